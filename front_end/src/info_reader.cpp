@@ -1,0 +1,3 @@
+#include "info_reader.h"
+
+int32_t w_option = 0;

@@ -1,0 +1,31 @@
+// The front end's switches.  This system leaves them at their initial
+// values: 0 for all but info_level_option 2, utf8_messages 1 and
+// fopenmp_level 31.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t language_option;   // 1 selects the Japanese catalogues
+extern int32_t utf8_messages;     // write Shift_JIS message text as UTF-8
+extern int32_t dusty_option;
+extern int32_t f90_option;
+extern int32_t old_extension_msgs;
+extern int32_t old_errors;
+extern int32_t show_error_numbers;
+extern int32_t wques_option;
+extern int32_t wobs_option;
+extern int32_t extend77_option;
+extern int32_t extend90_option;
+extern int32_t extend98_option;
+extern int32_t f2003_option;
+extern int32_t f2008_option;
+extern int32_t f2018_option;
+extern int32_t info_level_option;
+extern int32_t fopenmp_level;
+extern int32_t in_parser;
+extern int32_t syntax_error;
+extern const char *error_colour_option;
+extern const char *warn_colour_option;
+extern const char *info_colour_option;
+extern const char *normal_colour_option;
+extern const char *mainfilename;
