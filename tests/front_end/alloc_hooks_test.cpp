@@ -37,11 +37,6 @@ TEST(Alloc, ResizeKeepsContents)
 
 TEST(Alloc, OutOfMemoryIsFatal)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer's allocator ends the process on a request this
-    // large instead of returning null.
-    GTEST_SKIP() << "not under the address sanitizer";
-#endif
     EXPECT_FATAL(malloc90(~uint64_t(0) >> 1), "Out of memory");
     EXPECT_FATAL(realloc90(nullptr, ~uint64_t(0) >> 1), "Out of memory");
     EXPECT_FATAL(__ZUNf90_oAlloc(~uint64_t(0) >> 1), "Out of memory");

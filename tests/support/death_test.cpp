@@ -129,3 +129,12 @@ testing::AssertionResult ends_in_user_panic(const std::function<void()> &fn)
         return testing::AssertionFailure() << "unexpected output; " << describe(r);
     return testing::AssertionSuccess();
 }
+
+// Options for the address sanitizer in the test binaries (every test binary
+// links this file): a request the allocator cannot serve returns null, as
+// the C allocator does, so that the out-of-memory paths are tested under the
+// sanitizer too.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
