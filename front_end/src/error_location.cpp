@@ -4,6 +4,7 @@
 
 #include "diagnostics.h"
 #include "parse_tree.h"
+#include "symbols.h"
 
 Stringptr efile = 0;
 int32_t eline = 0;
@@ -72,6 +73,48 @@ void pop_error_context_if_location_set(uint64_t location)
 {
     if (location == 0) return;
     pop_error_context();
+}
+
+namespace {
+
+uint64_t place_word(uint32_t file, uint32_t line) { return uint64_t(file) | (uint64_t(line) << 32); }
+
+} // namespace
+
+// The declaration place by class: a derived type's definition, a module's,
+// an ENTRY's or a procedure's own place; the common place word of every
+// other entity class; none for the other classes below 13.
+uint64_t symbol_declaration_place(const Symbol *s)
+{
+    switch (s->sclass) {
+    case S_TYPE: return place_word(s->dt.def_file, s->dt.def_line);
+    case S_MODULE: return place_word(s->mod.def_file, s->mod.def_line);
+    case S_ENTRY: return place_word(s->entry.def_file, s->entry.def_line);
+    case S_PROCEDURE: return place_word(s->proc.def_file, s->proc.def_line);
+    default: return s->sclass >= 13 ? symbol_location(s) : 0;
+    }
+}
+
+int push_symbol_error_context(const Symbol *s)
+{
+    uint64_t place = symbol_declaration_place(s);
+    push_error_location_if_set(place);
+    return place != 0;
+}
+
+int push_symbol2_error_context(const Symbol *first, const Symbol *second)
+{
+    // Here a procedure or ENTRY without a place of its own is placed by its
+    // common place word.
+    auto place = [](const Symbol *s) {
+        uint64_t p = symbol_declaration_place(s);
+        if (p == 0 && (s->sclass == S_ENTRY || s->sclass == S_PROCEDURE)) p = symbol_location(s);
+        return p;
+    };
+    uint64_t p = place(second);
+    if (p == 0) p = place(first);
+    push_error_location_if_set(p);
+    return p != 0;
 }
 
 void set_error_context_from_parser()

@@ -31,6 +31,14 @@ void push_error_file_line(Stringptr file, int32_t line, int32_t column);
 void pop_error_context();
 void push_error_location_if_set(uint64_t location);
 void pop_error_context_if_location_set(uint64_t location);
+// Pushes the declaration place of a symbol (nothing for a class without
+// one).  Returns 1 when it pushed, so that the caller pops only then.
+int push_symbol_error_context(const Symbol *s);
+// Pushes the declaration place of the second symbol when it has one, else
+// that of the first, else nothing.  Returns 1 when it pushed.
+int push_symbol2_error_context(const Symbol *first, const Symbol *second);
+// The declaration place of a symbol as a location word (0 for none).
+uint64_t symbol_declaration_place(const Symbol *s);
 void set_error_context_from_parser();
 Stringptr decode_lineno_info(uint32_t file_index, int32_t line, Stringptr *file_out,
                              int32_t *line_out);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "death_test.h"
@@ -9,6 +10,7 @@
 #include "error_location.h"
 #include "parse_tree.h"
 #include "string_table.h"
+#include "symbols.h"
 
 namespace {
 
@@ -209,4 +211,61 @@ TEST(ErrorLocation, StatementFunctionHead)
             bad_syntax_for_stmt_fn_defn(PT_new(109, x));
         },
         "Not funref");
+}
+
+// The declaration place of a symbol by its class, and the two pushes that
+// use it: each pushes only when there is a place, and says so.
+TEST(ErrorLocation, SymbolContextPushesTheDeclarationPlace)
+{
+    auto symbol = [](int sclass) {
+        Symbol *s = take_symbol_record();
+        s->sclass = uint8_t(sclass);
+        return s;
+    };
+    Symbol *variable = symbol(S_VARIABLE);
+    variable->loc_line = 12;
+    Symbol *label = symbol(S_LABEL);
+    Symbol *type = symbol(S_TYPE);
+    type->dt.def_line = 7;
+    type->loc_line = 99;  // not the place of a type
+    Symbol *proc = symbol(S_PROCEDURE);
+    proc->loc_line = 3;   // its own place is 0
+    Symbol *nowhere = symbol(S_VARIABLE);
+
+    set_error_file_line(STRINGPTR_BASE + 5, 40, 2);
+    Saved_location before = current();
+    int depth = ecsp;
+
+    struct Case {
+        const char *what;
+        int pushed;
+        int32_t line;
+        std::function<int()> push;
+    };
+    const Case cases[] = {
+        {"variable", 1, 12, [&] { return push_symbol_error_context(variable); }},
+        {"label has no place", 0, 0, [&] { return push_symbol_error_context(label); }},
+        {"type: its definition", 1, 7, [&] { return push_symbol_error_context(type); }},
+        {"procedure without its own place", 0, 0, [&] { return push_symbol_error_context(proc); }},
+        {"second symbol's place", 1, 7, [&] { return push_symbol2_error_context(variable, type); }},
+        {"first symbol's place", 1, 12, [&] { return push_symbol2_error_context(variable, nowhere); }},
+        {"procedure's common place", 1, 3, [&] { return push_symbol2_error_context(nowhere, proc); }},
+        {"neither has a place", 0, 0, [&] { return push_symbol2_error_context(nowhere, label); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int pushed = c.push();
+        EXPECT_EQ(pushed, c.pushed);
+        if (pushed) {
+            EXPECT_EQ(ecsp, depth + 1);
+            EXPECT_EQ(efile, 0u);  // the line-information table is empty
+            EXPECT_EQ(eline, c.line);
+            EXPECT_EQ(ecolno, 0);
+            pop_error_context();
+        }
+        EXPECT_EQ(ecsp, depth);
+        EXPECT_EQ(efile, before.file);
+        EXPECT_EQ(eline, before.line);
+        EXPECT_EQ(ecolno, before.column);
+    }
 }
