@@ -6,6 +6,7 @@
 #include "alloc.h"
 #include "diagnostics.h"
 #include "kinds.h"
+#include "value_store.h"
 #include "parse_tree.h"
 #include "scope_messages.h"
 #include "scopes.h"

@@ -39,14 +39,3 @@ extern int32_t ikindmap[9], lkindmap[9], rkindmap[17], ckindmap[17];
 // and a KIND word (0 default, a KIND number, or minus the Inode of a KIND
 // expression); 0 when there is none.  Reports nothing.
 uint32_t resolve_kind(uint32_t type, int32_t kind);
-
-// ---------------------------------------------------------------------------
-// The value store: the constant value of each constant node, keyed by its
-// Inode, in 1024 buckets (the handle's low 10 bits).  Integer and logical
-// scalars of every kind are held as 64-bit values.
-
-void store_iscalar(Inode node, int64_t value);
-// The stored value ("P: Cannot find value for node $N" when there is none).
-int64_t get_iscalar(Inode node);
-// 1 when the node has a value.
-int32_t value_exists(Inode node);

@@ -8,6 +8,7 @@
 
 #include "death_test.h"
 #include "kinds.h"
+#include "value_store.h"
 #include "parse_tree.h"
 #include "scope_messages.h"
 #include "symbol_fixtures.h"

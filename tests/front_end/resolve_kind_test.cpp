@@ -7,6 +7,7 @@
 
 #include "death_test.h"
 #include "kinds.h"
+#include "value_store.h"
 #include "parse_tree.h"
 #include "type_spec.h"
 
