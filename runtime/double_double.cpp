@@ -7,6 +7,7 @@
 #include "zunf90.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -26,15 +27,42 @@ DDReal fast_two_sum(double s, double e)
     return DDReal{h, l};
 }
 
-} // namespace
+// The product of operands that need no scaling: Dekker's split of each
+// into halves of 26 bits, and the error assembled from the partial
+// products.
+[[gnu::always_inline]] inline DDReal split_product(double x, double y)
+{
+    double p = x * y;
+    double t = x * SPLITTER;
+    double xh = (x - t) + t;
+    double xl = x - xh;
+    t = SPLITTER * y;
+    double yh = (y - t) + t;
+    double yl = y - yh;
+    double e = yl * xl + (yh * xl + ((xh * yh - p) + xh * yl));
+    return DDReal{p, e};
+}
 
-extern "C" {
+[[gnu::noinline]] DDReal scaled_product(double x, double y);
 
 // The exact product x * y as hi + lo.  Operands near either end of the
-// exponent range are scaled by 2**64 or 2**-64 first, so that neither the
-// split halves nor the partial products overflow or underflow, and the
-// result is scaled back.
-DDReal __ZUNf90_ddprod_d_d(double x, double y)
+// exponent range are scaled by 2**64 or 2**-64 first (scaled_product), so
+// that neither the split halves nor the partial products overflow or
+// underflow, and the result is scaled back.  The arithmetic below is built
+// on the inline forms, so that a product or a quotient is one piece of
+// straight-line code.
+[[gnu::always_inline]] inline DDReal exact_product(double x, double y)
+{
+    // Exponent fields 54 .. 1992 for x, 54 .. 1993 for y, and a sum of at
+    // most 3067: none of the scalings below applies.
+    unsigned ex = unsigned(exponent_field(x));
+    unsigned ey = unsigned(exponent_field(y));
+    if (ex - 54 <= 1992 - 54 && ey - 54 <= 1993 - 54 && ex + ey <= 3067) [[likely]]
+        return split_product(x, y);
+    return scaled_product(x, y);
+}
+
+DDReal scaled_product(double x, double y)
 {
     int ex = exponent_field(x);
     int ey = exponent_field(y);
@@ -65,15 +93,9 @@ DDReal __ZUNf90_ddprod_d_d(double x, double y)
         k += 1;
     }
 
-    double p = x * y;
-    double t = x * SPLITTER;
-    double xh = (x - t) + t;
-    double xl = x - xh;
-    t = SPLITTER * y;
-    double yh = (y - t) + t;
-    double yl = y - yh;
-    double e = yl * xl + (yh * xl + ((xh * yh - p) + xh * yl));
-
+    DDReal pe = split_product(x, y);
+    double p = pe.hi;
+    double e = pe.lo;
     for (; k > 0; k--) {
         e = e * 0x1p64;
         p = p * 0x1p64;
@@ -85,11 +107,183 @@ DDReal __ZUNf90_ddprod_d_d(double x, double y)
     return DDReal{p, e};
 }
 
-DDReal __ZUNf90_dd_DIVIDE_d(double ah, double al, double b)
+[[gnu::always_inline]] inline DDReal divide_d(double ah, double al, double b)
 {
     double q = ah / b;
-    DDReal pr = __ZUNf90_ddprod_d_d(b, q);
+    DDReal pr = exact_product(b, q);
     double c = (((ah - pr.hi) - pr.lo) + al) / b;
     return fast_two_sum(q, c);
+}
+
+[[gnu::always_inline]] inline DDReal plus_dd(double ah, double al, double bh, double bl)
+{
+    double s = ah + bh;
+    double v = ah - s;
+    double e = (((ah - (v + s)) + (bh + v)) + al) + bl;
+    return fast_two_sum(s, e);
+}
+
+[[gnu::always_inline]] inline DDReal plus_d(double ah, double al, double b)
+{
+    double s = ah + b;
+    double v = ah - s;
+    double e = ((ah - (v + s)) + (b + v)) + al;
+    return fast_two_sum(s, e);
+}
+
+[[gnu::always_inline]] inline DDReal minus_dd(double ah, double al, double bh, double bl)
+{
+    double s = ah - bh;
+    double v = ah - s;
+    double e = (((ah - (v + s)) + (v - bh)) + al) - bl;
+    return fast_two_sum(s, e);
+}
+
+[[gnu::always_inline]] inline DDReal times_dd(double ah, double al, double bh, double bl)
+{
+    double t = (ah + al) * bl + al * bh;
+    DDReal pq = exact_product(ah, bh);
+    double u = pq.lo + t;
+    return fast_two_sum(pq.hi, u);
+}
+
+[[gnu::always_inline]] inline DDReal times_d(double ah, double al, double b)
+{
+    DDReal pq = exact_product(ah, b);
+    double t = b * al + pq.lo;
+    return fast_two_sum(pq.hi, t);
+}
+
+[[gnu::always_inline]] inline DDReal squared(double ah, double al)
+{
+    double t = al * al + (ah + ah) * al;
+    DDReal pq = exact_product(ah, ah);
+    double u = pq.lo + t;
+    return fast_two_sum(pq.hi, u);
+}
+
+} // namespace
+
+extern "C" {
+
+DDReal __ZUNf90_ddprod_d_d(double x, double y) { return exact_product(x, y); }
+
+DDReal __ZUNf90_ddprod_arg(const double *x, const double *y) { return __ZUNf90_ddprod_d_d(*x, *y); }
+
+DDReal __ZUNf90_dd_DIVIDE_d(double ah, double al, double b) { return divide_d(ah, al, b); }
+
+DDReal __ZUNf90_dd_PLUS_dd(double ah, double al, double bh, double bl) { return plus_dd(ah, al, bh, bl); }
+
+DDReal __ZUNf90_dd_PLUS_d(double ah, double al, double b) { return plus_d(ah, al, b); }
+
+DDReal __ZUNf90_dd_MINUS_dd(double ah, double al, double bh, double bl) { return minus_dd(ah, al, bh, bl); }
+
+DDReal __ZUNf90_dd_TIMES_dd(double ah, double al, double bh, double bl) { return times_dd(ah, al, bh, bl); }
+
+DDReal __ZUNf90_dd_TIMES_d(double ah, double al, double b) { return times_d(ah, al, b); }
+
+DDReal __ZUNf90_dd_squared(double ah, double al) { return squared(ah, al); }
+
+DDReal __ZUNf90_dd_reciprocal(double ah, double al)
+{
+    if (ah == 0) return DDReal{1 / ah, 0.0};
+    if (exponent_field(ah) == 2047) {
+        if (ah != ah) return DDReal{ah, al};
+        double z = 1 / ah;
+        return DDReal{z, z};
+    }
+    double q = 1 / ah;
+    DDReal pe = exact_product(ah, q);
+    double r = (1 - pe.hi) - pe.lo;
+    double c;
+    if (al == 0)
+        c = r / ah;
+    else
+        c = (r - al * q) / (ah + al);
+    return fast_two_sum(q, c);
+}
+
+// a / b: two Newton steps from the double reciprocal of b's high word, then
+// one product with a.  A divisor near either end of the exponent range is
+// first brought into the middle, both operands scaled by the same power of
+// two, so that the reciprocal neither overflows nor loses its low word.
+DDReal __ZUNf90_dd_DIVIDE_dd(double ah, double al, double bh, double bl)
+{
+    if (std::fabs(bh) < 0x1p-1020 && std::fabs(ah) < 1) {
+        ah = ah * 0x1p60;
+        al = al * 0x1p60;
+        bh = bh * 0x1p60;
+        bl = bl * 0x1p60;
+    } else if (std::fabs(bh) > 2.7443e291) {
+        DDReal b{bh, bl};
+        int32_t eb = __ZUNf90_exponent_dd(&b);
+        int32_t s = 918 - eb;
+        if (al != 0) {
+            int32_t c = -1020 - __ZUNf90_exponent_d(&al);
+            if (c >= s) s = c < 971 - eb ? c : 971 - eb;
+        }
+        b = __ZUNf90_scale_dd(s, bh, bl);
+        DDReal a = __ZUNf90_scale_dd(s, ah, al);
+        ah = a.hi;
+        al = a.lo;
+        bh = b.hi;
+        bl = b.lo;
+    }
+    double r = 1 / bh;
+    DDReal t = times_d(bh, bl, r);
+    t = plus_d(-t.hi, -t.lo, 2.0);
+    DDReal x1 = times_d(t.hi, t.lo, r);
+    t = times_dd(bh, bl, x1.hi, x1.lo);
+    t = plus_d(-t.hi, -t.lo, 2.0);
+    DDReal x2 = times_dd(t.hi, t.lo, x1.hi, x1.lo);
+    return times_dd(x2.hi, x2.lo, ah, al);
+}
+
+// Comparisons with an integer n: the high word decides unless it equals n
+// rounded to double; then the low word is compared with what rounding n
+// left over, computed in integer arithmetic.  A NaN high word falls to the
+// low-word test.
+int32_t __ZUNf90_dd_gt_i4(double ah, double al, int64_t n)
+{
+    double d = double(n);
+    if (ah > d) return 1;
+    if (d > ah) return 0;
+    // n - trunc(d); d is 2**63 only when n rounds up past INT64_MAX.
+    int64_t rest = d >= 0x1p63 ? (n - INT64_MAX) - 1 : n - int64_t(d);
+    return al > double(rest) ? 1 : 0;
+}
+
+int32_t __ZUNf90_dd_lt_i4(double ah, double al, int64_t n)
+{
+    double d = double(n);
+    if (d > ah) return 1;
+    if (ah > d) return 0;
+    // n + trunc(-d); -d is 2**63 only for n = INT64_MIN.
+    int64_t rest = -d >= 0x1p63 ? (n + INT64_MAX) + 1 : n + int64_t(-d);
+    return double(rest) > al ? 1 : 0;
+}
+
+DDReal __ZUNf90_copysign_dd(double ah, double al, double bh, double bl)
+{
+    (void)bl;
+    if (std::signbit(ah) != std::signbit(bh)) return DDReal{-ah, -al};
+    return DDReal{ah, al};
+}
+
+DDReal __ZUNf90_ceiling_dd(double ah, double al)
+{
+    double c = std::ceil(ah);
+    if (c != ah || ah != ah) return DDReal{c, 0.0};
+    if (-1 < al && al <= 0) return DDReal{c, 0.0};
+    return plus_d(c, 0.0, std::ceil(al));
+}
+
+DDReal __ZUNf90_floor_dd(double ah, double al)
+{
+    double f = std::floor(ah);
+    if (f != ah || ah != ah) return DDReal{f, 0.0};
+    double g = std::floor(al);
+    if (g == 0) return DDReal{f, 0.0};
+    return plus_d(f, 0.0, g);
 }
 }

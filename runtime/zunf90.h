@@ -99,9 +99,43 @@ int32_t __ZUNf90_HReal_to_int(HReal h);
 HReal __ZUNf90_float_to_HReal_rounded(int32_t code, float x);
 HReal __ZUNf90_float_to_HReal(float x);
 
-// Double-double arithmetic.
+// Double-double arithmetic.  Operands pass as two doubles (hi, lo).
 DDReal __ZUNf90_ddprod_d_d(double x, double y);
+DDReal __ZUNf90_ddprod_arg(const double *x, const double *y);
 DDReal __ZUNf90_dd_DIVIDE_d(double ah, double al, double b);
+DDReal __ZUNf90_dd_PLUS_dd(double ah, double al, double bh, double bl);
+DDReal __ZUNf90_dd_PLUS_d(double ah, double al, double b);
+DDReal __ZUNf90_dd_MINUS_dd(double ah, double al, double bh, double bl);
+DDReal __ZUNf90_dd_TIMES_dd(double ah, double al, double bh, double bl);
+DDReal __ZUNf90_dd_TIMES_d(double ah, double al, double b);
+DDReal __ZUNf90_dd_DIVIDE_dd(double ah, double al, double bh, double bl);
+DDReal __ZUNf90_dd_reciprocal(double ah, double al);
+DDReal __ZUNf90_dd_squared(double ah, double al);
+int32_t __ZUNf90_dd_gt_i4(double ah, double al, int64_t n);
+int32_t __ZUNf90_dd_lt_i4(double ah, double al, int64_t n);
+DDReal __ZUNf90_copysign_dd(double ah, double al, double bh, double bl);
+DDReal __ZUNf90_ceiling_dd(double ah, double al);
+DDReal __ZUNf90_floor_dd(double ah, double al);
+
+// Double-double square root, hypot, powers and remainders.
+DDReal __ZUNf90_sqrt_dd(double ah, double al);
+DDReal __ZUNf90_sqrt_dd_arg(const DDReal *a);
+DDReal __ZUNf90_abs_ddc(const DDComplex *z);
+DDReal __ZUNf90_hypot_dd(double ah, double al, double bh, double bl);
+DDReal __ZUNf90_dd_pow_i4(double ah, double al, int64_t n);
+DDReal __ZUNf90_dd_pow_dd(double ah, double al, double bh, double bl);
+DDReal __ZUNf90_fmod_dd(double ah, double al, double ph, double pl);
+DDReal __ZUNf90_fmod_dd_arg(const DDReal *a, const DDReal *p);
+DDReal __ZUNf90_modulo_dd(double ah, double al, double ph, double pl);
+void __ZUNf90_dd_remquo_dd(double ah, double al, double bh, double bl, int64_t *quo, DDReal *rem);
+
+// Integer powers and checked products.  The two context words of
+// i4powi4_g are handed unchanged to __ZUNf90_rterr.
+int32_t __ZUNf90_multiply_i64_by_i64(int64_t *a, int64_t m);
+int64_t __ZUNf90_i4powi4_g(int64_t context1, int32_t context2, int64_t base, int64_t exponent);
+double __ZUNf90_dpowi4(double x, int64_t n);
+float __ZUNf90_fpowi4(float x, int64_t n);
+int32_t __ZUNf90_putlls(int64_t v, char *buffer);
 
 // Model intrinsics: EXPONENT, FRACTION, NEAREST, RRSPACING, SCALE,
 // SET_EXPONENT and SPACING.
@@ -137,6 +171,123 @@ HReal __ZUNf90_spacing_h(HReal x);
 float __ZUNf90_spacing_r(const float *x);
 double __ZUNf90_spacing_d(const double *x);
 DDReal __ZUNf90_spacing_dd(const DDReal *x);
+// Exact decimal conversion: the multi-precision fixed-point numbers, the
+// decimal output of double-double values under E, D, EN and F editing and
+// the decimal input of real numbers.
+//
+// A freal is a signed binary fixed-point number: bit j of words[i] is worth
+// 2**(64*i + j - 1088), so words 17 to 33 hold the integer part and words 0
+// to 16 the fraction.  Words outside lowest..highest are zero; a zero value
+// has highest -1 (sign 0, or -1 for a loaded -0).
+struct freal {
+    uint64_t words[34];
+    int32_t sign;
+    int32_t lowest;
+    int32_t highest;
+};
+
+// A positive constant of the same scale without its zero words: words[0]
+// is the word at index `lowest`.
+struct pfr {
+    int32_t sign;
+    int32_t lowest;
+    int32_t highest;
+    const uint64_t *words;
+};
+
+void __ZUNf90_d_to_freal(freal *r, double x);
+void __ZUNf90_dd_to_freal(freal *r, double high, double low);
+void __ZUNf90_word_to_freal(uint64_t w, freal *r);
+void __ZUNf90_freal_to_d(const freal *a, double *result);
+void __ZUNf90_freal_to_dd(const freal *a, DDReal *result);
+void __ZUNf90_freal_to_dd_and_remainder(const freal *a, DDReal *result, double *remainder);
+void __ZUNf90_add_fr_to_fr(freal *a, const freal *b);
+void __ZUNf90_sub_fr_from_fr(freal *a, const freal *b);
+void __ZUNf90_fr_plus_fr(const freal *a, const freal *b, freal *c);
+void __ZUNf90_add_packed_fr_to_fr(freal *a, const pfr *p);
+void __ZUNf90_sub_packed_fr_from_fr(freal *a, const pfr *p);
+void __ZUNf90_multiply_fr_by_i32(freal *a, int32_t m);
+int32_t __ZUNf90_fr_le_fr(const freal *a, const freal *b);
+int32_t __ZUNf90_fr_ge_pfr(const freal *a, const pfr *p);
+int32_t __ZUNf90_fr_le_pfr(const freal *a, const pfr *p);
+int32_t __ZUNf90_fr_lt_pfr(const freal *a, const pfr *p);
+int32_t __ZUNf90_fr_eq_zero(const freal *a);
+int32_t __ZUNf90_freal_exponent10(const freal *a, int32_t guess);
+int32_t __ZUNf90_significant_digit_removed(freal *a, int32_t n);
+void __ZUNf90_decimal_scale_fr(freal *a, int32_t n);
+void __ZUNf90_decimal_scale_fr_down(freal *a, int32_t n);
+int32_t __ZUNf90_fr_div_fr(freal *q, const freal *a, const freal *b);
+int32_t __ZUNf90_fr_div_fr_destructive(freal *q, freal *a, freal *b);
+
+// Edit descriptor of the output routines: w (0 for the minimal width), d,
+// e (negative when not given: 2 digits), k (scale factor).
+struct __ZUNf90_edit_descriptor {
+    int32_t w;
+    int32_t d;
+    int32_t e;
+    int32_t k;
+};
+
+// Rounding code (0 processor default and 4 nearest with ties to even, 1 up,
+// 2 down, 3 toward zero, others nearest with ties away from zero), sign flag
+// (0 prints '+' before non-negative values), the decimal character and the
+// value separator (unused here).
+struct __ZUNf90_edit_mode {
+    int32_t round;
+    int32_t no_plus;
+    char decimal;
+    char separator;
+    char reserved[6];
+};
+
+// An output record: `context` goes to __ZUNf90_ioerr; `put` writes one
+// character and returns nonzero on failure (setting `error`).
+struct __ZUNf90_output_record {
+    void *context;
+    int32_t (*put)(__ZUNf90_output_record *record, char c);
+    int32_t error;
+};
+
+struct __ZUNf90_text_buffer {
+    char *text;
+    int32_t position;
+    int32_t limit;
+};
+
+// With a buffer the field is written from its start, characters past
+// `length` are dropped, and a NUL follows the field when there is room for
+// it (callers must not rely on one).
+int32_t __ZUNf90_dd_format_E(char *buffer, __ZUNf90_output_record *record,
+                             const __ZUNf90_edit_descriptor *edit, const __ZUNf90_edit_mode *mode,
+                             char letter, int32_t length, double high, double low);
+int32_t __ZUNf90_dd_format_F(char *buffer, __ZUNf90_output_record *record,
+                             const __ZUNf90_edit_descriptor *edit, const __ZUNf90_edit_mode *mode,
+                             int32_t length, double high, double low);
+int32_t __ZUNf90_format_inf_or_nan(__ZUNf90_output_record *record, __ZUNf90_text_buffer *buffer,
+                                   const double *high, const __ZUNf90_edit_descriptor *edit,
+                                   const __ZUNf90_edit_mode *mode);
+
+// A character source for decimal input: `next` reads the next character
+// into `c` (a value of 0 or below marks the end of the field) and returns
+// nonzero on failure, leaving its code in `error`.  blank_zero: blanks are
+// zeros; d and k: the implied fraction digits and the scale factor; round:
+// 0 or 4 nearest, 1 up, 2 down, 3 toward zero, 5 nearest with ties away
+// from zero; decimal: the decimal character.
+struct __ZUNf90_input_record {
+    int32_t (*next)(__ZUNf90_input_record *record);
+    int32_t c;
+    int32_t error;
+    int32_t blank_zero;
+    int32_t d;
+    int32_t k;
+    int32_t round;
+    char decimal;
+};
+
+extern int32_t __ZUNf90_io_overflow_exception;
+
+int32_t __ZUNf90_atodd(const char *text, __ZUNf90_input_record *reader, DDReal *result);
+
 }
 
 // The layouts other programs rely on (the debuggee's run-time library uses
