@@ -9,12 +9,6 @@
 #include <cmath>
 #include <cstdint>
 
-// The double-double exponential and logarithm serve the general real power.
-// They live in the library's exponential family; until that family is
-// linked in, a general real power is a NaN.
-extern "C" DDReal __ZUNf90_exp_dd(double xh, double xl) __attribute__((weak));
-extern "C" DDReal __ZUNf90_log_dd(double xh, double xl) __attribute__((weak));
-
 namespace {
 
 // The internal error number of a zero divisor of MOD and MODULO.
@@ -43,13 +37,6 @@ bool less(DDReal a, DDReal b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.
 bool is_negative(DDReal a) { return a.hi < 0 || (a.hi == 0 && a.lo < 0); }
 bool is_zero(DDReal a) { return a.hi == 0 && a.lo == 0; }
 DDReal magnitude(DDReal a) { return is_negative(a) ? negated(a) : a; }
-
-// A NaN made by arithmetic, so that invalid is raised.
-DDReal invalid_result()
-{
-    volatile double zero = 0;
-    return DDReal{zero / zero, 0.0};
-}
 
 // The exact sum and its rounding error (no ordering of the operands is
 // assumed).
@@ -305,7 +292,6 @@ DDReal __ZUNf90_dd_pow_dd(double ah, double al, double bh, double bl)
     if (bh == 0) return DDReal{1.0, 0.0};
     if (bh == 1 && bl == 0) return DDReal{ah, al};
     if (bl == 0 && std::fabs(bh) <= 32 && bh == std::trunc(bh)) return __ZUNf90_dd_pow_i4(ah, al, int64_t(bh));
-    if (__ZUNf90_exp_dd == nullptr || __ZUNf90_log_dd == nullptr) return invalid_result();
     DDReal l = __ZUNf90_log_dd(ah, al);
     DDReal e = times(l, DDReal{bh, bl});
     return __ZUNf90_exp_dd(e.hi, e.lo);

@@ -129,6 +129,15 @@ DDReal __ZUNf90_fmod_dd_arg(const DDReal *a, const DDReal *p);
 DDReal __ZUNf90_modulo_dd(double ah, double al, double ph, double pl);
 void __ZUNf90_dd_remquo_dd(double ah, double al, double bh, double bl, int64_t *quo, DDReal *rem);
 
+// Double-double exponential and logarithms.  The _arg forms take the
+// operand's address.
+DDReal __ZUNf90_exp_dd(double xh, double xl);
+DDReal __ZUNf90_exp_dd_arg(const DDReal *x);
+DDReal __ZUNf90_log_dd(double xh, double xl);
+DDReal __ZUNf90_log_dd_arg(const DDReal *x);
+DDReal __ZUNf90_log10_dd(double xh, double xl);
+DDReal __ZUNf90_log10_dd_arg(const DDReal *x);
+
 // Integer powers and checked products.  The two context words of
 // i4powi4_g are handed unchanged to __ZUNf90_rterr.
 int32_t __ZUNf90_multiply_i64_by_i64(int64_t *a, int64_t m);

@@ -5,11 +5,14 @@
 // checked against exact rational remainders (quotients up to the whole
 // exponent range included).
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+
+#include <quadmath.h>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,47 @@ TEST(DoubleDoublePower, RealExponentSpecialCases)
     EXPECT_TRUE(std::isnan(n.hi));
     n = __ZUNf90_dd_pow_dd(2.0, 0.0, nan, 0.0);
     EXPECT_TRUE(std::isnan(n.hi));
+}
+
+// General real powers exp(b log a) against libquadmath's powq, on operands
+// exact in __float128.  The error allowed grows with |b log a|: a relative
+// error e in the logarithm becomes |b log a| e in the power.
+TEST(DoubleDoublePower, RealExponentsAgainstQuad)
+{
+    auto check = [](DDReal a, DDReal b) {
+        DDReal r = __ZUNf90_dd_pow_dd(a.hi, a.lo, b.hi, b.lo);
+        __float128 qa = __float128(a.hi) + __float128(a.lo);
+        __float128 qb = __float128(b.hi) + __float128(b.lo);
+        __float128 want = powq(qa, qb);
+        __float128 got = __float128(r.hi) + __float128(r.lo);
+        double y = std::fabs(double(qb * logq(qa)));
+        __float128 unit = ldexpq(__float128(1), std::max(ilogbq(want) - 105, -1074));   // subnormal words
+        double err = double(fabsq(got - want) / unit);
+        EXPECT_LE(err, 4.0 * (1.0 + y)) << std::hexfloat << "(" << a.hi << ", " << a.lo << ") ** (" << b.hi << ", "
+                                        << b.lo << ")";
+    };
+    const DDReal cases[][2] = {
+        {{2.5, 0.0}, {0.3, 0.0}},
+        {{0.7, 0x1p-56}, {-12.25, 0.0}},
+        {{10.0, 0.0}, {1.5, 0.0}},
+        {{1e-300, 0.0}, {0.5, 0.0}},
+        {{1.0000001, 0.0}, {1e7, 0.0}},
+        {{3.0, 0.0}, {600.5, 0.0}},
+        {{123.456, -0x1p-50}, {-3.7, 0x1p-58}},
+        {{1.5, 0.0}, {0.5, 0x1p-60}},
+        {{2.0, 0.0}, {1023.5, 0.0}},
+        {{0.5, 0.0}, {1020.25, 0.0}},
+        {{1.7976931348623157e308, 0.0}, {0.999, 0.0}},
+        {{0x1p-1070, 0.0}, {0.25, 0.0}},
+    };
+    for (const auto &c : cases) check(c[0], c[1]);
+    std::mt19937_64 rng(105);
+    std::uniform_real_distribution<double> ea(-20, 20), eb(-4, 4);
+    for (int i = 0; i < 2000; i++) {
+        double ah = std::exp2(ea(rng));
+        double bh = std::exp2(eb(rng)) * ((rng() & 1) ? 1 : -1);
+        check(DDReal{ah, 0.0}, DDReal{bh, 0.0});
+    }
 }
 
 // One exact reference: a, p and the rounded exact MOD and MODULO.
