@@ -20,6 +20,12 @@
 //                    the unanalysed type-parameter list
 //   below -4         minus the Inode of the KIND expression
 //
+// The code of one entry of a LEN type-parameter vector (type_params.h):
+//   LEN_CONSTANT    1  a constant value
+//   LEN_ASSUMED    -1  "*"
+//   LEN_DEFERRED   -2  ":"
+//   LEN_EXPRESSION -4  an expression (the value holds its Inode)
+//
 // Type specifications carry LEN and KIND in 64 bits; symbol records and
 // IMPLICIT tables keep them in 32-bit words.  The conversions below are the
 // only way between the two.
@@ -38,6 +44,8 @@ struct Type_spec {
 constexpr int64_t LEN_ASSUMED = -1;
 constexpr int64_t LEN_DEFERRED = -2;
 constexpr int64_t LEN_NONE = -4;
+constexpr int32_t LEN_CONSTANT = 1;
+constexpr int32_t LEN_EXPRESSION = -4;
 constexpr int64_t KIND_DEFAULT = 0;
 constexpr int64_t KIND_PARAMS_PENDING = -3;
 

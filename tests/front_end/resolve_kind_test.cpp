@@ -82,6 +82,7 @@ TEST(ResolveKind, ExplicitKindsThroughTheMaps)
     EXPECT_FALSE(r.exited);
     EXPECT_NE(r.err.find("Internal Error -- please report this bug"), std::string::npos) << r.err;
     init_treelib();
+    init_values();
     // A KIND expression counts by its value when it is a constant INTEGER
     // scalar; otherwise it names no kind.
     EXPECT_EQ(resolve_kind(1, int32_t(expression_word(integer_node(8)))), 14u);
@@ -94,6 +95,7 @@ TEST(ResolveKind, ExplicitKindsThroughTheMaps)
 TEST(ValueStore, IntegerScalars)
 {
     init_treelib();
+    init_values();
     Inode a = make_inode(3), b = make_inode(3 + 1024);
     store_iscalar(a, -7);
     EXPECT_EQ(get_iscalar(a), -7);

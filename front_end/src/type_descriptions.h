@@ -1,0 +1,23 @@
+// Types, kinds and constant values: the texts that name types in messages.
+#pragma once
+
+#include <cstdint>
+
+#include "symbols.h"
+#include "uindex.h"
+
+// The text of a type: a type class or derived type's Symptr, its KIND
+// word, and its cdtype when known (below 1 when not).
+const char *describe_type_kind(uint32_t type, int32_t kind, int32_t code);
+// A derived type (Symptr) with its KIND and LEN parameter vectors.
+const char *describe_type_and_type_params(uint32_t type, uint32_t kpp, uint32_t lpp);
+// The general form: a nonzero host flag puts the path of the declaring
+// scope before the name.
+const char *describe_derived_type(Symbol *type, uint32_t kpp, uint32_t lpp, int host);
+// The type of a node's value.
+const char *describe_type_and_kind_of_node(Inode node);
+
+// From the specific procedures of a defined input/output interface, the
+// first whose first dummy argument has the KIND parameters `kpp` (with
+// `kpp` 0, the first of the list); null when none has.
+Symbol *resolve_dtio(Symbol_cell *list, uint32_t kpp);
