@@ -17,6 +17,7 @@ int32_t extend98_option = 0;
 int32_t f2003_option = 0;
 int32_t f2008_option = 0;
 int32_t f2018_option = 0;
+int32_t dci_option = 0;
 int32_t info_level_option = 2;
 int32_t fopenmp_level = 31;
 int32_t in_parser = 0;

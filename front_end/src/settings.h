@@ -20,6 +20,7 @@ extern int32_t extend98_option;
 extern int32_t f2003_option;
 extern int32_t f2008_option;
 extern int32_t f2018_option;
+extern int32_t dci_option;        // the double-complex specific intrinsics are known
 extern int32_t info_level_option;
 extern int32_t fopenmp_level;
 extern int32_t in_parser;

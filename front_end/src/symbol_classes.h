@@ -1,0 +1,54 @@
+// Symbol classes and attribute flags: the class change (SETTYP) with the
+// initialisation of each new class, and the setters of the three attribute
+// words, each checking the new attribute against what the symbol already
+// is and has.
+#pragma once
+
+#include <cstdint>
+
+#include "type_spec.h"
+#include "uindex.h"
+
+struct Symbol;
+
+// Switches read by the checks; nothing in this system sets them.
+extern int32_t recursive_option;           // procedures may call themselves
+extern int32_t compile_intrinsic_modules;  // the intrinsic modules are being compiled
+extern int32_t bc51_option;                // CLASS without the companion mark 0x4000000
+extern int32_t cosmp_option;               // co-array OpenMP storage rules
+
+// The derived types C_PTR and C_FUNPTR of ISO_C_BINDING once loaded, else 0.
+extern Symptr c_ptr_symptr, c_funptr_symptr;
+
+// Generic flag bit: an attribute has been set on the generic's name.
+constexpr uint8_t GENERIC_ATTRIBUTE_SET = 0x2;
+
+// Changes a symbol's class along the allowed transitions, or reports why
+// not.  Classes above 24 are never reached through here.
+void symbol_set_type(Symbol *s, int new_class);
+void set_symbol_type(Symptr s, int new_class);
+
+// One bit of the attribute word, the third attribute word and the second
+// attribute word.
+void flag(Symptr s, uint32_t bit);
+void sym_eflag(Symbol *s, uint32_t bit);
+void eflag(Symptr s, uint32_t bit);
+void sym_eeflag(Symbol *s, uint32_t bit);
+void eeflag(Symptr s, uint32_t bit);
+
+// yydtype with the CLASS bit held for its duration, then CLASS recorded.
+void poly_dtype(Symptr s, const Type_spec &spec);
+
+// 1 when the symbol has one of the bits a use requires, else 0 after the
+// message.
+int sym_bittest(Symptr s, uint32_t bits);
+
+// Settles the unclassified names of the current scope at the end of a
+// module's specification part.
+void fix_module_symbols();
+
+// Small questions about symbols shared by the class, attribute and host
+// rules.
+Symbol *result_variable(const Symbol *s);      // of an ENTRY or procedure, or null
+bool is_subroutine_type(uint32_t type);         // type classes 8 and 17
+Symbol *ultimate_link_target(Symbol *s);        // through classes 19 and 21
