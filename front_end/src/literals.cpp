@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "diagnostics.h"
+#include "settings.h"
 #include "string_table.h"
 
-int32_t Warn_subnormal = 0;
 
 namespace {
 

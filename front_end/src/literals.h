@@ -9,10 +9,6 @@
 #include "uindex.h"
 #include "zunf90.h"
 
-// Non-zero asks for the warning on subnormal real literals; nothing in this
-// system sets it.
-extern int32_t Warn_subnormal;
-
 // 1 for ".TRUE.", 0 for ".FALSE.", -1 for any other text.
 int32_t evall(Stringptr text);
 // A signed decimal integer: 1 with the value, or 0 with the value 0 after

@@ -20,7 +20,12 @@ extern int32_t extend98_option;
 extern int32_t f2003_option;
 extern int32_t f2008_option;
 extern int32_t f2018_option;
-extern int32_t dci_option;        // the double-complex specific intrinsics are known
+extern int32_t recursive_option;           // procedures may call themselves
+extern int32_t compile_intrinsic_modules;  // the intrinsic modules are being compiled
+extern int32_t bc51_option;                // CLASS without the companion mark 0x4000000
+extern int32_t cosmp_option;               // co-array OpenMP storage rules
+extern int32_t dci_option;
+extern int32_t Warn_subnormal;             // warn of subnormal real literals        // the double-complex specific intrinsics are known
 extern int32_t info_level_option;
 extern int32_t fopenmp_level;
 extern int32_t in_parser;

@@ -14,11 +14,6 @@
 #include "symbols.h"
 #include "type_declarations.h"
 
-int32_t recursive_option = 0;
-int32_t compile_intrinsic_modules = 0;
-int32_t bc51_option = 0;
-int32_t cosmp_option = 0;
-Symptr c_ptr_symptr = 0, c_funptr_symptr = 0;
 
 Symbol *result_variable(const Symbol *s)
 {

@@ -7,18 +7,12 @@
 #include <cstdint>
 
 #include "type_spec.h"
+#include "info_reader.h"
+#include "settings.h"
 #include "uindex.h"
 
 struct Symbol;
 
-// Switches read by the checks; nothing in this system sets them.
-extern int32_t recursive_option;           // procedures may call themselves
-extern int32_t compile_intrinsic_modules;  // the intrinsic modules are being compiled
-extern int32_t bc51_option;                // CLASS without the companion mark 0x4000000
-extern int32_t cosmp_option;               // co-array OpenMP storage rules
-
-// The derived types C_PTR and C_FUNPTR of ISO_C_BINDING once loaded, else 0.
-extern Symptr c_ptr_symptr, c_funptr_symptr;
 
 // Generic flag bit: an attribute has been set on the generic's name.
 constexpr uint8_t GENERIC_ATTRIBUTE_SET = 0x2;

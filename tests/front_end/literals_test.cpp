@@ -8,6 +8,7 @@
 #include "death_test.h"
 #include "diagnostics.h"
 #include "literals.h"
+#include "settings.h"
 #include "string_table.h"
 
 namespace {
