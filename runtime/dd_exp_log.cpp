@@ -6,9 +6,9 @@
 // times 2**e and sums log y = 2 atanh(u/2), u = 2(y - 1)/(y + 1), from a
 // rational fit; arguments near 1 take a short series in place of the fit.
 //
-// The double-double operations are the library's own formulas written out
-// here (the file is compiled without fused multiply-adds), so that each
-// kernel is one piece of straight-line code.  None of the divisors met here
+// The double-double operations are the library's own kernels as inline code
+// (double_double_inline.h), so that each formula here is one piece of
+// straight-line code.  None of the divisors met here
 // is near either end of the exponent range, where the library's quotient
 // would scale its operands first, so the plain quotient formula serves.
 
@@ -18,60 +18,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "double_double_inline.h"
+
 namespace {
 
 #include "dd_exp_log_constants.inc"
 
-constexpr double SPLITTER = 134217729.0;   // 2**27 + 1
+using namespace dd_inline;
 
-int exponent_field(double x) { return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF); }
-
-[[gnu::always_inline]] inline DDReal fast_two_sum(double s, double e)
-{
-    double h = s + e;
-    double l = (s - h) + e;
-    return DDReal{h, l};
-}
-
-[[gnu::always_inline]] inline DDReal split_product(double x, double y)
-{
-    double p = x * y;
-    double t = x * SPLITTER;
-    double xh = (x - t) + t;
-    double xl = x - xh;
-    t = SPLITTER * y;
-    double yh = (y - t) + t;
-    double yl = y - yh;
-    double e = yl * xl + (yh * xl + ((xh * yh - p) + xh * yl));
-    return DDReal{p, e};
-}
-
-// The exact product; operands near the ends of the exponent range go to the
-// library's scaled form.
-[[gnu::always_inline]] inline DDReal exact_product(double x, double y)
-{
-    unsigned ex = unsigned(exponent_field(x));
-    unsigned ey = unsigned(exponent_field(y));
-    if (ex - 54 <= 1992 - 54 && ey - 54 <= 1993 - 54 && ex + ey <= 3067) [[likely]]
-        return split_product(x, y);
-    return __ZUNf90_ddprod_d_d(x, y);
-}
-
-[[gnu::always_inline]] inline DDReal plus(DDReal a, DDReal b)
-{
-    double s = a.hi + b.hi;
-    double v = a.hi - s;
-    double e = (((a.hi - (v + s)) + (b.hi + v)) + a.lo) + b.lo;
-    return fast_two_sum(s, e);
-}
-
-[[gnu::always_inline]] inline DDReal plus(DDReal a, double b)
-{
-    double s = a.hi + b;
-    double v = a.hi - s;
-    double e = ((a.hi - (v + s)) + (b + v)) + a.lo;
-    return fast_two_sum(s, e);
-}
+// The kernels on DDReal values.
+[[gnu::always_inline]] inline DDReal plus(DDReal a, DDReal b) { return plus_dd(a.hi, a.lo, b.hi, b.lo); }
+[[gnu::always_inline]] inline DDReal plus(DDReal a, double b) { return plus_d(a.hi, a.lo, b); }
 
 // a - b with the rounding errors of both the high and the low difference
 // kept, for a difference that cancels most of its operands.
@@ -87,36 +44,10 @@ int exponent_field(double x) { return int((std::bit_cast<uint64_t>(x) >> 52) & 0
     return fast_two_sum(r.hi, r.lo + f);
 }
 
-[[gnu::always_inline]] inline DDReal minus(DDReal a, DDReal b)
-{
-    double s = a.hi - b.hi;
-    double v = a.hi - s;
-    double e = (((a.hi - (v + s)) + (v - b.hi)) + a.lo) - b.lo;
-    return fast_two_sum(s, e);
-}
-
-[[gnu::always_inline]] inline DDReal times(DDReal a, DDReal b)
-{
-    double t = (a.hi + a.lo) * b.lo + a.lo * b.hi;
-    DDReal pq = exact_product(a.hi, b.hi);
-    double u = pq.lo + t;
-    return fast_two_sum(pq.hi, u);
-}
-
-[[gnu::always_inline]] inline DDReal times(DDReal a, double b)
-{
-    DDReal pq = exact_product(a.hi, b);
-    double t = b * a.lo + pq.lo;
-    return fast_two_sum(pq.hi, t);
-}
-
-[[gnu::always_inline]] inline DDReal squared(DDReal a)
-{
-    double t = a.lo * a.lo + (a.hi + a.hi) * a.lo;
-    DDReal pq = exact_product(a.hi, a.hi);
-    double u = pq.lo + t;
-    return fast_two_sum(pq.hi, u);
-}
+[[gnu::always_inline]] inline DDReal minus(DDReal a, DDReal b) { return minus_dd(a.hi, a.lo, b.hi, b.lo); }
+[[gnu::always_inline]] inline DDReal times(DDReal a, DDReal b) { return times_dd(a.hi, a.lo, b.hi, b.lo); }
+[[gnu::always_inline]] inline DDReal times(DDReal a, double b) { return times_d(a.hi, a.lo, b); }
+[[gnu::always_inline]] inline DDReal squared(DDReal a) { return dd_inline::squared(a.hi, a.lo); }
 
 DDReal negated(DDReal a) { return DDReal{-a.hi, -a.lo}; }
 

@@ -9,22 +9,19 @@
 #include <cmath>
 #include <cstdint>
 
+#include "double_double_inline.h"
+
 namespace {
+
+using dd_inline::exponent_field;
+using dd_inline::fast_two_sum;
 
 // The internal error number of a zero divisor of MOD and MODULO.
 constexpr int32_t RTCRASH_ZERO_ARGUMENT = 188;
 
 constexpr uint64_t QUIET_NAN_BITS = 0x7FF8000000000000;
 
-int exponent_field(double x) { return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF); }
-
 bool is_finite_word(double x) { return exponent_field(x) != 2047; }
-
-DDReal fast_two_sum(double s, double e)
-{
-    double h = s + e;
-    return DDReal{h, (s - h) + e};
-}
 
 DDReal plus(DDReal a, DDReal b) { return __ZUNf90_dd_PLUS_dd(a.hi, a.lo, b.hi, b.lo); }
 DDReal minus(DDReal a, DDReal b) { return __ZUNf90_dd_MINUS_dd(a.hi, a.lo, b.hi, b.lo); }

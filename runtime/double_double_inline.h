@@ -1,0 +1,121 @@
+// The double-double kernels as inline code, for the library's own files:
+// the exported arithmetic is built on them, and routines that chain many
+// operations (the exponential and logarithms) use them so that each formula
+// is one piece of straight-line code with the same bits as the exported
+// routine.  Not part of the library's interface.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "zunf90.h"
+
+namespace dd_inline {
+
+// The splitting constant of Dekker's product, 2**27 + 1.
+inline constexpr double SPLITTER = 134217729.0;
+
+inline int exponent_field(double x)
+{
+    return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF);
+}
+
+[[gnu::always_inline]] inline DDReal fast_two_sum(double s, double e)
+{
+    double h = s + e;
+    double l = (s - h) + e;
+    return DDReal{h, l};
+}
+
+// The product of operands that need no scaling: Dekker's split of each
+// into halves of 26 bits, and the error assembled from the partial
+// products.
+[[gnu::always_inline]] inline DDReal split_product(double x, double y)
+{
+    double p = x * y;
+    double t = x * SPLITTER;
+    double xh = (x - t) + t;
+    double xl = x - xh;
+    t = SPLITTER * y;
+    double yh = (y - t) + t;
+    double yl = y - yh;
+    double e = yl * xl + (yh * xl + ((xh * yh - p) + xh * yl));
+    return DDReal{p, e};
+}
+
+// Defined in double_double.cpp.
+[[gnu::noinline]] DDReal scaled_product(double x, double y);
+
+// The exact product x * y as hi + lo.  Operands near either end of the
+// exponent range are scaled by 2**64 or 2**-64 first (scaled_product), so
+// that neither the split halves nor the partial products overflow or
+// underflow, and the result is scaled back.  The arithmetic below is built
+// on the inline forms, so that a product or a quotient is one piece of
+// straight-line code.
+[[gnu::always_inline]] inline DDReal exact_product(double x, double y)
+{
+    // Exponent fields 54 .. 1992 for x, 54 .. 1993 for y, and a sum of at
+    // most 3067: none of the scalings below applies.
+    unsigned ex = unsigned(exponent_field(x));
+    unsigned ey = unsigned(exponent_field(y));
+    if (ex - 54 <= 1992 - 54 && ey - 54 <= 1993 - 54 && ex + ey <= 3067) [[likely]]
+        return split_product(x, y);
+    return scaled_product(x, y);
+}
+
+[[gnu::always_inline]] inline DDReal divide_d(double ah, double al, double b)
+{
+    double q = ah / b;
+    DDReal pr = exact_product(b, q);
+    double c = (((ah - pr.hi) - pr.lo) + al) / b;
+    return fast_two_sum(q, c);
+}
+
+[[gnu::always_inline]] inline DDReal plus_dd(double ah, double al, double bh, double bl)
+{
+    double s = ah + bh;
+    double v = ah - s;
+    double e = (((ah - (v + s)) + (bh + v)) + al) + bl;
+    return fast_two_sum(s, e);
+}
+
+[[gnu::always_inline]] inline DDReal plus_d(double ah, double al, double b)
+{
+    double s = ah + b;
+    double v = ah - s;
+    double e = ((ah - (v + s)) + (b + v)) + al;
+    return fast_two_sum(s, e);
+}
+
+[[gnu::always_inline]] inline DDReal minus_dd(double ah, double al, double bh, double bl)
+{
+    double s = ah - bh;
+    double v = ah - s;
+    double e = (((ah - (v + s)) + (v - bh)) + al) - bl;
+    return fast_two_sum(s, e);
+}
+
+[[gnu::always_inline]] inline DDReal times_dd(double ah, double al, double bh, double bl)
+{
+    double t = (ah + al) * bl + al * bh;
+    DDReal pq = exact_product(ah, bh);
+    double u = pq.lo + t;
+    return fast_two_sum(pq.hi, u);
+}
+
+[[gnu::always_inline]] inline DDReal times_d(double ah, double al, double b)
+{
+    DDReal pq = exact_product(ah, b);
+    double t = b * al + pq.lo;
+    return fast_two_sum(pq.hi, t);
+}
+
+[[gnu::always_inline]] inline DDReal squared(double ah, double al)
+{
+    double t = al * al + (ah + ah) * al;
+    DDReal pq = exact_product(ah, ah);
+    double u = pq.lo + t;
+    return fast_two_sum(pq.hi, u);
+}
+
+} // namespace dd_inline
