@@ -13,7 +13,15 @@
 int64_t align(int64_t offset, uint32_t type, uint32_t kind, uint32_t len, const int64_t *dtp,
               int indirect);
 
-// Size of one datum: a character code per character times `len`.
+// The alignment of one instance of a parameterised derived type (Symptr)
+// with its KIND and LEN vectors and, when known, its dtp vector.
+int64_t worst_filler_of(uint32_t type, uint32_t kind, uint32_t len, const int64_t *dtp);
+// The dtp vector of the cached instance (kind, len) of a derived type; an
+// instance missing, without a vector, or both handles 0 is an internal error.
+const int64_t *dtp_for_unique_kind_len(Symbol *type, uint32_t kind, uint32_t len);
+
+// Size of one datum: a character code per character times `len`; a derived
+// type's size, fixed or that of its cached instance (kind, len).
 int64_t cdtype_kind_len_size(uint32_t code, uint32_t kind, uint32_t len);
 // Size of one datum (one character of a character code).
 int64_t cdtype_size(uint32_t code, uint32_t kind);
@@ -24,6 +32,9 @@ int64_t node_datum_size(Inode node);
 int64_t element_size(uint32_t type, int32_t kind, int32_t len, Stringptr name);
 // Size of one element of a named entity (of the entity for a scalar).
 int64_t array_element_size(Symbol *s);
+// Size of one element of a component inside the instance described by
+// `dtp`.
+int64_t dtp_array_element_size(Symbol *component, const int64_t *dtp);
 // Bytes a named entity occupies in its storage unit; negative when not
 // constant.
 int64_t storage_size(Symbol *s);

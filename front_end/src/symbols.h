@@ -83,6 +83,9 @@ constexpr uint32_t EATTR_NO_SELF_CALL = 0x2000;
 constexpr uint32_t EATTR_VALUE = 0x4000;
 constexpr uint32_t EATTR_IEEE_FEATURE = 0x8000000;
 constexpr uint32_t EATTR_ERROR_REPORTED = 0x40000000;
+// An entity of parameterised derived type whose type parameters are not
+// all constant (its pointer record and descriptor are 16 bytes larger).
+constexpr uint32_t EATTR_TPARAMS_NOT_CONSTANT = 0x2000000;
 
 // Second attribute word (set by `eeflag`).
 constexpr uint32_t EEATTR_ALLOCATED = 0x1;
@@ -99,6 +102,8 @@ constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
+// A polymorphic entity in the current descriptor layout.
+constexpr uint32_t EEATTR_CURRENT_LAYOUT = 0x4000000;
 
 // Type flags of a derived type.
 constexpr uint32_t TF_SEQUENCE = 0x1;
@@ -188,6 +193,16 @@ struct Type_fields {          // 4
     int16_t n_kind_params;
     int16_t n_len_params;
     uint32_t n_components;    // components declared with new_component
+    // Layout, and the instances of a parameterised type built so far.
+    int64_t type_size;        // bytes; -k: word k of each instance's dtp vector
+    int32_t type_align;       // alignment in bytes, 0 while not set
+    int32_t dtp_size;         // words of an instance's dtp vector
+    int32_t n_pdt_instances;
+    int32_t max_pdt_instances;
+    uint32_t *pdt_instance_kpp;     // Kind_param_ptr of each instance (0 none)
+    uint32_t *pdt_instance_lpp;     // Len_param_ptr of each instance (0 none)
+    int64_t **pdt_instance_dtp;     // its dtp vector, or null
+    uint8_t **pdt_instance_init;    // its default-initialisation image, or null
 };
 
 struct Impref_fields {        // 5 (target: the host type it stands for)
@@ -290,6 +305,11 @@ struct Component_fields {     // 18, 26
     Stringptr pass_name;      // 26
     uint8_t comp_flags;       // 18: two low flag bits
     uint8_t len_expr_flag;
+    // Words of an instance's dtp vector holding the component's KIND value,
+    // cdtype and LEN value (0 for none).
+    int32_t kdtpi;
+    int32_t icdtype_dtpi;
+    int32_t len_dtpi;
 };
 
 struct Reference_fields {     // 19, 20 (target: the entity)
@@ -316,6 +336,7 @@ struct Type_param_fields {    // 27
     void *word;
     Inode default_value;
     uint8_t param_kind;       // 1 KIND, 2 LEN
+    int32_t dtpi;             // word of an instance's dtp vector holding its value
 };
 
 struct Symbol {
@@ -345,6 +366,8 @@ struct Symbol {
     uint32_t cdtype;
     uint32_t loc_file;     // where declared or first met; 0 0 for none
     uint32_t loc_line;
+    int64_t *dtp_vec;      // instance vector of a parameterised derived-type entity
+    uint8_t *dtp_image;    // that instance's default-initialisation image
 
     // The shared target slot (see the class blocks).
     Symbol *target;

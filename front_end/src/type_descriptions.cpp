@@ -1,8 +1,10 @@
 #include "type_descriptions.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "alloc.h"
 #include "catalogues.h"
 #include "diagnostics.h"
 #include "error_location.h"
@@ -12,6 +14,7 @@
 #include "settings.h"
 #include "string_table.h"
 #include "type_params.h"
+#include "type_rules.h"
 #include "zunf90.h"
 
 namespace {
@@ -111,8 +114,10 @@ const char *describe_derived_type(Symbol *type, uint32_t kpp, uint32_t lpp, int 
                 text += ":";
             } else if (v.code == LEN_ASSUMED) {
                 text += "*";
+            } else if (v.code == LEN_EXPRESSION && v.value > 0 && v.value <= UINT32_MAX &&
+                       describable(Inode(v.value))) {
+                text += strptr_to_charp(description_of(Inode(v.value)));
             } else {
-                // An expression's source text is not available here.
                 text += "?";
             }
         }
@@ -154,4 +159,74 @@ Symbol *resolve_dtio(Symbol_cell *list, uint32_t kpp)
         if (eq_kind_params(uint32_t(dummies->sym->kind), kpp)) return c->sym;
     }
     return nullptr;
+}
+
+namespace {
+
+// The KIND vector of a type's KIND parameters in list order, each value
+// the dtp word at the parameter's index; 0 without KIND parameters.
+uint32_t kind_vector_from_dtp(const Symbol *type, const int64_t *dtp)
+{
+    int32_t n = type->dt.n_kind_params;
+    if (n <= 0) return 0;
+    if (!dtp) {
+        semerr("P: Missing dtp for kind?");
+        return 0;
+    }
+    Kind_param *v = static_cast<Kind_param *>(malloc90(uint64_t(n) * sizeof(Kind_param)));
+    int32_t k = 0;
+    for (const Symbol_cell *c = type->dt.type_params; c; c = c->next) {
+        const Symbol *param = c->sym;
+        if (param->tparam.param_kind != 1) continue;
+        if (k == n) {
+            std::free(v);
+            semerr("P: NK mismatch");
+            return 0;
+        }
+        int32_t i = param->tparam.dtpi;
+        if (i < 2 || i >= dtp[1]) {
+            std::free(v);
+            semerr("P: Missing dtp for kind?");
+            return 0;
+        }
+        v[k++] = Kind_param{0, dtp[i]};
+    }
+    // A list with fewer KIND parameters than the count leaves the rest 0
+    // rather than undefined.
+    for (; k < n; ++k) v[k] = Kind_param{0, 0};
+    return new_kind_params(n, v);
+}
+
+} // namespace
+
+void set_parent_kind_len(Symbol *type, uint32_t kpp, uint32_t lpp, const int64_t *dtp,
+                         Symbol *parent, uint32_t *parent_kpp, uint32_t *parent_lpp)
+{
+    const Type_fields &t = type->dt, &p = parent->dt;
+    if (p.n_kind_params == 0) *parent_kpp = 0;
+    else if (p.n_kind_params == t.n_kind_params) *parent_kpp = kpp;
+    else *parent_kpp = kind_vector_from_dtp(parent, dtp);
+    if (!parent_lpp) return;
+    if (p.n_len_params == t.n_len_params) {
+        *parent_lpp = lpp;
+    } else if (p.n_len_params == 0 || lpp == 0) {
+        *parent_lpp = 0;
+    } else {
+        int32_t n = p.n_len_params;
+        Len_param *v = static_cast<Len_param *>(malloc90(uint64_t(n) * sizeof(Len_param)));
+        for (int32_t i = 0; i < n; ++i) v[i] = get_len_param(lpp, i + 1);
+        *parent_lpp = new_len_params(n, v);
+    }
+}
+
+uint32_t parent_kind(Symbol *type, Symbol *parent, uint32_t kpp, const int64_t *dtp)
+{
+    uint32_t pkpp = 0;
+    set_parent_kind_len(type, kpp, 0, dtp, parent, &pkpp, nullptr);
+    return pkpp;
+}
+
+uint32_t pdt_component_kind_param_from_dtp(Symbol *component, const int64_t *dtp)
+{
+    return kind_vector_from_dtp(symptr_to_symbolptr(component->type), dtp);
 }

@@ -17,6 +17,15 @@ const char *describe_derived_type(Symbol *type, uint32_t kpp, uint32_t lpp, int 
 // The type of a node's value.
 const char *describe_type_and_kind_of_node(Inode node);
 
+// The KIND and LEN vectors of the parent type of an extended type for the
+// instance (kpp, lpp) described by `dtp`; `parent_lpp` may be null.
+void set_parent_kind_len(Symbol *type, uint32_t kpp, uint32_t lpp, const int64_t *dtp,
+                         Symbol *parent, uint32_t *parent_kpp, uint32_t *parent_lpp);
+// The parent's KIND vector alone.
+uint32_t parent_kind(Symbol *type, Symbol *parent, uint32_t kpp, const int64_t *dtp);
+// The KIND vector of a component's type, its values read from `dtp`.
+uint32_t pdt_component_kind_param_from_dtp(Symbol *component, const int64_t *dtp);
+
 // From the specific procedures of a defined input/output interface, the
 // first whose first dummy argument has the KIND parameters `kpp` (with
 // `kpp` 0, the first of the list); null when none has.

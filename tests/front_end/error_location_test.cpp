@@ -268,4 +268,5 @@ TEST(ErrorLocation, SymbolContextPushesTheDeclarationPlace)
         EXPECT_EQ(eline, before.line);
         EXPECT_EQ(ecolno, before.column);
     }
+    set_error_file_line(0, 0, 0);
 }

@@ -154,6 +154,7 @@ Symbol *make_entity(const Entity &e, int sclass = S_VARIABLE)
 TEST_F(Sizes, StorageOfNamedEntities)
 {
     constexpr uint32_t P = ATTR_POINTER, A = ATTR_ALLOCATABLE, D = ATTR_DUMMY;
+    constexpr uint32_t C = EEATTR_CLASS, L = EEATTR_CURRENT_LAYOUT, T = EATTR_TPARAMS_NOT_CONSTANT;
     struct Case {
         const char *what;
         Entity e;
@@ -168,10 +169,14 @@ TEST_F(Sizes, StorageOfNamedEntities)
         {"COMPLEX(dd) array 2x2", {5, 16, 0, 2, 4, 0, 0, 0, 0, 1}, 128, 64, 8},
         {"scalar POINTER", {2, 5, 0, 0, 0, 0, P, 0, 0, 0}, 8, 0, 8},
         {"scalar POINTER to CLASS(*)", {25, 0, 0, 0, 0, 0, P, 0, EEATTR_CLASS, 0}, 32, 0, 32},
-        {"polymorphic scalar POINTER", {SYMPTR_BASE + 1, 0, 0, 0, 0, 0, P, 0, EEATTR_CLASS, 0}, 24, 0, 24},
+        {"polymorphic scalar POINTER", {SYMPTR_BASE + 1, 0, 0, 0, 0, 0, P, 0, C | L, 0}, 24, 0, 24},
+        {"polymorphic scalar POINTER, older layout", {SYMPTR_BASE + 1, 0, 0, 0, 0, 0, P, 0, C, 0}, 16, 0, 16},
+        {"POINTER, type parameters not constant", {SYMPTR_BASE + 1, 0, 0, 0, 0, 0, P, T, 0, 0}, 24, 0, 24},
+        {"ALLOCATABLE array, type parameters not constant", {SYMPTR_BASE + 1, 0, 0, 2, -1, 0, A, T, 0, 8}, 80, 80, 24},
         {"ALLOCATABLE rank 2 CLASS(*)", {25, 0, 0, 2, -1, 0, A, 0, EEATTR_CLASS, 8}, 88, 88, 32},
         {"POINTER CHARACTER array", {3, 10, 4, 1, -1, 0, P, 0, 0, 8}, 48, 48, 8},
-        {"polymorphic ALLOCATABLE array", {SYMPTR_BASE + 1, 0, 0, 1, -1, 0, A, 0, EEATTR_CLASS, 8}, 56, 56, 24},
+        {"polymorphic ALLOCATABLE array", {SYMPTR_BASE + 1, 0, 0, 1, -1, 0, A, 0, C | L, 8}, 56, 56, 24},
+        {"polymorphic ALLOCATABLE array, older layout", {SYMPTR_BASE + 1, 0, 0, 1, -1, 0, A, 0, C, 8}, 48, 48, 16},
         {"ALLOCATABLE co-array rank 1 corank 1", {1, 3, 0, 1, -1, 1, A, 0, 0, 8}, 136, 136, 8},
         {"ALLOCATABLE scalar co-array corank 2", {1, 3, 0, 0, 0, 2, A, 0, 0, 0}, 136, 136, 8},
         {"deferred-length CHARACTER ALLOCATABLE", {3, 10, -2, 0, 0, 0, A, 0, 0, 0}, 16, 0, 8},

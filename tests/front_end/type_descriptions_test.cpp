@@ -161,7 +161,10 @@ TEST_F(Descriptions, TypeParameterValues)
     Symbol *two = symbol_fixtures::sym("two", S_TYPE, m);
     give_params(two, {{"n", 2}, {"k", 1}, {"m", 2}, {"j", 1}});
     // LEN codes: 1 constant, -1 assumed, -2 deferred, -4 expression.
-    Inode expression = PT_create(114, 0);
+    // An expression that cannot be described (.AND.), and one that can.
+    Inode expression = PT_create(91, 0);
+    Symbol *len = symbol_fixtures::sym("len", S_VARIABLE, m);
+    Inode sum = PT_new2(102, PT_leaf(171, find_symptr(len)), PT_leaf(114, mkstring("1")));
     struct Case {
         Symbol *type;
         Kind_param_ptr kpp;
@@ -178,6 +181,8 @@ TEST_F(Descriptions, TypeParameterValues)
         {t, description_test_kinds({8}), description_test_lens({{1, 12}}), 1, "m:t(k=8,n=12)"},
         {t, description_test_kinds({8}), description_test_lens({{-4, int64_t(expression)}}), 0,
          "t(k=8,n=?)"},
+        {t, description_test_kinds({8}), description_test_lens({{-4, int64_t(sum)}}), 0,
+         "t(k=8,n=len+1)"},
         {t, 0, description_test_lens({{1, 3}}), 0, "t(k=?,n=3)"},
         {two, description_test_kinds({1, 2}), description_test_lens({{1, 5}, {-1, 0}}), 0,
          "two(n=5,k=1,m=*,j=2)"},
