@@ -1,11 +1,13 @@
 // Test support: the kind state as it stands before any information file
-// is read, put back between tests.
+// is read, put back between tests, and constant nodes for kind expressions.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 
 #include "kinds.h"
+#include "parse_tree.h"
+#include "value_store.h"
 
 inline void reset_kind_state()
 {
@@ -24,4 +26,17 @@ inline void reset_kind_state()
     i8_kind = 1, i32_kind = 3, i64_kind = 4, offset_kind = 3, chrlen_kind = 3, ctype_bool = -1;
     i8_option = r8_option = 0;
     default_kind_i = default_kind_l = default_kind_r = default_kind_d = 0;
+}
+
+// A constant INTEGER node holding value (or, with constant false, one whose
+// constant flag is clear), of the given type word and rank.
+inline Inode integer_node(int64_t value, bool constant = true, uint32_t type = 1, uint32_t rank = 0)
+{
+    Inode n = PT_create(114, 0);
+    Tree_node *p = tree_node(n);
+    p->type = type;
+    p->rank = rank;
+    p->flags = constant ? NODE_FLAG_CONSTANT : 0;
+    store_iscalar(n, value);
+    return n;
 }

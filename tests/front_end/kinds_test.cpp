@@ -129,16 +129,6 @@ TEST_F(Kinds, ResolveKindOverNumberingsTypeClassesAndKinds)
     }
 }
 
-Inode integer_node(int64_t value, uint32_t type = 1, bool constant = true, uint32_t rank = 0)
-{
-    Inode n = PT_create(114, 0);
-    Tree_node *p = tree_node(n);
-    p->type = type;
-    p->rank = rank;
-    p->flags = constant ? NODE_FLAG_CONSTANT : 0;
-    store_iscalar(n, value);
-    return n;
-}
 
 TEST_F(Kinds, KindExpressionsCountByTheirWholeValue)
 {

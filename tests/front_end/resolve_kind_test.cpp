@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "death_test.h"
+#include "kind_state.h"
 #include "kinds.h"
 #include "value_store.h"
 #include "parse_tree.h"
@@ -34,16 +35,6 @@ struct Byte_maps {
     }
 };
 
-Inode integer_node(int64_t value, bool constant = true, uint32_t type = 1, uint32_t rank = 0)
-{
-    Inode n = PT_create(114, 0);
-    Tree_node *p = tree_node(n);
-    p->type = type;
-    p->rank = rank;
-    p->flags = constant ? NODE_FLAG_CONSTANT : 0;
-    store_iscalar(n, value);
-    return n;
-}
 
 TEST(ResolveKind, BeforeTheKindsAreFixedOnlyDefaultsResolve)
 {
