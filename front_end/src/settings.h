@@ -24,12 +24,21 @@ extern int32_t recursive_option;           // procedures may call themselves
 extern int32_t compile_intrinsic_modules;  // the intrinsic modules are being compiled
 extern int32_t bc51_option;                // CLASS without the companion mark 0x4000000
 extern int32_t cosmp_option;               // co-array OpenMP storage rules
-extern int32_t dci_option;
-extern int32_t Warn_subnormal;             // warn of subnormal real literals        // the double-complex specific intrinsics are known
+extern int32_t dci_option;                 // the double-complex specific intrinsics are known
+extern int32_t Warn_subnormal;             // warn of subnormal real literals
 extern int32_t info_level_option;
 extern int32_t fopenmp_level;
 extern int32_t in_parser;
 extern int32_t syntax_error;
+// Suppressions of the end-of-scope use checks: unused local variables,
+// unused dummies, unused external procedures, unused intrinsics, unused
+// statement functions, and variables set but never referenced.
+extern int32_t wulv_option;
+extern int32_t wuda_option;
+extern int32_t wuep_option;
+extern int32_t wuip_option;
+extern int32_t wusf_option;
+extern int32_t wunref_option;
 extern const char *error_colour_option;
 extern const char *warn_colour_option;
 extern const char *info_colour_option;
