@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "alloc.h"
+#include "cycle_check.h"
 #include "diagnostics.h"
 #include "implicit.h"
 #include "parse_tree.h"
@@ -26,22 +27,6 @@ constexpr uint32_t EEATTR_DECL_800 = 0x800;     // set by the declaration analys
 constexpr uint32_t EEATTR_DECL_2000 = 0x2000;   // set by the declaration analysis
 constexpr uint8_t INTENT_OUT = 2;
 constexpr uint32_t NODE_FUNCTION_REFERENCE = 128;
-
-// Walks of linked chains that must end: a second pointer advancing at half
-// speed meets the walker only when the chain runs in a circle.
-template <class T> struct Cycle_check {
-    T *slow = nullptr;
-    uint32_t steps = 0;
-    bool circle(T *now)
-    {
-        if (slow == nullptr) {
-            slow = now;
-            return false;
-        }
-        if ((++steps & 1u) == 0) slow = slow->next;
-        return now == slow;
-    }
-};
 
 // The derived type a type word names, or null.
 Symbol *derived_type(uint32_t type)

@@ -1,31 +1,13 @@
 // Name and scope lookup.
 #include "symbol_lookup.h"
 
+#include "cycle_check.h"
 #include "diagnostics.h"
 #include "scopes.h"
 #include "string_table.h"
 #include "symbols.h"
 
 namespace {
-
-// Walks of linked chains (use nodes, renames, lists) that must end: a
-// second pointer advancing at half speed meets the walker only when the
-// chain runs in a circle.
-template <class T> struct Cycle_check {
-    T *slow = nullptr;
-    uint32_t steps = 0;
-    // Called with each element in turn, the first included; true when the
-    // chain is a circle.
-    bool circle(T *now)
-    {
-        if (slow == nullptr) {
-            slow = now;
-            return false;
-        }
-        if ((++steps & 1u) == 0) slow = slow->next;
-        return now == slow;
-    }
-};
 
 [[noreturn]] void use_list_circle(const Scope *s)
 {
