@@ -1,0 +1,433 @@
+// Name entry: uses and declarations through addsym, generics, ENTRY
+// names, MODULE PROCEDURE names, IMPORT and the helpers built on addsym.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "death_test.h"
+#include "host_association.h"
+#include "name_entry.h"
+#include "symbol_attributes.h"
+#include "symbol_classes.h"
+#include "symbol_entry.h"
+#include "symbol_fixtures.h"
+#include "symbol_lookup.h"
+
+using namespace symbol_fixtures;
+
+namespace {
+
+class Names : public Symbols {
+protected:
+    void SetUp() override
+    {
+        inistr_();  // the interned names ("RE", "=", ...)
+        Symbols::SetUp();
+    }
+    Scope *unit(Scope *host, const std::string &name, int pkind)
+    {
+        Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
+        s->own_symbol->pkind = uint8_t(pkind);
+        return s;
+    }
+    Scope *module(const std::string &name)
+    {
+        return named_scope(global_scope, SCOPE_MODULE, name, S_MODULE);
+    }
+};
+
+TEST_F(Names, HostVariableUseLinksAndLaterDeclarationGoesLocal)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *inner = unit(main, "INNER", 5);
+    Symbol *x = sym("X", S_VARIABLE, main);
+    current_scope = inner;
+
+    Symbol *link = get_symbol(S("X"), S_NAME);
+    ASSERT_EQ(link->sclass, S_HOSTREF);
+    EXPECT_EQ(link->scope_id, inner->id);
+    EXPECT_EQ(ultimate_link_target(link), x);
+    // Used again: the same link.
+    EXPECT_EQ(get_symbol(S("X"), S_NAME), link);
+    // Declared afterwards: the link becomes the local variable silently.
+    Symbol *local = declare_symbol(S("X"), S_VARIABLE);
+    EXPECT_EQ(local, link);
+    EXPECT_EQ(local->scope_id, inner->id);
+    EXPECT_NE(local->sclass, S_HOSTREF);
+    EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(Names, DeclarationAfterAssignmentIsInvalidRedeclaration)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *inner = unit(main, "INNER", 5);
+    sym("X", S_VARIABLE, main);
+    current_scope = inner;
+    Symbol *link = get_symbol(S("X"), S_NAME);
+    flag(find_symptr(link), ATTR_VALUE_SET);  // assigned: resolved as host entity
+    declare_symbol(S("X"), S_VARIABLE);
+    EXPECT_EQ(numbers(), std::vector<int>{1032});
+}
+
+TEST_F(Names, UseInConstructFindsEnclosingUnitDirectly)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Symbol *x = sym("X", S_VARIABLE, main);
+    Scope *c = create_new_scope(main, SCOPE_CONSTRUCT, nullptr);
+    current_scope = c;
+    uint32_t before = n_symbols;
+    EXPECT_EQ(get_symbol(S("X"), S_NAME), x);
+    EXPECT_EQ(n_symbols, before);
+    EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(Names, DeclaringUseEntity)
+{
+    struct Case {
+        const char *local;
+        const char *use_name;
+        int message;
+    };
+    const Case cases[] = {{"V", "V", 1031}, {"W", "V", 1798}};
+    for (const Case &k : cases) {
+        Symbols::SetUp();
+        Scope *m = module("M");
+        Symbol *v = sym("V", S_VARIABLE, m);
+        Scope *main = unit(global_scope, "MAIN", 1);
+        Use_node *u = use(main, m);
+        if (std::string(k.local) != k.use_name) rename_in(u, k.local, k.use_name, v);
+        current_scope = main;
+        declare_symbol(S(k.local), S_VARIABLE);
+        EXPECT_EQ(numbers(), std::vector<int>{k.message}) << k.local;
+        TearDown();
+    }
+}
+
+TEST_F(Names, UseOfUseEntityMakesReference)
+{
+    Scope *m = module("M");
+    Symbol *v = sym("V", S_VARIABLE, m);
+    Scope *main = unit(global_scope, "MAIN", 1);
+    use(main, m);
+    current_scope = main;
+    EXPECT_EQ(get_symbol(S("V"), S_VARIABLE), v);
+    Symbol *r = find_in_own_table(S("V"), main);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->sclass, S_REFERENCE);
+    EXPECT_EQ(r->target, v);
+    EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(Names, TypeAfterAccessStatement)
+{
+    Scope *m = module("M");
+    current_scope = m;
+    Symbol *t = declare_symbol(S("T"), S_NAME);
+    set_access(find_symptr(t), ACCESS_PUBLIC);
+    Symbol *d = declare_symbol(S("T"), S_TYPE);
+    EXPECT_EQ(d, t);
+    EXPECT_EQ(d->sclass, S_TYPE);
+    EXPECT_EQ(d->dt.type_access, ACCESS_PUBLIC);
+    EXPECT_TRUE(numbers().empty());
+
+    // A name already typed cannot become a type.
+    Symbol *u = declare_symbol(S("U"), S_NAME);
+    u->type = 1;
+    declare_symbol(S("U"), S_TYPE);
+    EXPECT_EQ(numbers(), std::vector<int>{1033});
+}
+
+TEST_F(Names, InterfaceOverIntrinsicMakesGenericWithCopy)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Symbol *sin = sym("SIN", S_PROCEDURE, main);
+    sin->pkind = 6;
+    sin->len = 97;
+    sin->type = 2;
+    current_scope = main;
+    Symbol *g = declare_symbol(S("SIN"), S_GENERIC);
+    EXPECT_EQ(g, sin);
+    ASSERT_EQ(g->sclass, S_GENERIC);
+    Symbol *spec = g->gen.specific;
+    ASSERT_NE(spec, nullptr);
+    EXPECT_NE(spec, g);
+    EXPECT_EQ(spec->sclass, S_PROCEDURE);
+    EXPECT_EQ(spec->pkind, 6);
+    EXPECT_EQ(spec->len, 97);
+    EXPECT_EQ(spec->name, S("SIN"));
+    EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(Names, EntryInModuleProcedureIsEnteredInModule)
+{
+    Scope *m = module("M");
+    Scope *p = unit(m, "P", 8);
+    Scope *q = unit(m, "Q", 8);
+    current_scope = p;
+    Symbol *e = declare_symbol(S("E"), S_ENTRY);
+    EXPECT_EQ(e->sclass, S_ENTRY);
+    EXPECT_EQ(e->scope_id, m->id);
+    EXPECT_EQ(e->entry.procedure, p->own_symbol);
+    EXPECT_TRUE(p->own_symbol->flags & ATTR_HAS_ENTRIES);
+    EXPECT_TRUE(numbers().empty());
+
+    current_scope = q;
+    Symbol *e2 = declare_symbol(S("E"), S_ENTRY);
+    EXPECT_EQ(numbers(), std::vector<int>{1029});
+    EXPECT_NE(e2, e);
+    EXPECT_EQ(e2->sclass, S_ENTRY);
+    EXPECT_EQ(e2->entry.procedure, q->own_symbol);
+}
+
+TEST_F(Names, ModuleProcedureNames)
+{
+    Scope *m = module("M");
+    Symbol *sin = sym("SIN", S_PROCEDURE, m);
+    sin->pkind = 6;
+    Symbol *v = sym("V", S_VARIABLE, m);
+    Symbol *mp = sym("MP", S_PROCEDURE, m);
+    mp->pkind = 8;
+    current_scope = m;
+    EXPECT_EQ(addsym(S("MP"), S_MODPROC, 1, 0, 0), find_symptr(mp));
+    EXPECT_TRUE(numbers().empty());
+    addsym(S("SIN"), S_MODPROC, 1, 0, 0);
+    EXPECT_EQ(numbers(), std::vector<int>{1038});
+    recorded().clear();
+    addsym(S("V"), S_MODPROC, 1, 0, 0);
+    EXPECT_EQ(numbers(), std::vector<int>{1097});
+    EXPECT_TRUE(v->eflags & EATTR_ERROR_REPORTED);
+}
+
+TEST_F(Names, ImportTwiceAndImportOfOwnName)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Symbol *t = sym("T", S_TYPE, main);
+    Scope *body = named_scope(main, SCOPE_PROGRAM_UNIT, "F", S_PROCEDURE);
+    body->own_symbol->pkind = 10;
+    body->return_scope = main;
+    current_scope = body;
+    EXPECT_EQ(import_name(S("T")), find_symptr(t));
+    EXPECT_TRUE(numbers().empty());
+    EXPECT_EQ(import_name(S("T")), find_symptr(t));
+    EXPECT_EQ(numbers(), std::vector<int>{1717});
+    recorded().clear();
+    import_name(S("F"));
+    EXPECT_EQ(numbers(), std::vector<int>{1932});
+    recorded().clear();
+    EXPECT_EQ(import_name(S("NOPE")), 0u);
+    EXPECT_EQ(numbers(), std::vector<int>{1722});
+
+    // Outside an interface body.
+    recorded().clear();
+    current_scope = main;
+    EXPECT_EQ(import_name(S("T")), 0u);
+    EXPECT_EQ(numbers(), std::vector<int>{1715});
+}
+
+TEST_F(Names, GensymNamesAndLimit)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    current_scope = main;
+    gensym_count = 0;
+    Symbol *a = symptr_to_symbolptr(gensym("T", S_VARIABLE));
+    Symbol *b = symptr_to_symbolptr(gensym("T", S_VARIABLE));
+    EXPECT_STREQ(strptr_to_charp(a->name), "_T_TMP_1");
+    EXPECT_STREQ(strptr_to_charp(b->name), "_T_TMP_2");
+    EXPECT_EQ(a->sclass, S_VARIABLE);
+    std::string p60(60, 'P');
+    Symbol *c = symptr_to_symbolptr(gensym(p60.c_str(), S_VARIABLE));
+    EXPECT_EQ(std::string(strptr_to_charp(c->name)), "_" + p60 + "_TMP_3");
+    EXPECT_TRUE(numbers().empty());
+    std::string p61(61, 'P');
+    EXPECT_PANIC(gensym(p61.c_str(), S_VARIABLE), "gensym name too long");
+}
+
+TEST_F(Names, IntrinsicAndNonIntrinsicModulesAreTwinned)
+{
+    Symbol *i = symptr_to_symbolptr(ideclare_module(S("ISO_C_BINDING"), 1));
+    EXPECT_TRUE(i->mod.naming_flags & MODULE_INTRINSIC);
+    Symbol *n = symptr_to_symbolptr(ideclare_module(S("ISO_C_BINDING"), 0));
+    EXPECT_NE(n, i);
+    EXPECT_EQ(i->mod.twin, n);
+    EXPECT_FALSE(n->mod.naming_flags & MODULE_INTRINSIC);
+    EXPECT_TRUE(numbers().empty());
+    ideclare_module(S("ISO_C_BINDING"), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{1040});
+
+    // Two plain modules of one name.
+    recorded().clear();
+    ideclare_module(S("M"), 0);
+    ideclare_module(S("M"), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{1040});
+}
+
+TEST_F(Names, NamelistObjectNamedThrice)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    current_scope = main;
+    Symptr g = ideclare_symbol(S("G"), S_NAMELIST);
+    Symptr x1 = ngo_symbol(S("X"), g);
+    Symptr x2 = ngo_symbol(S("X"), g);
+    Symptr x3 = ngo_symbol(S("X"), g);
+    EXPECT_EQ(x1, x2);
+    EXPECT_EQ(x2, x3);
+    EXPECT_EQ(numbers(), std::vector<int>{1062});
+    int cells = 0;
+    for (Symbol_cell *c = symptr_to_symbolptr(g)->group.objects; c != nullptr; c = c->next) {
+        EXPECT_EQ(c->sym, symptr_to_symbolptr(x1));
+        ++cells;
+    }
+    EXPECT_EQ(cells, 3);
+    Symbol *x = symptr_to_symbolptr(x1);
+    EXPECT_EQ(x->sclass, S_VARIABLE);
+    EXPECT_TRUE(x->flags & ATTR_IN_NAMELIST);
+    EXPECT_NE(x->type, 0u);  // implicitly typed
+}
+
+TEST_F(Names, FindComponentOfIntrinsicTypedVariable)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    current_scope = main;
+    Symptr r = ideclare_symbol(S("R"), S_VARIABLE);
+    EXPECT_EQ(find_component(r, S("RE")), 0u);
+    EXPECT_TRUE(numbers().empty());
+    EXPECT_EQ(find_component(r, S("X")), 0u);
+    EXPECT_EQ(find_component(r, S("X")), 0u);
+    EXPECT_EQ(numbers(), std::vector<int>{1091});
+}
+
+TEST_F(Names, FindComponentThroughParentType)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *ps = named_scope(main, SCOPE_DERIVED_TYPE, "P", S_TYPE);
+    Symbol *c = sym("C", S_COMPONENT, ps);
+    Scope *es = named_scope(main, SCOPE_DERIVED_TYPE, "E", S_TYPE);
+    Symbol *d = sym("D", S_COMPONENT, es);
+    es->own_symbol->dt.parent_type = find_symptr(ps->own_symbol);
+    current_scope = main;
+    Symptr v = ideclare_symbol(S("V"), S_VARIABLE);
+    symptr_to_symbolptr(v)->type = find_symptr(es->own_symbol);
+
+    EXPECT_EQ(find_component(v, S("D")), find_symptr(d));
+    EXPECT_EQ(find_component(v, S("C")), find_symptr(c));
+    EXPECT_EQ(find_component(v, S("P")), find_symptr(ps->own_symbol));
+    EXPECT_TRUE(numbers().empty());
+    EXPECT_EQ(find_component(v, S("Z")), 0u);
+    EXPECT_EQ(numbers(), std::vector<int>{1093});
+}
+
+TEST_F(Names, LoadGenericSymbolKeepsEveryOtherSymbolFindable)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    current_scope = main;
+    std::vector<std::string> names;
+    for (int k = 0; k < 300; ++k) names.push_back("N" + std::to_string(k));
+    // Procedures among many other names, so that probe sequences pass
+    // through their slots.
+    std::vector<Symbol *> procs;
+    for (int k = 0; k < 300; ++k) {
+        Symbol *s = declare_symbol(S(names[size_t(k)]), k % 10 == 0 ? S_PROCEDURE : S_VARIABLE);
+        if (k % 10 == 0) procs.push_back(s);
+    }
+    for (int k = 0; k < 300; k += 10) {
+        Symbol *g = load_generic_symbol(S(names[size_t(k)]));
+        ASSERT_EQ(g->sclass, S_GENERIC);
+        EXPECT_EQ(g->gen.specific, procs[size_t(k / 10)]);
+    }
+    for (int k = 0; k < 300; ++k) {
+        Symbol *f = find_in_scope(S(names[size_t(k)]), S_NAME, main, 0, 0);
+        ASSERT_NE(f, nullptr) << names[size_t(k)];
+        EXPECT_EQ(f->sclass, k % 10 == 0 ? S_GENERIC : S_VARIABLE) << names[size_t(k)];
+    }
+    EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(Names, TypeDeclarationsOverGenericsAndDefinedTypes)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    current_scope = main;
+    Symbol *g = declare_symbol(S("G"), S_GENERIC);
+    Symbol *t = declare_symbol(S("G"), S_TYPE);
+    EXPECT_EQ(t->sclass, S_TYPE);
+    EXPECT_NE(t, g);
+    EXPECT_EQ(g->gen.dtype, t);
+    EXPECT_EQ(g->gen.dtype_symptr, find_symptr(t));
+    EXPECT_EQ(numbers(), std::vector<int>{1787});
+
+    recorded().clear();
+    Scope *ds = named_scope(main, SCOPE_DERIVED_TYPE, "D", S_TYPE);
+    current_scope = main;
+    EXPECT_EQ(declare_symbol(S("D"), S_TYPE), ds->own_symbol);
+    EXPECT_EQ(numbers(), std::vector<int>{1034});
+}
+
+TEST_F(Names, AddingSpecificsToGenerics)
+{
+    Scope *m = module("M");
+    current_scope = m;
+    Symbol *g = declare_symbol(S("G"), S_GENERIC);
+    Symptr p = addgen(S("P"), S_MODPROC, g);
+    ASSERT_NE(p, 0u);
+    EXPECT_TRUE(symptr_to_symbolptr(p)->eeflags & EEATTR_GENERIC_SPECIFIC);
+    EXPECT_EQ(addgen(S("P"), S_MODPROC, g), p);
+    EXPECT_EQ(numbers(), std::vector<int>{1098});
+    int listed = 0;
+    for (Symbol_cell *c = g->gen.specifics; c != nullptr; c = c->next) ++listed;
+    EXPECT_EQ(listed, 1);
+
+    // MODULE PROCEDURE G inside generic G of a module: a new specific.
+    recorded().clear();
+    Symptr own = addgen(S("G"), S_MODPROC, g);
+    ASSERT_NE(own, 0u);
+    EXPECT_EQ(g->gen.specific, symptr_to_symbolptr(own));
+    EXPECT_TRUE(numbers().empty());
+
+    // Outside any module nothing can supply it.
+    Scope *main = unit(global_scope, "MAIN", 1);
+    current_scope = main;
+    Symbol *h = declare_symbol(S("H"), S_GENERIC);
+    EXPECT_EQ(addgen(S("H"), S_MODPROC, h), 0u);
+    EXPECT_EQ(numbers(), std::vector<int>{1097});
+}
+
+TEST_F(Names, ImportAllLinksUsedNamesToTheHost)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Symbol *x = sym("X", S_VARIABLE, main);
+    Symbol *t = named_scope(main, SCOPE_DERIVED_TYPE, "T", S_TYPE)->own_symbol;
+    Scope *body = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "F", S_PROCEDURE);
+    body->own_symbol->pkind = 10;
+    body->return_scope = main;
+    Symbol *bx = sym("X", S_NAME, body);
+    Symbol *bt = sym("T", S_TYPE, body);
+    Symbol *dummy = sym("D", S_NAME, body);
+    dummy->flags = ATTR_DUMMY;
+    current_scope = body;
+    import_all();
+    EXPECT_EQ(body->parent, main);
+    EXPECT_EQ(bx->sclass, S_HOSTREF);
+    EXPECT_EQ(bx->target, x);
+    EXPECT_EQ(bx->hostref.pending_class, uint32_t(S_NAME));
+    EXPECT_EQ(bt->sclass, S_IMPREF);
+    EXPECT_EQ(bt->target, t);
+    EXPECT_EQ(dummy->sclass, S_NAME);
+    EXPECT_TRUE(numbers().empty());
+    import_all();
+    EXPECT_EQ(numbers(), std::vector<int>{1716});
+}
+
+TEST_F(Names, StatementFunctionOverHostName)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *inner = unit(main, "INNER", 5);
+    sym("X", S_VARIABLE, main);
+    current_scope = inner;
+    Symbol *lx = get_symbol(S("X"), S_NAME);
+    ASSERT_EQ(lx->sclass, S_HOSTREF);
+    EXPECT_EQ(resolve_as_host_or_stmtfn(find_symptr(lx)), find_symptr(lx));
+    EXPECT_EQ(lx->sclass, S_NAME);
+    EXPECT_EQ(numbers(), std::vector<int>{1877});
+}
+
+} // namespace
