@@ -92,6 +92,39 @@ bool is_module_procedure(const Symbol *s)
     return false;
 }
 
+// Whether a host entity f used directly from cur (asked as class n) is
+// referenced from an inner scope, so that it cannot be kept as a local of
+// the generated C function of its own scope.
+bool inner_reference(const Symbol *f, int n, const Scope *cur)
+{
+    Scope *fs = scope_of(f);
+    // Only construct and BLOCK scopes between the use and the entity: the
+    // same C function.
+    if (construct_or_block(cur)) {
+        bool through_constructs = true;
+        for (const Scope *t = cur->parent; t != nullptr && t != fs; t = t->parent)
+            if (!construct_or_block(t)) through_constructs = false;
+        if (through_constructs) return false;
+    }
+    if (f->sclass == S_TYPE || f->sclass == S_HOSTREF || n < S_NAME) return false;
+    const Scope *k = cur->parent;
+    while (k != nullptr && k->parent != nullptr && construct_or_block(k)) k = k->parent;
+    auto own_of_k = [&](const Symbol *p) {
+        return k != nullptr && p != nullptr &&
+               (k->own_symbol == p || (k->parent != nullptr && k->parent->own_symbol == p));
+    };
+    if (f->sclass == S_PROCEDURE && (f->flags & ATTR_DUMMY) == 0 &&
+        (f->eeflags & EEATTR_PROC_POINTER) == 0 &&
+        (!own_of_k(f) || result_variable(f) != nullptr))
+        return false;
+    if (cur->kind == SCOPE_DERIVED_TYPE || cur->kind == SCOPE_ENTRY) return false;
+    if (cur->kind == SCOPE_CONSTRUCT && cur->parent == fs) return false;
+    if (n == S_VARIABLE &&
+        (own_of_k(f) || (f->sclass == S_ENTRY && own_of_k(f->entry.procedure))))
+        return true;
+    return fs != nullptr && fs->kind != SCOPE_MODULE && fs->kind != SCOPE_SUBMODULE;
+}
+
 // Reconciles the class of f with the class asked for (n).
 Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool in_host,
                   Scope *cur)
@@ -118,14 +151,23 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
         return f;
     }
     if (c == n || n == S_NAME) return f;
-    if (n == S_VARIABLE) {
-        if ((c == S_ENTRY || c == S_PROCEDURE) && result_variable(f) == nullptr &&
-            !is_subroutine_type(f->type))
-            return f;
-        if (c == S_PROCEDURE || c == S_ENTRY) {
-            display_error_message(MC_ERROR, 1036, name);
-            return f;
+    if (n == S_VARIABLE && (c == S_ENTRY || c == S_PROCEDURE)) {
+        // A function's name used as its result variable.
+        bool names_result = result_variable(f) == nullptr && !is_subroutine_type(f->type);
+        if (names_result && c == S_PROCEDURE) {
+            if (f->pkind == 10 || f->pkind == 11) {
+                names_result = cur->own_symbol == f;  // an interface body's own name
+            } else if (f->pkind == 5 || f->pkind == 8 || f->pkind == 13) {
+                bool own = false;
+                for (const Scope *t = cur; t != nullptr && !own; t = t->parent)
+                    own = t->own_symbol == f;
+                names_result = own;
+            } else if (f->pkind != 2) {
+                names_result = false;
+            }
         }
+        if (!names_result) display_error_message(MC_ERROR, 1036, name);
+        return f;
     }
     if (n == S_PROCEDURE) {
         if (c == S_VARIABLE && f->storage_class == 4 && f->type == 0 && !use &&
@@ -193,6 +235,12 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
             symbol_set_type(f, S_CRITICAL);
             return f;
         }
+        // A variable of an ENTRY scope whose link in the parent has only
+        // been an actual argument so far.
+        if (n == S_VARIABLE && cur->kind == SCOPE_ENTRY && c == S_HOSTREF &&
+            cur->parent != nullptr && f->scope_id == cur->parent->id &&
+            f->flags == ATTR_ACTUAL_ARG)
+            return f;
         display_error_message(MC_ERROR, 1033, name);
         if (c == S_TYPE) f->dt.type_flags |= TF_ATTRIBUTE_REPORTED;
         else if (c == S_HOSTREF) resolve_as_local(f, n);
@@ -205,8 +253,13 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
         if (c == n) return f;
     }
     if (c == S_NAME && n == S_VARIABLE) {
-        symbol_set_type(f, S_VARIABLE);
-        return f;
+        Scope *fs = scope_of(f);
+        const Scope *t = cur;
+        while (t != fs && t->parent != nullptr && construct_or_block(t)) t = t->parent;
+        if (t == fs) {
+            symbol_set_type(f, S_VARIABLE);
+            return f;
+        }
     }
     if (n == S_TYPE) {
         if (c == S_GENERIC && f->gen.dtype != nullptr) return f->gen.dtype;
@@ -236,6 +289,8 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
     display_error_message(MC_ERROR, 1036, name);
     return f;
 }
+
+bool in_interface_body(const Scope *cur);
 
 } // namespace
 
@@ -396,7 +451,11 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
                 if (bits & (uint32_t(1) << b)) flag(find_symptr(f), uint32_t(1) << b);
         } else if (!use && pc == S_NAME) {
             resolve_as_local(f, n);
-        } else if ((n == S_NAMELIST || n == S_VARIABLE) && (pc == 0 || pc == S_NAME)) {
+        } else if ((n == S_NAMELIST || n == S_VARIABLE) &&
+                   (pc == 0 || pc == S_NAME ||
+                    (n == S_VARIABLE && pc == S_PROCEDURE && end->ai != nullptr))) {
+            // A name used like a call whose host entity is an array was an
+            // array element reference all along.
             pc = uint32_t(n);
             resolve_as_host(f);
             f = ultimate_link_target(f);
@@ -421,9 +480,17 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
             for (Scope *t = cur->parent; t != nullptr && t != fs; t = t->parent)
                 if (!construct_or_block(t)) direct = false;
         }
+        // A dummy argument of an internal procedure of a separate module
+        // procedure is seen directly.
+        bool sep_internal_dummy = h != nullptr && h->own_symbol != nullptr &&
+                                  h->own_symbol->pkind == 5 && h->parent != nullptr &&
+                                  h->parent->own_symbol != nullptr &&
+                                  h->parent->own_symbol->pkind == 13 &&
+                                  is_dummy_of(f, h->own_symbol);
         if (n != S_TYPE && n != S_VARIABLE && std::isalpha(static_cast<unsigned char>(
                                                   strptr_to_charp(name)[0])) &&
-            !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == 8) && !direct) {
+            !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == 8) && !direct &&
+            !sep_internal_dummy) {
             Symbol *link = host_associate(name, S_HOSTREF, cur, f, levels, pending, h);
             if (link != nullptr && link->sclass == S_HOSTREF) {
                 link->hostref.pending_class = uint32_t(n);
@@ -432,12 +499,7 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
             }
             if (link != nullptr) f = link;
         } else {
-            Scope *fs = scope_of(f);
-            if (f->sclass >= S_NAME && f->sclass != S_HOSTREF && n >= S_NAME &&
-                cur->kind != SCOPE_DERIVED_TYPE && cur->kind != SCOPE_ENTRY && !direct &&
-                fs != nullptr && fs->kind != SCOPE_MODULE && fs->kind != SCOPE_SUBMODULE &&
-                f->sclass != S_PROCEDURE && f->sclass != S_ENTRY)
-                flag(find_symptr(f), ATTR_INNER_REF);
+            if (inner_reference(f, n, cur)) flag(find_symptr(f), ATTR_INNER_REF);
             if (!(levels == 1 && (cur->kind == SCOPE_DERIVED_TYPE || cur->kind == SCOPE_CONSTRUCT))) {
                 Symbol *r = host_associate(name, S_REFERENCE, cur, f, levels, pending, h);
                 if (r != nullptr && r->sclass == S_IMPREF) f = r;
@@ -578,6 +640,21 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
             Symptr out = 0;
             f = resolve_impreference_as_reference(f, &out);
             skip = true;
+        } else if (!reported && !skip && n == S_TYPE && !use && f->sclass == S_IMPREF) {
+            // A type declared here over a host type this scope has only
+            // named so far: whatever named the host type now names this one.
+            Symptr old_type = f->target != nullptr ? find_symptr(f->target) : 0;
+            Symptr new_type = find_symptr(f);
+            if (old_type != 0) {
+                change_implicit(old_type, new_type);
+                if (cur->own_symbol != nullptr && cur->own_symbol->type == old_type)
+                    cur->own_symbol->type = new_type;
+                for (Symbol *t = cur->first_type; t != nullptr; t = t->dt.next_type)
+                    for (Symbol *c = t->dt.first_component; c != nullptr;
+                         c = c->comp.next_component)
+                        if (c->type == old_type) c->type = new_type;
+            }
+            symbol_set_type(f, S_TYPE);
         }
         if (!reported && !skip && n == S_ENTRY && f != parent_entry &&
             (f->sclass == S_NAME || (f->sclass == S_PROCEDURE && f->pkind == 0) ||
@@ -629,6 +706,13 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
         f->sclass != S_MODPROC && f->sclass != S_HOSTREF && f->sclass != S_TYPE_PARAM &&
         f->type == 0 && n != S_TBP && n != S_TYPE_PARAM)
         implicit_type(f, nullptr);
+    // The result type of an interface body that has its IMPORT already and
+    // does not define the type itself comes from the host.
+    if (typing && n == S_TYPE && f->sclass == S_TYPE && f->dt.own_scope == nullptr &&
+        in_interface_body(cur) && cur->parent != global_scope) {
+        // A failed import has reported itself; the local type stands.
+        if (Symptr imported = import_name(name); imported != 0) return imported;
+    }
     return find_symptr(f);
 }
 

@@ -7,6 +7,7 @@
 
 #include "death_test.h"
 #include "host_association.h"
+#include "implicit.h"
 #include "name_entry.h"
 #include "symbol_attributes.h"
 #include "symbol_classes.h"
@@ -20,11 +21,6 @@ namespace {
 
 class Names : public Symbols {
 protected:
-    void SetUp() override
-    {
-        inistr_();  // the interned names ("RE", "=", ...)
-        Symbols::SetUp();
-    }
     Scope *unit(Scope *host, const std::string &name, int pkind)
     {
         Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
@@ -431,3 +427,228 @@ TEST_F(Names, StatementFunctionOverHostName)
 }
 
 } // namespace
+
+// A host name first used like a call and then as a variable: an array of
+// the host turns the call into an element reference resolved in the host;
+// a scalar stays a link whose use is inconsistent.
+TEST_F(Names, CallLikeUseOfHostArrayIsTakenAsVariable)
+{
+    struct Case {
+        bool array;
+        std::vector<int> messages;
+    } cases[] = {{true, {}}, {false, {1206}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.array);
+        Scope *main = unit(global_scope, c.array ? "MAINA" : "MAINS", 1);
+        Scope *inner = unit(main, c.array ? "INNERA" : "INNERS", 5);
+        Symbol *a = sym("A", S_VARIABLE, main);
+        if (c.array) a->ai = reinterpret_cast<arrayinfo *>(a);  // only its presence is read
+        current_scope = inner;
+        Symbol *link = get_symbol(S("A"), S_PROCEDURE);
+        ASSERT_EQ(link->sclass, S_HOSTREF);
+        EXPECT_EQ(get_symbol(S("A"), S_VARIABLE), a);
+        if (c.array) {
+            EXPECT_NE(link->sclass, S_HOSTREF);  // resolved as the host entity
+        }
+        a->ai = nullptr;
+        EXPECT_EQ(numbers(), c.messages);
+        recorded().clear();
+    }
+}
+
+// A host entity used directly as a variable is marked as referenced from
+// an inner scope only where its own scope's C function cannot keep it.
+TEST_F(Names, DirectHostUseMarksInnerReference)
+{
+    enum Where { MAIN_VAR, MODULE_VAR, OWN_FUNCTION, FUNCTION_WITH_RESULT, CONSTRUCT_USE };
+    struct Case {
+        Where where;
+        bool marked;
+    } cases[] = {
+        {MAIN_VAR, true},               // main-program variable from an internal procedure
+        {MODULE_VAR, false},            // module variable from a module procedure
+        {OWN_FUNCTION, true},           // module function's name as its result, from inside
+        {FUNCTION_WITH_RESULT, false},  // the same with a separate result variable
+        {CONSTRUCT_USE, false},         // from a construct of its own scope
+    };
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.where));
+        std::string tag = std::to_string(k++);
+        Symbol *f = nullptr;
+        Scope *from = nullptr;
+        if (c.where == MAIN_VAR || c.where == CONSTRUCT_USE) {
+            Scope *main = unit(global_scope, "MAIN" + tag, 1);
+            f = sym("V", S_VARIABLE, main);
+            from = c.where == MAIN_VAR ? unit(main, "IN" + tag, 5)
+                                       : create_new_scope(main, SCOPE_CONSTRUCT, nullptr);
+        } else {
+            Scope *m = module("M" + tag);
+            if (c.where == MODULE_VAR) {
+                f = sym("V", S_VARIABLE, m);
+                from = unit(m, "MP" + tag, 8);
+            } else {
+                Scope *mp = unit(m, "V", 8);
+                f = mp->own_symbol;
+                if (c.where == FUNCTION_WITH_RESULT) f->target = sym("R" + tag, S_VARIABLE, mp);
+                from = unit(mp, "IN" + tag, 5);
+            }
+        }
+        current_scope = from;
+        get_symbol(S("V"), S_VARIABLE);
+        EXPECT_EQ((f->flags & ATTR_INNER_REF) != 0, c.marked);
+        // Only a function with a separate result variable is no variable.
+        EXPECT_EQ(numbers(), c.where == FUNCTION_WITH_RESULT ? std::vector<int>{1036}
+                                                              : std::vector<int>{});
+        recorded().clear();
+    }
+}
+
+// A dummy argument of an internal procedure of a separate module procedure
+// is seen directly from an interface body inside it, not through a link.
+TEST_F(Names, DummyOfInternalOfSeparateProcedureIsSeenDirectly)
+{
+    struct Case {
+        int outer_kind;
+        bool linked;
+    } cases[] = {{13, false}, {8, true}};
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outer_kind);
+        std::string tag = std::to_string(k++);
+        Scope *m = module("M" + tag);
+        Scope *outer = unit(m, "SP" + tag, c.outer_kind);
+        Scope *in = unit(outer, "IN" + tag, 5);
+        Symbol *d = sym("D", S_VARIABLE, in);
+        Symbol_cell cell{d, nullptr};
+        in->own_symbol->proc.dummies = &cell;
+        Scope *body = unit(in, "IFACE" + tag, 10);
+        current_scope = body;
+        Symbol *got = get_symbol(S("D"), S_NAME);
+        EXPECT_EQ(got->sclass == S_HOSTREF, c.linked);
+        EXPECT_EQ(ultimate_link_target(got), d);
+        in->own_symbol->proc.dummies = nullptr;
+    }
+}
+
+// TYPE T declared in an internal procedure that has so far only named the
+// host's T: the IMPLICIT mapping, the procedure's own type and the
+// components of its types move to the new type.
+TEST_F(Names, TypeDeclaredOverImplicitHostReference)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Symbol *host_t = sym("T", S_TYPE, main);
+    Scope *inner = unit(main, "INNER", 5);
+    current_scope = inner;
+    Symbol *imp = host_associate(S("T"), S_IMPREF, inner, host_t, 1, 0, inner);
+    ASSERT_EQ(imp->sclass, S_IMPREF);
+    ASSERT_EQ(imp->scope_id, inner->id);
+
+    Symptr old_type = find_symptr(host_t);
+    if (inner->implicit == nullptr) initialise_implicit_table(inner);
+    ASSERT_NE(inner->implicit, nullptr);
+    Implicit_letter &q = inner->implicit->letter['Q' - 'A'];
+    q.type = old_type;
+    q.specified = 1;
+    inner->own_symbol->type = old_type;
+    Symbol *d = sym("D", S_TYPE, inner);
+    Symbol *comp = sym("C", S_COMPONENT, nullptr);
+    comp->type = old_type;
+    Symbol *other = sym("O", S_COMPONENT, nullptr);
+    other->type = 1;  // INTEGER: untouched
+    d->dt.first_component = comp;
+    comp->comp.next_component = other;
+    inner->first_type = inner->last_type = d;
+
+    Symbol *t = symptr_to_symbolptr(addsym(S("T"), S_TYPE, 0, 0, 0));
+    EXPECT_EQ(t, imp);
+    EXPECT_EQ(t->sclass, S_TYPE);
+    Symptr new_type = find_symptr(t);
+    EXPECT_EQ(inner->implicit->letter['Q' - 'A'].type, new_type);
+    EXPECT_EQ(inner->own_symbol->type, new_type);
+    EXPECT_EQ(comp->type, new_type);
+    EXPECT_EQ(other->type, 1u);
+    EXPECT_EQ(host_t->sclass, S_TYPE);
+    EXPECT_TRUE(numbers().empty());
+    inner->first_type = inner->last_type = nullptr;
+}
+
+// A procedure name used as a variable is accepted only as the result of a
+// function it names from inside.
+TEST_F(Names, ProcedureNameUsedAsVariable)
+{
+    struct Case {
+        const char *what;
+        int pkind;
+        bool from_inside;
+        std::vector<int> messages;
+    } cases[] = {
+        {"module function from inside", 8, true, {}},
+        {"other module procedure", 8, false, {1036}},
+        {"interface body from inside", 10, true, {}},
+        {"statement function", 7, false, {1036}},
+    };
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string tag = std::to_string(k++);
+        Scope *m = module("M" + tag);
+        Scope *p = unit(m, "P" + tag, c.pkind);
+        Scope *other = unit(m, "Q" + tag, 8);
+        current_scope = c.from_inside ? p : other;
+        get_symbol(S("P" + tag), S_VARIABLE);
+        EXPECT_EQ(numbers(), c.messages);
+        recorded().clear();
+    }
+}
+
+// A variable declared in an ENTRY scope over the subprogram's link that has
+// only been an actual argument is no redeclaration.
+TEST_F(Names, EntryScopeDeclarationOverActualArgumentLink)
+{
+    struct Case {
+        uint32_t flags;
+        std::vector<int> messages;
+    } cases[] = {{ATTR_ACTUAL_ARG, {}}, {ATTR_ACTUAL_ARG | ATTR_REFERENCED, {1033}}};
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::string tag = std::to_string(k++);
+        Scope *main = unit(global_scope, "MAIN" + tag, 1);
+        Symbol *x = sym("X", S_VARIABLE, main);
+        Scope *sub = unit(main, "SUB" + tag, 5);
+        Symbol *link = sym("X", S_HOSTREF, sub);
+        link->target = x;
+        link->flags = c.flags;
+        Scope *e = create_new_scope(sub, SCOPE_ENTRY, nullptr);
+        current_scope = e;
+        declare_symbol(S("X"), S_VARIABLE);
+        EXPECT_EQ(numbers(), c.messages);
+        recorded().clear();
+    }
+}
+
+// An interface body's result type that it does not define is taken from
+// the host once the body has had its IMPORT.
+TEST_F(Names, InterfaceResultTypeImportedAfterImport)
+{
+    for (bool imported : {true, false}) {
+        SCOPED_TRACE(imported);
+        std::string tag = imported ? "1" : "0";
+        Scope *main = unit(global_scope, "MAIN" + tag, 1);
+        Symbol *host_t = sym("T", S_TYPE, main);
+        Scope *body = unit(global_scope, "F" + tag, 10);
+        body->return_scope = main;
+        current_scope = body;
+        if (imported) import_all();
+        Symbol *local_t = sym("T", S_TYPE, body);
+        Symptr got = addsym(S("T"), S_TYPE, 1, 1, 0);
+        if (imported) {
+            EXPECT_EQ(got, find_symptr(host_t));
+            EXPECT_EQ(local_t->sclass, S_REFERENCE);
+        } else {
+            EXPECT_EQ(got, find_symptr(local_t));
+        }
+        EXPECT_TRUE(numbers().empty());
+    }
+}

@@ -22,7 +22,6 @@ class Entry : public Symbols {
 protected:
     void SetUp() override
     {
-        inistr_();
         Symbols::SetUp();
         main = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "MAIN", S_PROCEDURE);
         main->own_symbol->pkind = 1;

@@ -51,6 +51,7 @@ class Symbols : public testing::Test {
 protected:
     void SetUp() override
     {
+        inistr_();  // a fresh string table with the interned names ("RE", "=", ...)
         f2003_option = 0;
         syntax_error = 0;
         in_parser = 0;
