@@ -965,10 +965,9 @@ Symptr find_component(Symptr o, Stringptr name)
     if ((e->sclass < S_NAME && e->sclass != S_TYPE) || intrinsic_type) {
         // The second attribute word's "not of derived type" bit keeps this
         // to one message per entity.
-        constexpr uint32_t NOT_DERIVED_REPORTED = 0x20000000;
-        if (!(entity && (e->eeflags & NOT_DERIVED_REPORTED)))
+        if (!(entity && (e->eeflags & EEATTR_NOT_DERIVED_REPORTED)))
             display_error_message(MC_ERROR, 1091, o);
-        if (entity) e->eeflags |= NOT_DERIVED_REPORTED;
+        if (entity) e->eeflags |= EEATTR_NOT_DERIVED_REPORTED;
         return 0;
     }
     Symbol *t = e->sclass == S_TYPE ? e : symptr_to_symbolptr(e->type);
@@ -980,10 +979,9 @@ Symptr find_component(Symptr o, Stringptr name)
     if (t->sclass == S_GENERIC && t->gen.dtype != nullptr) t = t->gen.dtype;
     if (t->sclass != S_TYPE) Panic("Bad derived type connection for object $S", o);
     if (t->dt.own_scope == nullptr) {
-        constexpr uint32_t UNDEFINED_TYPE_REPORTED = 0x10000000;
-        if (!(os->eeflags & UNDEFINED_TYPE_REPORTED)) {
+        if (!(os->eeflags & EEATTR_UNDEFINED_TYPE_REPORTED)) {
             display_error_message(MC_ERROR, 1862, name, os, t);
-            os->eeflags |= UNDEFINED_TYPE_REPORTED;
+            os->eeflags |= EEATTR_UNDEFINED_TYPE_REPORTED;
         }
         return 0;
     }

@@ -102,6 +102,12 @@ constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
+// Reported once: "not of derived type" (1091) for an entity, and a
+// component of a type not yet defined (1862) for an object.  Bits the
+// attribute table leaves free, apart from 0x10000000 and 0x20000000, which
+// record VOLATILE and ASYNCHRONOUS given in another scope.
+constexpr uint32_t EEATTR_NOT_DERIVED_REPORTED = 0x100000;
+constexpr uint32_t EEATTR_UNDEFINED_TYPE_REPORTED = 0x200000;
 // A polymorphic entity in the current descriptor layout.
 constexpr uint32_t EEATTR_CURRENT_LAYOUT = 0x4000000;
 

@@ -291,6 +291,25 @@ TEST_F(Names, FindComponentOfIntrinsicTypedVariable)
     EXPECT_EQ(find_component(r, S("X")), 0u);
     EXPECT_EQ(find_component(r, S("X")), 0u);
     EXPECT_EQ(numbers(), std::vector<int>{1091});
+    // The once-only mark is a bit of its own: it neither reads nor sets the
+    // bits of VOLATILE and ASYNCHRONOUS given in another scope.
+    EXPECT_EQ(symptr_to_symbolptr(r)->eeflags & 0x30000000u, 0u);
+}
+
+// A component of a type not yet defined is reported once per object, also
+// for an object with VOLATILE given in another scope.
+TEST_F(Names, FindComponentOfUndefinedTypeOncePerObject)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    current_scope = main;
+    Symbol *t = sym("T", S_TYPE, main);  // no own scope: not yet defined
+    Symptr v = ideclare_symbol(S("V"), S_VARIABLE);
+    Symbol *vs = symptr_to_symbolptr(v);
+    vs->type = find_symptr(t);
+    vs->eeflags |= 0x10000000u;
+    EXPECT_EQ(find_component(v, S("A")), 0u);
+    EXPECT_EQ(find_component(v, S("B")), 0u);
+    EXPECT_EQ(numbers(), std::vector<int>{1862});
 }
 
 TEST_F(Names, FindComponentThroughParentType)
