@@ -228,7 +228,7 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
     }
     if (use && ((c == S_ENTRY && n == S_PROCEDURE) ||
                 (c == S_HOSTREF && f->hostref.pending_class == S_PROCEDURE && n == S_PROCEDURE) ||
-                (c == S_TYPE && pending && in_host)))
+                (n == S_TYPE && pending && in_host)))
         return f;
     if (!use) {
         if (n == S_CRITICAL) {
@@ -473,6 +473,14 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
         while (h != nullptr && h->parent != nullptr &&
                (h->kind == SCOPE_DERIVED_TYPE || construct_or_block(h)))
             h = h->parent;
+        // The innermost scope that holds a link of its own (the current one,
+        // unless it is a derived-type definition, construct or BLOCK): a type
+        // name used there with the pending flag gets an implicit host
+        // reference, since a type of that name may still be defined there.
+        Scope *link_scope = cur;
+        while (link_scope->parent != nullptr &&
+               (link_scope->kind == SCOPE_DERIVED_TYPE || construct_or_block(link_scope)))
+            link_scope = link_scope->parent;
         bool direct = false;
         if (construct_or_block(cur) || cur->kind == SCOPE_DERIVED_TYPE) {
             direct = true;
@@ -491,7 +499,7 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
                                                   strptr_to_charp(name)[0])) &&
             !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == 8) && !direct &&
             !sep_internal_dummy) {
-            Symbol *link = host_associate(name, S_HOSTREF, cur, f, levels, pending, h);
+            Symbol *link = host_associate(name, S_HOSTREF, cur, f, levels, pending, link_scope);
             if (link != nullptr && link->sclass == S_HOSTREF) {
                 link->hostref.pending_class = uint32_t(n);
                 link->hostref.use_match = x;
@@ -501,7 +509,7 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
         } else {
             if (inner_reference(f, n, cur)) flag(find_symptr(f), ATTR_INNER_REF);
             if (!(levels == 1 && (cur->kind == SCOPE_DERIVED_TYPE || cur->kind == SCOPE_CONSTRUCT))) {
-                Symbol *r = host_associate(name, S_REFERENCE, cur, f, levels, pending, h);
+                Symbol *r = host_associate(name, S_REFERENCE, cur, f, levels, pending, link_scope);
                 if (r != nullptr && r->sclass == S_IMPREF) f = r;
             }
         }

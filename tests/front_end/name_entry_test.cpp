@@ -592,6 +592,66 @@ TEST_F(Names, TypeDeclaredOverImplicitHostReference)
     inner->first_type = inner->last_type = nullptr;
 }
 
+// A host type name used with the pending flag (as in a type declaration
+// before the scope's own TYPE statements) gets an implicit host reference in
+// the using scope itself, for one level of hosts and for two; a later plain
+// use settles it as a reference to the host type, a local TYPE statement
+// makes it the local type.
+TEST_F(Names, PendingTypeUseMakesImplicitHostReferenceInUsingScope)
+{
+    struct Case {
+        const char *what;
+        bool two_levels;
+        bool declare_after;
+    };
+    const Case cases[] = {
+        {"one level, then used", false, false},
+        {"one level, then declared", false, true},
+        {"two levels, then used", true, false},
+        {"two levels, then declared", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        Scope *host = c.two_levels ? module("M") : unit(global_scope, "MAIN", 1);
+        Symbol *host_t = sym("T", S_TYPE, host);
+        Scope *middle = c.two_levels ? unit(host, "MP", 8) : nullptr;
+        Scope *inner = unit(c.two_levels ? middle : host, "INNER", 5);
+        current_scope = inner;
+
+        Symbol *imp = symptr_to_symbolptr(iiget_symbol(S("T"), S_TYPE));
+        ASSERT_EQ(imp->sclass, S_IMPREF);
+        EXPECT_EQ(imp->scope_id, inner->id);
+        // Made for a reference: it settles as one whatever the host
+        // name turns out to be.
+        EXPECT_EQ(imp->impref.wanted_class, uint32_t(S_REFERENCE));
+        if (c.two_levels) {
+            // The scope between holds a settled reference to the type.
+            ASSERT_NE(imp->target, nullptr);
+            EXPECT_EQ(imp->target->sclass, S_REFERENCE);
+            EXPECT_EQ(imp->target->scope_id, middle->id);
+            EXPECT_EQ(imp->target->target, host_t);
+        } else {
+            EXPECT_EQ(imp->target, host_t);
+        }
+        if (c.declare_after) {
+            Symbol *t = symptr_to_symbolptr(addsym(S("T"), S_TYPE, 0, 0, 0));
+            EXPECT_EQ(t, imp);
+            EXPECT_EQ(t->sclass, S_TYPE);
+            EXPECT_EQ(t->scope_id, inner->id);
+        } else {
+            Symbol *t = get_symbol(S("T"), S_TYPE);
+            EXPECT_EQ(ultimate_target(t), host_t);
+            EXPECT_EQ(imp->sclass, S_REFERENCE);
+        }
+        EXPECT_EQ(host_t->sclass, S_TYPE);
+        EXPECT_TRUE(numbers().empty());
+    }
+}
+
 // A procedure name used as a variable is accepted only as the result of a
 // function it names from inside.
 TEST_F(Names, ProcedureNameUsedAsVariable)
