@@ -1,4 +1,4 @@
-// Components, array and co-array specifications, lengths and byte counts,
+// Components, array and co-array bounds, lengths and byte counts,
 // COMMON membership.
 #include "components.h"
 

@@ -1,4 +1,4 @@
-// Components of derived types, array and co-array specifications, explicit
+// Components of derived types, array and co-array bounds, explicit
 // character lengths and byte counts, and COMMON membership.
 #pragma once
 

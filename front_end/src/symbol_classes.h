@@ -37,8 +37,8 @@ void poly_dtype(Symptr s, const Type_spec &spec);
 // message.
 int sym_bittest(Symptr s, uint32_t bits);
 
-// Settles the unclassified names of the current scope at the end of a
-// module's specification part.
+// Settles the unclassified names of the current scope once a module's
+// declarations (everything before CONTAINS) are complete.
 void fix_module_symbols();
 
 // Small questions about symbols shared by the class, attribute and host

@@ -1,5 +1,6 @@
-// The type specification of a declaration, and the codes of the LEN and
-// KIND words that symbols, IMPLICIT mappings and type specifications carry.
+// The declared type of an entity (type word, LEN and KIND), and the codes of
+// the LEN and KIND words that symbols, IMPLICIT mappings and declared types
+// carry.
 //
 // LEN word (character length):
 //   0 or more        a constant length
@@ -26,7 +27,7 @@
 //   LEN_DEFERRED   -2  ":"
 //   LEN_EXPRESSION -4  an expression (the value holds its Inode)
 //
-// Type specifications carry LEN and KIND in 64 bits; symbol records and
+// Declared types carry LEN and KIND in 64 bits; symbol records and
 // IMPLICIT tables keep them in 32-bit words.  The conversions below are the
 // only way between the two.
 #pragma once
