@@ -49,7 +49,6 @@ using namespace dd_inline;
 [[gnu::always_inline]] inline DDReal times(DDReal a, double b) { return times_d(a.hi, a.lo, b); }
 [[gnu::always_inline]] inline DDReal squared(DDReal a) { return dd_inline::squared(a.hi, a.lo); }
 
-DDReal negated(DDReal a) { return DDReal{-a.hi, -a.lo}; }
 
 // a / b by two Newton steps on the reciprocal of b and one product: the
 // library's quotient without its pre-scaling, which applies only to

@@ -15,6 +15,7 @@ namespace {
 
 using dd_inline::exponent_field;
 using dd_inline::fast_two_sum;
+using dd_inline::negated;
 
 // The internal error number of a zero divisor of MOD and MODULO.
 constexpr int32_t RTCRASH_ZERO_ARGUMENT = 188;
@@ -27,7 +28,6 @@ DDReal plus(DDReal a, DDReal b) { return __ZUNf90_dd_PLUS_dd(a.hi, a.lo, b.hi, b
 DDReal minus(DDReal a, DDReal b) { return __ZUNf90_dd_MINUS_dd(a.hi, a.lo, b.hi, b.lo); }
 DDReal times(DDReal a, DDReal b) { return __ZUNf90_dd_TIMES_dd(a.hi, a.lo, b.hi, b.lo); }
 DDReal divide(DDReal a, DDReal b) { return __ZUNf90_dd_DIVIDE_dd(a.hi, a.lo, b.hi, b.lo); }
-DDReal negated(DDReal a) { return DDReal{-a.hi, -a.lo}; }
 
 // Orderings of normalised double-double values: high words, then low words.
 bool less(DDReal a, DDReal b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }

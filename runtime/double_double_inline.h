@@ -118,4 +118,6 @@ inline int exponent_field(double x)
     return fast_two_sum(pq.hi, u);
 }
 
+inline DDReal negated(DDReal a) { return DDReal{-a.hi, -a.lo}; }
+
 } // namespace dd_inline

@@ -32,12 +32,6 @@ Symbol *type_being_defined()
 
 bool bind_c(const Symbol *t) { return t != nullptr && (t->dt.type_flags & TF_BIND_C) != 0; }
 
-bool in_block_data()
-{
-    Symbol *own = current_scope->own_symbol;
-    return own != nullptr && own->sclass == S_PROCEDURE && own->pkind == 9;
-}
-
 Symptr new_component_at(Stringptr name, bool *created)
 {
     *created = false;

@@ -14,8 +14,6 @@
 
 namespace {
 
-Scope *scope_of(const Symbol *s) { return s->scope_id != 0 ? get_scope(s->scope_id) : nullptr; }
-
 Stringptr own_name(const Scope *s)
 {
     return s != nullptr && s->own_symbol != nullptr ? s->own_symbol->name : 0;
@@ -61,13 +59,6 @@ void flag_each(Symbol *s, uint32_t bits)
 
 // The current scope, or the nearest enclosing scope that is no construct or
 // BLOCK.
-Scope *program_scope()
-{
-    Scope *c = current_scope;
-    while (c != nullptr && (c->kind == SCOPE_CONSTRUCT || c->kind == SCOPE_BLOCK)) c = c->parent;
-    return c;
-}
-
 // Whether a use of E from the current scope sets "referenced from an inner
 // scope" on it.
 bool used_from_inner_scope(const Symbol *e)

@@ -30,8 +30,6 @@ Symbol *new_sym(Stringptr name, int sclass, Scope *scope)
     return s;
 }
 
-Scope *scope_of(const Symbol *s) { return s->scope_id ? get_scope(s->scope_id) : nullptr; }
-
 bool construct_or_block(const Scope *s)
 {
     return s->kind == SCOPE_CONSTRUCT || s->kind == SCOPE_BLOCK;

@@ -58,8 +58,6 @@ bool has_allocatable_components(const Symbol *t)
     return false;
 }
 
-Symbol *own_of(const Scope *s) { return s != nullptr ? s->own_symbol : nullptr; }
-
 bool own_proc_kind(const Scope *s, int k)
 {
     const Symbol *o = own_of(s);

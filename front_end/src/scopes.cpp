@@ -172,3 +172,20 @@ Scope *begin_nonnested_scope(int kind)
     current_scope = s;
     return s;
 }
+
+Scope *scope_of(const Symbol *s) { return s->scope_id != 0 ? get_scope(s->scope_id) : nullptr; }
+
+Symbol *own_of(const Scope *s) { return s != nullptr ? s->own_symbol : nullptr; }
+
+Scope *program_scope()
+{
+    Scope *c = current_scope;
+    while (c != nullptr && (c->kind == SCOPE_CONSTRUCT || c->kind == SCOPE_BLOCK)) c = c->parent;
+    return c;
+}
+
+bool in_block_data()
+{
+    const Symbol *own = own_of(current_scope);
+    return own != nullptr && own->sclass == S_PROCEDURE && own->pkind == 9;
+}

@@ -116,6 +116,16 @@ extern Scope *last_scope;     // the scope created last
 
 // Takes the next scope record, cleared, with its id set.
 Scope *take_scope_record();
+// The scope that owns a symbol, or null for a symbol made without one.
+Scope *scope_of(const Symbol *s);
+// A scope's own symbol, or null (also for a null scope).
+Symbol *own_of(const Scope *s);
+// The current scope, or the nearest enclosing scope that is no construct or
+// BLOCK.
+Scope *program_scope();
+// 1 when the current scope is a BLOCK DATA program unit.
+bool in_block_data();
+
 // The scope of an id ("P: Cannot find scope id $I" when there is none).
 Scope *get_scope(uint32_t id);
 // Empties the scope store for inisym_: the blocks stay and are reused; the

@@ -15,15 +15,14 @@
 #include "symbol_lookup.h"
 #include "symbols.h"
 
-namespace {
-
-Scope *scope_of(const Symbol *s) { return s->scope_id != 0 ? get_scope(s->scope_id) : nullptr; }
-
-const char *access_word(int access) { return access == ACCESS_PUBLIC ? "PUBLIC" : "PRIVATE"; }
 const char *intent_word(int intent)
 {
     return intent == 1 ? "IN" : intent == 2 ? "OUT" : "INOUT";
 }
+
+namespace {
+
+const char *access_word(int access) { return access == ACCESS_PUBLIC ? "PUBLIC" : "PRIVATE"; }
 
 bool parent_is_module(const Scope *s)
 {

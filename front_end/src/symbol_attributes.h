@@ -15,6 +15,8 @@ void set_access(Symptr x, int access);
 void set_generic_tb_access(Symptr g, int access);
 void set_save(Symptr x);
 void set_intent(Symptr x, int intent);
+// The word of an INTENT (1 IN, 2 OUT, 3 INOUT) for messages.
+const char *intent_word(int intent);
 void tflag(Symptr t, uint32_t bit);
 void tbp_flag(Symptr b, uint32_t bits);
 void check_type_bound_procedure_part_allowed(Symptr t);

@@ -38,18 +38,6 @@ namespace {
 
 Symptr sp_of(const Symbol *s) { return find_symptr(s); }
 
-Scope *scope_of(const Symbol *s) { return s->scope_id != 0 ? get_scope(s->scope_id) : nullptr; }
-
-// The current scope, or the nearest enclosing scope that is no construct or
-// BLOCK.
-Scope *program_scope()
-{
-    Scope *c = current_scope;
-    while (c != nullptr && (c->kind == SCOPE_CONSTRUCT || c->kind == SCOPE_BLOCK)) c = c->parent;
-    return c;
-}
-
-Symbol *own_of(const Scope *s) { return s != nullptr ? s->own_symbol : nullptr; }
 Symbol *parent_own_of(const Scope *s) { return s != nullptr ? own_of(s->parent) : nullptr; }
 
 bool is_proc(const Symbol *s) { return s->sclass == S_PROCEDURE; }
@@ -75,11 +63,6 @@ bool own_subroutine(const Symbol *s)
 bool foreign_interface_body(const Symbol *s)
 {
     return is_proc_kind(s, 10) && own_of(current_scope) != s;
-}
-
-const char *intent_word(int intent)
-{
-    return intent == 1 ? "IN" : intent == 2 ? "OUT" : "INOUT";
 }
 
 void report(int msg_class, int number, Symbol *s) { display_error_message(msg_class, number, sp_of(s)); }
@@ -309,12 +292,6 @@ Scope *innermost_module()
         last = c;
     }
     return last;
-}
-
-bool in_block_data()
-{
-    Symbol *own = own_of(current_scope);
-    return own != nullptr && is_proc_kind(own, 9);
 }
 
 bool in_blank_common(const Symbol *s)

@@ -147,9 +147,12 @@ void put_low(Value_record *r, const void *data, size_t n)
 {
     std::memcpy(&r->payload, data, n);
 }
-void get_low(const Value_record *r, void *data, size_t n)
+// A node's value held inline in the first bytes of its payload.
+template <class T> T inline_value(Inode node)
 {
-    std::memcpy(data, &r->payload, n);
+    T v;
+    std::memcpy(&v, &find_record(node)->payload, sizeof v);
+    return v;
 }
 
 const void *block_of(const Value_record *r)
@@ -227,19 +230,9 @@ int64_t get_iscalar(Inode node)
     return int64_t(find_record(node)->payload);
 }
 
-float get_fscalar(Inode node)
-{
-    float v;
-    get_low(find_record(node), &v, sizeof v);
-    return v;
-}
+float get_fscalar(Inode node) { return inline_value<float>(node); }
 
-double get_dscalar(Inode node)
-{
-    double v;
-    get_low(find_record(node), &v, sizeof v);
-    return v;
-}
+double get_dscalar(Inode node) { return inline_value<double>(node); }
 
 float get_hscalar(Inode node)
 {
@@ -251,19 +244,9 @@ uint32_t get_hscalar_bits(Inode node)
     return __ZUNf90_float_to_HReal_rounded(1, get_fscalar(node)) & 0xFFFFu;
 }
 
-Complex get_cscalar(Inode node)
-{
-    Complex v;
-    get_low(find_record(node), &v, sizeof v);
-    return v;
-}
+Complex get_cscalar(Inode node) { return inline_value<Complex>(node); }
 
-HComplex get_hcscalar(Inode node)
-{
-    HComplex v;
-    get_low(find_record(node), &v, sizeof v);
-    return v;
-}
+HComplex get_hcscalar(Inode node) { return inline_value<HComplex>(node); }
 
 DComplex get_dcscalar(Inode node)
 {
