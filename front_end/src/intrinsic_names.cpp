@@ -20,9 +20,6 @@ namespace {
 constexpr int32_t T_INTEGER = 1, T_REAL = 2, T_CHARACTER = 3, T_LOGICAL = 4, T_COMPLEX = 5,
                   T_DOUBLE = 6, T_SUBROUTINE = 8;
 
-// Procedure kinds set here.
-constexpr uint8_t PK_EXTERNAL = 4, PK_INTRINSIC = 6;
-
 // The cdtype of the default CHARACTER kind.
 constexpr uint32_t DEFAULT_CHARACTER_CODE = 10;
 
@@ -400,7 +397,7 @@ void lookup_intrinsic(Symbol *p, Queued_message **list)
     // A procedure named as a specific of a generic interface before its
     // kind is known is the program's own.
     if (p->pkind == 0 && (p->eeflags & EEATTR_GENERIC_SPECIFIC) != 0) {
-        p->pkind = PK_EXTERNAL;
+        p->pkind = PK_IMPLICIT_EXTERNAL;
         return;
     }
 
@@ -412,7 +409,7 @@ void lookup_intrinsic(Symbol *p, Queued_message **list)
         if (p->pkind == PK_INTRINSIC)
             add_msg(list, p, 1106, MC_ERROR);
         else
-            p->pkind = PK_EXTERNAL;
+            p->pkind = PK_IMPLICIT_EXTERNAL;
         return;
     }
 
@@ -446,7 +443,7 @@ void lookup_intrinsic(Symbol *p, Queued_message **list)
         } else if (s == T_SUBROUTINE) {
             // A data type for a subroutine intrinsic: the program's own
             // function of that name.
-            p->pkind = PK_EXTERNAL;
+            p->pkind = PK_IMPLICIT_EXTERNAL;
             return;
         } else if (g != 0) {
             add_msg(list, p, 1104, MC_WARNING);
@@ -464,7 +461,7 @@ void lookup_intrinsic(Symbol *p, Queued_message **list)
         if (p->pkind == PK_INTRINSIC && (p->flags & ATTR_DECLARED_PROC) != 0)
             display_error_message(MC_ERROR, is_subroutine_type(t) ? 1803 : 1804, p);
         else
-            p->pkind = PK_EXTERNAL;
+            p->pkind = PK_IMPLICIT_EXTERNAL;
         return;
     }
 

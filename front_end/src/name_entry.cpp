@@ -240,7 +240,7 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
             f->flags == ATTR_ACTUAL_ARG)
             return f;
         display_error_message(MC_ERROR, 1033, name);
-        if (c == S_TYPE) f->dt.type_flags |= TF_ATTRIBUTE_REPORTED;
+        if (c == S_TYPE) f->dt.type_flags |= TF_ERRONEOUS;
         else if (c == S_HOSTREF) resolve_as_local(f, n);
         return f;
     }

@@ -145,3 +145,22 @@ Scope *begin_scope(int kind);
 // the return scope, or to the parent when the return scope has been
 // cleared (the scope of a separate module procedure body).
 Scope *begin_nonnested_scope(int kind);
+
+struct Type_spec;
+
+// Runs the end-of-subprogram processing of the current non-nested scope,
+// then makes its return scope current (the parent when it has none).
+void end_nonnested_scope();
+// Declares, in the enclosing scope, the symbol naming the scope just opened
+// and makes it the scope's own symbol.  pkind is a procedure kind; a
+// negative kind asks for a fresh symbol (-13: the body of a separate module
+// procedure, connected to its interface; -2 under the global scope:
+// declared in the scope itself).  generic: a generic of the same name, or
+// 0.  0 when the name could not be declared; current_scope is unchanged.
+Symptr new_scope(Stringptr name, int sclass, int pkind, Symptr generic);
+// Opens a construct scope for a SELECT TYPE guard with its associate name
+// of the given type (extra: second-attribute-word bits, 16 for CLASS).
+Symptr guard_associate_name(Stringptr name, const Type_spec &spec, uint32_t extra);
+// Opens a construct scope for a SELECT RANK guard with its associate name
+// of that rank (selector 0: none).
+Symptr rank_associate_name(Symptr selector, Stringptr name, int rank);

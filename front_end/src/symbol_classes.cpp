@@ -734,10 +734,10 @@ void sym_eeflag(Symbol *s, uint32_t b)
 
     if (s->sclass < S_NAME) {
         if (b & 0x40000003u) display_error_message(MC_ERROR, 1036, s->name);
-        else if (s->sclass == S_TYPE && (s->dt.type_flags & TF_ATTRIBUTE_REPORTED)) {
+        else if (s->sclass == S_TYPE && (s->dt.type_flags & TF_ERRONEOUS)) {
         } else if (b == EEATTR_PROC_POINTER) display_error_message(MC_ERROR, 1033, s->name);
         else display_error_message(MC_FATAL, 1418, s->name);
-        if (s->sclass == S_TYPE) s->dt.type_flags |= TF_ATTRIBUTE_REPORTED;
+        if (s->sclass == S_TYPE) s->dt.type_flags |= TF_ERRONEOUS;
         else if (s->sclass == S_GENERIC) s->gen.gen_flags |= GENERIC_ATTRIBUTE_SET;
         return;
     }
@@ -819,7 +819,7 @@ int sym_bittest(Symptr sp, uint32_t bits)
         return 0;
     }
     if (s->sclass == S_GENERIC && (s->gen.gen_flags & GENERIC_ATTRIBUTE_SET)) return 1;
-    if (s->sclass == S_TYPE && (s->dt.type_flags & TF_ATTRIBUTE_REPORTED)) return 1;
+    if (s->sclass == S_TYPE && (s->dt.type_flags & TF_ERRONEOUS)) return 1;
     display_error_message(MC_ERROR, 1362, tp);
     return 0;
 }

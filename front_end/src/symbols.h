@@ -45,6 +45,28 @@ enum : uint8_t {
     S_TYPE_PARAM = 27     // type parameter
 };
 
+// Procedure kinds (Symbol::pkind of a procedure).  Only set_pclass changes
+// a kind once it is known; the information-file reader may store 11 directly.
+enum Procedure_kind : uint8_t {
+    PK_UNKNOWN = 0,            // not yet known
+    PK_MAIN = 1,               // main program
+    PK_EXTERNAL = 2,           // external subprogram defined in this program
+    PK_DUMMY = 3,              // dummy procedure
+    PK_IMPLICIT_EXTERNAL = 4,  // external procedure with an implicit interface
+    PK_INTERNAL = 5,           // internal procedure
+    PK_INTRINSIC = 6,          // intrinsic procedure (its generic number in LEN)
+    PK_STMT_FN = 7,            // statement function
+    PK_MODULE = 8,             // module procedure
+    PK_BLOCK_DATA = 9,         // BLOCK DATA program unit
+    PK_INTERFACE = 10,         // explicit interface from an interface body
+                               // (abstract: 10 with EEATTR_ABSTRACT)
+    PK_ABSTRACT = 11,          // abstract interface, as asked or as read
+    PK_PENDING = 12,           // named by a generic or a binding, kind not yet known
+                               // (also a MODULE PROCEDURE name awaiting its procedure)
+    PK_SEPARATE = 13,          // separate module procedure (MODULE PROCEDURE body)
+    PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
+};
+
 // Access bytes.
 enum : uint8_t { ACCESS_NONE = 0, ACCESS_PUBLIC = 1, ACCESS_PRIVATE = 2 };
 
@@ -81,6 +103,8 @@ constexpr uint32_t EATTR_PURE = 0x800;
 constexpr uint32_t EATTR_ELEMENTAL = 0x1000;
 constexpr uint32_t EATTR_NO_SELF_CALL = 0x2000;
 constexpr uint32_t EATTR_VALUE = 0x4000;
+// A procedure referenced without a declared interface.
+constexpr uint32_t EATTR_NO_INTERFACE = 0x400000;
 constexpr uint32_t EATTR_IEEE_FEATURE = 0x8000000;
 constexpr uint32_t EATTR_ERROR_REPORTED = 0x40000000;
 // An entity of parameterised derived type whose type parameters are not
@@ -93,10 +117,14 @@ constexpr uint32_t EEATTR_DEALLOCATED = 0x2;
 constexpr uint32_t EEATTR_VOLATILE = 0x4;
 constexpr uint32_t EEATTR_ASYNCHRONOUS = 0x8;
 constexpr uint32_t EEATTR_CLASS = 0x10;
+// A separate module procedure interface whose body has been met.
+constexpr uint32_t EEATTR_DEFINED = 0x20;
 constexpr uint32_t EEATTR_CONTIGUOUS = 0x40;
 constexpr uint32_t EEATTR_RETURNS_PROC_PTR = 0x80;
 constexpr uint32_t EEATTR_PROTECTED = 0x100;
 constexpr uint32_t EEATTR_ASSOCIATE_NAME = 0x200;
+// A name met in a type-bound binding, as module information records it.
+constexpr uint32_t EEATTR_BINDING_NAME = 0x8000;
 constexpr uint32_t EEATTR_ABSTRACT = 0x10000;
 constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
@@ -115,7 +143,9 @@ constexpr uint32_t EEATTR_CURRENT_LAYOUT = 0x4000000;
 constexpr uint32_t TF_SEQUENCE = 0x1;
 constexpr uint32_t TF_PRIVATE_COMPONENTS = 0x2;
 constexpr uint32_t TF_IN_NAMELIST = 0x4;
-constexpr uint32_t TF_ATTRIBUTE_REPORTED = 0x8;
+// An error has been given for the type (among them an attribute set on the
+// type's name, which is reported once); later checks leave it alone.
+constexpr uint32_t TF_ERRONEOUS = 0x8;
 constexpr uint32_t TF_DEFAULT_INIT = 0x10;
 constexpr uint32_t TF_SET_COMPONENT = 0x20;
 constexpr uint32_t TF_EXTENSIBLE = 0x40;
@@ -125,6 +155,10 @@ constexpr uint32_t TF_PRIVATE_BINDINGS = 0x200;
 constexpr uint32_t TF_ABSTRACT = 0x400;
 constexpr uint32_t TF_FINAL = 0x1000;
 constexpr uint32_t TF_COARRAY_COMPONENT = 0x100000;
+// A potential EVENT_TYPE or LOCK_TYPE subobject; and one that does not lie
+// in a co-array component.
+constexpr uint32_t TF_EVENT_LOCK_SUBOBJECT = 0x800000;
+constexpr uint32_t TF_EVENT_LOCK_NONCOARRAY = 0x400000;
 constexpr uint32_t TF_POINTER_COMPONENT = 0x1000000;
 constexpr uint32_t TF_MAY_HAVE_POINTER = 0x2000000;
 
@@ -147,11 +181,14 @@ struct Symbol_cell {
     Symbol_cell *next;
 };
 
-// A place (file index, line) in a list of places.
+// A place (file index, line) in a list of places.  In the list of a
+// statement function's definitions the first cell also holds the node of
+// the first definition (0 in the later cells).
 struct Place_cell {
     uint32_t file;
     uint32_t line;
     Place_cell *next;
+    Inode node;
 };
 
 // ---------------------------------------------------------------------------
@@ -292,13 +329,15 @@ struct Procedure_fields {     // 17 (target: result variable)
     uint32_t def_line;
     Symbol_cell *host_list1;  // reached in the host's frame
     Symbol_cell *host_list2;  // reached in static storage
-    Place_cell *stmtfn_defn;  // statement-function definition places
+    Place_cell *stmtfn_defn;  // statement-function definitions: the first
+                              // one's node and place, then later places
     Inode init;               // initial value of a procedure pointer
     Symptr interface;
     uint32_t own_scope_id;
     uint8_t intrinsic_index;  // 1 to 250
     uint8_t status;           // 1 SAVE, 4 procedure-pointer function result
     uint8_t known_code;
+    uint8_t hidden_number;    // a procedure of an intrinsic module compiled here
     Symbol_cell *modprocs;    // module procedures hung on this one
     Symbol_cell *internal_procs;
 };

@@ -557,7 +557,7 @@ TEST_F(Classes, WithdrawnStatementFunction)
 {
     Symbol *f = local("F", S_PROCEDURE);
     Place_cell *p = static_cast<Place_cell *>(malloc90(sizeof(Place_cell)));
-    *p = Place_cell{7, 3, nullptr};
+    *p = Place_cell{7, 3, nullptr, 0};
     f->proc.stmtfn_defn = p;
     not_a_stmt_fn(find_symptr(f), 7);
     not_a_stmt_fn(find_symptr(f), 7);
