@@ -20,7 +20,6 @@ namespace {
 // Type flags a type takes over from a component of a derived type.
 constexpr uint32_t TF_FROM_COMPONENT = 0x3103030;
 constexpr uint32_t TF_FROM_ALLOCATABLE_COMPONENT = 0x2000000;
-constexpr uint32_t TF_ALLOCATABLE_COMPONENT = 0x20;
 constexpr uint32_t TF_DEFINED_ASSIGNMENT_COMPONENT = 0x2000;
 constexpr uint32_t TF_POINTER_FLAGS = TF_POINTER_COMPONENT | TF_MAY_HAVE_POINTER;
 

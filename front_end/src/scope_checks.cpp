@@ -16,6 +16,7 @@
 #include "string_table.h"
 #include "symbol_classes.h"
 #include "symbol_lookup.h"
+#include "symbol_attributes.h"
 #include "symbols.h"
 #include "type_spec.h"
 
@@ -50,13 +51,6 @@ bool has_len_type_params(const Symbol *s)
     return t != nullptr && t->dt.n_len_params > 0;
 }
 
-bool has_allocatable_components(const Symbol *t)
-{
-    if (t->dt.type_flags & TF_SET_COMPONENT) return true;
-    for (const Symbol *c = t->dt.first_component; c != nullptr; c = c->comp.next_component)
-        if (c->flags & ATTR_ALLOCATABLE) return true;
-    return false;
-}
 
 bool own_proc_kind(const Scope *s, int k)
 {
@@ -170,7 +164,7 @@ void check_varsym(Symbol *v, Queued_message **queue)
             if (local_to_scope(v, s) && (a & 0x101960aeu) == 0 &&
                 !((ee & EEATTR_DECL_2000) && (a & ATTR_TARGET)) && v->ai == nullptr &&
                 !is_character_len_below(v, 1) && v->eflags == 0 &&
-                (type_flags_of(v) & (TF_DEFAULT_INIT | TF_SET_COMPONENT)) == 0 && !syntax_error) {
+                (type_flags_of(v) & (TF_DEFAULT_INIT | TF_ALLOCATABLE_COMPONENT)) == 0 && !syntax_error) {
                 add_msg(queue, v, (a & ATTR_ALLOCATABLE) ? 3276 : 1796, MC_WARNING);
                 ended = true;
             }
@@ -436,7 +430,7 @@ void consistency_check(Symbol *x, Queued_message **queue)
         own->pkind != 14 && !in_notpresent_module && x->sclass == S_VARIABLE &&
         x->intent == INTENT_OUT && (a & 0xb01900c8u) == 0 &&
         (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_NULLIFIED)) == 0 &&
-        (type_flags_of(x) & (TF_DEFAULT_INIT | TF_SET_COMPONENT)) == 0 && !syntax_error)
+        (type_flags_of(x) & (TF_DEFAULT_INIT | TF_ALLOCATABLE_COMPONENT)) == 0 && !syntax_error)
         add_msg(queue, x, 1143, MC_WARNING);
 }
 
@@ -613,7 +607,7 @@ void check_namesym(Symbol *r, Queued_message **list)
     // 1. Referenced but never set.
     if ((a & ATTR_REFERENCED) && local && (a & 0x1160aeu) == 0 && r->ai == nullptr &&
         !is_character_len_below(r, 1) && r->eflags == 0 &&
-        (dt == nullptr || ((dt->dt.type_flags & TF_DEFAULT_INIT) == 0 && !has_allocatable_components(dt)))) {
+        (dt == nullptr || ((dt->dt.type_flags & TF_DEFAULT_INIT) == 0 && !has_an_allocatable_component(dt)))) {
         symbol_set_type(r, S_VARIABLE);
         if (!syntax_error && !has_len_type_params(r)) add_msg(list, r, 1107, MC_WARNING);
         return;

@@ -530,6 +530,14 @@ Symbol *has_a_polymorphic_allocatable_component(Symbol *t)
     return polymorphic_allocatable(t, p);
 }
 
+bool has_an_allocatable_component(const Symbol *t)
+{
+    if (t->dt.type_flags & TF_ALLOCATABLE_COMPONENT) return true;
+    for (const Symbol *c = t->dt.first_component; c != nullptr; c = c->comp.next_component)
+        if (c->flags & ATTR_ALLOCATABLE) return true;
+    return false;
+}
+
 int has_an_indirect_component(Symbol *t)
 {
     In_progress p;

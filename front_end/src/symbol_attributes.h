@@ -35,6 +35,9 @@ void check_for_iref(Symbol *x);
 Symbol *inaccessible_private_subcomponent(Symbol *t, Scope *s);
 Symbol *has_a_polymorphic_allocatable_component(Symbol *t);
 int has_an_indirect_component(Symbol *t);
+// The type has an ALLOCATABLE component of its own (flagged by
+// set_component, or found among its components).
+bool has_an_allocatable_component(const Symbol *t);
 Symbol *ultimate_pointer_component(Symbol *t);
 Symbol *has_a_pointer_component(Symbol *t);
 Symbol *has_a_pointer_component_norecurse(Symbol *outer, Symbol *t);

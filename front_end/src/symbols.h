@@ -147,7 +147,7 @@ constexpr uint32_t TF_IN_NAMELIST = 0x4;
 // type's name, which is reported once); later checks leave it alone.
 constexpr uint32_t TF_ERRONEOUS = 0x8;
 constexpr uint32_t TF_DEFAULT_INIT = 0x10;
-constexpr uint32_t TF_SET_COMPONENT = 0x20;
+constexpr uint32_t TF_ALLOCATABLE_COMPONENT = 0x20;  // set by set_component
 constexpr uint32_t TF_EXTENSIBLE = 0x40;
 constexpr uint32_t TF_POLYMORPHIC_USE = 0x80;
 constexpr uint32_t TF_BIND_C = 0x100;

@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "symbol_classes.h"
 #include "string_table.h"
+#include "symbol_attributes.h"
 #include "symbols.h"
 
 namespace {
@@ -67,13 +68,6 @@ bool refines_implicit_type(const Symbol *r, const Type_spec &spec)
     return classes && lens && expression;
 }
 
-bool has_allocatable_component(const Symbol *t)
-{
-    if (t->dt.type_flags & TF_SET_COMPONENT) return true;  // marked by set_component
-    for (const Symbol *c = t->dt.first_component; c != nullptr; c = c->comp.next_component)
-        if (c->flags & ATTR_ALLOCATABLE) return true;
-    return false;
-}
 
 void check_common_type(Symbol *r, const Type_spec &spec)
 {
@@ -96,7 +90,7 @@ void check_common_type(Symbol *r, const Type_spec &spec)
         display_error_message(MC_ERROR, f2003_option ? 1665 : 1219, rp, tp);
     else if (tf & TF_DEFAULT_INIT)
         display_error_message(MC_ERROR, 1220, rp, tp);
-    else if (has_allocatable_component(t))
+    else if (has_an_allocatable_component(t))
         display_error_message(MC_ERROR, 1221, rp, tp);
 }
 

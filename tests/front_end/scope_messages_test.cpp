@@ -110,7 +110,7 @@ TEST_F(MessageQueue, SomeMessagesAreLocatedAtTheirSymbolsPlace)
     Symbol *label = sym("100", S_LABEL, global_scope);
     label->label.def_line = 17;
     Symbol *sf = sym("SF", S_PROCEDURE, global_scope);
-    Place_cell place{0, 23, nullptr};
+    Place_cell place{0, 23, nullptr, 0};
     sf->proc.stmtfn_defn = &place;
     Symbol *plain = sym("ZPLAIN", S_VARIABLE, global_scope);
     plain->loc_line = 99;
