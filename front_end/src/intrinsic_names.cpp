@@ -457,10 +457,15 @@ void lookup_intrinsic(Symbol *p, Queued_message **list)
 
     if (!accept) {
         // Used the other way round: an error for a name declared INTRINSIC,
-        // else the program's own procedure.
-        if (p->pkind == PK_INTRINSIC && (p->flags & ATTR_DECLARED_PROC) != 0)
-            display_error_message(MC_ERROR, is_subroutine_type(t) ? 1803 : 1804, p);
-        else
+        // else the program's own procedure.  The name stays an intrinsic
+        // without an index, so the end of its scope looks it up again: the
+        // error is reported once and the symbol marked.
+        if (p->pkind == PK_INTRINSIC && (p->flags & ATTR_DECLARED_PROC) != 0) {
+            if ((p->eflags & EATTR_ERROR_REPORTED) == 0) {
+                display_error_message(MC_ERROR, is_subroutine_type(t) ? 1803 : 1804, p);
+                p->eflags |= EATTR_ERROR_REPORTED;
+            }
+        } else
             p->pkind = PK_IMPLICIT_EXTERNAL;
         return;
     }

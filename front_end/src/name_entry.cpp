@@ -224,9 +224,12 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
             return g;
         }
     }
+    // A type used with the pending flag stays provisional, whether it was
+    // found in a host or is the implicit host reference an earlier such use
+    // made here: the scope may still define a type of that name itself.
     if (use && ((c == S_ENTRY && n == S_PROCEDURE) ||
                 (c == S_HOSTREF && f->hostref.pending_class == S_PROCEDURE && n == S_PROCEDURE) ||
-                (n == S_TYPE && pending && in_host)))
+                (n == S_TYPE && pending && (in_host || c == S_IMPREF))))
         return f;
     if (!use) {
         if (n == S_CRITICAL) {

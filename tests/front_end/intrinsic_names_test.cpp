@@ -368,6 +368,14 @@ TEST_F(IntrinsicNames, MessagesGoOntoTheListExceptTheCallConflicts)
     Symbol *func = procedure("CPU_TIME", 0, 0, ATTR_DECLARED_PROC | ATTR_INVOKED, 6);
     for (Symbol *p : {sin, alog, foo, dsqrt, call, func, alog10}) lookup_intrinsic(p, &list);
     EXPECT_EQ(numbers(), (std::vector<int>{1803, 1804}));
+    // Still intrinsics without an index: looked up again (as the end of the
+    // scope does), they are not reported a second time.
+    for (Symbol *p : {call, func}) {
+        EXPECT_EQ(p->pkind, PK_INTRINSIC);
+        EXPECT_NE(p->eflags & EATTR_ERROR_REPORTED, 0u);
+        lookup_intrinsic(p, nullptr);
+    }
+    EXPECT_EQ(numbers(), (std::vector<int>{1803, 1804}));
     recorded().clear();
     process_symbol_messages(&list);
     EXPECT_EQ(numbers(), (std::vector<int>{1105, 1102, 1103, 1106, 1104}));

@@ -603,12 +603,15 @@ TEST_F(Names, PendingTypeUseMakesImplicitHostReferenceInUsingScope)
         const char *what;
         bool two_levels;
         bool declare_after;
+        bool used_twice;  // a second use with the pending flag first
     };
     const Case cases[] = {
-        {"one level, then used", false, false},
-        {"one level, then declared", false, true},
-        {"two levels, then used", true, false},
-        {"two levels, then declared", true, true},
+        {"one level, then used", false, false, false},
+        {"one level, then declared", false, true, false},
+        {"two levels, then used", true, false, false},
+        {"two levels, then declared", true, true, false},
+        {"one level, used twice, then declared", false, true, true},
+        {"two levels, used twice, then used", true, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -636,6 +639,10 @@ TEST_F(Names, PendingTypeUseMakesImplicitHostReferenceInUsingScope)
             EXPECT_EQ(imp->target->target, host_t);
         } else {
             EXPECT_EQ(imp->target, host_t);
+        }
+        if (c.used_twice) {
+            EXPECT_EQ(symptr_to_symbolptr(iiget_symbol(S("T"), S_TYPE)), imp);
+            EXPECT_EQ(imp->sclass, S_IMPREF);
         }
         if (c.declare_after) {
             Symbol *t = symptr_to_symbolptr(addsym(S("T"), S_TYPE, 0, 0, 0));
@@ -728,6 +735,30 @@ TEST_F(Names, InterfaceResultTypeImportedAfterImport)
         } else {
             EXPECT_EQ(got, find_symptr(local_t));
         }
+        EXPECT_TRUE(numbers().empty());
+    }
+}
+
+// An unclassified name of the program unit used as a variable from a BLOCK
+// (or from a construct inside one) becomes that unit's variable: the
+// construct scopes see their host directly, with no link between.
+TEST_F(Names, UnclassifiedNameUsedAsVariableFromBlock)
+{
+    for (bool nested_construct : {false, true}) {
+        SCOPED_TRACE(nested_construct ? "construct in a BLOCK" : "BLOCK");
+        if (nested_construct) {
+            TearDown();
+            SetUp();
+        }
+        Scope *main = unit(global_scope, "MAIN", 1);
+        Symbol *x = sym("X", S_NAME, main);
+        current_scope = main;
+        begin_scope(SCOPE_BLOCK);
+        if (nested_construct) begin_scope(SCOPE_CONSTRUCT);
+        Symbol *v = get_symbol(S("X"), S_VARIABLE);
+        EXPECT_EQ(v, x);
+        EXPECT_EQ(x->sclass, S_VARIABLE);
+        EXPECT_EQ(x->scope_id, main->id);
         EXPECT_TRUE(numbers().empty());
     }
 }
