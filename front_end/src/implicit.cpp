@@ -5,6 +5,7 @@
 
 #include "alloc.h"
 #include "diagnostics.h"
+#include "host_association.h"
 #include "kinds.h"
 #include "value_store.h"
 #include "parse_tree.h"
@@ -174,12 +175,12 @@ void implicit_none()
     for (uint32_t i = 0; i < c->hash_size; ++i) {
         Symbol *s = c->hash[i];
         if (s == nullptr) continue;
-        // A host-reference link to an entity is settled through its host,
-        // after which it is a reference and typed by its target.  The
-        // settling belongs to host association, which is not in place yet:
-        // such a link is passed over here.
-        if (s->sclass == S_HOSTREF && s->target != nullptr && s->target->sclass >= S_NAME)
+        // A host-reference link to an entity is settled through its host:
+        // it is then a reference, typed by its target, not by this scope.
+        if (s->sclass == S_HOSTREF && s->target != nullptr && s->target->sclass >= S_NAME) {
+            resolve_as_host(s);
             continue;
+        }
         if (s->sclass >= S_NAME && (s->flags & ATTR_EXPLICIT_TYPE) == 0 && s->type != 0 &&
             s->type != TYPE_SUBROUTINE) {
             if (s->sclass != S_REFERENCE && !syntax_error)

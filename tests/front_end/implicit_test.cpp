@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "death_test.h"
+#include "host_association.h"
 #include "kinds.h"
 #include "value_store.h"
 #include "parse_tree.h"
@@ -156,6 +157,22 @@ TEST_F(Implicit, ImplicitNone)
     EXPECT_EQ(got.back(), 1547);
     std::sort(got.begin() + 1, got.end() - 1);
     EXPECT_EQ(got, (std::vector<int>{1544, 1542, 1542, 1545, 1547}));
+}
+
+// A link to a host entity is settled by IMPLICIT NONE: the entity was typed
+// by its own scope's mapping, which the statement does not touch.
+TEST_F(Implicit, ImplicitNoneSettlesHostLinks)
+{
+    Symbol *hv = sym("HV", S_VARIABLE, unit_scope);
+    implicit_type(hv, nullptr);
+    Scope *inner = create_new_scope(unit_scope, SCOPE_PROGRAM_UNIT, nullptr);
+    Symbol *link = host_associate(S("HV"), S_HOSTREF, inner, hv, 1, 0, inner);
+    ASSERT_EQ(link->sclass, S_HOSTREF);
+    current_scope = inner;
+    implicit_none();
+    EXPECT_EQ(link->sclass, S_REFERENCE);
+    EXPECT_EQ(ultimate_target(link), hv);
+    EXPECT_TRUE(numbers().empty());
 }
 
 TEST_F(Implicit, AHostNameWithoutMappingNamesTheHost)
