@@ -681,6 +681,9 @@ void display_error_message(int msg_class, int number, ...)
 void Panic(const char *text, ...)
 {
     int saved_errno = errno;
+    // The text comes without its class letter; one written with it ("P: ")
+    // is the same message and is not printed twice over.
+    if (text != nullptr && std::strncmp(text, "P: ", 3) == 0) text += 3;
     va_list ap;
     va_start(ap, text);
     display_emessage(MC_PANIC, 3000, text, saved_errno, ap);

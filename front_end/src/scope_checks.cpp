@@ -29,17 +29,9 @@ constexpr uint32_t EEATTR_DECL_2000 = 0x2000;   // set by the declaration analys
 constexpr uint8_t INTENT_OUT = 2;
 constexpr uint32_t NODE_FUNCTION_REFERENCE = 128;
 
-// The derived type a type word names, or null.
-Symbol *derived_type(uint32_t type)
-{
-    if (!type_is_derived(type)) return nullptr;
-    Symbol *t = ultimate_target(symptr_to_symbolptr(type));
-    return t->sclass == S_TYPE ? t : nullptr;
-}
-
 uint32_t type_flags_of(const Symbol *s)
 {
-    const Symbol *t = derived_type(s->type);
+    const Symbol *t = derived_type_of(s->type);
     return t != nullptr ? t->dt.type_flags : 0;
 }
 
@@ -47,7 +39,7 @@ bool default_initialised_type(const Symbol *s) { return (type_flags_of(s) & TF_D
 
 bool has_len_type_params(const Symbol *s)
 {
-    const Symbol *t = derived_type(s->type);
+    const Symbol *t = derived_type_of(s->type);
     return t != nullptr && t->dt.n_len_params > 0;
 }
 
@@ -242,7 +234,7 @@ void check_for_unused_var(Symbol *v, Queued_message **queue)
             return;
         }
         if (wuda_option || syntax_error) return;
-        const Symbol *t = derived_type(v->type);
+        const Symbol *t = derived_type_of(v->type);
         if (v->intent == INTENT_OUT && t != nullptr && (a & (ATTR_POINTER | ATTR_ALLOCATABLE)) == 0) {
             int plain = 0, initialised = 0;
             uint32_t steps = 0;
@@ -442,7 +434,7 @@ void check_proc_for_private_args(Symbol *p, Symbol *g, Queued_message **queue)
     for (Symbol_cell *c = dummy_list(p); c != nullptr; c = c->next) {
         if (check.circle(c)) Panic("Dummy list of $X runs in a circle", p);
         if (c->sym == nullptr) continue;  // an alternate return
-        Symbol *dt = derived_type(c->sym->type);
+        Symbol *dt = derived_type_of(c->sym->type);
         if (dt == nullptr) continue;
         if (dt->dt.type_access == ACCESS_PRIVATE ||
             (dt->dt.type_access == ACCESS_NONE && default_private)) {
@@ -537,15 +529,7 @@ void use_list(Symptr mp, Stringptr use_name, Stringptr local_name)
     Scope *cur = current_scope;
 
     // 1. The use node made by the USE statement being completed.
-    Use_node *node = nullptr;
-    Cycle_check<Use_node> nodes;
-    for (Use_node *u = cur->use_list; u != nullptr; u = u->next) {
-        if (nodes.circle(u)) Panic("USE list of $P runs in a circle", cur);
-        if (u->module != nullptr && u->module->own_symbol == m) {
-            node = u;
-            break;
-        }
-    }
+    Use_node *node = use_node_of(cur, m);
     if (node == nullptr) Panic("use_list - no USE of module $X in this scope", m);
 
     // 2. The local name.
@@ -569,7 +553,7 @@ void use_list(Symptr mp, Stringptr use_name, Stringptr local_name)
     // 5. Another item of the scope making the same local name refer to
     // something else.
     Symbol *mine = same_entity(entity);
-    nodes = Cycle_check<Use_node>{};
+    Cycle_check<Use_node> nodes;
     for (Use_node *u = cur->use_list; u != nullptr; u = u->next) {
         if (nodes.circle(u)) Panic("USE list of $P runs in a circle", cur);
         Cycle_check<Rename> renames;
@@ -602,7 +586,7 @@ void check_namesym(Symbol *r, Queued_message **list)
     uint32_t ee = r->eeflags;
     bool local = local_to_scope(r, s);
     bool dummy = (a & ATTR_DUMMY) != 0;
-    Symbol *dt = derived_type(r->type);
+    Symbol *dt = derived_type_of(r->type);
 
     // 1. Referenced but never set.
     if ((a & ATTR_REFERENCED) && local && (a & 0x1160aeu) == 0 && r->ai == nullptr &&

@@ -33,10 +33,13 @@ uint64_t message_location(const Queued_message *m)
         const Place_cell *p = s->sclass == S_PROCEDURE ? s->proc.stmtfn_defn : nullptr;
         return p != nullptr ? uint64_t(p->file) | (uint64_t(p->line) << 32) : 0;
     }
-    case 1150:  // a label's definition
-        return s->sclass == S_LABEL
-                   ? uint64_t(s->label.def_file) | (uint64_t(s->label.def_line) << 32)
-                   : 0;
+    case 1150: {
+        // A missing label: its definition's place, which a label never
+        // defined lacks; then the place where it was met.
+        if (s->sclass != S_LABEL) return 0;
+        uint64_t defined = uint64_t(s->label.def_file) | (uint64_t(s->label.def_line) << 32);
+        return defined != 0 ? defined : symbol_location(s);
+    }
     default: return 0;
     }
 }

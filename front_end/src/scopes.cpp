@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "alloc.h"
+#include "cycle_check.h"
 #include "diagnostics.h"
 #include "implicit.h"
 #include "settings.h"
@@ -171,6 +172,16 @@ Scope *begin_nonnested_scope(int kind)
     Scope *s = create_new_scope(global_scope, kind, current_scope);
     current_scope = s;
     return s;
+}
+
+Use_node *use_node_of(Scope *s, const Symbol *m)
+{
+    Cycle_check<Use_node> nodes;
+    for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
+        if (nodes.circle(u)) Panic("USE list of $P runs in a circle", s);
+        if (u->module != nullptr && u->module->own_symbol == m) return u;
+    }
+    return nullptr;
 }
 
 Scope *scope_of(const Symbol *s) { return s->scope_id != 0 ? get_scope(s->scope_id) : nullptr; }

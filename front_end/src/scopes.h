@@ -126,6 +126,10 @@ Scope *program_scope();
 // 1 when the current scope is a BLOCK DATA program unit.
 bool in_block_data();
 
+// The use node of the module whose symbol is m on the scope's USE list, or
+// null.  A USE list that runs in a circle is an internal error.
+Use_node *use_node_of(Scope *s, const Symbol *m);
+
 // The scope of an id ("P: Cannot find scope id $I" when there is none).
 Scope *get_scope(uint32_t id);
 // Empties the scope store for inisym_: the blocks stay and are reused; the

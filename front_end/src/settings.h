@@ -39,6 +39,10 @@ extern int32_t wuep_option;
 extern int32_t wuip_option;
 extern int32_t wusf_option;
 extern int32_t wunref_option;
+// The save setting (every local of a non-recursive unit SAVEd), and the
+// suppression of the check of USE items never used.
+extern int32_t save_option;
+extern int32_t wuei_option;
 extern const char *error_colour_option;
 extern const char *warn_colour_option;
 extern const char *info_colour_option;

@@ -29,19 +29,6 @@ bool parent_is_module(const Scope *s)
     return s != nullptr && s->parent != nullptr && s->parent->kind == SCOPE_MODULE;
 }
 
-// The derived type a type word names, or null.
-Symbol *derived_type_of(uint32_t type)
-{
-    if (!type_is_derived(type)) return nullptr;
-    Symbol *t = ultimate_target(symptr_to_symbolptr(type));
-    return t->sclass == S_TYPE ? t : nullptr;
-}
-
-Symbol *parent_of(const Symbol *t)
-{
-    return t->dt.parent_type != 0 ? derived_type_of(t->dt.parent_type) : nullptr;
-}
-
 bool is_proc_pointer_component(const Symbol *c)
 {
     return c->sclass == S_PROC_COMPONENT || (c->eeflags & EEATTR_PROC_POINTER) != 0;
@@ -344,7 +331,7 @@ void mark_in_namelist(Symbol *t)
 {
     if (t == nullptr || (t->dt.type_flags & TF_IN_NAMELIST)) return;
     t->dt.type_flags |= TF_IN_NAMELIST;
-    mark_in_namelist(parent_of(t));
+    mark_in_namelist(parent_type_of(t));
     for (Symbol *c = t->dt.first_component; c != nullptr; c = c->comp.next_component)
         mark_in_namelist(derived_type_of(c->type));
 }
@@ -430,7 +417,7 @@ namespace {
 Symbol *private_subcomponent(Symbol *t, Scope *s, In_progress &p)
 {
     if (t == nullptr || !p.enter(t)) return nullptr;
-    Symbol *hit = private_subcomponent(parent_of(t), s, p);
+    Symbol *hit = private_subcomponent(parent_type_of(t), s, p);
     if (hit == nullptr) {
         for (Symbol *c = t->dt.first_component; c != nullptr; c = c->comp.next_component) {
             if (c->access == ACCESS_PRIVATE) {
@@ -449,7 +436,7 @@ Symbol *private_subcomponent(Symbol *t, Scope *s, In_progress &p)
 Symbol *polymorphic_allocatable(Symbol *t, In_progress &p)
 {
     if (t == nullptr || !p.enter(t)) return nullptr;
-    Symbol *hit = polymorphic_allocatable(parent_of(t), p);
+    Symbol *hit = polymorphic_allocatable(parent_type_of(t), p);
     for (Symbol *c = t->dt.first_component; hit == nullptr && c != nullptr; c = c->comp.next_component) {
         if (is_proc_pointer_component(c) || (c->flags & ATTR_POINTER)) continue;
         if ((c->flags & ATTR_ALLOCATABLE) && (c->eeflags & EEATTR_CLASS)) hit = c;
@@ -462,7 +449,7 @@ Symbol *polymorphic_allocatable(Symbol *t, In_progress &p)
 bool indirect_component(Symbol *t, In_progress &p)
 {
     if (t == nullptr || !p.enter(t)) return false;
-    bool hit = indirect_component(parent_of(t), p);
+    bool hit = indirect_component(parent_type_of(t), p);
     for (Symbol *c = t->dt.first_component; !hit && c != nullptr; c = c->comp.next_component)
         hit = is_proc_pointer_component(c) || (c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) ||
               indirect_component(derived_type_of(c->type), p);
@@ -473,7 +460,7 @@ bool indirect_component(Symbol *t, In_progress &p)
 Symbol *pointer_component(Symbol *t, In_progress &p)
 {
     if (t == nullptr || !p.enter(t)) return nullptr;
-    Symbol *hit = pointer_component(parent_of(t), p);
+    Symbol *hit = pointer_component(parent_type_of(t), p);
     for (Symbol *c = t->dt.first_component; hit == nullptr && c != nullptr; c = c->comp.next_component) {
         if (is_proc_pointer_component(c) || (c->flags & ATTR_POINTER)) hit = c;
         else if ((c->flags & ATTR_ALLOCATABLE) == 0) hit = pointer_component(derived_type_of(c->type), p);
@@ -491,7 +478,7 @@ Symbol *pointer_component_norecurse(Symbol *o, Symbol *t, In_progress &p)
 {
     if (t == nullptr || !p.enter(t)) return nullptr;
     Symbol *hit = nullptr;
-    Symbol *parent = parent_of(t);
+    Symbol *parent = parent_type_of(t);
     if (may_have_pointer(parent)) hit = pointer_component_norecurse(parent, parent, p);
     for (Symbol *c = t->dt.first_component; hit == nullptr && c != nullptr; c = c->comp.next_component) {
         if (is_proc_pointer_component(c) || (c->flags & ATTR_POINTER)) {
@@ -508,7 +495,7 @@ Symbol *pointer_component_norecurse(Symbol *o, Symbol *t, In_progress &p)
 bool data_pointer_component(Symbol *t, In_progress &p)
 {
     if (t == nullptr || !p.enter(t)) return false;
-    bool hit = has_a_pointer_component(parent_of(t)) != nullptr;
+    bool hit = has_a_pointer_component(parent_type_of(t)) != nullptr;
     for (Symbol *c = t->dt.first_component; !hit && c != nullptr; c = c->comp.next_component)
         hit = c->sclass == S_COMPONENT &&
               ((c->flags & ATTR_POINTER) || data_pointer_component(derived_type_of(c->type), p));
@@ -528,6 +515,18 @@ Symbol *has_a_polymorphic_allocatable_component(Symbol *t)
 {
     In_progress p;
     return polymorphic_allocatable(t, p);
+}
+
+Symbol *derived_type_of(uint32_t type)
+{
+    if (!type_is_derived(type)) return nullptr;
+    Symbol *t = ultimate_target(symptr_to_symbolptr(type));
+    return t->sclass == S_TYPE ? t : nullptr;
+}
+
+Symbol *parent_type_of(const Symbol *t)
+{
+    return t->dt.parent_type != 0 ? derived_type_of(t->dt.parent_type) : nullptr;
 }
 
 bool has_an_allocatable_component(const Symbol *t)
@@ -587,7 +586,7 @@ int is_extension_of(Symptr ap, Symptr bp)
     // A chain of parents is never longer than the store; one that is runs
     // in a circle.
     uint32_t steps = 0;
-    for (Symbol *t = b; t != nullptr; t = parent_of(t)) {
+    for (Symbol *t = b; t != nullptr; t = parent_type_of(t)) {
         if (t == a) return 1;
         if (++steps > n_symbols) Panic("Parent types of $X run in a circle", b);
     }
@@ -640,7 +639,7 @@ Symptr existing_component(Stringptr n, Scope *s, int mode)
         }
         if (t == nullptr || t->sclass != S_TYPE) return 0;
         if ((t->dt.type_flags & TF_PRIVATE_COMPONENTS) && cannot_access_private(current_scope, t)) return 0;
-        Symbol *parent = parent_of(t);
+        Symbol *parent = parent_type_of(t);
         if (parent == nullptr) return 0;
         if (parent->name == n) {
             if (parent->dt.type_access == ACCESS_PRIVATE && cannot_access_private(current_scope, parent))

@@ -107,6 +107,8 @@ constexpr uint32_t EATTR_VALUE = 0x4000;
 constexpr uint32_t EATTR_NO_INTERFACE = 0x400000;
 constexpr uint32_t EATTR_IEEE_FEATURE = 0x8000000;
 constexpr uint32_t EATTR_ERROR_REPORTED = 0x40000000;
+// IMPURE: an ELEMENTAL procedure that is not pure.
+constexpr uint32_t EATTR_IMPURE = 0x80000000;
 // An entity of parameterised derived type whose type parameters are not
 // all constant (its pointer record and descriptor are 16 bytes larger).
 constexpr uint32_t EATTR_TPARAMS_NOT_CONSTANT = 0x2000000;

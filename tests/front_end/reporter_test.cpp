@@ -479,6 +479,9 @@ TEST(Reporter, Exits)
     r = run_in_child([] { Panic("first"); });
     EXPECT_EQ(r.signal, SIGABRT);
     EXPECT_EQ(r.err, "Panic: first\nInternal Error -- please report this bug\n");
+    // A text written with its class letter prints it once, as the prefix.
+    r = run_in_child([] { Panic("P: Oops $I", 3); });
+    EXPECT_EQ(r.err, "Panic: Oops 3\nInternal Error -- please report this bug\n");
     // Located.
     r = run_in_child([] { set_error_file_line(mkstring("q.f90"), 2, 0); semerr("P: here"); });
     EXPECT_EQ(r.err, "Panic: q.f90, line 2: here\nInternal Error -- please report this bug\n");

@@ -114,9 +114,14 @@ TEST_F(MessageQueue, SomeMessagesAreLocatedAtTheirSymbolsPlace)
     sf->proc.stmtfn_defn = &place;
     Symbol *plain = sym("ZPLAIN", S_VARIABLE, global_scope);
     plain->loc_line = 99;
+    // A label never defined has no definition's place: the place where it
+    // was met stands in.
+    Symbol *missing = sym("200", S_LABEL, global_scope);
+    missing->loc_line = 8;
     Queued_message *q = nullptr;
     add_msg(&q, fn, 1103, MC_WARNING);
     add_msg(&q, label, 1150, MC_ERROR);
+    add_msg(&q, missing, 1150, MC_ERROR);
     add_msg(&q, sf, 1941, MC_ERROR);
     add_msg(&q, plain, 1119, MC_WARNING);
     process_symbol_messages(&q);
@@ -124,6 +129,7 @@ TEST_F(MessageQueue, SomeMessagesAreLocatedAtTheirSymbolsPlace)
     for (const Recorded &r : recorded()) lines.push_back(r.line);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Error: line 17: Missing label 100",
+                         "Error: line 8: Missing label 200",
                          "Error: line 23: Syntax error in statement function definition of SF",
                          "Warning: line 42: Intrinsic function SINX explicitly typed",
                          "Warning: Unused local variable ZPLAIN",
