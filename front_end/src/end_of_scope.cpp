@@ -125,6 +125,11 @@ void intrinsic_references_of_types(Scope *cur)
             if (f == nullptr) continue;
             Symbol *e = ultimate_target(f);
             if (e->sclass == S_GENERIC) continue;
+            // The host's own names are classified later in this pass; a
+            // name of unknown kind is classified now, as that step would,
+            // so that an intrinsic the host uses too is seen as one.
+            if (e->sclass == S_PROCEDURE && e->pkind == PK_UNKNOWN && e->proc.stmtfn_defn == nullptr)
+                lookup_intrinsic(e, nullptr);
             if (e->sclass == S_PROCEDURE && e->pkind == PK_INTRINSIC) {
                 e->flags |= s->flags;
                 continue;
@@ -247,24 +252,27 @@ bool is_defined_io_name(const char *n)
            std::strcmp(n, "WRITE(FORMATTED)") == 0 || std::strcmp(n, "WRITE(UNFORMATTED)") == 0;
 }
 
-// Puts a generic binding's specifics on the binding lists of the scope that
-// defines the type.
-void collect_generic_binding(Scope *host, Symbol *t, Symbol *g)
+// Puts a generic binding's specifics on the binding lists of the type's own
+// scope.  Each type keeps its own lists (a scope that uses the type gathers
+// them from there): the lists of the scope defining several types would
+// mix their defined input/output procedures and take two types with one
+// each for one type with two (1881).
+void collect_generic_binding(Scope *ts, Symbol *t, Symbol *g)
 {
     const char *n = strptr_to_charp(g->name);
     bool dio = is_defined_io_name(n);
     if (is_letter(n[0]) && !dio) return;
     if (std::strcmp(n, "=") == 0) {
         Symbol_cell *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-        *c = Symbol_cell{g->gen.specifics->sym, host->assignment_bindings};
-        host->assignment_bindings = c;
+        *c = Symbol_cell{g->gen.specifics->sym, ts->assignment_bindings};
+        ts->assignment_bindings = c;
         return;
     }
-    Operator_bindings **list = dio ? &host->dio_bindings : &host->operator_bindings;
+    Operator_bindings **list = dio ? &ts->dio_bindings : &ts->operator_bindings;
     Operator_bindings *entry = nullptr;
     Chain_guard guard;
     for (Operator_bindings *o = *list; o != nullptr; o = o->next) {
-        if (guard.circle()) Panic("Binding lists of $P run in a circle", host);
+        if (guard.circle()) Panic("Binding lists of $P run in a circle", ts);
         if (o->name == g->name) {
             entry = o;
             break;
@@ -285,8 +293,9 @@ void collect_generic_binding(Scope *host, Symbol *t, Symbol *g)
     }
     *tail = entry->specifics;
     entry->specifics = first;
-    if (dio && t->dt.n_kind_params == 0 && first != nullptr && first->next != nullptr)
-        display_error_message(MC_ERROR, 1881, g, t->dt.own_scope);
+    if (dio && t->dt.n_kind_params == 0 && entry->specifics != nullptr &&
+        entry->specifics->next != nullptr)
+        display_error_message(MC_ERROR, 1881, g, ts);
 }
 
 void type_checks(Scope *cur, Symbol *t)
@@ -380,7 +389,7 @@ void type_checks(Scope *cur, Symbol *t)
             g->gen.gen_access =
                 g->gen.inherited_access != ACCESS_NONE ? g->gen.inherited_access : binding_access;
         resolve_generic_specifics(cur, t, g);
-        if (cur->parent != nullptr) collect_generic_binding(cur->parent, t, g);
+        collect_generic_binding(cur, t, g);
     }
 
     // Type parameters declared and never given their KIND or LEN nature.
@@ -474,11 +483,6 @@ void check_exposure(Symbol *s, uint8_t def, Queued_message **q)
     }
 }
 
-bool label_never_defined(const Symbol *l)
-{
-    return l->label.alt_return != -1 && l->label.def_file == 0 && l->label.def_line == 0;
-}
-
 // The implicit type of an untyped entity at the end of a module.
 void type_untyped_in_module(Symbol *s, Queued_message **q)
 {
@@ -524,7 +528,7 @@ void module_symbol_checks(Scope *cur, Symbol *s, uint8_t def, bool absent, Queue
     }
     if (s->sclass == S_IMPREF) resolve_impreference(s);
     if (s->sclass == S_GENERIC) check_generic_specific_in_set(s, q);
-    if (s->sclass == S_LABEL && label_never_defined(s)) add_msg(q, s, 1150, MC_ERROR);
+    if (s->sclass == S_LABEL) check_label_defined(s, q);
     if (s->sclass == S_COMMON && cur->save_all != 0) s->common.common_flags |= COMMON_SAVE;
     if (s->sclass == S_PROCEDURE &&
         (s->pkind == PK_UNKNOWN || (s->pkind == PK_INTRINSIC && s->proc.intrinsic_index == 0)))
@@ -547,9 +551,12 @@ void module_checks(Scope *cur, Queued_message **q)
     // The counter of modules marked not present being entered counts this
     // one only when it is so marked (name_scope counted it): ending a
     // module that is present leaves the count of enclosing loads alone.
-    if (flagged_absent && in_notpresent_module > 0) {
-        --in_notpresent_module;
-    } else {
+    // It is counted off only once the symbols below are done: the checks
+    // they go through stay silent about a module read from its information
+    // file while the counter is up (a PRIVATE ALLOCATABLE never ALLOCATEd
+    // here is a fault of the module's own compilation, not of this load).
+    bool counted = flagged_absent && in_notpresent_module > 0;
+    if (!counted) {
         if (is_module) {
             Cycle_check<Symbol_cell> check;
             for (Symbol_cell *c = m->mod.modprocs; c != nullptr; c = c->next) {
@@ -572,6 +579,7 @@ void module_checks(Scope *cur, Queued_message **q)
         module_symbol_checks(cur, *it, def, absent, q);
     for (Symbol *g : table_snapshot(cur))
         if (g->sclass == S_GENERIC) check_generic(g, q);
+    if (counted) --in_notpresent_module;
 }
 
 // ---------------------------------------------------------------------------
@@ -596,7 +604,10 @@ void block_symbol_checks(Scope *cur, Symbol *s, Queued_message **q)
             if (h == nullptr) Panic("No host sym?");
             make_reference(s, h, S_PROCEDURE);
         }
-    } else if (s->sclass == S_VARIABLE) {
+    } else if (s->sclass == S_VARIABLE && !in_notpresent_module) {
+        // A BLOCK of a module read from its information file: its locals
+        // were checked when the module was compiled (and check_varsym
+        // refuses to run then).
         check_varsym(s, q);
     }
 
@@ -712,6 +723,14 @@ void settle_pending_procedure(Symbol *p, Queued_message **queue)
     else p->pkind = PK_UNKNOWN;
 }
 
+void check_label_defined(Symbol *l, Queued_message **queue)
+{
+    if (l->label.alt_return == -1) return;
+    if (l->label.def_file == 0 && l->label.def_line == 0) add_msg(queue, l, 1150, MC_ERROR);
+}
+
+// A module procedure (kind 8) is no global entity: a COMMON block may share
+// its name, and it is not reported.
 void check_procedure_common_clash(Symbol *p, Queued_message **queue)
 {
     if (p->sclass != S_PROCEDURE) return;

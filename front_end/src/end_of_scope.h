@@ -30,6 +30,9 @@ void complete_reference(Symbol *r, Queued_message **queue);
 // an intrinsic becomes kind 6; one named by a binding gives 1657; any other
 // goes back to kind 0.
 void settle_pending_procedure(Symbol *p, Queued_message **queue);
+// A label used but never defined: 1150.  An alternate-return label ("*n")
+// only stands for a dummy argument and is never defined.
+void check_label_defined(Symbol *l, Queued_message **queue);
 // A procedure of kind 1, 2, 4 or 6, or of kind 10 that is not a dummy,
 // whose name is also a COMMON block visible in the current scope: 1151.
 void check_procedure_common_clash(Symbol *p, Queued_message **queue);

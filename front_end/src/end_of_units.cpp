@@ -104,14 +104,6 @@ void type_never_defined(Symbol *t, Queued_message **queue)
     if (t->sclass == S_TYPE && t->dt.own_scope == nullptr) add_msg(queue, t, 1147, MC_ERROR);
 }
 
-// 1150: a label used but never defined.  An alternate-return label ("*n")
-// only stands for a dummy argument and is never defined.
-void label_never_defined(Symbol *l, Queued_message **queue)
-{
-    if (l->label.alt_return == -1) return;
-    if (l->label.def_file == 0 && l->label.def_line == 0) add_msg(queue, l, 1150, MC_ERROR);
-}
-
 // An ENTRY of the unit whose own symbol is own.
 bool entry_of(const Symbol *e, const Symbol *own)
 {
@@ -543,7 +535,7 @@ void end_programunit_scope()
         case S_GENERIC:
             if (check_generic_specific_in_set(x, &queue) == 0) check_generic(x, &queue);
             continue;
-        case S_LABEL: label_never_defined(x, &queue); continue;
+        case S_LABEL: check_label_defined(x, &queue); continue;
         case S_COMMON:
             if (s->save_all != 0) x->common.common_flags |= COMMON_SAVE;
             continue;
@@ -586,6 +578,16 @@ void end_subprogram_scope()
     bool interface_body = ok == PK_INTERFACE || ok == PK_SEPARATE_INTERFACE;
     Queued_message *queue = nullptr;
     bool result_marked = false;
+    // The generics of an internal or module procedure are checked by the
+    // scan of its host, once the names of its siblings and of the module's
+    // procedures are settled.  A separate module procedure, body or
+    // interface, of a module or submodule is scanned with the module
+    // procedures: checked here too, its generics would be reported twice,
+    // and a specific still to be settled as a module procedure falsely.
+    bool in_module = s->parent != nullptr &&
+                     (s->parent->kind == SCOPE_MODULE || s->parent->kind == SCOPE_SUBMODULE);
+    bool generics_checked_later = ok == PK_INTERNAL || ok == PK_MODULE ||
+                                  ((ok == PK_SEPARATE || ok == PK_SEPARATE_INTERFACE) && in_module);
 
     // 1.
     if (own != nullptr && result_variable(own) == nullptr) record_iref(own);
@@ -665,10 +667,10 @@ void end_subprogram_scope()
             continue;
         }
         case S_GENERIC:
-            if (check_generic_specific_in_set(x, &queue) == 0 && ok != PK_INTERNAL && ok != PK_MODULE)
+            if (check_generic_specific_in_set(x, &queue) == 0 && !generics_checked_later)
                 check_generic(x, &queue);
             continue;
-        case S_LABEL: label_never_defined(x, &queue); continue;
+        case S_LABEL: check_label_defined(x, &queue); continue;
         case S_COMMON:
             if (s->save_all != 0) x->common.common_flags |= COMMON_SAVE;
             continue;

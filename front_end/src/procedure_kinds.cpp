@@ -165,22 +165,34 @@ void rehost_names(Scope *cur, Scope *host)
     }
 }
 
-// set_pclass with kind 14 in the interface body of a separate module
+// set_pclass with kind 14 on s in the interface body of a separate module
 // procedure, which sees its host unlike other interface bodies.
-void enter_host_of_interface(Scope *cur)
+void enter_host_of_interface(Scope *cur, const Symbol *s)
 {
-    // Only an interface body opened as a non-nested scope has a host to
-    // enter, and enters it once; the information-file reader also records
-    // kind 14 on procedures while a module scope is current.
-    if (cur == nullptr || cur->kind != SCOPE_PROGRAM_UNIT || cur->return_scope == nullptr ||
-        cur->parent == cur->return_scope)
-        return;
-    Scope *host = cur->return_scope;
-    cur->parent = host;
-    cur->depth = host->depth + 1;
-    // A letter already used for implicit typing here is an internal error.
-    initialise_implicit_table(cur);
-    rehost_names(cur, host);
+    // Only an interface body's scope (a program unit) has a host to count
+    // the interface with; the information-file reader also records kind 14
+    // on procedures while a module scope is current, and no interface body
+    // is being read then.
+    if (cur == nullptr || cur->kind != SCOPE_PROGRAM_UNIT) return;
+    Scope *host;
+    if (cur->return_scope == nullptr) {
+        // An interface body opened as a nested scope already sees its host,
+        // its parent.  It is counted once: when the procedure it names
+        // first becomes a separate module procedure interface.
+        if (s != cur->own_symbol || cur->parent == nullptr ||
+            (s->sclass == S_PROCEDURE && s->pkind == PK_SEPARATE_INTERFACE))
+            return;
+        host = cur->parent;
+    } else {
+        // One opened as a non-nested scope enters its host, once.
+        if (cur->parent == cur->return_scope) return;
+        host = cur->return_scope;
+        cur->parent = host;
+        cur->depth = host->depth + 1;
+        // A letter already used for implicit typing here is an internal error.
+        initialise_implicit_table(cur);
+        rehost_names(cur, host);
+    }
 
     Symbol *m = own_of(host);
     if (host->kind == SCOPE_MODULE && m != nullptr && m->sclass == S_MODULE) {
@@ -233,9 +245,12 @@ bool define_statement_function(Symbol *s)
         } else {
             if (s->flags & ATTR_ACTUAL_ARG) display_error_message(MC_ERROR, 1325, s->name);
             statement_function(s);
-            // Where the definition stands, for a later definition's message.
-            s->proc.def_file = get_place();
-            s->proc.def_line = uint32_t(get_lineno());
+            // Where the definition stands, for a later definition's message:
+            // the place word holds the file index in its high 12 bits and
+            // the line in its low 20 bits.
+            uint32_t place = get_place();
+            s->proc.def_file = place >> 20;
+            s->proc.def_line = place & 0xFFFFFu;
         }
         return true;
     case S_PROCEDURE:
@@ -453,7 +468,15 @@ void procedure_pclass(Symbol *s, int p)
         if (!interface_seen && !reported) {
             report(1335, s);
             make_exempt(s);
+            reported = true;
         }
+    }
+
+    // Nor is the type or POINTER that the first declaration gave the name a
+    // second fault of the host's: the kind is recorded as for a clean one.
+    if (reported) {
+        record_kind(s, p, false);
+        return;
     }
 
     bool typed = (s->flags & ATTR_EXPLICIT_TYPE) != 0;
@@ -516,7 +539,7 @@ void set_pclass(Symptr handle, int p, int declared)
 {
     Symbol *s = symptr_to_symbolptr(handle);
     if (s->sclass == S_TYPE && (s->dt.type_flags & TF_ERRONEOUS)) return;
-    if (p == PK_SEPARATE_INTERFACE) enter_host_of_interface(current_scope);
+    if (p == PK_SEPARATE_INTERFACE) enter_host_of_interface(current_scope, s);
     // The body of a separate module procedure returns to its parent when it
     // ends; only a program-unit scope has a return scope to give up.
     if (p == PK_SEPARATE && current_scope != nullptr && current_scope->kind == SCOPE_PROGRAM_UNIT)
@@ -754,6 +777,8 @@ void check_generic(Symbol *g, Queued_message **list)
             if (s->eeflags & EEATTR_ABSTRACT) n = 1647;
             break;
         case PK_ABSTRACT: n = 1647; break;
+        // The kind byte read as a signed byte: -1 is no kind at all.
+        case 0xFF: Panic("P: Impossible proc in generic");
         default: break;  // 2, 8, 9, 12 and above: an explicit interface
         }
         if (n != 0) add_msg2(list, s, g, n, msg_class);

@@ -125,7 +125,7 @@ void set_hidden_number(Symbol *p, const Symbol *module)
         bool match = whole ? std::strcmp(n, h.name) == 0
                            : std::strncmp(n, h.name, std::strlen(h.name)) == 0;
         if (match) {
-            p->proc.hidden_number = h.number;
+            p->proc.known_code = h.number;
             return;
         }
     }
@@ -169,14 +169,20 @@ Symptr new_scope(Stringptr name, int sclass, int pkind, Symptr generic)
     // as an ordinary nested scope has no return scope and declares in its
     // parent, like any other.
     Scope *where;
-    int apk = pkind < 0 ? -pkind : pkind;
-    if (sclass == S_PROCEDURE && pkind == -2 && s->parent == global_scope)
+    if (sclass == S_PROCEDURE && pkind == -2 && s->parent == global_scope) {
         where = s;
-    else if (sclass == S_PROCEDURE && (apk == 10 || apk == 11 || apk == 14) &&
-             s->return_scope != nullptr)
-        where = s->return_scope;
-    else
-        where = s->parent;
+    } else {
+        // Only an external subprogram under the global scope gets a fresh
+        // symbol; any other negative kind names its scope as the positive
+        // kind does.  A separate module procedure body (-13) must find the
+        // interface its own module declared, or a second body of the name.
+        if (pkind < 0) pkind = -pkind;
+        if (sclass == S_PROCEDURE && (pkind == 10 || pkind == 11 || pkind == 14) &&
+            s->return_scope != nullptr)
+            where = s->return_scope;
+        else
+            where = s->parent;
+    }
     current_scope = where;
 
     Symptr r = 0;

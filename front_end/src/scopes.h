@@ -156,11 +156,12 @@ struct Type_spec;
 // then makes its return scope current (the parent when it has none).
 void end_nonnested_scope();
 // Declares, in the enclosing scope, the symbol naming the scope just opened
-// and makes it the scope's own symbol.  pkind is a procedure kind; a
-// negative kind asks for a fresh symbol (-13: the body of a separate module
-// procedure, connected to its interface; -2 under the global scope:
-// declared in the scope itself).  generic: a generic of the same name, or
-// 0.  0 when the name could not be declared; current_scope is unchanged.
+// and makes it the scope's own symbol.  pkind is a procedure kind; -2
+// under the global scope asks for a fresh symbol declared in the scope
+// itself, any other negative kind is taken as its positive (-13: the body
+// of a separate module procedure, connected to its interface).  generic: a
+// generic of the same name, or 0.  0 when the name could not be declared;
+// current_scope is unchanged.
 Symptr new_scope(Stringptr name, int sclass, int pkind, Symptr generic);
 // Opens a construct scope for a SELECT TYPE guard with its associate name
 // of the given type (extra: second-attribute-word bits, 16 for CLASS).

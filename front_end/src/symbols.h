@@ -338,8 +338,7 @@ struct Procedure_fields {     // 17 (target: result variable)
     uint32_t own_scope_id;
     uint8_t intrinsic_index;  // 1 to 250
     uint8_t status;           // 1 SAVE, 4 procedure-pointer function result
-    uint8_t known_code;
-    uint8_t hidden_number;    // a procedure of an intrinsic module compiled here
+    uint8_t known_code;       // intrinsic-module procedure code (0 for any other)
     Symbol_cell *modprocs;    // module procedures hung on this one
     Symbol_cell *internal_procs;
 };

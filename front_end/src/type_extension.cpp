@@ -95,6 +95,36 @@ bool hidden_here(const Symbol *e)
     return t != nullptr && private_entity(e, t) && cannot_access_private(current_scope, t);
 }
 
+// The access byte of an entity of a type's scope (a generic binding keeps
+// its own).
+uint8_t access_of(const Symbol *e)
+{
+    return e->sclass == S_GENERIC ? e->gen.gen_access : e->access;
+}
+
+// What an ancestor holds under a name that is being declared here is
+// passed over when it was declared PRIVATE, or is not PUBLIC in a type whose
+// bindings are private, and its type lies under another top-level scope.
+// Only the bindings' default counts, whatever the entity: a component of a
+// type with PRIVATE components is still seen.
+bool passed_over_in_ancestor(const Symbol *e)
+{
+    Symbol *t = owner_type(e);
+    uint8_t access = access_of(e);
+    return t != nullptr && access != ACCESS_PUBLIC &&
+           (access == ACCESS_PRIVATE || (t->dt.type_flags & TF_PRIVATE_BINDINGS)) &&
+           cannot_access_private(current_scope, t);
+}
+
+// A type parameter's name clashes with what a type's scope holds unless
+// that was declared PRIVATE and its type lies under another top-level
+// scope.
+bool out_of_reach_private(const Symbol *e)
+{
+    Symbol *t = owner_type(e);
+    return t != nullptr && access_of(e) == ACCESS_PRIVATE && cannot_access_private(current_scope, t);
+}
+
 Symbol_cell *new_cell(Symbol *s)
 {
     Symbol_cell *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
@@ -131,15 +161,16 @@ void inherit_type_params(Symbol *t, const Symbol *p)
     }
 }
 
-void inherit_bindings(Symbol *t, const Symbol *p)
+void inherit_bindings(Symbol *t, Symbol *p)
 {
     t->dt.binding_table = copy_list(p->dt.binding_table, p);
     for (Symbol_cell *c = t->dt.binding_table; c != nullptr; c = c->next) {
         Symbol *b = c->sym;
         if (b == nullptr || b->sclass != S_TBP) continue;
-        // A private deferred binding of another module can never be
-        // overridden here: the extension could not be made concrete.
-        if ((b->tbp.binding_flags & BINDING_DEFERRED) && hidden_here(b)) {
+        // A deferred binding declared PRIVATE in another module can never
+        // be overridden here: the extension could not be made concrete.
+        if ((b->tbp.binding_flags & BINDING_DEFERRED) && b->access == ACCESS_PRIVATE &&
+            cannot_access_private(current_scope, p)) {
             display_error_message(MC_ERROR, 1695, p, b);
             c->sym = nullptr;
         }
@@ -233,7 +264,7 @@ Symptr new_type_bound_procedure(Stringptr name)
         if (a->dt.own_scope == nullptr) break;
         Symbol *e = find_in_scope(name, S_COMPONENT, a->dt.own_scope, 0, 0);
         if (e == nullptr) continue;
-        if (hidden_here(e)) break;
+        if (passed_over_in_ancestor(e)) break;
         if (e->sclass == S_TYPE_PARAM) {
             display_error_message(MC_ERROR, 1840, name, scope_of(e));
             return 0;
@@ -279,6 +310,26 @@ Symptr new_type_bound_procedure(Stringptr name)
     return bp;
 }
 
+namespace {
+
+// The binding of that name the type being defined inherits and can see, or
+// null (also when the type has a binding of that name of its own).
+Symbol *inherited_binding(Stringptr name)
+{
+    Symbol *t = type_being_defined();
+    if (t == nullptr) return nullptr;
+    Cycle_check<Symbol_cell> check;
+    for (Symbol_cell *c = t->dt.binding_table; c != nullptr; c = c->next) {
+        if (check.circle(c)) Panic("Binding table of $X runs in a circle", t);
+        Symbol *old = c->sym;
+        if (old == nullptr || old->name != name || hidden_here(old)) continue;
+        return old->scope_id != current_scope->id ? old : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void add_tbp_name_to_generic(Stringptr name, Symptr gp)
 {
     Symbol *g = symptr_to_symbolptr(gp);
@@ -286,9 +337,15 @@ void add_tbp_name_to_generic(Stringptr name, Symptr gp)
         display_error_message(MC_ERROR, 1636, name);
         return;
     }
-    Symptr bp = addsym(name, S_TBP, 1, 0, 0);
-    if (bp == 0) return;
-    Symbol *b = symptr_to_symbolptr(bp);
+    // An inherited binding is named as it stands: the name lookup searches
+    // the hosts of the type, not its parent type, and would make an empty
+    // binding of that name here that hides the inherited one.
+    Symbol *b = inherited_binding(name);
+    if (b == nullptr) {
+        Symptr bp = addsym(name, S_TBP, 1, 0, 0);
+        if (bp == 0) return;
+        b = symptr_to_symbolptr(bp);
+    }
     if (g->sclass != S_GENERIC) return;  // its declaration has been refused
     Cycle_check<const Symbol_cell> check;
     for (const Symbol_cell *c = g->gen.specifics; c != nullptr; c = c->next) {
@@ -372,7 +429,7 @@ Symptr new_type_param(Stringptr name)
     uint32_t steps = 0;
     for (;;) {
         Symbol *e = find_in_scope(name, S_TYPE_PARAM, s, 0, 0);
-        if (e != nullptr && e != ignore && !hidden_here(e)) {
+        if (e != nullptr && e != ignore && !out_of_reach_private(e)) {
             if (s == cur) {
                 if ((e->eflags & EATTR_TYPE_PARAM_DECLARED) == 0) Panic("Not TP?");
                 e->eflags |= EATTR_TYPE_PARAM_DECLARED;

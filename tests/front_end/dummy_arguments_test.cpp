@@ -231,6 +231,7 @@ TEST_F(DummyArguments, NamesThatCannotBeDummies)
         {"EQ", S_VARIABLE, ATTR_EQUIVALENCE, 0, 0, {1051}},
         {"TB", S_PROCEDURE, 0, 0, EEATTR_TYPE_BOUND, {1621}},
         {"K", S_PARAMETER, 0, 0, 0, {1050}},
+        {"EN", S_ENTRY, 0, 0, 0, {1049}},
         {"ALLOC", S_VARIABLE, ATTR_ALLOCATABLE, 0, 0, {1043}},
         {"ALLOCSAVED", S_VARIABLE, ATTR_ALLOCATABLE | ATTR_SAVE, 1, 0, {1043, 1045}},
     };
@@ -403,6 +404,8 @@ TEST_F(DummyArguments, ResultsThatAreRefused)
         int number;
         bool recorded_as_result;
         bool exempted;
+        uint8_t storage = 0;
+        uint8_t access = ACCESS_NONE;
     };
     const Case cases[] = {
         {"in a subroutine", SUBROUTINE, S_VARIABLE, 0, false, false, 1343, false, false},
@@ -413,6 +416,9 @@ TEST_F(DummyArguments, ResultsThatAreRefused)
         {"initialised", REAL, S_VARIABLE, ATTR_INITIALISED, false, false, 1825, true, true},
         {"saved", REAL, S_VARIABLE, ATTR_SAVE, false, false, 1349, true, true},
         {"equivalenced", REAL, S_VARIABLE, ATTR_EQUIVALENCE, false, false, 1351, true, false},
+        {"with an access", REAL, S_VARIABLE, 0, false, false, 1347, true, false, 0, ACCESS_PRIVATE},
+        {"in COMMON", REAL, S_VARIABLE, 0, false, false, 1350, true, false, 5},
+        {"storage class set", REAL, S_VARIABLE, 0, false, false, 1352, true, false, 1},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -421,11 +427,50 @@ TEST_F(DummyArguments, ResultsThatAreRefused)
         Symbol *f = subprogram("F" + std::to_string(++n), c.ftype);
         Symbol *r = c.same ? f : local("R", c.sclass, c.flags);
         if (c.coarray) r->coai = mk_codims(1, 0);
+        r->storage_class = c.storage;
+        r->access = c.access;
         declare_result(find_symptr(r));
         EXPECT_EQ(numbers(), std::vector<int>{c.number});
         EXPECT_EQ(result_variable(f) == r, c.recorded_as_result);
         EXPECT_EQ((r->eflags & EATTR_ERROR_REPORTED) != 0, c.exempted);
         EXPECT_EQ(r->result_of, nullptr);
+    }
+}
+
+// Dimensions or attributes given to a function's RESULT variable before the
+// clause are reported; the clause still makes it the result.
+TEST_F(DummyArguments, FunctionResultAlreadyDimensionedOrWithAttributes)
+{
+    struct Case {
+        const char *what;
+        bool array;
+        uint32_t flags;
+        int number;
+    };
+    const Case cases[] = {
+        {"dimensioned", true, 0, 1354},
+        {"POINTER", false, ATTR_POINTER, 1355},
+        {"OPTIONAL", false, ATTR_OPTIONAL, 1355},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded().clear();
+        Symbol *f = subprogram("F" + std::to_string(++n), REAL);
+        f->ai = mk_ai(2);
+        f->flags = ATTR_EXPLICIT_TYPE;
+        Symbol *r = local("R", S_VARIABLE, c.flags);
+        arrayinfo *own = c.array ? mk_ai(1) : nullptr;
+        r->ai = own;
+        declare_result(find_symptr(r));
+        EXPECT_EQ(numbers(), std::vector<int>{c.number});
+        EXPECT_EQ(result_variable(f), r);
+        EXPECT_EQ(r->result_of, f);
+        EXPECT_EQ(r->storage_class, 4);
+        EXPECT_EQ(r->type, REAL);
+        // What R had is kept; what it lacked comes from F.
+        EXPECT_EQ(r->ai, c.array ? own : f->ai);
+        EXPECT_EQ(r->flags, c.flags != 0 ? c.flags : ATTR_EXPLICIT_TYPE);
     }
 }
 
@@ -436,6 +481,12 @@ TEST_F(DummyArguments, EntryResultMustBeANameOfTheSubprogram)
     Symbol *elsewhere = sym("R", S_VARIABLE, current_scope);  // only in the ENTRY scope
     declare_result(find_symptr(elsewhere));
     EXPECT_EQ(numbers(), std::vector<int>{1826});
+    EXPECT_EQ(result_variable(e), nullptr);
+
+    // RESULT naming the ENTRY itself.
+    recorded().clear();
+    declare_result(find_symptr(e));
+    EXPECT_EQ(numbers(), std::vector<int>{1345});
     EXPECT_EQ(result_variable(e), nullptr);
 }
 

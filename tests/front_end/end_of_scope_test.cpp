@@ -499,6 +499,30 @@ TEST_F(EndOfScope, AModuleReadFromItsInformationFileIsCountedOffWithoutUseChecks
     EXPECT_EQ(symptr_to_symbolptr(v)->storage_class, 1);
 }
 
+TEST_F(EndOfScope, AnAllocatableNeverAllocatedIsReportedWhenCompiledNotWhenRead)
+{
+    // The checks of a module's symbols run while the module is still
+    // counted as being read: what its compilation reported is not
+    // reported again on loading it.
+    for (bool read : {false, true}) {
+        recorded().clear();
+        current_scope = global_scope;
+        Symptr m = ideclare_symbol(S(read ? "READ" : "COMPILED"), S_MODULE);
+        if (read) symptr_to_symbolptr(m)->mod.module_flags |= MODULE_NOT_PRESENT;
+        begin_scope(SCOPE_MODULE);
+        iname_scope(m);
+        Symbol *buf = variable("BUF", of(REAL));
+        set_access(find_symptr(buf), ACCESS_PRIVATE);
+        set_array_dimensions(find_symptr(buf), 1, 0);
+        flag(find_symptr(buf), ATTR_ALLOCATABLE);
+        flag(find_symptr(buf), ATTR_REFERENCED);
+        end_scope();
+        EXPECT_EQ(in_notpresent_module, 0);
+        EXPECT_EQ(numbers(), read ? std::vector<int>{} : std::vector<int>{1132}) << read;
+        EXPECT_EQ(buf->type, uint32_t(REAL)) << read;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Derived-type definitions.
 
@@ -573,6 +597,22 @@ TEST_F(EndOfScope, TheHostOfATypeMustSeeItsIntrinsicReferencesAsIntrinsics)
     end_scope();
     EXPECT_EQ(lines(), std::vector<std::string>{"Error: Reference to non-intrinsic function SQRT in type T"});
     EXPECT_TRUE(host_abs->flags & ATTR_ACTUAL_ARG);  // the type's use passed on
+}
+
+// The host's own use of the intrinsic, not yet classified when the type's
+// references are checked, is classified then: no false 1159.
+TEST_F(EndOfScope, AnIntrinsicTheHostHasNotClassifiedYetIsStillAnIntrinsic)
+{
+    open_module("M");
+    Symbol *host_abs = procedure("ABS", PK_UNKNOWN);
+    host_abs->flags |= ATTR_INVOKED;
+    open_type("T", {{"C", of(REAL)}});
+    procedure("ABS", PK_UNKNOWN)->flags |= ATTR_INVOKED | ATTR_ACTUAL_ARG;
+    end_scope();
+    end_scope();
+    EXPECT_TRUE(recorded().empty()) << lines()[0];
+    EXPECT_EQ(host_abs->pkind, PK_INTRINSIC);
+    EXPECT_TRUE(host_abs->flags & ATTR_ACTUAL_ARG);
 }
 
 TEST_F(EndOfScope, ANonIntrinsicReferenceOfATypeIsReportedOnceAlsoWhenTheHostHasTheName)
@@ -746,9 +786,10 @@ TEST_F(EndOfScopeGenericBindings, SpecificsNameTheBindingsTheTypeHas)
     end_scope();
     EXPECT_TRUE(recorded().empty());
     EXPECT_EQ(symbols_of(g->gen.specifics), (std::vector<Symbol *>{t_add, p_show}));
-    ASSERT_NE(m->operator_bindings, nullptr);
-    EXPECT_EQ(m->operator_bindings->name, S("+"));
-    EXPECT_EQ(symbols_of(m->operator_bindings->specifics), (std::vector<Symbol *>{t_add, p_show}));
+    ASSERT_NE(ts->operator_bindings, nullptr);  // on the type's own scope
+    EXPECT_EQ(ts->operator_bindings->name, S("+"));
+    EXPECT_EQ(symbols_of(ts->operator_bindings->specifics), (std::vector<Symbol *>{t_add, p_show}));
+    EXPECT_EQ(m->operator_bindings, nullptr);
     EXPECT_EQ(g->gen.gen_access, ACCESS_PUBLIC);
 }
 
@@ -771,15 +812,36 @@ TEST_F(EndOfScopeGenericBindings, AssignmentAndDefinedIoGoOnTheirOwnListsAndName
     Symbol *named = generic("NAMED", {w1});
     named->gen.inherited_access = ACCESS_PRIVATE;
     end_scope();
-    EXPECT_EQ(symbols_of(m->assignment_bindings), std::vector<Symbol *>{t_add});
-    ASSERT_NE(m->dio_bindings, nullptr);
-    EXPECT_EQ(m->dio_bindings->name, dio->name);
-    EXPECT_EQ(symbols_of(m->dio_bindings->specifics), (std::vector<Symbol *>{w1, w2}));
-    EXPECT_EQ(m->operator_bindings, nullptr);
+    EXPECT_EQ(symbols_of(ts->assignment_bindings), std::vector<Symbol *>{t_add});
+    ASSERT_NE(ts->dio_bindings, nullptr);
+    EXPECT_EQ(ts->dio_bindings->name, dio->name);
+    EXPECT_EQ(symbols_of(ts->dio_bindings->specifics), (std::vector<Symbol *>{w1, w2}));
+    EXPECT_EQ(ts->operator_bindings, nullptr);
     EXPECT_EQ(named->gen.gen_access, ACCESS_PRIVATE);  // inherited from the parent's generic
     EXPECT_EQ(lines(), std::vector<std::string>{
                            "Error: More than one type-bound procedure specified for generic "
                            "WRITE(FORMATTED) in type T which has no kind type parameter"});
+}
+
+TEST_F(EndOfScopeGenericBindings, TwoTypesWithOneDefinedOutputProcedureEachKeepTheirOwnLists)
+{
+    // T and then U, in one module, each bind one WRITE(FORMATTED)
+    // procedure: neither type has more than one.
+    Symbol *wt = symptr_to_symbolptr(ideclare_symbol(S("WT"), S_TBP));
+    generic("WRITE(FORMATTED)", {wt});
+    end_scope();
+    open_type("U", {{"C", of(INTEGER)}});
+    Scope *us = current_scope;
+    Symbol *wu = symptr_to_symbolptr(ideclare_symbol(S("WU"), S_TBP));
+    generic("WRITE(FORMATTED)", {wu});
+    end_scope();
+    EXPECT_TRUE(recorded().empty()) << lines()[0];
+    for (auto [scope, w] : {std::pair{ts, wt}, std::pair{us, wu}}) {
+        ASSERT_NE(scope->dio_bindings, nullptr);
+        EXPECT_EQ(scope->dio_bindings->next, nullptr);
+        EXPECT_EQ(symbols_of(scope->dio_bindings->specifics), std::vector<Symbol *>{w});
+    }
+    EXPECT_EQ(m->dio_bindings, nullptr);
 }
 
 TEST_F(EndOfScopeGenericBindings, AGenericWithoutSpecificsIsAnInternalErrorUnlessAnErrorCameFirst)
@@ -788,7 +850,7 @@ TEST_F(EndOfScopeGenericBindings, AGenericWithoutSpecificsIsAnInternalErrorUnles
     EXPECT_PANIC(end_scope(), "Generic tbp with no specifics?");
     total_errors = 1;
     end_scope();
-    EXPECT_EQ(m->operator_bindings, nullptr);
+    EXPECT_EQ(ts->operator_bindings, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -835,6 +897,26 @@ TEST_F(EndOfScopeBlock, APendingProcedureUsedInTheBlockBecomesAReferenceToTheHos
     ASSERT_NE(p->target, nullptr);
     EXPECT_EQ(p->target->name, S("WORKER"));
     EXPECT_EQ(p->target->scope_id, unit->id);
+}
+
+TEST_F(EndOfScope, ABlockOfAModuleReadFromItsInformationFileIsCompletedWithoutUseChecks)
+{
+    current_scope = global_scope;
+    Symptr m = ideclare_symbol(S("OLD"), S_MODULE);
+    symptr_to_symbolptr(m)->mod.module_flags |= MODULE_NOT_PRESENT;
+    begin_scope(SCOPE_MODULE);
+    iname_scope(m);
+    begin_scope(SCOPE_PROGRAM_UNIT);
+    Symptr p = new_scope(S("WORK"), S_PROCEDURE, PK_MODULE, 0);
+    yydtype(p, of(SUBROUTINE));
+    Scope *unit = current_scope;
+    begin_scope(SCOPE_BLOCK);
+    Symbol *spare = symptr_to_symbolptr(ideclare_symbol(S("ISPARE"), S_VARIABLE));
+    end_scope();
+    EXPECT_EQ(current_scope, unit);
+    EXPECT_TRUE(recorded().empty()) << lines()[0];
+    EXPECT_EQ(spare->type, uint32_t(INTEGER));
+    EXPECT_EQ(spare->storage_class, 2);
 }
 
 TEST_F(EndOfScopeBlock, ALinkToALinkBecomesAReferenceAndPassesItsUsesOn)

@@ -953,6 +953,66 @@ TEST_F(EndOfUnits, SeparateModuleProcedureRecordsInterfaceDummies)
     EXPECT_TRUE(recorded().empty()) << recorded()[0].line;
 }
 
+// A generic of a separate module procedure (body or interface) whose
+// specific names a procedure of the module or submodule: checked once, when
+// the module procedures are scanned and the specific is known.
+struct Separate_generic_case {
+    const char *what;
+    bool submodule;       // the host is a submodule, else a module
+    int pkind;            // of the separate module procedure
+    bool defined;         // the module procedure named by the specific exists
+    std::vector<int> messages;
+};
+void PrintTo(const Separate_generic_case &c, std::ostream *os) { *os << c.what; }
+
+class EndOfUnitsSeparateGenerics : public EndOfUnits,
+                                   public testing::WithParamInterface<Separate_generic_case> {};
+
+TEST_P(EndOfUnitsSeparateGenerics, CheckedOnceWhenTheModuleProceduresAreKnown)
+{
+    const Separate_generic_case &c = GetParam();
+    Scope *host = c.submodule ? named_scope(global_scope, SCOPE_SUBMODULE, "SM", S_SUBMODULE)
+                              : module("M");
+    Scope *sp = contained(host, "SP", c.pkind);
+    if (c.defined) contained(host, "MP", PK_MODULE);
+    Symbol *specific = proc("MP", sp, PK_UNKNOWN, 0);
+    specific->eeflags = EEATTR_GENERIC_SPECIFIC;
+    Symbol *g = sym("G", S_GENERIC, sp);
+    g->gen.specifics = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *g->gen.specifics = Symbol_cell{specific, nullptr};
+
+    end_subprogram(sp);
+    EXPECT_TRUE(recorded().empty()) << c.what << ": " << recorded()[0].line;
+    current_scope = host;
+    end_scope();
+    EXPECT_EQ(numbers(), c.messages) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndOfUnitsSeparateGenerics,
+    testing::Values(
+        Separate_generic_case{"body in a submodule", true, PK_SEPARATE, true, {}},
+        Separate_generic_case{"interface in a module", false, PK_SEPARATE_INTERFACE, true, {}},
+        Separate_generic_case{"body with an unknown specific", true, PK_SEPARATE, false, {1648}},
+        Separate_generic_case{"interface with an unknown specific", false, PK_SEPARATE_INTERFACE,
+                              false, {1648}}),
+    Case_name());
+
+TEST_F(EndOfUnits, SeparateModuleProcedureReadOnItsOwnChecksItsGenerics)
+{
+    // Not under a module or submodule, no scan follows: its end checks them.
+    Scope *body = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "SP", S_PROCEDURE);
+    body->own_symbol->pkind = PK_SEPARATE;
+    body->own_symbol->type = T_SUBROUTINE;
+    Symbol *specific = proc("MP", body, PK_UNKNOWN, 0);
+    specific->eeflags = EEATTR_GENERIC_SPECIFIC;
+    Symbol *g = sym("G", S_GENERIC, body);
+    g->gen.specifics = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *g->gen.specifics = Symbol_cell{specific, nullptr};
+    end_subprogram(body);
+    EXPECT_EQ(numbers(), std::vector<int>{1648});
+}
+
 TEST_F(EndOfUnits, SubprogramWithoutOwnSymbol)
 {
     Scope *s = unit("U", 2);

@@ -281,6 +281,21 @@ TEST_F(ModuleUse, IntrinsicModuleNameBehindAGlobalProgramUnitIsStillFound)
     EXPECT_TRUE(symptr_to_symbolptr(m)->mod.naming_flags & MODULE_INTRINSIC);
     EXPECT_EQ(ml::loads("ISO_FORTRAN_ENV", true), 1);
     EXPECT_TRUE(numbers().empty());
+
+    // With no intrinsic module of such a name to be had, the name is no
+    // module (1170); a name that is not an intrinsic module's is judged by
+    // the global it names (1888).
+    struct Case {
+        const char *name;
+        int message;
+    } cases[] = {{"IEEE_FEATURES", 1170}, {"F90_UNIX", 1170}, {"ISO_FORTRAN", 1888}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded().clear();
+        sym(c.name, S_PROCEDURE, global_scope)->pkind = PK_EXTERNAL;
+        EXPECT_EQ(use(c.name), 0u);
+        EXPECT_EQ(numbers(), std::vector<int>{c.message});
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -127,6 +127,12 @@ const Transition transitions[] = {
     {"interface body defined as module procedure", PARENT, S_PROCEDURE, 10, EXT, 0, 0, false, 8, 1, 17, 8, {1917}, true},
     {"interface body defined as separate body", PARENT, S_PROCEDURE, 10, EXT, 0, 0, false, 13, 1, 17, 13, {1917}, true},
     {"module procedure defined twice", PARENT, S_PROCEDURE, 8, EXT, 0, 0, false, 8, 1, 17, 8, {1335}, true},
+    // One fault, one message: the type or POINTER of the first declaration
+    // is no second fault.
+    {"typed interface body defined as module procedure", PARENT, S_PROCEDURE, 10, EXT | ATTR_EXPLICIT_TYPE, 0, 1, false, 8, 1, 17, 8, {1917}, true},
+    {"typed separate interface defined as ordinary", PARENT, S_PROCEDURE, 14, EXT | ATTR_EXPLICIT_TYPE, 0, 1, false, 8, 1, 17, 8, {1916}, true},
+    {"typed module procedure defined twice", PARENT, S_PROCEDURE, 8, EXT | ATTR_EXPLICIT_TYPE, 0, 1, false, 8, 1, 17, 8, {1335}, true},
+    {"POINTER internal procedure defined twice", PARENT, S_PROCEDURE, 5, EXT | ATTR_POINTER, 0, 0, false, 5, 1, 17, 5, {1335}, true},
     {"module procedure of another module", ELSEWHERE, S_PROCEDURE, 8, EXT, 0, 0, false, 8, 1, 17, 8, {}, false},
     {"external subprogram twice", HERE, S_PROCEDURE, 2, EXT, 0, 0, false, 2, 1, 17, 2, {1335}, true},
     {"interface body seen: no duplicate", HERE, S_PROCEDURE, 2, EXT, 0x80, 0, false, 2, 1, 17, 2, {}, false},
@@ -587,6 +593,35 @@ TEST_F(ProcedureKindsSeparateInterface, SubmoduleHostIsCountedToo)
     EXPECT_EQ(sub->own_symbol->submod.n_undefined_smp, 1);
 }
 
+// An interface body opened as a nested scope of the module already sees
+// its host: its procedure is counted with the module once, and nothing
+// else recorded as kind 14 there or in a module procedure's scope is.
+TEST_F(ProcedureKinds, NestedSeparateInterfaceIsCountedOnce)
+{
+    Symbol *m = mod->own_symbol;
+    current_scope = mod;
+    Scope *ib = begin_scope(SCOPE_PROGRAM_UNIT);
+    Symbol *f = sym("F", S_PROCEDURE, mod);
+    ib->own_symbol = f;
+    Symbol *x = sym("X", S_NAME, ib);
+    set_pclass(find_symptr(f), PK_SEPARATE_INTERFACE, 1);
+    EXPECT_EQ(ib->parent, mod);
+    EXPECT_TRUE(m->mod.module_flags & MODULE_HAS_SEPARATE_PROCS);
+    EXPECT_EQ(m->mod.n_undefined_smp, 1);
+    EXPECT_TRUE(numbers().empty());
+    // Recorded again (a duplicate, 1335), it is not counted again.
+    set_pclass(find_symptr(f), PK_SEPARATE_INTERFACE, 1);
+    EXPECT_EQ(m->mod.n_undefined_smp, 1);
+    recorded().clear();
+    set_pclass(find_symptr(x), PK_SEPARATE_INTERFACE, 1);
+    EXPECT_EQ(m->mod.n_undefined_smp, 1);
+    current_scope = unit;
+    set_pclass(find_symptr(sym("Y", S_NAME, unit)), PK_SEPARATE_INTERFACE, 1);
+    EXPECT_EQ(m->mod.n_undefined_smp, 1);
+    EXPECT_EQ(f->pkind, PK_SEPARATE_INTERFACE);
+    EXPECT_TRUE(numbers().empty());
+}
+
 TEST_F(ProcedureKinds, SeparateBodyReturnsToItsParent)
 {
     current_scope = mod;
@@ -880,6 +915,14 @@ TEST_F(ProcedureKinds, CheckGenericFollowsLinksToTheEntity)
     EXPECT_EQ(g->gen.specifics->sym, used);
     EXPECT_EQ(g->gen.specifics->next->sym, target);
     EXPECT_EQ(numbers(), std::vector<int>{1645});
+}
+
+// A kind byte holding -1 is no procedure kind.
+TEST_F(ProcedureKinds, CheckGenericKindMinusOneIsAnInternalError)
+{
+    Symbol *g = generic("G", unit);
+    push_specific(g, proc("BAD", 0xFF, unit));
+    EXPECT_PANIC(check_generic(g, nullptr), "Impossible proc in generic");
 }
 
 TEST_F(ProcedureKinds, CheckGenericCircularListIsAnInternalError)

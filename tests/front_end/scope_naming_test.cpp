@@ -311,19 +311,46 @@ TEST_F(ScopeNaming, SeparateInterfaceFoundOutwardAndThroughAGeneric)
 
 // A body named with kind 13 in the module that declares the interface: the
 // body gets a symbol of its own scope and the interface is counted off.
+// Named with -13 (isep_mp_subprogram's MODULE PROCEDURE F) it is the same:
+// the module's interface is found, not shadowed by a fresh symbol that
+// would read as a body without an interface (1918).
 TEST_F(ScopeNaming, SeparateModuleProcedureBodyInItsModule)
+{
+    for (int pkind : {int(PK_SEPARATE), -int(PK_SEPARATE)}) {
+        recorded().clear();
+        Scope *m = module("M" + std::to_string(pkind));
+        Symbol *f = separate_interface("F", m);
+        Symbol *body = subprogram(m, "F", pkind);
+        ASSERT_NE(body, nullptr) << pkind;
+        EXPECT_NE(body, f) << pkind;
+        EXPECT_EQ(body->scope_id, current_scope->id) << pkind;
+        EXPECT_EQ(body->pkind, PK_SEPARATE) << pkind;
+        EXPECT_EQ(body->proc.interface, find_symptr(f)) << pkind;
+        EXPECT_TRUE(f->eeflags & EEATTR_DEFINED) << pkind;
+        EXPECT_EQ(f->pkind, PK_SEPARATE_INTERFACE) << pkind;
+        EXPECT_EQ(find_in_scope(S("F"), S_PROCEDURE, m, 1, 0), f) << pkind;
+        EXPECT_EQ(m->own_symbol->mod.n_undefined_smp, 0) << pkind;
+        EXPECT_EQ(list(m->own_symbol->mod.modprocs), std::vector<Symbol *>{body}) << pkind;
+        EXPECT_TRUE(recorded().empty()) << pkind;
+    }
+}
+
+// A second body of the same name in the same submodule is a duplicate
+// subprogram, reported as such (not an internal error).
+TEST_F(ScopeNaming, SecondSeparateBodyInOneSubmoduleIsADuplicate)
 {
     Scope *m = module("M");
     Symbol *f = separate_interface("F", m);
-    Symbol *body = subprogram(m, "F", PK_SEPARATE);
+    Scope *sm = submodule(m, "SM");
+    Symbol *body = subprogram(sm, "F", -13);
     ASSERT_NE(body, nullptr);
-    EXPECT_NE(body, f);
-    EXPECT_EQ(body->scope_id, current_scope->id);
-    EXPECT_EQ(body->proc.interface, find_symptr(f));
-    EXPECT_TRUE(f->eeflags & EEATTR_DEFINED);
-    EXPECT_EQ(m->own_symbol->mod.n_undefined_smp, 0);
-    EXPECT_EQ(list(m->own_symbol->mod.modprocs), std::vector<Symbol *>{body});
     EXPECT_TRUE(recorded().empty());
+    Symbol *again = subprogram(sm, "F", -13);
+    EXPECT_EQ(again, body);
+    EXPECT_EQ(numbers(), std::vector<int>{1335});
+    EXPECT_EQ(body->pkind, PK_SEPARATE);
+    EXPECT_EQ(body->proc.interface, find_symptr(f));
+    EXPECT_EQ(m->own_symbol->mod.n_undefined_smp, 0);
 }
 
 // Behind a generic of the same name.
@@ -494,7 +521,7 @@ TEST_F(ScopeNaming, HiddenNumbersOfIntrinsicModuleProcedures)
         }
         Symbol *p = subprogram(m, c.name, PK_MODULE);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->proc.hidden_number, c.number) << c.module << " " << c.name;
+        EXPECT_EQ(p->proc.known_code, c.number) << c.module << " " << c.name;
     }
     compile_intrinsic_modules = 0;
 }
@@ -569,3 +596,4 @@ TEST_F(ScopeNaming, RankAssociateNames)
 }
 
 } // namespace
+

@@ -168,6 +168,16 @@ TEST_F(TypeExtension, PrivateDeferredBindingOfAnotherModuleLeavesAnEmptyCell)
     EXPECT_TRUE(recorded().empty());
     EXPECT_EQ(items(same->dt.binding_table), (std::vector<Symbol *>{d, e}));
 
+    // Private only by the type's default, the binding is no reason to
+    // refuse the extension: it stays in its cell, out of reach.
+    Symbol *q = begin_type("Q", m1, TF_ABSTRACT | TF_PRIVATE_BINDINGS);
+    Symbol *qd = binding("D", DEFERRED, ACCESS_NONE);
+    end_type();
+    Symbol *tq = extension("TQ", m2, q);
+    end_type();
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(items(tq->dt.binding_table), std::vector<Symbol *>{qd});
+
     Symbol *t = extension("T", m2, p);
     EXPECT_EQ(numbers(), std::vector<int>{1695});
     EXPECT_EQ(items(t->dt.binding_table), (std::vector<Symbol *>{nullptr, e}));
@@ -224,15 +234,48 @@ TEST_F(TypeExtension, BindingOutsideATypeDefinitionIsRefused)
     EXPECT_TRUE(recorded().empty());
 }
 
-TEST_F(TypeExtension, HiddenComponentOfAnotherModuleIsNoClash)
+// What a parent holds under a binding's name is passed over when it was
+// declared PRIVATE, or is not PUBLIC in a type with PRIVATE bindings, and
+// the parent lies in another module.  Only the bindings' default counts: a
+// component of a type with PRIVATE components is still in the way.
+TEST_F(TypeExtension, ParentEntitiesPassedOverByABinding)
 {
-    Symbol *p = begin_type("P", m1, TF_PRIVATE_COMPONENTS);
-    new_component(S("X"));
-    end_type();
-    extension("T", m2, p);
-    Symbol *b = binding("X");
-    EXPECT_NE(b, nullptr);
-    EXPECT_TRUE(recorded().empty());
+    struct Case {
+        const char *what;
+        bool parameter;  // the parent's entity is a type parameter, else a component
+        uint8_t access;
+        uint32_t type_flags;
+        bool other_module;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"private component, other module", false, ACCESS_PRIVATE, 0, true, {}},
+        {"component, private-components type, other module", false, ACCESS_NONE,
+         TF_PRIVATE_COMPONENTS, true, {1724}},
+        {"component, private-bindings type, other module", false, ACCESS_NONE,
+         TF_PRIVATE_BINDINGS, true, {}},
+        {"public component, private-bindings type, other module", false, ACCESS_PUBLIC,
+         TF_PRIVATE_BINDINGS, true, {1724}},
+        {"private component, same module", false, ACCESS_PRIVATE, 0, false, {1724}},
+        {"type parameter, other module", true, ACCESS_NONE, 0, true, {1840}},
+        {"type parameter, private-bindings type, other module", true, ACCESS_NONE,
+         TF_PRIVATE_BINDINGS, true, {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded().clear();
+        std::string suffix = std::to_string(++n);
+        Symbol *p = begin_type("P" + suffix, m1, c.type_flags);
+        Symbol *x = c.parameter ? param("X") : symptr_to_symbolptr(new_component(S("X")));
+        x->access = c.access;
+        end_type();
+        extension("T" + suffix, c.other_module ? m2 : m1, p);
+        Symbol *b = binding("X");
+        end_type();
+        EXPECT_EQ(numbers(), c.numbers);
+        EXPECT_EQ(b != nullptr, c.numbers.empty());
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -265,6 +308,31 @@ TEST_F(TypeExtension, GenericBindingNames)
         EXPECT_EQ(recorded().back().number, c.last);
     }
     EXPECT_EQ(items(g->gen.specifics), (std::vector<Symbol *>{b2, b1}));
+}
+
+// A generic binding of an extension may name an inherited binding: the
+// generic lists the parent's binding, and no empty binding of that name
+// appears in the extension to hide it.
+TEST_F(TypeExtension, GenericBindingNamesAnInheritedBinding)
+{
+    Symbol *p = begin_type("P", m1);
+    Symbol *b1 = binding("B1");
+    end_type();
+    Symbol *t = extension("T", m1, p);
+    Symbol *g = generic("G");
+    add_tbp_name_to_generic(S("B1"), find_symptr(g));
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(items(g->gen.specifics), std::vector<Symbol *>{b1});
+    EXPECT_EQ(find_in_scope(S("B1"), S_TBP, t->dt.own_scope, 1, 0), nullptr);
+    EXPECT_EQ(items(t->dt.binding_table), std::vector<Symbol *>{b1});
+    // Overridden later in the extension, its own binding takes the name.
+    Symbol *mine = binding("B1");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->tbp.overridden, b1);
+    Symbol *g2 = generic("G2");
+    add_tbp_name_to_generic(S("B1"), find_symptr(g2));
+    EXPECT_EQ(items(g2->gen.specifics), std::vector<Symbol *>{mine});
+    EXPECT_TRUE(recorded().empty());
 }
 
 TEST_F(TypeExtension, GenericBindingsAreInheritedEvenAfterAnEmptyOne)
@@ -419,6 +487,44 @@ TEST_F(TypeExtension, TypeParameterNameClashes)
     int listed = 0;
     for (Symbol *s : items(t->dt.type_params)) listed += s == k;
     EXPECT_EQ(listed, 1);
+}
+
+// A type parameter's name against the parent's entities: only what was
+// declared PRIVATE in another module is out of the way.
+TEST_F(TypeExtension, TypeParameterAgainstPrivateEntitiesOfTheParent)
+{
+    struct Case {
+        const char *what;
+        bool binding;  // the parent's entity is a binding, else a component
+        uint8_t access;
+        uint32_t type_flags;
+        bool other_module;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"private component, other module", false, ACCESS_PRIVATE, 0, true, {}},
+        {"component, private-components type, other module", false, ACCESS_NONE,
+         TF_PRIVATE_COMPONENTS, true, {1081}},
+        {"private component, same module", false, ACCESS_PRIVATE, 0, false, {1081}},
+        {"private binding, other module", true, ACCESS_PRIVATE, 0, true, {}},
+        {"binding, private-bindings type, other module", true, ACCESS_NONE, TF_PRIVATE_BINDINGS,
+         true, {1783}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded().clear();
+        std::string suffix = std::to_string(++n);
+        Symbol *p = begin_type("P" + suffix, m1, c.type_flags);
+        Symbol *x = c.binding ? binding("X") : symptr_to_symbolptr(new_component(S("X")));
+        x->access = c.access;
+        end_type();
+        Symbol *t = extension("T" + suffix, c.other_module ? m2 : m1, p);
+        Symbol *k = param("X");
+        end_type();
+        EXPECT_EQ(numbers(), c.numbers);
+        EXPECT_EQ(items(t->dt.type_params), std::vector<Symbol *>{k});
+    }
 }
 
 TEST_F(TypeExtension, TypeParameterOfABindCTypeIsReportedOnce)
