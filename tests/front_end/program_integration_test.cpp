@@ -43,6 +43,7 @@
 #include "end_of_scope.h"
 #include "info_reader.h"
 #include "module_loader_fixture.h"
+#include "program_builders.h"
 #include "module_use.h"
 #include "scope_checks.h"
 #include "symbol_classes.h"
@@ -53,38 +54,9 @@
 #include "use_completion.h"
 
 using namespace symbol_fixtures;
+using namespace program_builders;
 
 namespace {
-
-constexpr uint32_t INTEGER = 1, REAL = 2, CHARACTER = 3, SUBROUTINE = 8;
-
-Type_spec of(uint32_t type, int64_t len = 0, int64_t kind = 0) { return Type_spec{type, len, kind}; }
-
-// An entity that the program both sets and uses.
-void set_and_used(Symptr s)
-{
-    flag(s, ATTR_VALUE_SET);
-    flag(s, ATTR_REFERENCED);
-}
-
-// Explicit-shape bounds, as the reader fills the record set_array_dimensions
-// made.
-void fill_bounds(Symptr s, const std::vector<int64_t> &uppers)
-{
-    arrayinfo *ai = symptr_to_symbolptr(s)->ai;
-    ASSERT_NE(ai, nullptr);
-    ai->rank = uint8_t(uppers.size());
-    ai->shape_kind = 1;
-    ai->flags |= 2;
-    ai->size = 1;
-    for (size_t i = 0; i < uppers.size(); ++i) {
-        ai->dims[i].lower = 1;
-        ai->dims[i].upper = uppers[i];
-        ai->dims[i].lower_kind = 1;
-        ai->dims[i].upper_kind = 1;
-        ai->size *= uppers[i];
-    }
-}
 
 // MODULE SHAPES, entered with its scope current.
 void build_shapes()
