@@ -169,7 +169,8 @@ void set_array_dimensions(Symptr sp, int n, int array_flag)
     else if (s->sclass == S_ENTRY && r != nullptr) display_error_message(MC_ERROR, 1248, sp, r->name);
     else if (proc && s->pkind == 1) display_error_message(MC_ERROR, 1934, s, "DIMENSION");
     else if (proc && s->pkind == 9) display_error_message(MC_ERROR, 1935, s, "DIMENSION");
-    else if (proc && is_subroutine_type(s->type)) display_error_message(MC_ERROR, 1936, s, "DIMENSION");
+    // Any name typed SUBROUTINE, the ENTRY points of a subroutine among them.
+    else if (is_subroutine_type(s->type)) display_error_message(MC_ERROR, 1936, s, "DIMENSION");
     else if (s->ai != nullptr) display_error_message(MC_ERROR, 1250, sp);
     else if (s->flags & ATTR_SF_DUMMY) display_error_message(MC_ERROR, 1251, sp);
     else if (proc && s->pkind == 7) display_error_message(MC_ERROR, 1252, sp);

@@ -167,6 +167,10 @@ void resolve_as_host(Symbol *l)
     l->sclass = S_REFERENCE;
     clear_class_fields(l);
     l->target = target;
+    // The pending class stays on as the class the reference was asked for:
+    // a name made local again later (by a statement-function definition)
+    // takes that class back.
+    l->ref.asked_class = p;
     if (target == nullptr) return;
 
     // 3. A module procedure of another scope invoked or passed from the
@@ -248,6 +252,10 @@ void resolve_impreference(Symbol *r)
 
     uint32_t wanted = r->impref.wanted_class;
     if (t->sclass != wanted && wanted != S_REFERENCE && !(t->sclass >= S_NAME && wanted == S_NAME)) {
+        // T may be the reference an outer implicit host reference has just
+        // become (a type used two program-unit levels below its
+        // definition): only an entity at the end that is not of the wanted
+        // class is a fault.
         Symbol *u = ultimate_target(t);
         if (u->sclass != wanted) {
             if (u->sclass == S_TYPE) semerr("E: Inconsistent reference to host symbol $X", r);

@@ -54,12 +54,20 @@ void set_default_mapping(Implicit_table *t)
     }
 }
 
+// A symbol's own scope.  A symbol in no scope (a program-unit name not
+// yet entered anywhere, a probe) is typed by the global scope's table, the
+// table of the names that belong to no program unit.
+Scope *own_scope_of(const Symbol *s)
+{
+    return s->scope_id != 0 ? get_scope(s->scope_id) : global_scope;
+}
+
 // The mapping of a symbol's letter in its own scope, or null.
 Implicit_letter *mapping_of(const Symbol *s)
 {
     int li = letter_index(s->name);
     if (li < 0) return nullptr;
-    Implicit_table *t = table_of(get_scope(s->scope_id));
+    Implicit_table *t = table_of(own_scope_of(s));
     return t != nullptr ? &t->letter[li] : nullptr;
 }
 
@@ -123,7 +131,7 @@ void implicit_type(Symbol *s, Queued_message **list)
     else if (cur->parent != nullptr && cur->parent->own_symbol == s)
         chosen = cur->parent;
     else
-        chosen = get_scope(s->scope_id);
+        chosen = own_scope_of(s);
 
     int li = letter_index(s->name);
     Implicit_table *t = table_of(chosen);

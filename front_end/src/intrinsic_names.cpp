@@ -405,10 +405,15 @@ void lookup_intrinsic(Symbol *p, Queued_message **list)
     const Intrinsic_name *entry = find_intrinsic_name(strptr_to_charp(p->name), &index);
     if (entry == nullptr) {
         // Named INTRINSIC but no intrinsic: the name stays intrinsic so that
-        // nothing else is said about it.
-        if (p->pkind == PK_INTRINSIC)
-            add_msg(list, p, 1106, MC_ERROR);
-        else
+        // nothing else is said about it.  It is looked up again (typing it,
+        // the end of its scope and of its program unit), so the symbol is
+        // marked and the error given once.
+        if (p->pkind == PK_INTRINSIC) {
+            if ((p->eflags & EATTR_ERROR_REPORTED) == 0) {
+                add_msg(list, p, 1106, MC_ERROR);
+                p->eflags |= EATTR_ERROR_REPORTED;
+            }
+        } else
             p->pkind = PK_IMPLICIT_EXTERNAL;
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "alloc.h"
+#include "cycle_check.h"
 #include "diagnostics.h"
 #include "host_association.h"
 #include "implicit.h"
@@ -271,13 +272,14 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
     }
     if (n == S_MODPROC) {
         if (c == S_PROCEDURE && f->pkind == 6) display_error_message(MC_ERROR, 1038, name);
-        else if (c == S_PROCEDURE && f->pkind == 11)
+        else if (c == S_PROCEDURE &&
+                 (f->pkind == 11 || (f->pkind == 10 && (f->eeflags & EEATTR_ABSTRACT))))
             display_error_message(MC_ERROR, 1620, name);
         else if (c == S_PROCEDURE && f->pkind == 12) {
             clear_class_fields(f);
             f->sclass = S_MODPROC;
         } else if (c == S_GENERIC && f->gen.specific != nullptr &&
-                   f->gen.specific->sclass == S_MODPROC)
+                   (f->gen.specific->sclass == S_MODPROC || is_module_procedure(f->gen.specific)))
             return f->gen.specific;
         else if (is_module_procedure(f))
             return f;
@@ -353,11 +355,13 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
             t = t->parent;
             ++lv;
         }
+        // A reference records the class asked for, as a link its pending
+        // class.
         if (lv == levels) {
-            add_new_reference(name, t, f);
+            add_new_reference(name, t, f)->ref.asked_class = uint32_t(n);
             if (x != nullptr) Panic("bad but not host nesting");
         } else if (cur->kind == SCOPE_DERIVED_TYPE && levels == 1) {
-            add_new_reference(name, cur, f);
+            add_new_reference(name, cur, f)->ref.asked_class = uint32_t(n);
         } else {
             Symbol *link = new_sym(name, S_HOSTREF, cur);
             link->target = create_hostref_chain_to(name, f, levels - 1, cur->parent);
@@ -439,6 +443,8 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
                 f->target = t;
                 f = t;
             } else if (pc != S_TYPE) {
+                // A link already pending as a type is only the same type
+                // used again: nothing inconsistent.
                 display_error_message(MC_ERROR, 1026, name);
             }
         } else if ((n == S_TYPE && !use) || (n == S_PROCEDURE && use && type_like)) {
@@ -468,8 +474,10 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
         }
         in_host = false;
         via_use = false;
-    } else if (f != nullptr && levels > 0 && (in_host || from_uselist)) {
-        // A symbol of a host.
+    } else if (f != nullptr && levels > 0) {
+        // Whatever a host offers is linked alike: its own entities, what its
+        // USE lists give, and what it reaches through a reference of its
+        // own (a USE entity it has used already).
         Scope *h = cur->parent;
         while (h != nullptr && h->parent != nullptr &&
                (h->kind == SCOPE_DERIVED_TYPE || construct_or_block(h)))
@@ -485,7 +493,9 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
         bool direct = false;
         if (construct_or_block(cur) || cur->kind == SCOPE_DERIVED_TYPE) {
             direct = true;
-            Scope *fs = scope_of(f);
+            // A USE entity's own scope is no host of this one: what counts
+            // is the scope whose table gave it.
+            Scope *fs = via_use ? s : scope_of(f);
             for (Scope *t = cur->parent; t != nullptr && t != fs; t = t->parent)
                 if (!construct_or_block(t)) direct = false;
         }
@@ -500,7 +510,9 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
                                                   strptr_to_charp(name)[0])) &&
             !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == 8) && !direct &&
             !sep_internal_dummy) {
-            Symbol *link = host_associate(name, S_HOSTREF, cur, f, levels, pending, link_scope);
+            // Only a type name needs the provisional link in the using scope
+            // itself; any other name gets an ordinary link there.
+            Symbol *link = host_associate(name, S_HOSTREF, cur, f, levels, pending, h);
             if (link != nullptr && link->sclass == S_HOSTREF) {
                 link->hostref.pending_class = uint32_t(n);
                 link->hostref.use_match = x;
@@ -584,7 +596,10 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
             else if (cur->kind == SCOPE_DERIVED_TYPE && n != S_COMPONENT && n != S_PROCEDURE &&
                      n != S_TBP && n != S_GENERIC && n != S_PROC_COMPONENT && n != S_TYPE_PARAM)
                 where = non_construct(cur->parent);
-            if (where != cur && cur->kind == SCOPE_DERIVED_TYPE) {
+            // A declaration would not find the new host entity again (it is
+            // sought in the current scope only) and would make it once more,
+            // without end: it is the declaration's result itself.
+            if (where != cur && cur->kind == SCOPE_DERIVED_TYPE && use) {
                 new_sym(name, n, where);
                 Symptr again = addsym(name, n, use, typing, pending);
                 Symbol *r = symptr_to_symbolptr(again);
@@ -786,8 +801,11 @@ Symptr addgen(Stringptr name, int sclass, Symbol *g)
     Symbol *target = spec->sclass == S_GENERIC && spec->gen.specific ? spec->gen.specific : spec;
     target->eeflags |= EEATTR_GENERIC_SPECIFIC;
     bool listed = false;
-    for (Symbol_cell *c = g->gen.specifics; c != nullptr; c = c->next)
+    Cycle_check<Symbol_cell> check;
+    for (Symbol_cell *c = g->gen.specifics; c != nullptr && !listed; c = c->next) {
+        if (check.circle(c)) Panic("Specifics of $X run in a circle", g);
         if (c->sym == spec) listed = true;
+    }
     if (listed) {
         display_error_message(MC_ERROR, 1098, spec->name, g->name);
     } else {
@@ -856,6 +874,9 @@ Symptr import_name(Stringptr name)
     if (b == nullptr) {
         add_new_reference(name, cur, e);
     } else if (b != e || e == cur->own_symbol) {
+        // (B being the entity itself is the reference an earlier IMPORT of
+        // the name made: nothing to check, and B must not become a
+        // reference to itself.)
         Scope *bs = scope_of(b);
         if ((b->sclass < S_NAME && b->sclass != S_TYPE) || (b->flags & ATTR_DUMMY))
             display_error_message(MC_ERROR, 1718, name, cur->own_symbol);
@@ -996,7 +1017,10 @@ Symptr find_component(Symptr o, Stringptr name)
     }
     Symbol *type = t;
     Symbol *hit = find_in_scope(name, S_COMPONENT, type->dt.own_scope, 0, 0);
+    // More parent types than the store has symbols: the chain is a circle.
+    uint32_t steps = 0;
     while (hit == nullptr) {
+        if (++steps > n_symbols + 1) Panic("Parent types of $X run in a circle", t);
         if (type->dt.parent_type == 0) {
             display_error_message(MC_ERROR, 1093, name, o);
             return 0;

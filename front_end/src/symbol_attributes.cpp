@@ -370,43 +370,68 @@ void set_var_storage(Symbol *v)
     }
 }
 
+namespace {
+
+// The storage classes a variable can have before the end of its scope
+// places it: unknown, static, automatic, dummy, function result and the 7
+// of set_var_storage.  A variable read from an information file comes with
+// the class it was finally given (11 and 14 static, 12, 13 and 15 in the
+// host's frame, 8 in COMMON, 9 and 10 in an EQUIVALENCE set, ...), which
+// the generated C relies on: such a class is kept.
+bool storage_from_file(const Symbol *v)
+{
+    uint8_t c = v->storage_class;
+    return !(c <= 4 || c == 7);
+}
+
+} // namespace
+
 void check_for_iref(Symbol *x)
 {
     if ((x->flags & ATTR_INNER_REF) == 0) return;
     Symbol *own = current_scope->own_symbol;
     bool variable = x->sclass == S_VARIABLE;
     bool procedure = x->sclass == S_PROCEDURE;
-    if (!((variable && x->storage_class != 5) || x == own ||
+    // Storage classes 5 and 8 are both members of COMMON.
+    bool in_common = variable && (x->storage_class == 5 || x->storage_class == 8);
+    if (!((variable && !in_common) || x == own ||
           (procedure && ((x->flags & ATTR_DUMMY) || (x->eeflags & EEATTR_PROC_POINTER)))))
         return;
     if (own == nullptr || own->sclass != S_PROCEDURE) return;
     Symbol_cell **first = &own->proc.host_list1, **second = &own->proc.host_list2;
+    bool kept = variable && storage_from_file(x);
+    auto record = [&](Symbol_cell **list, uint8_t storage_class) {
+        push_cell(list, x);
+        if (variable && !kept) x->storage_class = storage_class;
+    };
 
     if (cosmp_option) {
-        push_cell(first, x);
-        if (variable) x->storage_class = 12;
+        record(first, 12);
         return;
     }
     if (current_scope->kind == SCOPE_SUBMODULE) return;
-    if ((variable && x->storage_class == 1) ||
+    uint8_t sc = x->storage_class;
+    if (variable && (sc == 12 || sc == 13 || sc == 15)) {
+        record(first, 12);
+        return;
+    }
+    if ((variable && (sc == 1 || sc == 11 || sc == 14)) ||
         (procedure && (x->flags & (ATTR_INITIALISED | ATTR_SAVE))) || own->pkind == 1) {
-        push_cell(second, x);
-        if (variable) x->storage_class = 11;
+        record(second, 11);
         return;
     }
     bool save_all = current_scope->save_all != 0;
-    if (!save_all || (x->flags & ATTR_DUMMY) || (variable && x->storage_class == 4) ||
+    if (!save_all || (x->flags & ATTR_DUMMY) || (variable && sc == 4) ||
         (procedure && (x->pkind == 2 || x->pkind == 8))) {
-        push_cell(first, x);
-        if (variable) x->storage_class = 12;
+        record(first, 12);
         return;
     }
-    if (variable && ((x->type == 3 && x->len < 0) || (x->type != 3 && x->len != 0) || x->ai != nullptr)) {
-        if (x->storage_class != 0) Panic("check_for_iref bad stg?");
+    // Under SAVE, what cannot be static stays where it is.  Such a variable
+    // comes from an information file with its class (an automatic array has
+    // one), so a class here is no internal error.
+    if (variable && ((x->type == 3 && x->len < 0) || (x->type != 3 && x->len != 0) || x->ai != nullptr))
         return;
-    }
-    push_cell(second, x);
-    if (variable) x->storage_class = 11;
+    record(second, 11);
 }
 
 // ---------------------------------------------------------------------------
@@ -521,6 +546,10 @@ Symbol *derived_type_of(uint32_t type)
 {
     if (!type_is_derived(type)) return nullptr;
     Symbol *t = ultimate_target(symptr_to_symbolptr(type));
+    // A type with a generic of its own name (a constructor interface)
+    // reaches a using scope as a reference to the generic; until the end of
+    // the scope re-resolves the type word, the generic stands for its type.
+    if (t->sclass == S_GENERIC && t->gen.dtype != nullptr) t = ultimate_target(t->gen.dtype);
     return t->sclass == S_TYPE ? t : nullptr;
 }
 

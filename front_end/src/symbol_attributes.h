@@ -32,8 +32,8 @@ void set_var_storage(Symbol *v);
 void check_for_iref(Symbol *x);
 
 // Queries.
-// The derived type a type word names (through references), or null; and a
-// type's parent type, or null.
+// The derived type a type word names (through references, and through a
+// generic of the type's name), or null; and a type's parent type, or null.
 Symbol *derived_type_of(uint32_t type);
 Symbol *parent_type_of(const Symbol *t);
 Symbol *inaccessible_private_subcomponent(Symbol *t, Scope *s);

@@ -661,7 +661,7 @@ void eeflag_contiguous(Symbol *s)
         display_error_message(MC_ERROR, 1859, "CONTIGUOUS", s, r);
     else if (is_proc_kind(s, 1)) display_error_message(MC_ERROR, 1934, s, "CONTIGUOUS");
     else if (is_proc_kind(s, 9)) display_error_message(MC_ERROR, 1935, s, "CONTIGUOUS");
-    else if (is_proc(s) && is_subroutine_type(s->type))
+    else if (is_subroutine_type(s->type))  // a subroutine or an ENTRY of one
         display_error_message(MC_ERROR, 1936, s, "CONTIGUOUS");
 }
 

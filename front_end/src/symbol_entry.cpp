@@ -57,7 +57,12 @@ Symptr ideclare_symbol(Stringptr name, int sclass)
         if (cur->kind == SCOPE_DERIVED_TYPE && cur->own_symbol != nullptr) {
             Symbol *type = cur->own_symbol;
             bool own = true;
+            // More parent types than the store has symbols: the chain is a
+            // circle.
+            uint32_t steps = 0;
             while (type != nullptr && type->sclass == S_TYPE && type->dt.own_scope != nullptr) {
+                if (++steps > n_symbols + 1)
+                    Panic("Parent types of $X run in a circle", cur->own_symbol);
                 Symbol *hit = find_in_scope(name, S_COMPONENT, type->dt.own_scope, 0, 0);
                 if (hit != nullptr) {
                     if (hit->sclass == S_COMPONENT || hit->sclass == S_PROC_COMPONENT)
@@ -250,7 +255,7 @@ void use_structure_constructor(Symptr sp)
         return;
     }
     if (s->dt.type_flags & TF_ABSTRACT) {
-        display_error_message(MC_ERROR, 1629, find_symptr(s));
+        display_error_message(MC_ERROR, 1629, sp);
         return;
     }
     if ((s->dt.type_flags & TF_PRIVATE_COMPONENTS) &&
@@ -266,9 +271,13 @@ Symptr resolve_as_host_or_stmtfn(Symptr ref)
     if (e->ai == nullptr && !block_associate) {
         display_error_message(MC_ERROR_U, 1877, r, r);
         uint32_t asked = r->sclass == S_HOSTREF ? r->hostref.pending_class : r->ref.asked_class;
+        // Like a link made local: the type, KIND and LEN the uses gave the
+        // name here stay with it; only the link and its attribute word go
+        // (the bits are set again below).
         uint32_t bits = r->flags;
-        clear_entity_and_class_fields(r);
         r->sclass = S_NAME;
+        clear_class_fields(r);
+        r->flags = 0;
         if (asked != 0 && asked != S_NAME) symbol_set_type(r, int(asked));
         for (int b = 0; b < 32; ++b)
             if (bits & (uint32_t(1) << b)) flag(ref, uint32_t(1) << b);

@@ -1,6 +1,8 @@
 // Name and scope lookup.
 #include "symbol_lookup.h"
 
+#include <unordered_map>
+
 #include "cycle_check.h"
 #include "diagnostics.h"
 #include "scopes.h"
@@ -110,27 +112,65 @@ bool in_list(const Symbol_cell *list, const Symbol *s)
     return false;
 }
 
+// What the USE lists of used modules gave during one walk.  A module
+// reached along several USE paths (a module used by two of the modules a
+// scope uses) always gives the same answer, so each one is searched once:
+// the walk stays linear in the number of modules however the modules use
+// each other, and a fault found behind a module is reported once.  A
+// module met again while its own USE list is being searched uses itself,
+// which is an internal error.
+template <class Answer> struct Module_memo {
+    struct Entry {
+        Answer answer;
+        bool done;
+    };
+    // By module scope id and the name sought, where the name varies along
+    // the walk.
+    std::unordered_map<uint64_t, Entry> entries;
+
+    static uint64_t key(const Scope *m, Stringptr name) { return uint64_t(m->id) << 32 | name; }
+    // The answer recorded for the module, or null while there is none.
+    const Entry *find(const Scope *m, Stringptr name) const
+    {
+        auto it = entries.find(key(m, name));
+        if (it == entries.end()) return nullptr;
+        if (!it->second.done) use_chain_circle();
+        return &it->second;
+    }
+    uint64_t start(const Scope *m, Stringptr name)
+    {
+        uint64_t k = key(m, name);
+        entries[k] = Entry{Answer{}, false};
+        return k;
+    }
+    void finish(uint64_t k, Answer a) { entries[k] = Entry{a, true}; }
+};
+
+using Lookup_memo = Module_memo<Symbol *>;
+
 void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symbol **second,
-                       uint32_t depth);
+                       Lookup_memo &memo);
 
 // A search of a used module's own USE list, on behalf of a lookup one level
 // further out.
-Symbol *search_module_uselist(Stringptr n, int w, Use_node *list, uint32_t depth)
+Symbol *search_module_uselist(Stringptr n, int w, const Scope *m, Lookup_memo &memo)
 {
+    if (const Lookup_memo::Entry *e = memo.find(m, 0)) return e->answer;
+    uint64_t at = memo.start(m, 0);
     Symbol *result = nullptr, *second = nullptr;
-    lookup_uselist_at(n, w, list, &result, &second, depth + 1);
+    lookup_uselist_at(n, w, m->use_list, &result, &second, memo);
     if (second != nullptr) Panic("find_in_uselist: unexpected badness");
+    memo.finish(at, result);
     return result;
 }
 
 void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symbol **second,
-                       uint32_t depth)
+                       Lookup_memo &memo)
 {
     if (w == S_MODULE) {
         *result = nullptr;
         return;
     }
-    if (depth > scope_number) use_chain_circle();
     Symbol *resolved = nullptr, *found = nullptr;
     Cycle_check<Use_node> nodes;
     for (Use_node *u = list; u != nullptr; u = u->next) {
@@ -142,8 +182,10 @@ void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symb
         Cycle_check<Rename> renames;
         for (Rename *r = u->renames; r != nullptr; r = r->next) {
             if (renames.circle(r)) use_list_circle(current_scope);
-            if (r->local_name == n && candidate == nullptr) {
-                candidate = r->entity;
+            // Every item of the local name is used (USE M, ONLY: A met twice
+            // gives two); the first gives the candidate.
+            if (r->local_name == n) {
+                if (candidate == nullptr) candidate = r->entity;
                 r->used = 1;
             }
             if (r->use_name == n) hidden = true;
@@ -160,7 +202,7 @@ void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symb
                 if (!passed_over && !use_symbol(direct, &resolved, &found, result, second, n))
                     return;
             } else if (m->use_list != nullptr && !default_access_private(m)) {
-                Symbol *further = search_module_uselist(n, w, m->use_list, depth);
+                Symbol *further = search_module_uselist(n, w, m, memo);
                 if (further != nullptr &&
                     !use_symbol(further, &resolved, &found, result, second, n))
                     return;
@@ -177,10 +219,11 @@ bool same_named_specific_is(const Symbol *g, const Symbol *p)
     return g->sclass == S_GENERIC && g->gen.specific == p;
 }
 
+using Name_memo = Module_memo<Stringptr>;
+
 Stringptr name_from_use_at(Use_node *list, Symbol *x, Scope **module, Stringptr *use_name,
-                           uint32_t depth)
+                           Name_memo &memo)
 {
-    if (depth > scope_number) use_chain_circle();
     Cycle_check<Use_node> nodes;
     for (Use_node *u = list; u != nullptr; u = u->next) {
         if (nodes.circle(u)) use_list_circle(current_scope);
@@ -214,10 +257,14 @@ Stringptr name_from_use_at(Use_node *list, Symbol *x, Scope **module, Stringptr 
                 Symbol *t = e->target;
                 if (t == x || (t->sclass == S_GENERIC && t->gen.dtype == x)) taken = e->name;
             }
+        } else if (const Name_memo::Entry *e = memo.find(m, 0)) {
+            taken = e->answer;
         } else {
+            uint64_t at = memo.start(m, 0);
             Scope *ignored_scope;
             Stringptr ignored_name;
-            taken = name_from_use_at(m->use_list, x, &ignored_scope, &ignored_name, depth + 1);
+            taken = name_from_use_at(m->use_list, x, &ignored_scope, &ignored_name, memo);
+            memo.finish(at, taken);
         }
         if (taken == 0) continue;
         // Dropped when this USE maps that local name to another entity.
@@ -237,9 +284,9 @@ Stringptr name_from_use_at(Use_node *list, Symbol *x, Scope **module, Stringptr 
     return 0;
 }
 
-int find_mp_in_uselist(Symbol *p, Stringptr name, Scope *s, uint32_t depth)
+// Answers only 0 into the memo: a 1 ends the whole walk.
+int find_mp_in_uselist(Symbol *p, Stringptr name, Scope *s, Module_memo<int> &memo)
 {
-    if (depth > scope_number) use_chain_circle();
     Cycle_check<Use_node> nodes;
     for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
         if (nodes.circle(u)) use_list_circle(s);
@@ -269,7 +316,11 @@ int find_mp_in_uselist(Symbol *p, Stringptr name, Scope *s, uint32_t depth)
             display_error_message(MC_ERROR, 1100, p->name, name_in_module, module_name);
             return 1;
         }
-        if (m->use_list != nullptr && find_mp_in_uselist(p, name_in_module, m, depth + 1)) return 1;
+        if (m->use_list != nullptr && memo.find(m, name_in_module) == nullptr) {
+            uint64_t at = memo.start(m, name_in_module);
+            if (find_mp_in_uselist(p, name_in_module, m, memo)) return 1;
+            memo.finish(at, 0);
+        }
     }
     return 0;
 }
@@ -377,7 +428,8 @@ Symbol *find_symbol(Stringptr name, int wanted, Scope *scope)
 
 void lookup_uselist(Stringptr name, int wanted, Use_node *list, Symbol **result, Symbol **second)
 {
-    lookup_uselist_at(name, wanted, list, result, second, 0);
+    Lookup_memo memo;
+    lookup_uselist_at(name, wanted, list, result, second, memo);
 }
 
 Symbol *find_in_uselist(Stringptr name, int wanted, Use_node *list)
@@ -470,7 +522,8 @@ Symbol *lookup_tb_operator(Symbol *sym, Symbol *type, Stringptr name)
 
 Stringptr name_from_use(Use_node *list, Symbol *x, Scope **module, Stringptr *use_name)
 {
-    return name_from_use_at(list, x, module, use_name, 0);
+    Name_memo memo;
+    return name_from_use_at(list, x, module, use_name, memo);
 }
 
 Stringptr safe_name_in_scope(Scope *scope, Symptr xp)
@@ -497,7 +550,8 @@ Stringptr name_in_scope(Scope *scope, Symptr xp)
 
 int find_mp_in_used_generic(Symbol *proc, Stringptr name, Scope *scope)
 {
-    return find_mp_in_uselist(proc, name, scope, 0);
+    Module_memo<int> memo;
+    return find_mp_in_uselist(proc, name, scope, memo);
 }
 
 Symbol *find_ref(Symbol *x, Scope *scope)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "alloc.h"
+#include "cycle_check.h"
 #include "diagnostics.h"
 #include "error_location.h"
 #include "host_association.h"
@@ -213,8 +214,11 @@ void yydtype(Symptr sp, const Type_spec &spec)
     if (!sub) {
         r->flags |= ATTR_EXPLICIT_TYPE;
         if (r->loc_file == 0 && r->loc_line == 0) {
-            r->loc_file = get_place();
-            r->loc_line = uint32_t(get_lineno());
+            // The place word holds the file index in its high 12 bits and
+            // the line in its low 20 bits.
+            uint32_t place = get_place();
+            r->loc_file = place >> 20;
+            r->loc_line = place & 0xFFFFFu;
         }
     }
 
@@ -244,8 +248,11 @@ void sf_dummy(Symptr fp, Symptr dp)
     if (f->sclass != S_PROCEDURE || f->pkind != 7) return;
     int seen = 0;
     Symbol_cell **at = &f->proc.dummies;
-    for (; *at != nullptr; at = &(*at)->next)
+    Cycle_check<Symbol_cell> check;
+    for (; *at != nullptr; at = &(*at)->next) {
+        if (check.circle(*at)) Panic("Dummy arguments of $X run in a circle", f);
         if ((*at)->sym == d) ++seen;
+    }
     if (seen == 1) display_error_message(MC_ERROR, 1060, d->name);
     else if (seen > 1) display_error_message(MC_ERROR, 1061, d->name);
     Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
@@ -278,7 +285,10 @@ void not_a_stmt_fn(Symptr sp, uint32_t place)
     Place_cell *prev = first;
     while (prev->next->next != nullptr) prev = prev->next;
     Place_cell *last = prev->next;
-    if (last->file == get_place() && last->line == uint32_t(get_lineno())) {
+    // The cells hold the place word split as it was recorded: file index
+    // (high 12 bits) and line (low 20 bits).
+    uint32_t here = get_place();
+    if (last->file == here >> 20 && last->line == (here & 0xFFFFFu)) {
         std::free(last);
         prev->next = nullptr;
     }
@@ -330,11 +340,20 @@ void set_proc_bind_c_name(Symptr sp, Stringptr name)
     if (named) {
         if (s->pkind == 5) n = 1673;
         else if (s->pkind == 3) n = 1674;
-        else if (s->pkind == 10 && (s->eeflags & EEATTR_ABSTRACT)) n = 1675;
+        // An abstract interface: as declared (10 with the abstract bit) or
+        // as module information records it (11).
+        else if ((s->pkind == PK_INTERFACE && (s->eeflags & EEATTR_ABSTRACT)) ||
+                 s->pkind == PK_ABSTRACT)
+            n = 1675;
     }
-    if (n != 0) display_error_message(MC_ERROR, n, s);
-    else if (s->eflags & EATTR_ELEMENTAL) display_error_message(MC_EXTENSION_ZUN, 1771, s);
-    else if (s->pkind == 5) display_error_message(MC_EXTENSION_F2008, 1894, s);
+    if (n != 0) {
+        display_error_message(MC_ERROR, n, s);
+    } else {
+        // ELEMENTAL and internal are separate faults: an internal ELEMENTAL
+        // procedure hears of both.
+        if (s->eflags & EATTR_ELEMENTAL) display_error_message(MC_EXTENSION_ZUN, 1771, s);
+        if (s->pkind == 5) display_error_message(MC_EXTENSION_F2008, 1894, s);
+    }
     s->proc.bind_name = name;
     if (!named && s->scope_id == 0) undefer_pu_name(sp);
 }

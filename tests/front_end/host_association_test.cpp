@@ -9,6 +9,7 @@
 #include "death_test.h"
 #include "host_association.h"
 #include "symbol_classes.h"
+#include "symbol_entry.h"
 #include "symbol_fixtures.h"
 
 using namespace symbol_fixtures;
@@ -117,6 +118,68 @@ TEST_F(Hosts, CalledArrayIsReferencedAndCalledTypeNameIsNeither)
     a->ai = nullptr;
 }
 
+// A resolved link stays a reference asked for as its uses asked: a
+// statement-function definition of the name met afterwards makes it a
+// local symbol of that class.
+TEST_F(Hosts, ResolvedLinkKeepsTheClassItsUsesAskedFor)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Symbol *f = sym("F", S_NAME, main);
+    Scope *inner = unit(main, "INNER", 5);
+    current_scope = inner;
+    Symbol *link = host_associate(S("F"), S_HOSTREF, inner, f, 1, 0, inner);
+    ASSERT_EQ(link->sclass, S_HOSTREF);
+    link->hostref.pending_class = S_PROCEDURE;
+    flag(find_symptr(link), ATTR_INVOKED);
+    resolve_as_host(link);
+    ASSERT_EQ(link->sclass, S_REFERENCE);
+    EXPECT_EQ(link->ref.asked_class, uint32_t(S_PROCEDURE));
+    ASSERT_EQ(f->sclass, S_PROCEDURE);
+
+    EXPECT_EQ(resolve_as_host_or_stmtfn(find_symptr(link)), find_symptr(link));
+    EXPECT_EQ(numbers(), std::vector<int>{1877});
+    EXPECT_EQ(link->sclass, S_PROCEDURE);
+    EXPECT_NE(link->flags & ATTR_INVOKED, 0u);
+}
+
+// A derived type of a module used in an internal procedure of a module
+// procedure: one implicit host reference in each of the two scopes, each
+// settled silently as a reference leading to the type.
+TEST_F(Hosts, ImplicitHostReferenceTwoLevelsBelowItsType)
+{
+    Scope *m = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
+    Symbol *t = sym("T", S_TYPE, m);
+    Scope *mp = unit(m, "MP", 8);
+    Scope *inner = unit(mp, "INNER", 5);
+    current_scope = inner;
+    Symbol *r = host_associate(S("T"), S_IMPREF, inner, t, 2, 0, inner);
+    ASSERT_EQ(r->sclass, S_IMPREF);
+    Symbol *outer = find_in_own_table(S("T"), mp);
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->sclass, S_IMPREF);
+    EXPECT_EQ(r->target, outer);
+    r->impref.pending_type_flags = TF_POLYMORPHIC_USE;
+    resolve_impreference(r);
+    EXPECT_TRUE(numbers().empty());
+    EXPECT_EQ(r->sclass, S_REFERENCE);
+    EXPECT_EQ(outer->sclass, S_REFERENCE);
+    EXPECT_EQ(ultimate_target(r), t);
+    EXPECT_NE(t->dt.type_flags & TF_POLYMORPHIC_USE, 0u);
+
+    // Standing for a procedure, the same chain is inconsistent.
+    Symbol *q = host_associate(S("T"), S_PROCEDURE, inner, t, 1, 1, inner);
+    ASSERT_EQ(q, r);  // found again: the reference is reused
+    Symbol *u = sym("U", S_TYPE, m);
+    Symbol *p = host_associate(S("U"), S_PROCEDURE, mp, u, 1, 1, mp);
+    ASSERT_EQ(p->sclass, S_IMPREF);
+    EXPECT_EQ(p->impref.wanted_class, uint32_t(S_PROCEDURE));
+    current_scope = mp;
+    resolve_impreference(p);
+    ASSERT_EQ(recorded().size(), 1u);
+    EXPECT_NE(recorded()[0].line.find("Inconsistent reference to host symbol"), std::string::npos);
+    EXPECT_EQ(p->sclass, S_REFERENCE);
+}
+
 TEST_F(Hosts, TypeCollectedByALinkGoesToTheHostEntity)
 {
     Scope *main = unit(global_scope, "MAIN", 1);
@@ -128,6 +191,7 @@ TEST_F(Hosts, TypeCollectedByALinkGoesToTheHostEntity)
     resolve_as_host(l);
     EXPECT_EQ(n->type, 1u);
     EXPECT_NE(n->flags & ATTR_EXPLICIT_TYPE, 0u);
+    EXPECT_TRUE(numbers().empty());
 }
 
 TEST_F(Hosts, LinkWithUseMatchReportsBothSources)
@@ -239,6 +303,10 @@ TEST_F(Hosts, UseReferencesFromModuleInformation)
     EXPECT_EQ(r->access, ACCESS_PRIVATE);
     EXPECT_FATAL(create_reference(S("Z"), S("Z"), S("MOD"), 0),
                  "Bad module file format for P, could not ref Z in module MOD");
+    // The local name leads to another entity than the file says.
+    sym("Y", S_VARIABLE, m);
+    EXPECT_FATAL(create_reference(S("Y"), S("X"), S("MOD"), 0),
+                 "Bad module file format for P, did not ref X in module MOD (found Y in MOD instead)");
 }
 
 } // namespace

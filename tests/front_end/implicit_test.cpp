@@ -412,6 +412,28 @@ TEST_F(Implicit, Queries)
     EXPECT_EQ(type, 4u);
 }
 
+// A symbol in no scope (a program-unit name not yet entered) is typed by
+// the global scope's table, by the queries and by implicit typing alike.
+TEST_F(Implicit, ASymbolInNoScopeTakesTheGlobalMapping)
+{
+    implicit_none();  // in the unit: not the table that applies
+    Symbol *f = sym("KF", S_PROCEDURE, nullptr);
+    f->pkind = PK_IMPLICIT_EXTERNAL;
+    f->flags = ATTR_INVOKED;
+    uint32_t type = 0;
+    int32_t kind = -1;
+    check_sym_implicit_type(f, &type, &kind);
+    EXPECT_EQ(type, INTEGER);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(implicit_mapping_is_null(f), 0);
+    implicit_type(f, nullptr);
+    EXPECT_EQ(f->type, INTEGER);
+    Symbol *g = sym("G", S_VARIABLE, nullptr);
+    maybe_implicit_type(g);
+    EXPECT_EQ(g->type, REAL);
+    EXPECT_TRUE(numbers().empty());
+}
+
 TEST_F(Implicit, ChangeImplicitRemapsHostTypeLetters)
 {
     Symbol *old = sym("T", S_TYPE, global_scope);

@@ -112,6 +112,7 @@ TEST_F(Names, UseOfUseEntityMakesReference)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->sclass, S_REFERENCE);
     EXPECT_EQ(r->target, v);
+    EXPECT_EQ(r->ref.asked_class, uint32_t(S_VARIABLE));  // the class the use asked for
     EXPECT_TRUE(numbers().empty());
 }
 
@@ -440,8 +441,13 @@ TEST_F(Names, StatementFunctionOverHostName)
     current_scope = inner;
     Symbol *lx = get_symbol(S("X"), S_NAME);
     ASSERT_EQ(lx->sclass, S_HOSTREF);
+    lx->type = 1;  // a type the uses gave the name while it was a link
+    lx->kind = 4;
     EXPECT_EQ(resolve_as_host_or_stmtfn(find_symptr(lx)), find_symptr(lx));
     EXPECT_EQ(lx->sclass, S_NAME);
+    EXPECT_EQ(lx->target, nullptr);
+    EXPECT_EQ(lx->type, 1u);  // kept by the local statement-function name
+    EXPECT_EQ(lx->kind, 4);
     EXPECT_EQ(numbers(), std::vector<int>{1877});
 }
 
@@ -761,4 +767,142 @@ TEST_F(Names, UnclassifiedNameUsedAsVariableFromBlock)
         EXPECT_EQ(x->scope_id, main->id);
         EXPECT_TRUE(numbers().empty());
     }
+}
+
+// MODULE PROCEDURE names: a generic stands for its same-named specific
+// when that is a module procedure, an ENTRY of one or a MODULE PROCEDURE
+// name; an abstract interface is refused however its kind records it.
+TEST_F(Names, ModuleProcedureNameThroughGenericOrAbstractInterface)
+{
+    enum Named { SPECIFIC_MODULE_PROC, SPECIFIC_ENTRY, SPECIFIC_MODPROC, ABSTRACT_10, ABSTRACT_11 };
+    struct Case {
+        Named named;
+        std::vector<int> messages;
+    } cases[] = {
+        {SPECIFIC_MODULE_PROC, {}},
+        {SPECIFIC_ENTRY, {}},
+        {SPECIFIC_MODPROC, {}},
+        {ABSTRACT_10, {1620}},  // as set_pclass records an abstract interface
+        {ABSTRACT_11, {1620}},  // as module information may record it
+    };
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.named));
+        Scope *m = module("M" + std::to_string(k++));
+        current_scope = m;
+        Symbol *want = nullptr;
+        if (c.named == ABSTRACT_10 || c.named == ABSTRACT_11) {
+            Symbol *a = sym("P", S_PROCEDURE, m);
+            a->pkind = c.named == ABSTRACT_10 ? 10 : 11;
+            if (c.named == ABSTRACT_10) a->eeflags |= EEATTR_ABSTRACT;
+            want = a;
+        } else {
+            Symbol *mp = sym(c.named == SPECIFIC_ENTRY ? "Q" : "P", S_PROCEDURE, m);
+            mp->pkind = 8;
+            if (c.named == SPECIFIC_MODULE_PROC) {
+                want = mp;
+            } else if (c.named == SPECIFIC_ENTRY) {
+                want = sym("P", S_ENTRY, m);
+                want->entry.procedure = mp;
+            } else {
+                want = sym("P", S_MODPROC, m);
+            }
+            Symbol *g = sym("P", S_GENERIC, m);
+            g->gen.specific = want;
+            ASSERT_EQ(find_in_scope(S("P"), S_MODPROC, m, 0, 0), g);
+        }
+        EXPECT_EQ(addsym(S("P"), S_MODPROC, 1, 0, 0), find_symptr(want));
+        EXPECT_EQ(numbers(), c.messages);
+        recorded().clear();
+    }
+}
+
+// A module entity used in an internal procedure is linked there in the
+// same way whether the host has used it already (the host then holds a
+// reference) or not.
+TEST_F(Names, UseEntityOfHostIsLinkedWhetherOrNotHostUsedIt)
+{
+    for (bool host_used_it : {false, true}) {
+        SCOPED_TRACE(host_used_it);
+        std::string tag = host_used_it ? "1" : "0";
+        Scope *m = module("M" + tag);
+        Symbol *v = sym("V", S_VARIABLE, m);
+        Scope *main = unit(global_scope, "MAIN" + tag, 1);
+        use(main, m);
+        Scope *inner = unit(main, "INNER" + tag, 5);
+        if (host_used_it) {
+            current_scope = main;
+            EXPECT_EQ(get_symbol(S("V"), S_NAME), v);
+        }
+        current_scope = inner;
+        Symbol *got = get_symbol(S("V"), S_NAME);
+        EXPECT_EQ(got->sclass, S_HOSTREF);
+        EXPECT_EQ(got->scope_id, inner->id);
+        EXPECT_EQ(ultimate_link_target(got), v);
+        EXPECT_EQ(find_in_own_table(S("V"), inner), got);
+        EXPECT_TRUE(numbers().empty());
+    }
+}
+
+// A host entity other than a type used with the pending flag gets an
+// ordinary host-reference link; the link settles on the host entity
+// without a message.
+TEST_F(Names, PendingUseOfHostVariableMakesOrdinaryLink)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Symbol *x = sym("X", S_VARIABLE, main);
+    Scope *inner = unit(main, "INNER", 5);
+    current_scope = inner;
+    Symbol *link = symptr_to_symbolptr(iiget_symbol(S("X"), S_NAME));
+    ASSERT_EQ(link->sclass, S_HOSTREF);
+    EXPECT_EQ(link->hostref.pending_class, uint32_t(S_NAME));
+    EXPECT_EQ(link->target, x);
+    resolve_as_host(link);
+    EXPECT_EQ(ultimate_target(link), x);
+    EXPECT_EQ(x->sclass, S_VARIABLE);
+    EXPECT_TRUE(numbers().empty());
+}
+
+// A declaration inside a derived-type definition of a class the type does
+// not hold lands in the enclosing scope, once.
+TEST_F(Names, DeclarationInTypeDefinitionLandsInHostOnce)
+{
+    for (int sclass : {int(S_NAME), int(S_VARIABLE)}) {
+        SCOPED_TRACE(sclass);
+        std::string tag = std::to_string(sclass);
+        Scope *main = unit(global_scope, "MAIN" + tag, 1);
+        Scope *def = named_scope(main, SCOPE_DERIVED_TYPE, "T" + tag, S_TYPE);
+        current_scope = def;
+        uint32_t before = n_symbols;
+        Symbol *got = symptr_to_symbolptr(addsym(S("Y"), sclass, 0, 0, 0));
+        EXPECT_EQ(n_symbols, before + 1);
+        EXPECT_EQ(got->scope_id, main->id);
+        EXPECT_EQ(got->sclass, sclass);
+        EXPECT_EQ(find_in_own_table(S("Y"), main), got);
+        EXPECT_TRUE(numbers().empty());
+    }
+}
+
+// Walks up a circle of parent types, or along a circle of a generic's
+// specifics, end in an internal error.
+TEST_F(Names, CircularChainsEndInInternalError)
+{
+    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *def = named_scope(main, SCOPE_DERIVED_TYPE, "T", S_TYPE);
+    Symbol *t = def->own_symbol;
+    t->dt.parent_type = find_symptr(t);
+    Symbol *x = sym("X", S_VARIABLE, main);
+    x->type = find_symptr(t);
+    current_scope = main;
+    EXPECT_PANIC(find_component(find_symptr(x), S("C")), "run in a circle");
+    current_scope = def;
+    EXPECT_PANIC(ideclare_symbol(S("G"), S_GENERIC), "run in a circle");
+
+    current_scope = main;
+    Symbol *g = sym("H", S_GENERIC, main);
+    Symbol_cell second{sym("B", S_PROCEDURE, main), nullptr};
+    Symbol_cell first{sym("A", S_PROCEDURE, main), &second};
+    second.next = &first;
+    g->gen.specifics = &first;
+    EXPECT_PANIC(addgen(S("Q"), S_PROCEDURE, g), "Specifics of H run in a circle");
 }

@@ -228,6 +228,120 @@ TEST_F(ScopeChecks, CheckVarsymStorageClassAndScopes)
     EXPECT_TRUE(recorded().empty());
 }
 
+TEST_F(ScopeChecks, CheckVarsymPointersAndSetOnlyVariables)
+{
+    // A pointer initialised and then dereferenced is reported only when its
+    // initial value is a function reference (NULL()); in a scope that
+    // declares ASSIGNMENT(=), a pointer that is only set is not reported.
+    struct Case {
+        const char *what;
+        uint32_t flags;
+        uint32_t init_ntype;  // 0: no initial-value node
+        bool assignment;
+        std::vector<int> expected;
+    };
+    const uint32_t ptr = ATTR_POINTER;
+    const std::vector<Case> cases = {
+        {"initialised with NULL(), dereferenced", ptr | ATTR_REFERENCED | ATTR_INITIALISED | ATTR_HAS_INIT_NODE,
+         128, false, {1108}},
+        {"initialised otherwise, dereferenced", ptr | ATTR_REFERENCED | ATTR_INITIALISED | ATTR_HAS_INIT_NODE,
+         3, false, {}},
+        {"initialised without a node, dereferenced", ptr | ATTR_REFERENCED | ATTR_INITIALISED, 0, false, {}},
+        {"set under ASSIGNMENT(=)", ptr | ATTR_VALUE_SET, 0, true, {}},
+        {"referenced under ASSIGNMENT(=)", ptr | ATTR_REFERENCED, 0, true, {1108}},
+        {"set, not under ASSIGNMENT(=)", ptr | ATTR_VALUE_SET, 0, false, {1108}},
+    };
+    for (const Case &c : cases) {
+        Scope *s = unit("SUB", 2);
+        if (c.assignment) s->flags |= SCOPE_HAS_ASSIGNMENT;
+        Symbol *v = sym("V", S_VARIABLE, s);
+        v->flags = c.flags;
+        if (c.init_ntype != 0) v->var.init = PT_create(c.init_ntype, 0);
+        recorded().clear();
+        check_varsym(v, nullptr);
+        EXPECT_EQ(numbers(), c.expected) << c.what;
+    }
+
+    // Set but never referenced: not for a function result, a type with
+    // FINAL subroutines, a PUBLIC module variable, or a variable referenced
+    // from an inner scope.
+    Symbol *final_type = type_with("FT", {false});
+    final_type->dt.type_flags |= TF_FINAL;
+    struct Set_case {
+        const char *what;
+        uint32_t flags;
+        bool result;
+        Symbol *type;
+        bool in_module;
+        uint8_t access;
+        std::vector<int> expected;
+    };
+    const std::vector<Set_case> set_cases = {
+        {"local", ATTR_VALUE_SET, false, nullptr, false, 0, {1820}},
+        {"function result", ATTR_VALUE_SET, true, nullptr, false, 0, {}},
+        {"of a type with FINAL", ATTR_VALUE_SET, false, final_type, false, 0, {}},
+        {"referenced from inside", ATTR_VALUE_SET | ATTR_INNER_REF, false, nullptr, false, 0, {}},
+        {"PRIVATE module variable", ATTR_VALUE_SET, false, nullptr, true, ACCESS_PRIVATE, {1820}},
+        {"PUBLIC module variable", ATTR_VALUE_SET, false, nullptr, true, ACCESS_PUBLIC, {}},
+    };
+    for (const Set_case &c : set_cases) {
+        Scope *s = c.in_module ? module("MOD") : unit("F", 2);
+        Symbol *v = sym("V", S_VARIABLE, s);
+        v->flags = c.flags;
+        v->access = c.access;
+        if (c.result) v->result_of = s->own_symbol;
+        if (c.type != nullptr) v->type = find_symptr(c.type);
+        recorded().clear();
+        check_varsym(v, nullptr);
+        EXPECT_EQ(numbers(), c.expected) << c.what;
+    }
+}
+
+// A type with a generic of its own name (a constructor interface) reaches
+// a using unit as a reference to the generic; before the end of the scope
+// re-resolves the type word, the checks still see the type behind it.
+TEST_F(ScopeChecks, TypeNamedThroughItsGenericCountsAsTheType)
+{
+    Scope *m = module("MOD");
+    Symbol *t = type_with("T", {true});
+    t->dt.type_flags |= TF_DEFAULT_INIT;
+    Symbol *g = sym("T", S_GENERIC, m);
+    g->gen.dtype = t;
+    struct Case {
+        const char *what;
+        uint32_t flags;
+        uint8_t intent;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"referenced only", ATTR_REFERENCED, 0, {}},
+        {"unused", 0, 0, {1118}},
+        {"unused INTENT(OUT) dummy", ATTR_DUMMY, 2, {1639}},
+    };
+    for (const Case &c : cases) {
+        Scope *u = unit("SUB", 2);
+        Symbol *ref = reference("T", u, g);
+        Symbol *v = sym("V", S_VARIABLE, u);
+        v->type = find_symptr(ref);
+        v->flags = c.flags;
+        v->intent = c.intent;
+        recorded().clear();
+        Queued_message *q = nullptr;
+        check_varsym(v, &q);
+        process_symbol_messages(&q);
+        EXPECT_EQ(numbers(), c.expected) << c.what;
+
+        // And a name left unclassified.
+        Symbol *r = sym("R", S_NAME, u);
+        r->type = find_symptr(ref);
+        r->flags = c.flags;
+        r->intent = c.intent;
+        recorded().clear();
+        check_namesym(r, nullptr);
+        EXPECT_EQ(numbers(), c.expected) << c.what << " (unclassified)";
+    }
+}
+
 TEST_F(ScopeChecks, CheckVarsymInternalErrors)
 {
     // A dummy outside a program-unit scope, and a call inside an interface
@@ -494,6 +608,122 @@ TEST_F(ScopeChecks, ConsistencyCheckOfFunctionValues)
             EXPECT_EQ(m.args, (std::vector<uint64_t>{P(r), P(f)})) << c.what;
             EXPECT_NE(m.line.find("Result R of function F"), std::string::npos) << m.line;
         }
+    }
+}
+
+TEST_F(ScopeChecks, ConsistencyCheckByTheUnitsKind)
+{
+    // The result variable: 1136 not in an interface body (kinds 10 and 14)
+    // nor with ENTRY statements; 1137 still in kind 14.
+    struct Result_case {
+        const char *what;
+        int own_kind;
+        uint32_t own_flags;
+        uint32_t flags;
+        std::vector<int> expected;
+    };
+    const std::vector<Result_case> result_cases = {
+        {"interface body", 10, 0, 0, {}},
+        {"separate interface", 14, 0, 0, {}},
+        {"with ENTRY statements", 2, ATTR_HAS_ENTRIES, 0, {}},
+        {"pointer result of an interface body", 10, 0, ATTR_POINTER, {}},
+        {"pointer result of a separate interface", 14, 0, ATTR_POINTER, {1137}},
+        {"pointer result with ENTRY statements", 2, ATTR_HAS_ENTRIES, ATTR_POINTER, {}},
+    };
+    for (const Result_case &c : result_cases) {
+        Scope *s = unit("F", c.own_kind);
+        Symbol *f = s->own_symbol;
+        f->flags = c.own_flags;
+        Symbol *r = sym("R", S_VARIABLE, s);
+        r->storage_class = 4;
+        r->type = 1;
+        r->flags = c.flags;
+        r->result_of = f;
+        f->target = r;
+        recorded().clear();
+        consistency_check(r, nullptr);
+        EXPECT_EQ(numbers(), c.expected) << c.what;
+    }
+
+    // The function value: not for an external reference whose access is
+    // set, nor for intrinsics and interface bodies; kind 13 is checked.
+    struct Own_case {
+        const char *what;
+        int kind;
+        uint8_t access;
+        std::vector<int> expected;
+    };
+    for (const Own_case &c : {Own_case{"external reference", 4, 0, {1135}},
+                              Own_case{"external reference with access", 4, ACCESS_PUBLIC, {}},
+                              Own_case{"intrinsic", 6, 0, {}}, Own_case{"interface body", 10, 0, {}},
+                              Own_case{"separate module procedure", 13, 0, {1135}},
+                              Own_case{"separate interface", 14, 0, {}}}) {
+        Scope *s = unit("F", c.kind);
+        s->own_symbol->type = 2;
+        s->own_symbol->access = c.access;
+        recorded().clear();
+        consistency_check(s->own_symbol, nullptr);
+        EXPECT_EQ(numbers(), c.expected) << c.what;
+    }
+
+    // INTENT(OUT) never set is not reported in an interface body, nor for
+    // a default-initialised type.
+    for (int kind : {10, 14}) {
+        unit("IFACE", kind);
+        Symbol *d = sym("D", S_VARIABLE, current_scope);
+        d->flags = ATTR_DUMMY;
+        d->intent = 2;
+        recorded().clear();
+        consistency_check(d, nullptr);
+        EXPECT_TRUE(recorded().empty()) << kind;
+    }
+    unit("SUB", 2);
+    Symbol *t = type_with("T", {true});
+    t->dt.type_flags |= TF_DEFAULT_INIT;
+    Symbol *d = sym("D", S_VARIABLE, current_scope);
+    d->flags = ATTR_DUMMY;
+    d->intent = 2;
+    d->type = find_symptr(t);
+    recorded().clear();
+    consistency_check(d, nullptr);
+    EXPECT_TRUE(recorded().empty());
+
+    // Assumed length on a function result is about the function: an
+    // internal or a module function.
+    for (int kind : {5, 8}) {
+        Scope *s = unit("HOST", 2);
+        Symbol *f = sym("F", S_PROCEDURE, s);
+        f->pkind = uint8_t(kind);
+        Symbol *r = sym("R", S_VARIABLE, s);
+        r->type = 3;
+        r->len = -1;
+        r->storage_class = 4;
+        r->result_of = f;
+        recorded().clear();
+        consistency_check(r, nullptr);
+        ASSERT_EQ(numbers(), std::vector<int>{kind == 5 ? 1124 : 1125}) << kind;
+        EXPECT_EQ(recorded()[0].args.at(0), P(f)) << kind;
+    }
+
+    // ALLOCATABLE never ALLOCATEd, in a module: PRIVATE ones only, or those
+    // without access under a PRIVATE default.
+    struct Module_case {
+        uint8_t default_access;
+        uint8_t access;
+        bool reported;
+    };
+    for (const Module_case &c : {Module_case{0, ACCESS_PUBLIC, false}, Module_case{0, ACCESS_PRIVATE, true},
+                                 Module_case{0, ACCESS_NONE, false},
+                                 Module_case{ACCESS_PRIVATE, ACCESS_NONE, true}}) {
+        module("MOD", c.default_access);
+        Symbol *a = sym("A", S_VARIABLE, current_scope);
+        a->flags = ATTR_ALLOCATABLE | ATTR_REFERENCED;
+        a->ai = mk_ai(1);
+        a->access = c.access;
+        recorded().clear();
+        consistency_check(a, nullptr);
+        EXPECT_EQ(numbers(), c.reported ? std::vector<int>{1132} : std::vector<int>{})
+            << int(c.default_access) << " " << int(c.access);
     }
 }
 

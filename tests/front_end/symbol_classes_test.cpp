@@ -197,6 +197,7 @@ TEST_F(Classes, RefusedTransitionsEndTheProgram)
                  "Invalid SETTYP of symbol C to 26");
     EXPECT_PANIC(symbol_set_type(local("N", S_NAME), S_NAME), "Invalid SETTYP of symbol N to 13");
     EXPECT_PANIC(symbol_set_type(local("K", S_NAME), S_COMPONENT), "Invalid SETTYP of symbol K to 18");
+    EXPECT_PANIC(symbol_set_type(local("E", S_NAME), S_ENTRY), "Invalid SETTYP of symbol E to 16");
 }
 
 // ---------------------------------------------------------------------------
@@ -397,6 +398,58 @@ TEST_F(Classes, ClassOfSequenceBindCAndCPointerTypes)
     EXPECT_NE(ok->dt.type_flags & TF_POLYMORPHIC_USE, 0u);
     EXPECT_EQ(z->eeflags & (EEATTR_CLASS | 0x4000000u), EEATTR_CLASS | 0x4000000u);
 }
+
+// CONTIGUOUS: the first conflict that applies, and the bit recorded all
+// the same.
+struct Contiguous {
+    const char *what;
+    int sclass;
+    int pkind;
+    uint32_t type;
+    uint32_t flags;
+    uint32_t eeflags;
+    bool array;
+    bool result;  // has a RESULT variable
+    int expect_message;  // 0: none
+};
+
+void PrintTo(const Contiguous &c, std::ostream *os) { *os << c.what; }
+
+class ContiguousTable : public Classes, public testing::WithParamInterface<Contiguous> {};
+
+TEST_P(ContiguousTable, FirstConflict)
+{
+    const Contiguous &c = GetParam();
+    Symbol *x = local("X", c.sclass);
+    x->pkind = uint8_t(c.pkind);
+    x->type = c.type;
+    x->flags = c.flags;
+    x->eeflags = c.eeflags;
+    if (c.array) x->ai = reinterpret_cast<arrayinfo *>(x);  // only its presence is read
+    if (c.result) x->target = local("R", S_VARIABLE);
+    sym_eeflag(x, EEATTR_CONTIGUOUS);
+    EXPECT_EQ(numbers(), c.expect_message ? std::vector<int>{c.expect_message} : std::vector<int>{})
+        << c.what;
+    EXPECT_NE(x->eeflags & EEATTR_CONTIGUOUS, 0u) << c.what;
+    x->ai = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContiguousTable,
+    testing::Values(
+        Contiguous{"array pointer variable", S_VARIABLE, 0, 2, ATTR_POINTER, 0, true, false, 0},
+        Contiguous{"interface body outside it", S_PROCEDURE, 10, 2, 0, 0, false, false, 1857},
+        Contiguous{"given twice", S_VARIABLE, 0, 2, 0, EEATTR_CONTIGUOUS, true, false, 1406},
+        Contiguous{"scalar pointer component", S_COMPONENT, 0, 2, ATTR_POINTER, 0, false, false, 4920},
+        Contiguous{"allocatable array component", S_COMPONENT, 0, 2, ATTR_ALLOCATABLE, 0, true, false,
+                   4920},
+        Contiguous{"PARAMETER", S_PARAMETER, 0, 2, 0, 0, true, false, 1185},
+        Contiguous{"function with RESULT", S_PROCEDURE, 2, 2, 0, 0, false, true, 1858},
+        Contiguous{"ENTRY with RESULT", S_ENTRY, 0, 2, 0, 0, false, true, 1859},
+        Contiguous{"main program", S_PROCEDURE, 1, 0, 0, 0, false, false, 1934},
+        Contiguous{"BLOCK DATA", S_PROCEDURE, 9, 0, 0, 0, false, false, 1935},
+        Contiguous{"subroutine", S_PROCEDURE, 2, 8, 0, 0, false, false, 1936},
+        Contiguous{"ENTRY of a subroutine", S_ENTRY, 0, 17, 0, 0, false, false, 1936}));
 
 TEST_F(Classes, ProtectedOnlyInAModule)
 {

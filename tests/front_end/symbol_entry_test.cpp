@@ -255,3 +255,17 @@ TEST_F(Entry, EntryNamedLikeFunctionResult)
 }
 
 } // namespace
+
+// The abstract-type message names the symbol as used (here a local name
+// of the type), not the type it stands for.
+TEST_F(Entry, AbstractStructureConstructorNamesTheSymbolUsed)
+{
+    Scope *as = named_scope(main, SCOPE_DERIVED_TYPE, "A", S_TYPE);
+    as->own_symbol->dt.type_flags |= TF_ABSTRACT;
+    Symbol *local = reference("LOCAL_A", main, as->own_symbol);
+    current_scope = main;
+    use_structure_constructor(find_symptr(local));
+    ASSERT_EQ(numbers(), std::vector<int>{1629});
+    ASSERT_EQ(recorded()[0].args.size(), 1u);
+    EXPECT_EQ(recorded()[0].args[0], uint64_t(find_symptr(local)));
+}

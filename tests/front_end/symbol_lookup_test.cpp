@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "death_test.h"
+#include "scope_checks.h"
 #include "symbol_fixtures.h"
 #include "symbol_lookup.h"
 
@@ -157,6 +158,26 @@ TEST_F(Lookup, ARenameIsFoundUnderItsLocalNameAndMarkedUsed)
     use(s, m2);
     EXPECT_EQ(findsym(S("A"), S_NAME), a);
     EXPECT_TRUE(recorded().empty());
+}
+
+// USE M, ONLY: A met twice in a scope gives two items of the local name A:
+// a lookup of A uses both, so that neither is reported as unused.
+TEST_F(Lookup, EveryItemOfTheLocalNameIsMarkedUsed)
+{
+    Scope *m = module("M");
+    Symbol *a = sym("A", S_VARIABLE, m);
+    Scope *s = unit(global_scope, "S");
+    Use_node *u = use(s, m, 1);
+    Rename *first = rename_in(u, "A", "A", a);
+    Rename *again = rename_in(u, "A", "A", a);
+    Rename *renamed = rename_in(u, "B", "A", a);
+    current_scope = s;
+    EXPECT_EQ(findsym(S("A"), S_NAME), a);
+    EXPECT_EQ(first->used, 1u);
+    EXPECT_EQ(again->used, 1u);
+    EXPECT_EQ(renamed->used, 0u);
+    check_use_list(s, nullptr);
+    EXPECT_EQ(numbers(), std::vector<int>{1145});  // only B is unused
 }
 
 TEST_F(Lookup, OnlyListsGiveOnlyTheirItems)
@@ -369,6 +390,79 @@ TEST_F(Lookup, EntryScopesSearchTheirSubprogram)
     Scope *e2 = create_new_scope(global_scope, SCOPE_ENTRY, nullptr);
     current_scope = e2;
     EXPECT_EQ(findsym(S("X"), S_NAME), nullptr);
+}
+
+// Modules reached along several USE paths.  D is used by both B and C,
+// which S uses; D itself uses E1 and E2.
+class UsePaths : public Lookup {
+protected:
+    Scope *e1, *e2, *d, *b, *c, *s;
+    Symbol *v1, *v2;
+    void SetUp() override
+    {
+        Lookup::SetUp();
+        e1 = module("E1");
+        v1 = sym("V", S_VARIABLE, e1);
+        e2 = module("E2");
+        v2 = sym("V", S_VARIABLE, e2);
+        d = module("D");
+        use(d, e1);
+        use(d, e2);
+        b = module("B");
+        use(b, d);
+        c = module("C");
+        use(c, d);
+        s = unit(global_scope, "S");
+        use(s, b);
+        use(s, c);
+        current_scope = s;
+    }
+};
+
+TEST_F(UsePaths, AnAmbiguityBehindTwoPathsIsReportedOnce)
+{
+    EXPECT_EQ(findsym(S("V"), S_NAME), nullptr);
+    EXPECT_EQ(numbers(), std::vector<int>{1002});
+}
+
+TEST_F(UsePaths, AnEntityBehindTwoPathsIsOneEntity)
+{
+    v2->name = S("W");  // E2 no longer has a V
+    EXPECT_EQ(findsym(S("V"), S_NAME), v1);
+    EXPECT_EQ(find_symbol(S("V"), S_NAME, s), v1);
+    EXPECT_EQ(name_from_use(s->use_list, v1, nullptr, nullptr), S("V"));
+    EXPECT_TRUE(recorded().empty());
+}
+
+// A lattice of 40 layers of two modules, each using both modules of the
+// layer below, has 2^40 USE paths from its top: every walk must visit each
+// module once, not each path.
+TEST_F(Lookup, DeepLatticesOfModulesAreWalkedOncePerModule)
+{
+    Scope *below[2] = {module("L0A"), module("L0B")};
+    Symbol *bottom = sym("X", S_VARIABLE, below[0]);
+    Symbol *p = sym("P", S_PROCEDURE, below[1]);
+    Symbol *unreachable = sym("HIDDEN", S_VARIABLE, module("ELSEWHERE"));
+    for (int layer = 1; layer <= 40; ++layer) {
+        Scope *here[2];
+        for (int k = 0; k < 2; ++k) {
+            here[k] = module("L" + std::to_string(layer) + (k == 0 ? "A" : "B"));
+            use(here[k], below[0]);
+            use(here[k], below[1]);
+        }
+        below[0] = here[0];
+        below[1] = here[1];
+    }
+    Scope *s = unit(global_scope, "S");
+    use(s, below[0]);
+    use(s, below[1]);
+    current_scope = s;
+    EXPECT_EQ(findsym(S("X"), S_NAME), bottom);
+    EXPECT_EQ(findsym(S("NOWHERE"), S_NAME), nullptr);
+    EXPECT_EQ(name_from_use(s->use_list, bottom, nullptr, nullptr), S("X"));
+    EXPECT_EQ(safe_name_in_scope(s, find_symptr(unreachable)), 0u);
+    EXPECT_EQ(find_mp_in_used_generic(p, S("G"), s), 0);
+    EXPECT_TRUE(recorded().empty());
 }
 
 TEST_F(Lookup, CircularUseListsAreInternalErrors)
