@@ -1086,11 +1086,23 @@ Symbol *load_generic_symbol(Stringptr name)
         }
         g->gen.specific = s;
         if (s->sclass == S_PROCEDURE && s->pkind == 6) g->gen.intrinsic_specific = s;
+        // An access statement for the name read before the generic landed
+        // on the procedure; it names the generic too (PUBLIC :: F with
+        // INTERFACE F ... MODULE PROCEDURE F), as set_access gives a generic
+        // and its same-named specific one access.
+        g->gen.gen_access = s->access;
         return g;
     }
     if (s->sclass == S_GENERIC) return s;
     if (s->sclass == S_NAME) {
+        // An access statement read before the generic (PUBLIC :: G ahead of
+        // INTERFACE G) left its access on the name: it is the generic's
+        // access, as when a generic is declared over such a name.  Without
+        // it a PUBLIC generic of a module with default PRIVATE would end up
+        // hidden from every user of the module.
+        uint8_t access = s->access;
         symbol_set_type(s, S_GENERIC);
+        s->gen.gen_access = access;
         return s;
     }
     return declare_symbol(name, S_GENERIC);
