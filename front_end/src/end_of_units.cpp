@@ -3,7 +3,11 @@
 // sibling and module procedure is known.
 #include "end_of_units.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "alloc.h"
 #include "cycle_check.h"
@@ -82,6 +86,85 @@ bool on_list(const Symbol_cell *list, const Symbol *s)
     return false;
 }
 
+// The members of a procedure's two inner-reference lists, kept while one
+// end-of-scope pass runs so that the test before each push is no walk of
+// lists that grow with every entity recorded.  The lists only grow at
+// their heads (push_cell), so the cells met from the head down to the head
+// last seen are the new ones; a head not met again means the list was
+// made anew, and it is read whole.
+struct Iref_members {
+    const Symbol_cell *head1 = nullptr, *head2 = nullptr;
+    std::unordered_set<const Symbol *> members;
+};
+
+struct Iref_index {
+    std::unordered_map<const Symbol *, Iref_members> by_procedure;
+};
+
+// The index of the pass under way, or null outside a pass (on_list then
+// answers).  Cells are never freed during a pass, so a head pointer seen
+// stays the same cell.
+Iref_index *iref_index = nullptr;
+
+// Keeps an index for the pass of its lifetime, unless an enclosing pass
+// has one already.
+struct Iref_pass {
+    Iref_index index;
+    bool owner;
+    Iref_pass() : owner(iref_index == nullptr)
+    {
+        if (owner) iref_index = &index;
+    }
+    ~Iref_pass()
+    {
+        if (owner) iref_index = nullptr;
+    }
+    Iref_pass(const Iref_pass &) = delete;
+    Iref_pass &operator=(const Iref_pass &) = delete;
+};
+
+// Brings one list's members up to date: adds the cells pushed since the
+// head last seen, or every cell when that head is gone.
+void sync_iref_list(const Symbol_cell *list, const Symbol_cell **seen, Iref_members *m, const Symbol *s,
+                    bool *rebuild)
+{
+    if (list == *seen) return;
+    Cycle_check<const Symbol_cell> check;
+    for (const Symbol_cell *c = list;; c = c->next) {
+        if (c == *seen) {
+            for (const Symbol_cell *n = list; n != c; n = n->next) m->members.insert(n->sym);
+            *seen = list;
+            return;
+        }
+        if (c == nullptr) break;
+        if (check.circle(c)) Panic("List of $X runs in a circle", s);
+    }
+    *rebuild = true;
+}
+
+bool on_iref_lists(const Symbol *own, const Symbol *x)
+{
+    if (iref_index == nullptr) return on_list(own->proc.host_list1, x) || on_list(own->proc.host_list2, x);
+    auto [it, fresh] = iref_index->by_procedure.try_emplace(own);
+    Iref_members *m = &it->second;
+    bool rebuild = fresh;
+    if (!rebuild) sync_iref_list(own->proc.host_list1, &m->head1, m, x, &rebuild);
+    if (!rebuild) sync_iref_list(own->proc.host_list2, &m->head2, m, x, &rebuild);
+    if (rebuild) {
+        m->members.clear();
+        for (const Symbol_cell *list : {own->proc.host_list1, own->proc.host_list2}) {
+            Cycle_check<const Symbol_cell> check;
+            for (const Symbol_cell *c = list; c != nullptr; c = c->next) {
+                if (check.circle(c)) Panic("List of $X runs in a circle", x);
+                m->members.insert(c->sym);
+            }
+        }
+        m->head1 = own->proc.host_list1;
+        m->head2 = own->proc.host_list2;
+    }
+    return m->members.count(x) != 0;
+}
+
 // check_for_iref, once: an entity already on one of the inner-reference
 // lists of the current scope's procedure is not pushed again (the own
 // symbol, for one, is reached both as the unit and as an entry of its
@@ -89,9 +172,7 @@ bool on_list(const Symbol_cell *list, const Symbol *s)
 void record_iref(Symbol *x)
 {
     const Symbol *own = current_scope->own_symbol;
-    if (own != nullptr && is_proc(own) &&
-        (on_list(own->proc.host_list1, x) || on_list(own->proc.host_list2, x)))
-        return;
+    if (own != nullptr && is_proc(own) && on_iref_lists(own, x)) return;
     check_for_iref(x);
 }
 
@@ -284,13 +365,53 @@ void make_reference(Symbol *x, Symbol *t)
 
 // Step 1 of scan_internal: the names of P's scope that stand for sibling
 // internal procedures.
-void settle_sibling_names(Symbol *p, Scope *ps, Symbol_cell *siblings, Queued_message **queue)
+// The siblings by name, in list order, read once for all the internal
+// procedures of one host: only a sibling whose name stands in P's scope
+// (or is P's own) can be found there, so P's names pick the siblings to
+// settle and the list order is kept by their places on it.
+struct Sibling_index {
+    bool built = false;
+    std::vector<Symbol *> order;
+    std::unordered_map<Stringptr, std::vector<uint32_t>> places;
+};
+
+void index_siblings(Symbol *p, Symbol_cell *siblings, Sibling_index *index)
 {
     Cycle_check<Symbol_cell> check;
     for (Symbol_cell *c = siblings; c != nullptr; c = c->next) {
         if (check.circle(c)) Panic("List of internal procedures of $X runs in a circle", p);
         Symbol *q = c->sym;
         if (q == nullptr) continue;
+        index->places[q->name].push_back(uint32_t(index->order.size()));
+        index->order.push_back(q);
+    }
+    index->built = true;
+}
+
+// The places of the siblings that P's scope may name, in list order.
+std::vector<uint32_t> siblings_named_in(const Symbol *p, const Scope *ps, const Sibling_index &index)
+{
+    std::vector<uint32_t> found;
+    auto add = [&](Stringptr name) {
+        auto it = index.places.find(name);
+        if (it != index.places.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+    };
+    if (ps->own_symbol != nullptr) add(ps->own_symbol->name);
+    add(p->name);
+    if (ps->hash != nullptr)
+        for (uint32_t i = 0; i < ps->hash_size; ++i)
+            if (const Symbol *x = ps->hash[i]) add(x->name);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void settle_sibling_names(Symbol *p, Scope *ps, Symbol_cell *siblings, Sibling_index *index,
+                          Queued_message **queue)
+{
+    if (!index->built) index_siblings(p, siblings, index);
+    for (uint32_t place : siblings_named_in(p, ps, *index)) {
+        Symbol *q = index->order[place];
         Symbol *x = find_in_scope(q->name, S_PROCEDURE, ps, 1, 0);
         // Only a name of P's own table: a reference leads elsewhere.
         if (x == nullptr || x == q || x->scope_id != ps->id) continue;
@@ -417,16 +538,16 @@ void complete_procedures(Symbol *p, Scope *ps, Queued_message **queue)
     }
 }
 
-} // namespace
-
-void scan_internal(Symbol *p, Symbol_cell *siblings, Symbol_cell *modprocs, Queued_message **queue)
+void scan_internal_indexed(Symbol *p, Symbol_cell *siblings, Sibling_index *index, Symbol_cell *modprocs,
+                           Queued_message **queue)
 {
     Scope *ps = p != nullptr ? proc_scope(p) : nullptr;
     if (ps == nullptr) return;
+    Iref_pass pass;
     Scope *saved = current_scope;
     current_scope = ps;
 
-    settle_sibling_names(p, ps, siblings, queue);
+    settle_sibling_names(p, ps, siblings, index, queue);
     settle_module_procedure_names(p, ps, modprocs);
     complete_procedures(p, ps, queue);
     for (uint32_t i = ps->hash_size; i-- > 0;) {
@@ -438,6 +559,14 @@ void scan_internal(Symbol *p, Symbol_cell *siblings, Symbol_cell *modprocs, Queu
     current_scope = saved;
 }
 
+} // namespace
+
+void scan_internal(Symbol *p, Symbol_cell *siblings, Symbol_cell *modprocs, Queued_message **queue)
+{
+    Sibling_index index;
+    scan_internal_indexed(p, siblings, &index, modprocs, queue);
+}
+
 void scan_modproc(Symbol *p, Symbol *parent, Queued_message **queue)
 {
     if (p == nullptr || !is_proc(p)) return;
@@ -445,14 +574,16 @@ void scan_modproc(Symbol *p, Symbol *parent, Queued_message **queue)
     if (parent != nullptr && parent->sclass == S_MODULE) modprocs = parent->mod.modprocs;
     else if (parent != nullptr && parent->sclass == S_SUBMODULE) modprocs = parent->submod.modprocs;
 
+    Iref_pass pass;
     scan_internal(p, nullptr, modprocs, queue);
     // The internal procedures of a module procedure see each other and the
     // module's procedures.
     Symbol_cell *internals = p->proc.internal_procs;
+    Sibling_index index;
     Cycle_check<Symbol_cell> check;
     for (Symbol_cell *c = internals; c != nullptr; c = c->next) {
         if (check.circle(c)) Panic("List of internal procedures of $X runs in a circle", p);
-        if (c->sym != nullptr) scan_internal(c->sym, internals, modprocs, queue);
+        if (c->sym != nullptr) scan_internal_indexed(c->sym, internals, &index, modprocs, queue);
     }
     check = Cycle_check<Symbol_cell>{};
     for (Symbol_cell *c = internals; c != nullptr; c = c->next) {
@@ -465,6 +596,7 @@ void scan_modproc(Symbol *p, Symbol *parent, Queued_message **queue)
 
 void end_programunit_scope()
 {
+    Iref_pass pass;
     Scope *s = current_scope;
     Symbol *own = s->own_symbol;
     bool unit = own != nullptr && is_proc(own);
@@ -480,11 +612,12 @@ void end_programunit_scope()
     // 2.
     if (unit) {
         Symbol_cell *internals = own->proc.internal_procs;
+        Sibling_index index;
         Cycle_check<Symbol_cell> check;
         for (Symbol_cell *c = internals; c != nullptr; c = c->next) {
             if (check.circle(c)) Panic("List of internal procedures of $X runs in a circle", own);
             if (c->sym == nullptr) continue;
-            scan_internal(c->sym, internals, nullptr, &queue);
+            scan_internal_indexed(c->sym, internals, &index, nullptr, &queue);
             if (Scope *is = proc_scope(c->sym)) settle_passed_names(is, true, &queue);
         }
     } else if (own != nullptr && own->sclass == S_SUBMODULE) {
@@ -571,6 +704,7 @@ void end_programunit_scope()
 
 void end_subprogram_scope()
 {
+    Iref_pass pass;
     Scope *s = current_scope;
     Symbol *own = s->own_symbol;
     bool unit = own != nullptr && is_proc(own);

@@ -508,6 +508,40 @@ TEST_F(EndOfUnits, SiblingPassedWithoutQueueIsReportedAtOnce)
     EXPECT_EQ(a->own_symbol->flags & ATTR_ACTUAL_ARG, ATTR_ACTUAL_ARG);
 }
 
+TEST_F(EndOfUnits, SiblingNamesAreSettledInSiblingListOrder)
+{
+    // Whatever order the names stand in the table, the reports (and the
+    // links) follow the order of the host's list of internal procedures.
+    Scope *s = unit("HOST", 2);
+    std::vector<Symbol *> procs;
+    for (int i = 0; i < 9; ++i) procs.push_back(contained(s, "S" + std::to_string(i), 5)->own_symbol);
+    Scope *z = contained(s, "Z", 5);
+    std::vector<Symbol *> names;
+    for (int i : {4, 0, 8, 2, 6, 1, 7, 3, 5}) {
+        Symbol *x = sym("S" + std::to_string(i), S_NAME, z);
+        x->flags = ATTR_ACTUAL_ARG;
+        names.push_back(x);
+    }
+    std::vector<uint64_t> expected;
+    for (Symbol_cell *c = s->own_symbol->proc.internal_procs; c != nullptr; c = c->next)
+        for (Symbol *x : names)
+            if (c->sym != z->own_symbol && x->name == c->sym->name) expected.push_back(P(x));
+
+    scan_internal(z->own_symbol, s->own_symbol->proc.internal_procs, nullptr, nullptr);
+    ASSERT_EQ(recorded().size(), names.size());
+    std::vector<uint64_t> reported;
+    for (const auto &m : recorded()) {
+        EXPECT_EQ(m.number, 1153);
+        reported.push_back(m.args.at(0));
+    }
+    EXPECT_EQ(reported, expected);
+    for (Symbol *x : names) {
+        EXPECT_EQ(x->sclass, S_REFERENCE);
+        EXPECT_EQ(x->target->name, x->name);
+        EXPECT_TRUE(x->target->flags & ATTR_ACTUAL_ARG);
+    }
+}
+
 TEST_F(EndOfUnits, SiblingLinkToSomethingElseIsAnInternalError)
 {
     Scope *s = unit("HOST", 2);
