@@ -1,4 +1,4 @@
-// What a subprogram's heading and specification statements say about its
+// What a subprogram's heading and its declarations say about its
 // interface: dummy arguments (alternate returns included), RESULT
 // variables, initial values, ASSIGNed labels and PROCEDURE(...) interfaces.
 // Called with current_scope the subprogram's (or ENTRY's) scope, or the

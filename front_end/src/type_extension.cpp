@@ -375,7 +375,7 @@ Symptr new_final_subroutine(Stringptr name)
     current_scope = cur;
 
     if (t->dt.finals == nullptr) {
-        // A submodule's specification part is a module's for this purpose:
+        // A type defined in a submodule counts as one defined in a module:
         // its types may have FINAL subroutines as well.
         Scope *host = cur->parent;
         Symbol *m = own_of(host);

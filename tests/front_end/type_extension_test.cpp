@@ -377,7 +377,7 @@ TEST_F(TypeExtension, FirstFinalSubroutineByWhereTheTypeIsDefined)
         {"module from an information file", SCOPE_MODULE, true, {}, 0},
         {"module being compiled", SCOPE_MODULE, false, {1806}, MC_EXTENSION_F2003},
         {"subprogram", SCOPE_PROGRAM_UNIT, false, {1805}, MC_ERROR},
-        // A submodule's specification part is a module's for FINAL.
+        // A type defined in a submodule counts as one defined in a module.
         {"submodule from an information file", SCOPE_SUBMODULE, true, {}, 0},
         {"submodule being compiled", SCOPE_SUBMODULE, false, {1806}, MC_EXTENSION_F2003},
     };
