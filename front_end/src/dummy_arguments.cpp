@@ -40,8 +40,6 @@ constexpr uint32_t RESULT_EXCLUDED = 0xD430;
 constexpr uint32_t RESULT_TO_ENTRY = ATTR_EXPLICIT_TYPE | ATTR_POINTER | ATTR_ALLOCATABLE;
 constexpr uint32_t RESULT_TO_ENTRY_EE = EEATTR_CLASS | EEATTR_CONTIGUOUS;
 
-Symptr sp_of(const Symbol *s) { return find_symptr(s); }
-
 bool is_proc_or_entry(const Symbol *s)
 {
     return s != nullptr && (s->sclass == S_PROCEDURE || s->sclass == S_ENTRY);
@@ -125,17 +123,17 @@ Symbol *settle_known_name(Symbol *s, Stringptr name, int k, const Scope *cur)
 void check_dummy_role(Symbol *d)
 {
     uint32_t a = d->flags;
-    if (a & ATTR_ALLOCATABLE) display_error_message(MC_EXTENSION_F2003_98, 1043, sp_of(d));
+    if (a & ATTR_ALLOCATABLE) display_error_message(MC_EXTENSION_F2003_98, 1043, find_symptr(d));
     bool link = d->sclass == S_HOSTREF;
     uint32_t asked = link ? asked_class(d) : 0;
     if (a & ATTR_INITIALISED) {
-        display_error_message(MC_ERROR, 1044, sp_of(d));
+        display_error_message(MC_ERROR, 1044, find_symptr(d));
     } else if (a & ATTR_SAVE) {
-        display_error_message(MC_ERROR, 1045, sp_of(d));
+        display_error_message(MC_ERROR, 1045, find_symptr(d));
     } else if (d->sclass == S_VARIABLE && d->storage_class == STORAGE_RESULT) {
-        display_error_message(MC_ERROR, 1047, sp_of(d));
+        display_error_message(MC_ERROR, 1047, find_symptr(d));
     } else if (d->sclass == S_VARIABLE && d->storage_class == STORAGE_COMMON) {
-        display_error_message(MC_ERROR, 1048, sp_of(d));
+        display_error_message(MC_ERROR, 1048, find_symptr(d));
     } else if (d->sclass == S_ENTRY) {
         display_error_message(MC_ERROR, 1049, d->name);
     } else if (link && (asked == S_NAME || asked == S_VARIABLE) &&
@@ -145,10 +143,10 @@ void check_dummy_role(Symbol *d)
         resolve_as_local(d, S_PROCEDURE);
     } else if (d->sclass == S_NAME || d->sclass == S_VARIABLE || d->sclass == S_PROCEDURE ||
                (link && (asked == S_NAME || asked == S_VARIABLE))) {
-        if (a & ATTR_EQUIVALENCE) display_error_message(MC_ERROR, 1051, sp_of(d));
+        if (a & ATTR_EQUIVALENCE) display_error_message(MC_ERROR, 1051, find_symptr(d));
         else if (d->eeflags & EEATTR_TYPE_BOUND) display_error_message(MC_ERROR, 1621, d);
     } else {
-        display_error_message(MC_ERROR, 1050, sp_of(d));
+        display_error_message(MC_ERROR, 1050, find_symptr(d));
     }
 }
 
@@ -405,7 +403,7 @@ void mark_pointer_init_target(Inode value)
         if (++steps > tree_top) Panic("First daughters of node $N run in a circle", value);
     if (tree_node(n)->ntype != NAME_LEAF || DOWN(n) >= 0) return;
     Symbol *v = ultimate_link_target(symptr_to_symbolptr(SYMPTR(n)));
-    if (v->sclass == S_VARIABLE) flag(sp_of(v), ATTR_PTR_INIT_TARGET);
+    if (v->sclass == S_VARIABLE) flag(find_symptr(v), ATTR_PTR_INIT_TARGET);
 }
 
 // The definition of a statement function.  Its place may have been

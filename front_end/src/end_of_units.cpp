@@ -41,8 +41,6 @@ constexpr uint32_t EEATTR_DECL_REFERENCED = 0x2000;
 // of them is no procedure of the host, whatever it is used as.
 constexpr uint32_t DATA_OBJECT_MASK = 0x3051F4E3u;
 
-bool is_proc(const Symbol *s) { return s->sclass == S_PROCEDURE; }
-bool is_proc_kind(const Symbol *s, int k) { return is_proc(s) && s->pkind == k; }
 
 // The own scope of a procedure, or null when it has none.
 Scope *proc_scope(const Symbol *p)

@@ -22,6 +22,16 @@
 
 int32_t gensym_count = 0;
 
+// A procedure, module procedure or ENTRY of one.
+bool is_module_procedure(const Symbol *s)
+{
+    if (s->sclass == S_PROCEDURE) return s->pkind == 8;
+    if (s->sclass == S_ENTRY)
+        return s->entry.procedure != nullptr && s->entry.procedure->sclass == S_PROCEDURE &&
+               s->entry.procedure->pkind == 8;
+    return false;
+}
+
 namespace {
 
 Symbol *new_sym(Stringptr name, int sclass, Scope *scope)
@@ -81,15 +91,6 @@ void attach_entry(Symbol *e, Scope *cur)
     own->flags |= ATTR_HAS_ENTRIES;
 }
 
-// A procedure, module procedure or ENTRY of one.
-bool is_module_procedure(const Symbol *s)
-{
-    if (s->sclass == S_PROCEDURE) return s->pkind == 8;
-    if (s->sclass == S_ENTRY)
-        return s->entry.procedure != nullptr && s->entry.procedure->sclass == S_PROCEDURE &&
-               s->entry.procedure->pkind == 8;
-    return false;
-}
 
 // Whether a host entity f used directly from cur (asked as class n) is
 // referenced from an inner scope, so that it cannot be kept as a local of

@@ -15,6 +15,8 @@ struct Symbol;
 Symptr addsym(Stringptr name, int sclass, int use, int typing, int pending);
 // Adds a specific procedure to a generic; the specific's Symptr, or 0.
 Symptr addgen(Stringptr name, int sclass, Symbol *generic);
+// A module procedure, or an ENTRY of one.
+bool is_module_procedure(const Symbol *s);
 // IMPORT of one name in an interface body; the entity's Symptr, or 0.
 Symptr import_name(Stringptr name);
 

@@ -45,8 +45,6 @@ int emsg_for(unsigned kind)
 
 Symptr sp(const Symbol *s) { return find_symptr(s); }
 
-bool is_proc(const Symbol *s) { return s->sclass == S_PROCEDURE; }
-bool is_proc_kind(const Symbol *s, int k) { return is_proc(s) && s->pkind == k; }
 bool is_dummy(const Symbol *s) { return (s->flags & ATTR_DUMMY) != 0; }
 bool is_abstract(const Symbol *s)
 {
@@ -54,14 +52,6 @@ bool is_abstract(const Symbol *s)
 }
 bool exempt(const Symbol *s) { return (s->eflags & EATTR_ERROR_REPORTED) != 0; }
 void make_exempt(Symbol *s) { s->eflags |= EATTR_ERROR_REPORTED; }
-
-// A module procedure or an ENTRY of one.
-bool module_procedure_or_entry(const Symbol *s)
-{
-    if (is_proc(s)) return s->pkind == PK_MODULE;
-    return s->sclass == S_ENTRY && s->entry.procedure != nullptr &&
-           is_proc_kind(s->entry.procedure, PK_MODULE);
-}
 
 void report(int number, Symbol *s) { display_error_message(MC_ERROR, number, sp(s)); }
 void report_x(int number, Symbol *s) { display_error_message(MC_ERROR, number, s); }
@@ -718,7 +708,7 @@ Symptr ibound_proc_name(Stringptr name)
     bool bindable = is_proc_kind(p, PK_MODULE) ||
                     (is_proc_kind(p, PK_INTERFACE) && (p->eeflags & EEATTR_ABSTRACT) == 0) ||
                     p->sclass == S_MODPROC ||
-                    (p->sclass == S_ENTRY && module_procedure_or_entry(p));
+                    (p->sclass == S_ENTRY && is_module_procedure(p));
     if (!bindable) set_pclass(sp(p), PK_PENDING, 0);
     // A name that is no entity has had its message from set_pclass; marking
     // it would give a second one.
@@ -739,13 +729,13 @@ void check_generic(Symbol *g, Queued_message **list)
                           (g->gen.gen_access == ACCESS_NONE && !default_private);
     if (home->kind == SCOPE_MODULE && public_generic) {
         Symbol *same = g->gen.specific;
-        if (same != nullptr && module_procedure_or_entry(same))
+        if (same != nullptr && is_module_procedure(same))
             check_proc_for_private_args(same, g, list);
         Cycle_check<Symbol_cell> circle;
         for (Symbol_cell *c = g->gen.specifics; c != nullptr; c = c->next) {
             if (circle.circle(c)) Panic("Specifics of generic $X run in a circle", g);
             // The same-named specific is usually on the list too: once.
-            if (c->sym != nullptr && c->sym != same && module_procedure_or_entry(c->sym))
+            if (c->sym != nullptr && c->sym != same && is_module_procedure(c->sym))
                 check_proc_for_private_args(c->sym, g, list);
         }
     }

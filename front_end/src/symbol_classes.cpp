@@ -40,8 +40,6 @@ Symptr sp_of(const Symbol *s) { return find_symptr(s); }
 
 Symbol *parent_own_of(const Scope *s) { return s != nullptr ? own_of(s->parent) : nullptr; }
 
-bool is_proc(const Symbol *s) { return s->sclass == S_PROCEDURE; }
-bool is_proc_kind(const Symbol *s, int k) { return is_proc(s) && s->pkind == k; }
 bool has_flag(const Symbol *s, uint32_t b) { return (s->flags & b) != 0; }
 bool is_dummy(const Symbol *s) { return has_flag(s, ATTR_DUMMY); }
 bool is_proc_pointer(const Symbol *s) { return (s->eeflags & EEATTR_PROC_POINTER) != 0; }

@@ -9,6 +9,11 @@
 #include "string_table.h"
 #include "symbols.h"
 
+bool generic_family(const Symbol *s)
+{
+    return s->sclass == S_GENERIC || (is_intrinsic_proc(s) && s->len != 0);
+}
+
 namespace {
 
 [[noreturn]] void use_list_circle(const Scope *s)
@@ -83,17 +88,6 @@ Symbol *module_of(const Symbol *s)
 {
     return s->scope_id != 0 && s->scope_id <= scope_number ? get_scope(s->scope_id)->own_symbol
                                                            : nullptr;
-}
-
-bool is_intrinsic_proc(const Symbol *s)
-{
-    return s->sclass == S_PROCEDURE && s->pkind == 6;
-}
-
-// A generic, or an intrinsic procedure that is a generic intrinsic.
-bool generic_family(const Symbol *s)
-{
-    return s->sclass == S_GENERIC || (is_intrinsic_proc(s) && s->len != 0);
 }
 
 bool default_access_private(const Scope *m)

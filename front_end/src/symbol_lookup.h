@@ -50,6 +50,10 @@ Symbol *find_ref(Symbol *x, Scope *scope);
 Symbol *find_name_clash(Symbol *x, Stringptr name, Scope *scope);
 int nontype_entity_exists_in_current_scope(Stringptr name);
 
+// A generic, or an intrinsic procedure that is a generic intrinsic: names
+// that may reach a scope by several paths as one entity.
+bool generic_family(const Symbol *s);
+
 // Symbols and scopes.
 Scope *find_scope(Symbol *x);
 void name_scope(Symbol *x);

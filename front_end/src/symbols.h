@@ -441,6 +441,11 @@ struct Symbol {
     };
 };
 
+// A procedure; a procedure of kind k; an intrinsic procedure.
+inline bool is_proc(const Symbol *s) { return s->sclass == S_PROCEDURE; }
+inline bool is_proc_kind(const Symbol *s, int k) { return is_proc(s) && s->pkind == k; }
+inline bool is_intrinsic_proc(const Symbol *s) { return is_proc_kind(s, PK_INTRINSIC); }
+
 // The location word of a symbol: file index in the low half, line in the
 // high half, 0 for none.
 inline uint64_t symbol_location(const Symbol *s)

@@ -24,17 +24,6 @@ Symbol *through_entry(Stringptr name, int wanted, Use_node *u)
     return result;
 }
 
-bool is_intrinsic_proc(const Symbol *s)
-{
-    return s->sclass == S_PROCEDURE && s->pkind == PK_INTRINSIC;
-}
-
-// A generic, or an intrinsic with a generic number.
-bool generic_family(const Symbol *s)
-{
-    return s->sclass == S_GENERIC || (is_intrinsic_proc(s) && s->len != 0);
-}
-
 // Whether the symbol belongs to a host of the current scope (its parent
 // and outward, the global scope included).
 bool owned_by_host(const Symbol *t)
