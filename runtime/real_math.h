@@ -11,10 +11,10 @@
 
 namespace real_math {
 
-inline uint64_t bits(double x) { return std::bit_cast<uint64_t>(x); }
-inline uint32_t bits(float x) { return std::bit_cast<uint32_t>(x); }
-inline double double_from(uint64_t b) { return std::bit_cast<double>(b); }
-inline float float_from(uint32_t b) { return std::bit_cast<float>(b); }
+constexpr uint64_t bits(double x) { return std::bit_cast<uint64_t>(x); }
+constexpr uint32_t bits(float x) { return std::bit_cast<uint32_t>(x); }
+constexpr double double_from(uint64_t b) { return std::bit_cast<double>(b); }
+constexpr float float_from(uint32_t b) { return std::bit_cast<float>(b); }
 
 inline constexpr uint64_t SIGN_BIT = 0x8000000000000000;
 inline constexpr uint64_t MAGNITUDE = 0x7FFFFFFFFFFFFFFF;
@@ -58,6 +58,9 @@ inline constexpr uint64_t BELOW_2_TO_M7 = 0x3F7FFFFFFFFFFFFF;   // largest doubl
 inline constexpr uint32_t PI_BY_4_F = 0x3F490FDB;               // pi/4 rounded to single
 inline constexpr uint32_t BELOW_2_TO_M7_F = 0x3BFFFFFF;
 inline constexpr uint32_t BELOW_2_TO_M13_F = 0x38FFFFFF;
+inline constexpr uint32_t TWO_TO_M13_F = 0x39000000;
+inline constexpr uint32_t TWO_TO_M12_F = 0x39800000;
+inline constexpr uint32_t TWO_TO_13_F = 0x46000000;
 
 // Limits of the exponential and the logarithms.
 inline constexpr uint64_t EXP_OVERFLOW = 0x40862E42FEFA39EF;   // 709.782712893384
