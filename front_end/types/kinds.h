@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/type_codes.h"
 #include "core/uindex.h"
 #include "zunf90.h"
 
@@ -28,7 +29,6 @@ struct Cdtype_info_record {
     int32_t digits;
     int64_t size;         // bytes (per character for a character code)
 };
-constexpr int CDTYPE_CODES = 29;
 extern Cdtype_info_record cdtype_info[CDTYPE_CODES];
 
 extern int32_t default_char_kind;
