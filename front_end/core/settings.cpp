@@ -40,3 +40,5 @@ const char *warn_colour_option = nullptr;
 const char *info_colour_option = nullptr;
 const char *normal_colour_option = nullptr;
 const char *mainfilename = nullptr;
+int32_t f77_option = 0;
+int32_t nocheck_modtime_option = 0;

@@ -48,3 +48,8 @@ extern const char *warn_colour_option;
 extern const char *info_colour_option;
 extern const char *normal_colour_option;
 extern const char *mainfilename;
+// -f77: generated C names of procedures carry one more "_" when the name
+// holds a "_"; the modification-time checks of module files are skipped
+// with nocheck_modtime_option.
+extern int32_t f77_option;
+extern int32_t nocheck_modtime_option;

@@ -4,6 +4,15 @@
 #include "symbols/symbols.h"
 
 int32_t w_option = 0;
+const char **i_option = nullptr;
+int32_t n_I_options = 0;
+const char *library_path = nullptr;
+FILE *debug = nullptr;
+const char **loaded_files = nullptr;
+int32_t n_loaded_files = 0;
+Stringptr program_name = 0;
+int32_t Cundef_option = 0;
+int32_t input_version = 0;
 Symptr c_ptr_symptr = 0, c_funptr_symptr = 0;
 
 namespace {
