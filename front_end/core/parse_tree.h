@@ -102,6 +102,9 @@ void PT_set_top_for_testing(uint32_t top, uint32_t free_head);
 
 // Edits.
 void PT_orphan(Inode node);
+// Takes the node out of wherever it is linked: from its parent, or from a
+// list without a parent of which it is not the head; it is then alone.
+void PT_detach(Inode node);
 void PT_addprev(Inode at, Inode node);
 void PT_addnext(Inode at, Inode node);
 Inode PT_addsub(Inode parent, Inode node);
