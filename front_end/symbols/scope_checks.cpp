@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t T_CHARACTER = 3;
 constexpr uint32_t ATTR_RECORDED_40 = 0x40;     // recorded by the declaration analysis
 constexpr uint32_t EEATTR_DECL_800 = 0x800;     // set by the declaration analysis
 constexpr uint32_t EEATTR_DECL_2000 = 0x2000;   // set by the declaration analysis
@@ -82,7 +82,7 @@ bool local_to_scope(const Symbol *v, const Scope *s)
 
 bool is_character_len_below(const Symbol *v, int32_t limit)
 {
-    return v->type == T_CHARACTER && v->len < limit;
+    return v->type == DT_CHARACTER && v->len < limit;
 }
 
 // Storage class 1 (static) or 2 (automatic) of a local entity.
@@ -338,7 +338,7 @@ void consistency_check(Symbol *x, Queued_message **queue)
     if (is_proc && x != own && (x->pkind == 5 || x->pkind == 8 || x->pkind == 10)) return;
 
     // 5. Assumed length.
-    if (x->type == T_CHARACTER && x->len == int32_t(LEN_ASSUMED) && x->sclass != S_PARAMETER && !dummy &&
+    if (x->type == DT_CHARACTER && x->len == int32_t(LEN_ASSUMED) && x->sclass != S_PARAMETER && !dummy &&
         !(x->sclass == S_VARIABLE && x->storage_class == 19)) {
         Symbol *y = x->sclass >= S_NAME && x->result_of != nullptr ? x->result_of : x;
         int n = 0;
@@ -617,7 +617,7 @@ void check_namesym(Symbol *r, Queued_message **list)
             return;
         }
         symbol_set_type(r, S_VARIABLE);
-        if (r->ai == nullptr && !(r->type == T_CHARACTER && r->len == int32_t(LEN_ASSUMED)) &&
+        if (r->ai == nullptr && !(r->type == DT_CHARACTER && r->len == int32_t(LEN_ASSUMED)) &&
             !has_len_type_params(r))
             r->storage_class = local_storage_class(s);
         bool check = is_module(s)      ? r->access == ACCESS_PRIVATE && !module_not_present(s)

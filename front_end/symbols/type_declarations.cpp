@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t T_INTEGER = 1, T_REAL = 2, T_LOGICAL = 4, T_COMPLEX = 5,
-                   T_DOUBLE = 6, T_SUBROUTINE = 8, T_CLASS_STAR = 25;
 
 // KIND words equal, or both meaning the default KIND of the type class.
 bool same_kind(uint32_t type, int64_t a, int64_t b)
@@ -30,10 +29,10 @@ bool same_kind(uint32_t type, int64_t a, int64_t b)
     if (a == b) return true;
     int64_t d;
     switch (type) {
-    case T_INTEGER: d = default_integer_kind; break;
-    case T_LOGICAL: d = default_logical_kind; break;
-    case T_REAL:
-    case T_COMPLEX: d = default_real_kind; break;
+    case DT_INTEGER: d = default_integer_kind; break;
+    case DT_LOGICAL: d = default_logical_kind; break;
+    case DT_REAL:
+    case DT_COMPLEX: d = default_real_kind; break;
     default: return false;
     }
     return (a == 0 && b == d) || (b == 0 && a == d);
@@ -41,8 +40,8 @@ bool same_kind(uint32_t type, int64_t a, int64_t b)
 
 bool double_versus_real(uint32_t t1, int64_t k1, uint32_t t2, int64_t k2)
 {
-    return (t1 == T_DOUBLE && t2 == T_REAL && k2 == default_double_kind) ||
-           (t1 == T_REAL && k1 == default_double_kind && t2 == T_DOUBLE);
+    return (t1 == DT_DOUBLE && t2 == DT_REAL && k2 == default_double_kind) ||
+           (t1 == DT_REAL && k1 == default_double_kind && t2 == DT_DOUBLE);
 }
 
 bool same_type(const Symbol *r, const Type_spec &spec)
@@ -60,8 +59,8 @@ bool refines_implicit_type(const Symbol *r, const Type_spec &spec)
 {
     int64_t len = len_value(r->len), kind = kind_value(r->kind);
     bool classes = (r->type == spec.type && !type_is_derived(r->type)) ||
-                   (r->type == T_DOUBLE && spec.type == T_REAL) ||
-                   (r->type == T_REAL && spec.type == T_DOUBLE);
+                   (r->type == DT_DOUBLE && spec.type == DT_REAL) ||
+                   (r->type == DT_REAL && spec.type == DT_DOUBLE);
     bool lens = len == spec.len || (len_is_expression(len) && constant_len(spec.len)) ||
                 (len_is_expression(spec.len) && constant_len(len));
     bool expression = len_is_expression(len) || len_is_expression(spec.len) ||
@@ -74,7 +73,7 @@ void check_common_type(Symbol *r, const Type_spec &spec)
 {
     Symptr rp = find_symptr(r);
     Symbol *block = r->target;
-    if (spec.type == T_CLASS_STAR) {
+    if (spec.type == DT_CLASS_STAR) {
         if (block != nullptr && block->sclass == S_COMMON &&
             std::string_view(strptr_to_charp(block->name)) != "$common")
             display_error_message(MC_ERROR, 1875, r, block);
@@ -100,7 +99,7 @@ void check_common_type(Symbol *r, const Type_spec &spec)
 void yydtype(Symptr sp, const Type_spec &spec)
 {
     Symbol *r = symptr_to_symbolptr(sp);
-    bool sub = spec.type == T_SUBROUTINE;
+    bool sub = spec.type == DT_SUBROUTINE;
 
     // 1. The symbol that takes the type.
     if (r->sclass == S_GENERIC) {
@@ -168,7 +167,7 @@ void yydtype(Symptr sp, const Type_spec &spec)
     // 7. A different type.
     if (r->type != 0) {
         uint32_t t = r->type;
-        if (t == T_SUBROUTINE && r->sclass == S_PROCEDURE) {
+        if (t == DT_SUBROUTINE && r->sclass == S_PROCEDURE) {
             display_error_message(MC_ERROR, r->pkind == 1 ? 1210 : 1211, sp);
         } else if (r->sclass == S_PROCEDURE && r->pkind == 6 && r->proc.intrinsic_index != 0) {
             if (spec.type == t && spec.kind == 0)
@@ -176,8 +175,8 @@ void yydtype(Symptr sp, const Type_spec &spec)
             else if (r->len != 0)
                 display_error_message(MC_WARNING, 1104, r);
             else if (spec.kind != 0 &&
-                     (spec.type == t || (spec.type == T_REAL && t == T_DOUBLE) ||
-                      (spec.type == T_DOUBLE && t == T_REAL)))
+                     (spec.type == t || (spec.type == DT_REAL && t == DT_DOUBLE) ||
+                      (spec.type == DT_DOUBLE && t == DT_REAL)))
                 display_error_message(MC_WARNING, 1102, r);
             else
                 display_error_message(MC_ERROR_U, 1105, r);

@@ -1,4 +1,5 @@
 #include "types/kinds.h"
+#include "core/type_codes.h"
 #include "types/value_store.h"
 
 #include <cmath>
@@ -71,9 +72,6 @@ const int32_t binary_op_result_matrix[18][18] = {
 
 namespace {
 
-constexpr uint32_t DTYPE_INTEGER = 1, DTYPE_REAL = 2, DTYPE_CHARACTER = 3, DTYPE_LOGICAL = 4,
-                   DTYPE_COMPLEX = 5, DTYPE_DOUBLE = 6, DTYPE_LABEL = 13, DTYPE_BOZ = 14,
-                   DTYPE_37 = 37;
 
 // Codes of each family, in the order of the kind arrays.
 constexpr int32_t INTEGER_CODES[4] = {1, 2, 3, 14};
@@ -243,32 +241,32 @@ uint32_t resolve_kind(uint32_t type, int32_t kind_word_in)
         // whole 64-bit value is the KIND: one beyond 32 bits names nothing.
         Inode node = expression_of(kind);
         const Tree_node *n = tree_node(node);
-        if (n->type == DTYPE_INTEGER && (n->flags & NODE_FLAG_CONSTANT) != 0 &&
+        if (n->type == DT_INTEGER && (n->flags & NODE_FLAG_CONSTANT) != 0 &&
             (n->flags & 0xCu) == 0 && n->rank == 0)
             kind = get_iscalar(node);
     }
     switch (type) {
-    case DTYPE_INTEGER:
-    case DTYPE_BOZ:
+    case DT_INTEGER:
+    case DT_BOZ:
         return kind == 0 ? uint32_t(default_integer)
                          : uint32_t(map_entry(ikindmap, ikindmap_base, 9, kind));
-    case DTYPE_REAL:
+    case DT_REAL:
         return kind == 0 ? uint32_t(default_real)
                          : uint32_t(map_entry(rkindmap, rkindmap_base, 17, kind));
-    case DTYPE_CHARACTER:
+    case DT_CHARACTER:
         if (kind == 0 || kind == default_char_kind) return 10;
         for (uint32_t code = 21; code <= 23; ++code)
             if (kind == cdtype_info[code].kind) return code;
         return 0;
-    case DTYPE_LOGICAL:
+    case DT_LOGICAL:
         return kind == 0 ? uint32_t(default_logical)
                          : uint32_t(map_entry(lkindmap, lkindmap_base, 9, kind));
-    case DTYPE_COMPLEX:
+    case DT_COMPLEX:
         return kind == 0 ? uint32_t(default_complex)
                          : uint32_t(map_entry(ckindmap, rkindmap_base, 17, kind));
-    case DTYPE_DOUBLE: return uint32_t(default_double);
-    case DTYPE_LABEL: return 19;
-    case DTYPE_37: return 20;
+    case DT_DOUBLE: return uint32_t(default_double);
+    case DT_LABEL: return 19;
+    case DT_37: return 20;
     default: return 0;
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "diagnostics/diagnostics.h"
 #include "core/parse_tree.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t DTYPE_REAL = 2, DTYPE_CHARACTER = 3, DTYPE_BOZ = 14;
 // Flag bits of a node standing for a POINTER or ALLOCATABLE function result.
 constexpr uint32_t NODE_FLAG_POINTER_RESULT = 1u << 3;
 constexpr uint32_t NODE_FLAG_ALLOCATABLE_RESULT = 1u << 4;
@@ -52,7 +52,7 @@ int64_t array_bytes(Inode node)
     const Tree_node *n = tree_node(node);
     int64_t count = nelts_from_shape(n->shape);
     if (count < 1) return 0;
-    if (n->type == DTYPE_CHARACTER && n->length == 0) return 0;
+    if (n->type == DT_CHARACTER && n->length == 0) return 0;
     int64_t size = checked_size(count, node_datum_size(node));
     return size < 0 ? 0 : size;
 }
@@ -213,7 +213,7 @@ void node_copy_value(Inode from, Inode to)
         return;
     }
     const Tree_node *t = tree_node(to);
-    if (f->type == DTYPE_BOZ && t->type == DTYPE_REAL) {
+    if (f->type == DT_BOZ && t->type == DT_REAL) {
         uint64_t bits = uint64_t(get_iscalar(from));
         switch (t->cdtype) {
         case 4:
