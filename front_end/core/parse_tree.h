@@ -31,7 +31,11 @@ struct Tree_node {
 static_assert(sizeof(Tree_node) == 56, "tree nodes are 56 bytes");
 
 // Flag bits, as positions within `flags` (word bit 16 + k).
-constexpr uint32_t NODE_FLAG_CONSTANT = 1u << 0;
+constexpr uint32_t NODE_FLAG_CONSTANT = 1u << 0;     // the value is known (in the value store)
+constexpr uint32_t NODE_FLAG_POLYMORPHIC = 1u << 1;
+constexpr uint32_t NODE_FLAG_PROCEDURE = 1u << 2;    // the node names a procedure
+constexpr uint32_t NODE_FLAG_POINTER = 1u << 3;      // a pointer designator or result
+constexpr uint32_t NODE_FLAG_ALLOCATABLE = 1u << 4;  // an allocatable designator or result
 
 constexpr uint32_t TREE_CHUNK_NODES = 4096;
 constexpr uint32_t TREE_CHUNKS = 8190;

@@ -82,7 +82,7 @@ int32_t constant_length(int32_t len)
 {
     if (!len_is_expression(len)) return len;
     const Tree_node *n = tree_node(expression_of(len));
-    if ((n->flags & NODE_FLAG_CONSTANT) != 0 && (n->flags & 0xCu) == 0 && n->rank == 0 &&
+    if ((n->flags & NODE_FLAG_CONSTANT) != 0 && (n->flags & (NODE_FLAG_PROCEDURE | NODE_FLAG_POINTER)) == 0 && n->rank == 0 &&
         n->type == DT_INTEGER)
         return int32_t(get_iscalar(expression_of(len)));
     return len;
