@@ -356,7 +356,7 @@ bool inside_module(const Scope *s)
 void make_reference(Symbol *x, Symbol *t)
 {
     x->sclass = S_REFERENCE;
-    x->pkind = 0;
+    x->pkind = PK_UNKNOWN;
     clear_class_fields(x);
     x->target = t;
 }

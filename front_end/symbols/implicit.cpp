@@ -138,7 +138,7 @@ void implicit_type(Symbol *s, Queued_message **list)
     bool mapped = m != nullptr && m->type != 0;
 
     if (s->sclass == S_PROCEDURE && (s->flags & ATTR_INVOKED) == 0 &&
-        (s->pkind == 3 || s->pkind == 4)) {
+        (s->pkind == PK_DUMMY || s->pkind == PK_IMPLICIT_EXTERNAL)) {
         // A dummy or external procedure never invoked as a function.
         s->type = DT_SUBROUTINE;
         if (mapped)

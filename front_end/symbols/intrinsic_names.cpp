@@ -395,7 +395,7 @@ void lookup_intrinsic(Symbol *p, Queued_message **list)
 {
     // A procedure named as a specific of a generic interface before its
     // kind is known is the program's own.
-    if (p->pkind == 0 && (p->eeflags & EEATTR_GENERIC_SPECIFIC) != 0) {
+    if (p->pkind == PK_UNKNOWN && (p->eeflags & EEATTR_GENERIC_SPECIFIC) != 0) {
         p->pkind = PK_IMPLICIT_EXTERNAL;
         return;
     }

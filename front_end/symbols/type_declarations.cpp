@@ -104,12 +104,12 @@ void yydtype(Symptr sp, const Type_spec &spec)
     // 1. The symbol that takes the type.
     if (r->sclass == S_GENERIC) {
         Symbol *p = r->gen.specific;
-        if (p == nullptr || p->sclass != S_PROCEDURE || p->pkind != 4) return;
+        if (p == nullptr || p->sclass != S_PROCEDURE || p->pkind != PK_IMPLICIT_EXTERNAL) return;
         r = p;
         sp = find_symptr(r);
     } else if (r->sclass == S_MODPROC) {
         return;
-    } else if (r->sclass == S_PROCEDURE && r->pkind == 6 && sub) {
+    } else if (r->sclass == S_PROCEDURE && r->pkind == PK_INTRINSIC && sub) {
         return;
     } else if (r->sclass < S_NAME) {
         display_error_message(MC_ERROR, 1208, sp);
@@ -122,17 +122,17 @@ void yydtype(Symptr sp, const Type_spec &spec)
             if (r->flags & ATTR_DUMMY) r->type = 9;
             else maybe_implicit_type(r);
         } else if ((r->flags & ATTR_INVOKED) && r->sclass == S_PROCEDURE) {
-            if (r->pkind == 0 || (r->pkind == 6 && r->proc.intrinsic_index == 0))
+            if (r->pkind == PK_UNKNOWN || (r->pkind == PK_INTRINSIC && r->proc.intrinsic_index == 0))
                 lookup_intrinsic(r, nullptr);
-            if (r->type == 0 && (r->pkind == 3 || r->pkind == 4)) implicit_type(r, nullptr);
+            if (r->type == 0 && (r->pkind == PK_DUMMY || r->pkind == PK_IMPLICIT_EXTERNAL)) implicit_type(r, nullptr);
         }
     }
 
     // 3. An implicit type that a procedure passed as an actual argument
     // cannot keep.
     if (r->type != 0 && (r->flags & ATTR_EXPLICIT_TYPE) == 0 && (r->flags & ATTR_ACTUAL_ARG) &&
-        ((r->sclass == S_PROCEDURE && (r->pkind == 5 || r->pkind == 8)) ||
-         (r->sclass == S_ENTRY && r->entry.procedure != nullptr && r->entry.procedure->pkind != 5))) {
+        ((r->sclass == S_PROCEDURE && (r->pkind == PK_INTERNAL || r->pkind == PK_MODULE)) ||
+         (r->sclass == S_ENTRY && r->entry.procedure != nullptr && r->entry.procedure->pkind != PK_INTERNAL))) {
         r->type = 0;
         r->len = 0;
         r->kind = 0;
@@ -150,7 +150,7 @@ void yydtype(Symptr sp, const Type_spec &spec)
     }
 
     // 5.
-    if (r->type == 17 && sub) return;
+    if (r->type == DT_SUBROUTINE_2 && sub) return;
     Scope *own_scope = r->scope_id != 0 ? get_scope(r->scope_id) : nullptr;
     if (r->type != 0 && own_scope != current_scope && current_scope->own_symbol != r &&
         r->sclass != S_MODPROC && !is_subroutine_type(r->type) && !sub)
@@ -168,8 +168,8 @@ void yydtype(Symptr sp, const Type_spec &spec)
     if (r->type != 0) {
         uint32_t t = r->type;
         if (t == DT_SUBROUTINE && r->sclass == S_PROCEDURE) {
-            display_error_message(MC_ERROR, r->pkind == 1 ? 1210 : 1211, sp);
-        } else if (r->sclass == S_PROCEDURE && r->pkind == 6 && r->proc.intrinsic_index != 0) {
+            display_error_message(MC_ERROR, r->pkind == PK_MAIN ? 1210 : 1211, sp);
+        } else if (r->sclass == S_PROCEDURE && r->pkind == PK_INTRINSIC && r->proc.intrinsic_index != 0) {
             if (spec.type == t && spec.kind == 0)
                 display_error_message(MC_WARNING, 1103, r);
             else if (r->len != 0)
@@ -244,7 +244,7 @@ void sf_dummy(Symptr fp, Symptr dp)
     Symbol *d = symptr_to_symbolptr(dp);
     d->flags |= ATTR_SF_DUMMY;
     if (d->type == 0) implicit_type(d, nullptr);
-    if (f->sclass != S_PROCEDURE || f->pkind != 7) return;
+    if (f->sclass != S_PROCEDURE || f->pkind != PK_STMT_FN) return;
     int seen = 0;
     Symbol_cell **at = &f->proc.dummies;
     Cycle_check<Symbol_cell> check;
@@ -325,7 +325,7 @@ void set_proc_bind_c_name(Symptr sp, Stringptr name)
     if (s->sclass == S_ENTRY) {
         s->entry.bind_name = name;
         Symbol *p = s->entry.procedure;
-        if (!named && p != nullptr && p->sclass == S_PROCEDURE && p->pkind == 2) {
+        if (!named && p != nullptr && p->sclass == S_PROCEDURE && p->pkind == PK_EXTERNAL) {
             undefer_pu_name(sp);
             s = ultimate_target(s);
             p = s->sclass == S_ENTRY ? s->entry.procedure : nullptr;
@@ -337,8 +337,8 @@ void set_proc_bind_c_name(Symptr sp, Stringptr name)
     if (s->sclass != S_PROCEDURE) return;
     int n = 0;
     if (named) {
-        if (s->pkind == 5) n = 1673;
-        else if (s->pkind == 3) n = 1674;
+        if (s->pkind == PK_INTERNAL) n = 1673;
+        else if (s->pkind == PK_DUMMY) n = 1674;
         // An abstract interface: as declared (10 with the abstract bit) or
         // as module information records it (11).
         else if ((s->pkind == PK_INTERFACE && (s->eeflags & EEATTR_ABSTRACT)) ||
@@ -351,7 +351,7 @@ void set_proc_bind_c_name(Symptr sp, Stringptr name)
         // ELEMENTAL and internal are separate faults: an internal ELEMENTAL
         // procedure hears of both.
         if (s->eflags & EATTR_ELEMENTAL) display_error_message(MC_EXTENSION_ZUN, 1771, s);
-        if (s->pkind == 5) display_error_message(MC_EXTENSION_F2008, 1894, s);
+        if (s->pkind == PK_INTERNAL) display_error_message(MC_EXTENSION_F2008, 1894, s);
     }
     s->proc.bind_name = name;
     if (!named && s->scope_id == 0) undefer_pu_name(sp);
