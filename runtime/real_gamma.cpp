@@ -87,11 +87,17 @@ template <typename Real> Real positive_factor(Real x, Real n)
     return p;
 }
 
+// sin(pi f) for the fraction f = y - t in (0, 1), from the nearer end: pi f
+// rounds with an absolute error near pi/2**53, which near f = 1 is a large
+// relative error of the small sine, while 1 - f is exact there and
+// sin(pi (1 - f)) is the same value.
+double sin_pi_fraction(double f) { return __ZUNf90_sind((f > 0.5 ? 1 - f : f) * PI); }
+
 // gamma of a negative non-integer x (y = -x, t = trunc y) from the
 // logarithms: the result's magnitude is below the smallest normal or near it.
 double reflected_tiny(double y, double t)
 {
-    double s = __ZUNf90_sind((y - t) * PI);
+    double s = sin_pi_fraction(y - t);
     double logarithm = LN_PI - __ZUNf90_logd(std::fabs(s)) - (__ZUNf90_log_gamma_d(y) + __ZUNf90_logd(y));
     double magnitude = __ZUNf90_expd(logarithm);
     // The sign of gamma(x) is (-1)**(t + 1).
@@ -119,7 +125,7 @@ double __ZUNf90_gamma_d(double x)
     bool flip = false;
     if (x < 0) {
         if (y > REFLECTION_LIMIT) return reflected_tiny(y, t);
-        fact = -PI / __ZUNf90_sind((y - t) * PI);
+        fact = -PI / sin_pi_fraction(y - t);
         flip = std::fmod(t, 2.0) == 1.0;
         y = y + 1;
     }
