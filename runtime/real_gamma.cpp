@@ -105,6 +105,7 @@ double reflected_tiny(double y, double t)
 }
 
 const volatile float BIG_F = 1e30f;
+constexpr uint32_t STIRLING_REGROUPED_F = 0x7B000000;  // 2**119
 
 } // namespace
 
@@ -238,7 +239,14 @@ float __ZUNf90_log_gamma_r(float x)
     uint32_t ab = magnitude(x);
     if (ab >= LOG_GAMMA_HUGE_F) return BIG_F * BIG_F;
     if (ab <= LOG_GAMMA_TINY_F) return -__ZUNf90_logf(x);
-    if (ab >= LOG_GAMMA_STIRLING_F) return ((x - 0.5f) * __ZUNf90_logf(x) - x) + LN_SQRT_2PI_F;
+    if (ab >= LOG_GAMMA_STIRLING_F) {
+        float l = __ZUNf90_logf(x);
+        // From about 4.04e36 the product (x - 0.5) ln x overflows although
+        // the result, (x - 0.5)(ln x - 1) - 0.5 + ln sqrt(2 pi), is below
+        // the largest single: there the same sum is formed in that order.
+        if (ab >= STIRLING_REGROUPED_F) return ((x - 0.5f) * (l - 1) - 0.5f) + LN_SQRT_2PI_F;
+        return ((x - 0.5f) * l - x) + LN_SQRT_2PI_F;
+    }
     if (x <= 15.0f) return __ZUNf90_logf(horner(G13, 2 * (x - t) - 1) * positive_factor(x, t));
     float w = 450 / (x * x) - 1;
     float series = (3.899809e-9f * w - 6.1650253e-6f) * w;
