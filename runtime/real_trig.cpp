@@ -12,8 +12,8 @@
 //       with n, and the number of pieces used grows with the cancellation
 //       seen in the first difference;
 //   table reduction (500000 and above)   x*2/pi formed digit by digit from
-//       the bits of 2/pi (PIBITS_10 in 10-bit digits for doubles,
-//       PIBITS_36 in 36-bit digits for singles, Payne and Hanek): only the
+//       the bits of 2/pi (pibits in 10-bit digits for doubles,
+//       pibits_36 in 36-bit digits for singles, Payne and Hanek): only the
 //       digits that reach the two bits of the region and the fraction are
 //       multiplied, so the work is the same for every exponent.
 //
@@ -124,7 +124,7 @@ Reduced table_reduction(double a)
     uint64_t digit[19];
     uint64_t carry = 0;
     for (int i = 18; i >= 0; --i) {
-        uint64_t v = m * PIBITS_10[f + i] + carry;
+        uint64_t v = m * pibits[f + i] + carry;
         digit[i] = v & DIGIT_10;
         carry = v >> 10;
     }
@@ -179,7 +179,7 @@ Reduced table_reduction_single(double a)
     uint64_t digit[4];
     uint64_t carry = 0;
     for (int i = 3; i >= 0; --i) {
-        uint64_t v = m * PIBITS_36[f + i] + carry;
+        uint64_t v = m * pibits_36[f + i] + carry;
         digit[i] = v & DIGIT_36;
         carry = v >> 36;
     }
