@@ -12,6 +12,7 @@
 
 #include "core/alloc.h"
 #include "diagnostics/diagnostics.h"
+#include "symbols/front_end_reset.h"
 #include "symbols/implicit.h"
 #include "symbols/scopes.h"
 #include "core/settings.h"
@@ -51,28 +52,21 @@ class Symbols : public testing::Test {
 protected:
     void SetUp() override
     {
+        reset_front_end();
         inistr_();  // a fresh string table with the interned names ("RE", "=", ...)
         f2003_option = 0;
-        syntax_error = 0;
-        in_parser = 0;
-        in_notpresent_module = 0;
-        strange_scoping_kluge = 0;
         u_option = 0;
         warn_assuming_subroutine = 0;
         inisym_();
         recorded().clear();
         message_sink = record;
-        total_errors = total_warnings = total_info = 0;
     }
     void TearDown() override
     {
         // Later tests in the same process find the stores empty and count
         // messages from zero, as in a fresh process.
         message_sink = nullptr;
-        total_errors = total_warnings = total_info = 0;
-        reset_scope_store();
-        for (Symbol_chunk &c : symtbl) c.used = 0;
-        n_symbols = 0;
+        reset_front_end();
     }
 };
 
