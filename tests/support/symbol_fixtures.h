@@ -16,6 +16,7 @@
 #include "symbols/implicit.h"
 #include "symbols/scopes.h"
 #include "core/settings.h"
+#include "core/type_codes.h"
 #include "core/string_table.h"
 #include "symbols/symbols.h"
 
@@ -94,6 +95,47 @@ inline Scope *named_scope(Scope *parent, int kind, const std::string &name, int 
     }
     return s;
 }
+
+// A program-unit scope under host, named by a procedure of a kind and a
+// type class.
+inline Scope *unit_scope(Scope *host, const std::string &name, int pkind,
+                         uint32_t type = DT_UNKNOWN)
+{
+    Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
+    s->own_symbol->pkind = uint8_t(pkind);
+    s->own_symbol->type = type;
+    return s;
+}
+
+// A module scope under the global scope, with its module symbol.
+inline Scope *module_scope(const std::string &name, uint8_t default_access = ACCESS_NONE)
+{
+    Scope *s = named_scope(global_scope, SCOPE_MODULE, name, S_MODULE);
+    s->own_symbol->mod.default_access = default_access;
+    return s;
+}
+
+// The setting many symbol-table tests share: a program unit and a module
+// M, with the unit's scope current.
+class Unit_and_module : public Symbols {
+protected:
+    Scope *unit = nullptr;
+    Scope *module = nullptr;
+    // An external subprogram SUB, and a module M beside it.
+    void unit_beside_module(uint32_t type = DT_SUBROUTINE)
+    {
+        unit = unit_scope(global_scope, "SUB", PK_EXTERNAL, type);
+        module = module_scope("M");
+        current_scope = unit;
+    }
+    // A module M and its module procedure NAME.
+    void unit_in_module(const std::string &name, uint32_t type = DT_UNKNOWN)
+    {
+        module = module_scope("M");
+        unit = unit_scope(module, name, PK_MODULE, type);
+        current_scope = unit;
+    }
+};
 
 // A use node of `module` pushed onto the scope's USE list.
 inline Use_node *use(Scope *scope, Scope *module, int only = 0)
