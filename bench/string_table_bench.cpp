@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "string_table.h"
+#include "core/string_table.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "scopes.h"
-#include "string_table.h"
-#include "symbol_lookup.h"
-#include "symbols.h"
+#include "symbols/scopes.h"
+#include "core/string_table.h"
+#include "symbols/symbol_lookup.h"
+#include "symbols/symbols.h"
 
 namespace {
 

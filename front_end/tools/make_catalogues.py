@@ -6,7 +6,7 @@ Usage: make_catalogues.py DOCS_DIR [--out DIR] [--list FILE]
 DOCS_DIR is the directory of the design documents (the *.md files).  The
 script collects every numbered message text the documents quote, applies
 the reviewed choices of catalogue_overrides.tsv (next to this script), and
-writes four C++ files into front_end/src (or --out DIR):
+writes four C++ files into front_end/diagnostics (or --out DIR):
 
   catalogue_semsg.cpp   english_semsg / nihongo_semsg   (numbers 3000-5701)
   catalogue_ypmsg.cpp   english_ypmsg / nihongo_ypmsg   (numbers 1000-1951)
@@ -347,7 +347,7 @@ def sjis(text):
 def write_catalogue(path, name, first, texts, trailing_nulls, count_name):
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write(HEAD)
-        f.write("#include \"catalogues.h\"\n")
+        f.write("#include \"diagnostics/catalogues.h\"\n")
         for lang in ("english", "nihongo"):
             size = f"{count_name} + 2" if trailing_nulls else count_name
             f.write(f"\nconst char *const {lang}_{name}[{size}] = {{\n")
@@ -361,7 +361,7 @@ def write_catalogue(path, name, first, texts, trailing_nulls, count_name):
 def write_phrase_tables(path, tables, japanese, block):
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write(HEAD)
-        f.write("#include \"catalogues.h\"\n")
+        f.write("#include \"diagnostics/catalogues.h\"\n")
         for lang in ("english", "nihongo"):
             for name, rows in tables:
                 rows = japanese.get(name, rows) if lang == "nihongo" else rows
@@ -381,7 +381,7 @@ def write_selection(path, tables):
     names = ["semsg", "ypmsg"] + [n for n, _ in tables]
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write(HEAD)
-        f.write("#include \"catalogues.h\"\n\n")
+        f.write("#include \"diagnostics/catalogues.h\"\n\n")
         f.write("// The working pointers start at the English tables, so that a phrase\n"
                 "// looked up before the first message is reported (when the reporter\n"
                 "// selects the language) is already a valid text.\n")
@@ -399,7 +399,7 @@ def write_selection(path, tables):
 def main():
     ap = argparse.ArgumentParser(description="Generate the message catalogues and phrase tables.")
     ap.add_argument("docs_dir")
-    ap.add_argument("--out", default=os.path.join(REPO, "front_end", "src"))
+    ap.add_argument("--out", default=os.path.join(REPO, "front_end", "diagnostics"))
     ap.add_argument("--overrides", default=os.path.join(HERE, "catalogue_overrides.tsv"))
     ap.add_argument("--list")
     args = ap.parse_args()
@@ -447,7 +447,7 @@ def main():
     section = catalogue_section(args.docs_dir)
     tables = read_phrase_tables(section)
     block = read_block_texts(section)
-    expected = header_tables(os.path.join(REPO, "front_end", "src", "catalogues.h"))
+    expected = header_tables(os.path.join(REPO, "front_end", "diagnostics", "catalogues.h"))
     got = [(n, len(rows)) for n, rows in tables]
     if got != expected:
         problems.append(f"phrase tables {got} differ from catalogues.h {expected}")

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "alloc.h"
-#include "diagnostics.h"
+#include "core/alloc.h"
+#include "diagnostics/diagnostics.h"
 #include "zunf90.h"
 
 namespace {

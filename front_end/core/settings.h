@@ -1,0 +1,55 @@
+// The front end's switches.  This system leaves them at their initial
+// values: 0 for all but info_level_option 2, utf8_messages 1 and
+// fopenmp_level 31.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t language_option;   // 1 selects the Japanese catalogues
+extern int32_t utf8_messages;     // write Shift_JIS message text as UTF-8
+extern int32_t dusty_option;
+extern int32_t f90_option;
+extern int32_t old_extension_msgs;
+extern int32_t old_errors;
+extern int32_t show_error_numbers;
+extern int32_t wques_option;
+extern int32_t wobs_option;
+extern int32_t extend77_option;
+extern int32_t extend90_option;
+extern int32_t extend98_option;
+extern int32_t f2003_option;
+extern int32_t f2008_option;
+extern int32_t f2018_option;
+extern int32_t recursive_option;           // procedures may call themselves
+extern int32_t compile_intrinsic_modules;  // the intrinsic modules are being compiled
+extern int32_t bc51_option;                // CLASS without the companion mark 0x4000000
+extern int32_t cosmp_option;               // co-array OpenMP storage rules
+extern int32_t dci_option;                 // the double-complex specific intrinsics are known
+extern int32_t Warn_subnormal;             // warn of subnormal real literals
+extern int32_t info_level_option;
+extern int32_t fopenmp_level;
+extern int32_t in_parser;
+extern int32_t syntax_error;
+// Suppressions of the end-of-scope use checks: unused local variables,
+// unused dummies, unused external procedures, unused intrinsics, unused
+// statement functions, and variables set but never referenced.
+extern int32_t wulv_option;
+extern int32_t wuda_option;
+extern int32_t wuep_option;
+extern int32_t wuip_option;
+extern int32_t wusf_option;
+extern int32_t wunref_option;
+// The save setting (every local of a non-recursive unit SAVEd), and the
+// suppression of the check of USE items never used.
+extern int32_t save_option;
+extern int32_t wuei_option;
+extern const char *error_colour_option;
+extern const char *warn_colour_option;
+extern const char *info_colour_option;
+extern const char *normal_colour_option;
+extern const char *mainfilename;
+// -f77: generated C names of procedures carry one more "_" when the name
+// holds a "_"; the modification-time checks of module files are skipped
+// with nocheck_modtime_option.
+extern int32_t f77_option;
+extern int32_t nocheck_modtime_option;

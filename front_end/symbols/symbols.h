@@ -1,0 +1,527 @@
+// The symbol store `symtbl` and the symbol record.
+//
+// Records live in up to 256 chunks of 4096 that never move; a Symptr is
+// SYMPTR_BASE plus the 1-based record number.  Every record has the same
+// layout: the header, the entity block (present for every class, so that
+// any code may read an entity field of any symbol), the shared target slot,
+// and one block of fields per class, overlaid.  A record is cleared when it
+// is taken; a class change clears the class block of the new class.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/type_codes.h"
+
+#include "core/arrayinfo.h"
+#include "core/uindex.h"
+
+struct Scope;
+
+// Symbol classes.
+enum : uint8_t {
+    S_LABEL = 1,          // statement label
+    S_COMMON = 2,         // COMMON block
+    S_CONSTRUCT = 3,      // construct name
+    S_TYPE = 4,           // derived type
+    S_IMPREF = 5,         // implicit host reference (provisional link to a host type)
+    S_NAMELIST = 6,       // NAMELIST group
+    S_GENERIC = 7,        // generic name or defined operator
+    S_MODULE = 8,         // module
+    S_CRITICAL = 9,       // OpenMP CRITICAL region name
+    S_SUBMODULE = 10,     // submodule
+    S_NAME = 13,          // unclassified name (also "$glob$")
+    S_VARIABLE = 14,      // variable
+    S_PARAMETER = 15,     // named constant
+    S_ENTRY = 16,         // ENTRY point
+    S_PROCEDURE = 17,     // procedure
+    S_COMPONENT = 18,     // component
+    S_REFERENCE = 19,     // reference to an entity of another scope
+    S_MODPROC = 20,       // MODULE PROCEDURE name not yet known as a procedure
+    S_HOSTREF = 21,       // host-reference link
+    S_TEMPLATE = 22,      // TEMPLATE or PROCESSORS name (refused)
+    S_ASSOCIATE = 23,     // associate name, as created
+    S_IDOVAR = 24,        // implied-DO variable
+    S_TBP = 25,           // type-bound procedure
+    S_PROC_COMPONENT = 26,// procedure pointer component
+    S_TYPE_PARAM = 27     // type parameter
+};
+
+// Procedure kinds (Symbol::pkind of a procedure).  Only set_pclass changes
+// a kind once it is known; the information-file reader may store 11 directly.
+enum Procedure_kind : uint8_t {
+    PK_UNKNOWN = 0,            // not yet known
+    PK_MAIN = 1,               // main program
+    PK_EXTERNAL = 2,           // external subprogram defined in this program
+    PK_DUMMY = 3,              // dummy procedure
+    PK_IMPLICIT_EXTERNAL = 4,  // external procedure with an implicit interface
+    PK_INTERNAL = 5,           // internal procedure
+    PK_INTRINSIC = 6,          // intrinsic procedure (its generic number in LEN)
+    PK_STMT_FN = 7,            // statement function
+    PK_MODULE = 8,             // module procedure
+    PK_BLOCK_DATA = 9,         // BLOCK DATA program unit
+    PK_INTERFACE = 10,         // explicit interface from an interface body
+                               // (abstract: 10 with EEATTR_ABSTRACT)
+    PK_ABSTRACT = 11,          // abstract interface, as asked or as read
+    PK_PENDING = 12,           // named by a generic or a binding, kind not yet known
+                               // (also a MODULE PROCEDURE name awaiting its procedure)
+    PK_SEPARATE = 13,          // separate module procedure (MODULE PROCEDURE body)
+    PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
+};
+
+// Access bytes.
+enum : uint8_t { ACCESS_NONE = 0, ACCESS_PUBLIC = 1, ACCESS_PRIVATE = 2 };
+
+// Attribute word (set by `flag`).
+constexpr uint32_t ATTR_EXPLICIT_TYPE = 0x1;
+constexpr uint32_t ATTR_DUMMY = 0x2;
+constexpr uint32_t ATTR_SF_DUMMY = 0x4;
+constexpr uint32_t ATTR_ACTUAL_ARG = 0x8;
+constexpr uint32_t ATTR_OPTIONAL = 0x10;
+constexpr uint32_t ATTR_POINTER = 0x20;
+constexpr uint32_t ATTR_VALUE_SET = 0x80;
+constexpr uint32_t ATTR_REFERENCED = 0x100;
+constexpr uint32_t ATTR_EQUIV_COMMON = 0x200;
+constexpr uint32_t ATTR_ALLOCATABLE = 0x400;
+constexpr uint32_t ATTR_RECURSIVE = 0x800;
+constexpr uint32_t ATTR_TARGET = 0x1000;
+constexpr uint32_t ATTR_EQUIVALENCE = 0x2000;
+constexpr uint32_t ATTR_INITIALISED = 0x4000;
+constexpr uint32_t ATTR_SAVE = 0x8000;
+constexpr uint32_t ATTR_INVOKED = 0x20000;
+constexpr uint32_t ATTR_DECLARED_PROC = 0x40000;
+constexpr uint32_t ATTR_PTR_INIT_TARGET = 0x80000;
+constexpr uint32_t ATTR_ASSIGN_TARGET = 0x100000;
+constexpr uint32_t ATTR_HAS_INIT_NODE = 0x200000;
+constexpr uint32_t ATTR_INNER_REF = 0x400000;
+constexpr uint32_t ATTR_SHARED_CHRLEN = 0x1000000;
+constexpr uint32_t ATTR_HAS_ENTRIES = 0x2000000;
+constexpr uint32_t ATTR_IN_NAMELIST = 0x10000000;
+constexpr uint32_t ATTR_NAME_CLASH = 0x40000000;
+constexpr uint32_t ATTR_POINTER_ASSIGNED = 0x80000000;
+
+// Third attribute word (set by `eflag`).
+constexpr uint32_t EATTR_PURE = 0x800;
+constexpr uint32_t EATTR_ELEMENTAL = 0x1000;
+constexpr uint32_t EATTR_NO_SELF_CALL = 0x2000;
+constexpr uint32_t EATTR_VALUE = 0x4000;
+// A procedure referenced without a declared interface.
+constexpr uint32_t EATTR_NO_INTERFACE = 0x400000;
+constexpr uint32_t EATTR_IEEE_FEATURE = 0x8000000;
+constexpr uint32_t EATTR_ERROR_REPORTED = 0x40000000;
+// IMPURE: an ELEMENTAL procedure that is not pure.
+constexpr uint32_t EATTR_IMPURE = 0x80000000;
+// An entity of parameterised derived type whose type parameters are not
+// all constant (its pointer record and descriptor are 16 bytes larger).
+constexpr uint32_t EATTR_TPARAMS_NOT_CONSTANT = 0x2000000;
+
+// Second attribute word (set by `eeflag`).
+constexpr uint32_t EEATTR_ALLOCATED = 0x1;
+constexpr uint32_t EEATTR_DEALLOCATED = 0x2;
+constexpr uint32_t EEATTR_VOLATILE = 0x4;
+constexpr uint32_t EEATTR_ASYNCHRONOUS = 0x8;
+constexpr uint32_t EEATTR_CLASS = 0x10;
+// A separate module procedure interface whose body has been met.
+constexpr uint32_t EEATTR_DEFINED = 0x20;
+constexpr uint32_t EEATTR_CONTIGUOUS = 0x40;
+constexpr uint32_t EEATTR_RETURNS_PROC_PTR = 0x80;
+constexpr uint32_t EEATTR_PROTECTED = 0x100;
+constexpr uint32_t EEATTR_ASSOCIATE_NAME = 0x200;
+// A name met in a type-bound binding, as module information records it.
+constexpr uint32_t EEATTR_BINDING_NAME = 0x8000;
+constexpr uint32_t EEATTR_ABSTRACT = 0x10000;
+constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
+constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
+constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
+constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
+// Reported once: "not of derived type" (1091) for an entity, and a
+// component of a type not yet defined (1862) for an object.  Bits the
+// attribute table leaves free, apart from 0x10000000 and 0x20000000, which
+// record VOLATILE and ASYNCHRONOUS given in another scope.
+constexpr uint32_t EEATTR_NOT_DERIVED_REPORTED = 0x100000;
+constexpr uint32_t EEATTR_UNDEFINED_TYPE_REPORTED = 0x200000;
+// A polymorphic entity in the current descriptor layout.
+constexpr uint32_t EEATTR_CURRENT_LAYOUT = 0x4000000;
+
+// Type flags of a derived type.
+constexpr uint32_t TF_SEQUENCE = 0x1;
+constexpr uint32_t TF_PRIVATE_COMPONENTS = 0x2;
+constexpr uint32_t TF_IN_NAMELIST = 0x4;
+// An error has been given for the type (among them an attribute set on the
+// type's name, which is reported once); later checks leave it alone.
+constexpr uint32_t TF_ERRONEOUS = 0x8;
+constexpr uint32_t TF_DEFAULT_INIT = 0x10;
+constexpr uint32_t TF_ALLOCATABLE_COMPONENT = 0x20;  // set by set_component
+constexpr uint32_t TF_EXTENSIBLE = 0x40;
+constexpr uint32_t TF_POLYMORPHIC_USE = 0x80;
+constexpr uint32_t TF_BIND_C = 0x100;
+constexpr uint32_t TF_PRIVATE_BINDINGS = 0x200;
+constexpr uint32_t TF_ABSTRACT = 0x400;
+constexpr uint32_t TF_FINAL = 0x1000;
+constexpr uint32_t TF_COARRAY_COMPONENT = 0x100000;
+// A potential EVENT_TYPE or LOCK_TYPE subobject; and one that does not lie
+// in a co-array component.
+constexpr uint32_t TF_EVENT_LOCK_SUBOBJECT = 0x800000;
+constexpr uint32_t TF_EVENT_LOCK_NONCOARRAY = 0x400000;
+constexpr uint32_t TF_POINTER_COMPONENT = 0x1000000;
+constexpr uint32_t TF_MAY_HAVE_POINTER = 0x2000000;
+
+// Module flags (module and submodule), and module naming flags.
+constexpr uint8_t MODULE_NOT_PRESENT = 0x1;       // entities from a module information file
+constexpr uint8_t MODULE_HAS_SEPARATE_PROCS = 0x4;
+constexpr uint8_t MODULE_SCOPE_NAMED = 0x1;       // naming flags: scope being entered
+constexpr uint8_t MODULE_INTRINSIC = 0x4;         // naming flags: intrinsic module
+
+// COMMON block flags.
+constexpr uint32_t COMMON_SAVE = 0x1;
+constexpr uint32_t COMMON_INIT_OUTSIDE_BLOCK_DATA = 0x20;
+constexpr uint32_t COMMON_HAS_INITIALISED_MEMBER = 0x400;
+
+struct Symbol;
+
+// The list cell of the front end's symbol lists.
+struct Symbol_cell {
+    Symbol *sym;
+    Symbol_cell *next;
+};
+
+// A place (file index, line) in a list of places.  In the list of a
+// statement function's definitions the first cell also holds the node of
+// the first definition (0 in the later cells).
+struct Place_cell {
+    uint32_t file;
+    uint32_t line;
+    Place_cell *next;
+    Inode node;
+};
+
+// ---------------------------------------------------------------------------
+// Class blocks.  The shared target slot (Symbol::target) is not repeated
+// here: it holds the reference target of classes 5, 19, 20 and 21, the
+// COMMON block of a variable in COMMON and the result variable of an ENTRY
+// or procedure.
+
+struct Label_fields {         // 1
+    int32_t alt_return;       // -1 for an alternate-return label "*n"
+    uint32_t def_file;        // place of definition, 0 0 while undefined
+    uint32_t def_line;
+};
+
+struct Common_fields {        // 2
+    Symbol_cell *members;     // in declaration order
+    uint32_t common_flags;    // COMMON_ bits
+    Stringptr bind_name;      // BIND(C) binding name
+    int64_t size;             // bytes, as the information file gives it
+};
+
+struct Construct_fields {     // 3
+    uint32_t word;
+    uint32_t refs;            // references of any kind but 2
+    uint32_t refs_kind2;      // references of kind 2
+};
+
+struct Type_fields {          // 4
+    Scope *own_scope;         // set when the definition's scope is named
+    Symbol *first_component;
+    Symbol *next_type;        // next type defined in the same scope
+    Symbol *bindings;         // own type-bound procedures (chained by next_binding)
+    Symbol_cell *binding_table;    // inherited bindings first
+    Symbol_cell *generic_bindings;
+    Symbol_cell *finals;      // newest first
+    Symbol_cell *type_params; // non-null when the type has type parameters
+    uint32_t type_flags;      // TF_ bits
+    int16_t sequence_number;
+    uint8_t type_access;
+    Symptr parent_type;       // 0 when none
+    uint32_t def_file;
+    uint32_t def_line;
+    uint32_t parent_word;     // copied from the parent
+    uint32_t extension_depth; // the parent's plus 1
+    int16_t n_kind_params;
+    int16_t n_len_params;
+    uint32_t n_components;    // components declared with new_component
+    // Layout, and the instances of a parameterised type built so far.
+    int64_t type_size;        // bytes; -k: word k of each instance's dtp vector
+    int32_t type_align;       // alignment in bytes, 0 while not set
+    int32_t dtp_size;         // words of an instance's dtp vector
+    int32_t n_pdt_instances;
+    int32_t max_pdt_instances;
+    uint32_t *pdt_instance_kpp;     // Kind_param_ptr of each instance (0 none)
+    uint32_t *pdt_instance_lpp;     // Len_param_ptr of each instance (0 none)
+    int64_t **pdt_instance_dtp;     // its dtp vector, or null
+    uint8_t **pdt_instance_init;    // its default-initialisation image, or null
+};
+
+struct Impref_fields {        // 5 (target: the host type it stands for)
+    uint32_t wanted_class;
+    uint32_t pending_flags;       // attribute bits for the entity
+    uint32_t pending_type_flags;  // ORed into the type's flags
+};
+
+struct Namelist_fields {      // 6
+    Symbol_cell *objects;
+    uint8_t group_access;
+    uint32_t group_flags;     // attribute bits
+    uint8_t version_byte;     // as the information file gives them
+    int32_t number;
+};
+
+struct Generic_fields {       // 7
+    Symbol_cell *specifics;
+    Symbol *specific;         // the specific procedure of the same name
+    Symbol *nonintrinsic;     // a non-intrinsic procedure of the same name
+    Symbol *intrinsic_specific;  // the specific named when declared INTRINSIC
+    Symbol *dtype;            // the derived type of the same name
+    uint32_t decl_file;       // place of declaration
+    uint32_t decl_line;
+    Symptr dtype_symptr;
+    uint8_t gen_access;
+    uint8_t inherited_access; // for a generic type-bound procedure
+    uint8_t gen_flags;        // bit 0: erroneous generic
+    uint8_t from_module;      // loaded from a module information file
+};
+
+struct Module_fields {        // 8
+    Symbol_cell *modprocs;    // module procedures of the module
+    Symbol *twin;             // the other module of the same name
+    uint32_t def_file;
+    uint32_t def_line;
+    uint8_t module_flags;     // MODULE_NOT_PRESENT, MODULE_HAS_SEPARATE_PROCS
+    int32_t n_undefined_smp;  // separate module procedures not yet defined
+    uint32_t scope_id;
+    uint8_t default_access;
+    uint8_t naming_flags;     // MODULE_SCOPE_NAMED, MODULE_INTRINSIC
+};
+
+struct Submodule_fields {     // 10
+    Symbol *ancestor;         // ancestor module
+    Symbol *parent;           // parent submodule, null when the module
+    Symbol_cell *modprocs;
+    uint8_t module_flags;
+    int32_t n_undefined_smp;
+    uint32_t scope_id;
+};
+
+struct Variable_fields {      // 14, 23, 24 (target: COMMON block)
+    Symbol_cell *assigned_labels;
+    Inode init;               // initial value
+    int32_t equiv_group;      // EQUIVALENCE group number
+    Stringptr bind_name;
+    int64_t common_offset;    // offset within its COMMON block
+};
+
+struct Parameter_fields {     // 15
+    Inode value;              // the node holding the value
+    void *value_copy;
+};
+
+// ENTRY and procedure blocks share their first fields.
+struct Entry_fields {         // 16 (target: result variable)
+    Symbol_cell *dummies;
+    Stringptr bind_name;
+    uint16_t n_dummies;
+    uint32_t def_file;
+    uint32_t def_line;
+    Symbol *procedure;        // the procedure the entry belongs to
+};
+
+struct Procedure_fields {     // 17 (target: result variable)
+    Symbol_cell *dummies;
+    Stringptr bind_name;      // 0xFFFFFFFF: BIND(C) with the default name
+    uint16_t n_dummies;
+    uint32_t def_file;
+    uint32_t def_line;
+    Symbol_cell *host_list1;  // reached in the host's frame
+    Symbol_cell *host_list2;  // reached in static storage
+    Place_cell *stmtfn_defn;  // statement-function definitions: the first
+                              // one's node and place, then later places
+    Inode init;               // initial value of a procedure pointer
+    Symptr interface;
+    uint32_t own_scope_id;
+    uint8_t intrinsic_index;  // 1 to 250
+    uint8_t status;           // 1 SAVE, 4 procedure-pointer function result
+    uint8_t known_code;       // intrinsic-module procedure code (0 for any other)
+    Symbol_cell *modprocs;    // module procedures hung on this one
+    Symbol_cell *internal_procs;
+};
+
+struct Component_fields {     // 18, 26
+    Symbol *next_component;
+    Symbol *owner;            // owning derived type
+    Inode default_init;
+    Symbol *interface;        // 26
+    Stringptr pass_name;      // 26
+    uint8_t comp_flags;       // 18: two low flag bits
+    uint8_t len_expr_flag;
+    // Words of an instance's dtp vector holding the component's KIND value,
+    // cdtype and LEN value (0 for none).
+    int32_t kdtpi;
+    int32_t icdtype_dtpi;
+    int32_t len_dtpi;
+};
+
+struct Reference_fields {     // 19, 20 (target: the entity)
+    uint32_t asked_class;     // the class asked for when it was made
+    uint8_t known_code;       // 20
+};
+
+struct Hostref_fields {       // 21 (target: next link or the host entity)
+    Symbol *use_match;        // a second entity offered by a host's USE list
+    Stringptr link_name;      // with a USE match only
+    uint32_t pending_class;   // 0 none, 13 any, else the class required
+};
+
+struct Tbp_fields {           // 25
+    Symbol *procedure;        // implementing procedure
+    Symbol *interface;
+    Symbol *next_binding;     // next binding of the same type
+    Symbol *overridden;       // the inherited binding of the same name
+    Stringptr pass_name;
+    uint32_t binding_flags;   // bit 0 DEFERRED, bit 1 NON_OVERRIDABLE
+};
+
+struct Type_param_fields {    // 27
+    void *word;
+    Inode default_value;
+    uint8_t param_kind;       // 1 KIND, 2 LEN
+    int32_t dtpi;             // word of an instance's dtp vector holding its value
+};
+
+struct Symbol {
+    // Header.
+    Stringptr name;    // first word: the "$X" insertion reads it
+    // Owning scope's id.  Held in 32 bits so that a symbol can never land in
+    // the wrong scope however many scopes a program has.  0: no scope.
+    uint32_t scope_id;
+    uint8_t sclass;    // symbol class
+    uint8_t access;    // 0 not set, 1 PUBLIC, 2 PRIVATE
+
+    // Entity block.
+    uint8_t intent;        // 0 none, 1 IN, 2 OUT, 3 INOUT
+    uint8_t storage_class; // of a variable: 0 unknown, 1 static, 2 automatic,
+                           // 3 dummy, 4 function result, 5 in COMMON, ...
+    uint8_t pkind;         // procedure kind of a procedure (0 not yet known)
+    arrayinfo *ai;         // null for a scalar
+    coarrayinfo *coai;     // null when not a co-array
+    uint64_t class_words[2];
+    Symbol *result_of;     // the function or ENTRY whose result this is
+    int32_t len;           // LEN word (type_spec.h)
+    int32_t kind;          // KIND word (type_spec.h)
+    uint32_t flags;        // attribute word (ATTR_)
+    uint32_t eflags;       // third attribute word (EATTR_)
+    uint32_t eeflags;      // second attribute word (EEATTR_)
+    uint32_t type;         // type class, or the Symptr of a derived type
+    uint32_t cdtype;
+    uint32_t loc_file;     // where declared or first met; 0 0 for none
+    uint32_t loc_line;
+    int64_t *dtp_vec;      // instance vector of a parameterised derived-type entity
+    uint8_t *dtp_image;    // that instance's default-initialisation image
+
+    // The shared target slot (see the class blocks).
+    Symbol *target;
+
+    // Class block.
+    union {
+        Label_fields label;
+        Common_fields common;
+        Construct_fields construct;
+        Type_fields dt;
+        Impref_fields impref;
+        Namelist_fields group;
+        Generic_fields gen;
+        Module_fields mod;
+        Submodule_fields submod;
+        Variable_fields var;
+        Parameter_fields param;
+        Entry_fields entry;
+        Procedure_fields proc;
+        Component_fields comp;
+        Reference_fields ref;
+        Hostref_fields hostref;
+        Tbp_fields tbp;
+        Type_param_fields tparam;
+    };
+};
+
+// A procedure; a procedure of kind k; an intrinsic procedure.
+inline bool is_proc(const Symbol *s) { return s->sclass == S_PROCEDURE; }
+inline bool is_proc_kind(const Symbol *s, int k) { return is_proc(s) && s->pkind == k; }
+inline bool is_intrinsic_proc(const Symbol *s) { return is_proc_kind(s, PK_INTRINSIC); }
+
+// The location word of a symbol: file index in the low half, line in the
+// high half, 0 for none.
+inline uint64_t symbol_location(const Symbol *s)
+{
+    return uint64_t(s->loc_file) | (uint64_t(s->loc_line) << 32);
+}
+
+// Clears the class block (the shared target slot included).
+void clear_class_fields(Symbol *s);
+
+constexpr uint32_t SYMBOL_CHUNK_RECORDS = 4096;
+constexpr uint32_t SYMBOL_CHUNKS = 256;
+constexpr uint32_t SYMBOL_CAPACITY = SYMBOL_CHUNKS * SYMBOL_CHUNK_RECORDS - 1; // 1,048,575
+
+struct Symbol_chunk {
+    int32_t used;      // records used in this chunk
+    Symbol *records;   // 4096 records, allocated when first needed
+};
+
+extern Symbol_chunk symtbl[SYMBOL_CHUNKS];
+extern uint32_t n_symbols;  // records taken so far
+
+// The longest name the standard allows: 31, or 63 with f2003_option.
+extern int32_t std_name_length;
+// Non-zero while the entities of a module marked not present are entered:
+// no name is then too long.
+extern int32_t in_notpresent_module;
+// A switch of the lookups; nothing in this system sets it.
+extern uint8_t strange_scoping_kluge;
+
+// The record of a checked Symptr; a number past the store's fill is a Panic.
+inline Symbol *symptr_to_symbolptr(Symptr h)
+{
+    uint32_t n = Symptr_checked_INDEX(h);
+    if (n > n_symbols) ui_symptr_past_fill(n);
+    return &symtbl[(n - 1) / SYMBOL_CHUNK_RECORDS].records[(n - 1) % SYMBOL_CHUNK_RECORDS];
+}
+
+// Takes the next record of the store, cleared; Fatal Error 1421 when the
+// store is full.
+Symbol *take_symbol_record();
+// The Symptr of a record of the store; a null or foreign pointer is a Panic.
+Symptr find_symptr(const Symbol *s);
+
+// (Re)initialises the symbol and scope stores, sets std_name_length and
+// creates the global scope with its own symbol "$glob$".
+void inisym_();
+
+// Creates a symbol of a class named `name`, entered into the scope's table
+// when a scope is given, and reports the faults of its name.  The handle
+// and the record (either out pointer may be null) are written as soon as
+// the record is taken.
+void create_new_symbol(Symptr *out_symptr, Symbol **out_record, Stringptr name, int sclass,
+                       Scope *scope);
+// Enters a record into the scope's hash table (growing it first when it is
+// more than half full); returns the slot used.
+uint32_t store_symbol(Symbol *s, Scope *scope);
+
+// The probe sequence of a hash table of size mask + 1: start at name AND
+// mask, step (name MOD mask) OR 1.
+inline uint32_t probe_start(Stringptr name, uint32_t mask) { return name & mask; }
+inline uint32_t probe_step(Stringptr name, uint32_t mask) { return (name % mask) | 1u; }
+
+// The end of a chain of references (class 19): the first symbol that is not
+// a reference, or the last reference when its target is null.  A chain
+// that runs in a circle is a Panic.
+Symbol *ultimate_target(Symbol *s);
+
+// A stand-alone symbol hash.  Nothing in this system inserts into one.
+struct Symhash {
+    Symbol **slots;
+    uint32_t count;
+    int32_t mask;
+};
+void symhash_init(Symhash *t, uint32_t n);
+void symhash_expand(Symhash *t);
+void symhash_final(Symhash *t);

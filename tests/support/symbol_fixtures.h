@@ -1,0 +1,133 @@
+// Shared set-up of the symbol, scope, lookup, IMPLICIT and message-queue
+// tests: a fresh symbol store with the global scope, messages recorded
+// instead of written, and small builders for scopes, symbols and USE
+// associations.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/alloc.h"
+#include "diagnostics/diagnostics.h"
+#include "symbols/implicit.h"
+#include "symbols/scopes.h"
+#include "core/settings.h"
+#include "core/string_table.h"
+#include "symbols/symbols.h"
+
+namespace symbol_fixtures {
+
+struct Recorded {
+    int number;
+    int msg_class;
+    std::vector<uint64_t> args;
+    std::string line;
+};
+
+inline std::vector<Recorded> &recorded()
+{
+    static std::vector<Recorded> r;
+    return r;
+}
+
+inline void record(const Message_record &m)
+{
+    Recorded r{m.number, m.effective_class, {}, m.line};
+    for (int k = 0; k < m.n_args; ++k) r.args.push_back(m.args[k]);
+    recorded().push_back(r);
+}
+
+inline std::vector<int> numbers()
+{
+    std::vector<int> n;
+    for (const Recorded &r : recorded()) n.push_back(r.number);
+    return n;
+}
+
+class Symbols : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        inistr_();  // a fresh string table with the interned names ("RE", "=", ...)
+        f2003_option = 0;
+        syntax_error = 0;
+        in_parser = 0;
+        in_notpresent_module = 0;
+        strange_scoping_kluge = 0;
+        u_option = 0;
+        warn_assuming_subroutine = 0;
+        inisym_();
+        recorded().clear();
+        message_sink = record;
+        total_errors = total_warnings = total_info = 0;
+    }
+    void TearDown() override
+    {
+        // Later tests in the same process find the stores empty and count
+        // messages from zero, as in a fresh process.
+        message_sink = nullptr;
+        total_errors = total_warnings = total_info = 0;
+        reset_scope_store();
+        for (Symbol_chunk &c : symtbl) c.used = 0;
+        n_symbols = 0;
+    }
+};
+
+inline Stringptr S(const std::string &text) { return addchs_(text.data(), int32_t(text.size())); }
+
+// A symbol created in a scope (or in none).
+inline Symbol *sym(const std::string &name, int sclass, Scope *scope)
+{
+    Symbol *s;
+    create_new_symbol(nullptr, &s, S(name), sclass, scope);
+    return s;
+}
+
+// A scope of a kind under a parent, named by a new symbol of a class
+// declared in the parent (none when name is empty).
+inline Scope *named_scope(Scope *parent, int kind, const std::string &name, int sclass)
+{
+    Scope *s = create_new_scope(parent, kind, nullptr);
+    if (!name.empty()) {
+        Symbol *own = sym(name, sclass, parent);
+        s->own_symbol = own;
+        if (sclass == S_MODULE) own->mod.scope_id = s->id;
+        if (sclass == S_PROCEDURE) own->proc.own_scope_id = s->id;
+        if (sclass == S_TYPE) own->dt.own_scope = s;
+    }
+    return s;
+}
+
+// A use node of `module` pushed onto the scope's USE list.
+inline Use_node *use(Scope *scope, Scope *module, int only = 0)
+{
+    Use_node *u = static_cast<Use_node *>(malloc90(sizeof(Use_node)));
+    *u = Use_node{module, scope->use_list, nullptr, only, 0};
+    scope->use_list = u;
+    return u;
+}
+
+// A rename (local => use) on a use node.
+inline Rename *rename_in(Use_node *u, const std::string &local, const std::string &use_name,
+                         Symbol *entity)
+{
+    Rename *r = static_cast<Rename *>(malloc90(sizeof(Rename)));
+    *r = Rename{S(local), S(use_name), entity, 0, u->renames};
+    u->renames = r;
+    return r;
+}
+
+// A reference of a name in a scope to a target.
+inline Symbol *reference(const std::string &name, Scope *scope, Symbol *target,
+                         uint8_t access = ACCESS_NONE)
+{
+    Symbol *r = sym(name, S_REFERENCE, scope);
+    r->target = target;
+    r->access = access;
+    return r;
+}
+
+} // namespace symbol_fixtures
