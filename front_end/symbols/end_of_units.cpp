@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr uint32_t T_CHARACTER = 3;
 // Marked only by the declaration analysis: the name is referenced.
 constexpr uint32_t EEATTR_DECL_REFERENCED = 0x2000;
 // The attribute bits of a data object: an unclassified name that has one
@@ -71,7 +71,7 @@ bool saves_all(const Symbol *own)
     if (u->sclass == S_MODULE || u->sclass == S_SUBMODULE) return true;
     if (u->flags & ATTR_RECURSIVE) return false;
     return is_proc_kind(u, PK_MAIN) || !recursive_option || (u->eflags & EATTR_NO_SELF_CALL) != 0 ||
-           (u->type == T_CHARACTER && u->len == int32_t(LEN_ASSUMED));
+           (u->type == DT_CHARACTER && u->len == int32_t(LEN_ASSUMED));
 }
 
 bool on_list(const Symbol_cell *list, const Symbol *s)
@@ -326,7 +326,7 @@ void settle_passed_names(Scope *s, bool report, Queued_message **queue)
             !default_init && !syntax_error)
             add_msg(queue, x, 1107, MC_WARNING);
         // A SAVEd name is static whatever the scope's SAVE-all state.
-        if (x->ai == nullptr && !(x->type == T_CHARACTER && x->len < 0) && (x->flags & ATTR_DUMMY) == 0)
+        if (x->ai == nullptr && !(x->type == DT_CHARACTER && x->len < 0) && (x->flags & ATTR_DUMMY) == 0)
             x->storage_class = s->save_all != 0 || (x->flags & ATTR_SAVE) ? 1 : 2;
     }
     current_scope = saved;
@@ -356,7 +356,7 @@ bool inside_module(const Scope *s)
 void make_reference(Symbol *x, Symbol *t)
 {
     x->sclass = S_REFERENCE;
-    x->pkind = 0;
+    x->pkind = PK_UNKNOWN;
     clear_class_fields(x);
     x->target = t;
 }

@@ -25,10 +25,10 @@ int32_t gensym_count = 0;
 // A procedure, module procedure or ENTRY of one.
 bool is_module_procedure(const Symbol *s)
 {
-    if (s->sclass == S_PROCEDURE) return s->pkind == 8;
+    if (s->sclass == S_PROCEDURE) return s->pkind == PK_MODULE;
     if (s->sclass == S_ENTRY)
         return s->entry.procedure != nullptr && s->entry.procedure->sclass == S_PROCEDURE &&
-               s->entry.procedure->pkind == 8;
+               s->entry.procedure->pkind == PK_MODULE;
     return false;
 }
 
@@ -155,14 +155,14 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
         // A function's name used as its result variable.
         bool names_result = result_variable(f) == nullptr && !is_subroutine_type(f->type);
         if (names_result && c == S_PROCEDURE) {
-            if (f->pkind == 10 || f->pkind == 11) {
+            if (f->pkind == PK_INTERFACE || f->pkind == PK_ABSTRACT) {
                 names_result = cur->own_symbol == f;  // an interface body's own name
-            } else if (f->pkind == 5 || f->pkind == 8 || f->pkind == 13) {
+            } else if (f->pkind == PK_INTERNAL || f->pkind == PK_MODULE || f->pkind == PK_SEPARATE) {
                 bool own = false;
                 for (const Scope *t = cur; t != nullptr && !own; t = t->parent)
                     own = t->own_symbol == f;
                 names_result = own;
-            } else if (f->pkind != 2) {
+            } else if (f->pkind != PK_EXTERNAL) {
                 names_result = false;
             }
         }
@@ -178,7 +178,7 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
         }
         if ((c == S_GENERIC && f->flags == 0) || c == S_MODPROC) return f;
     }
-    if (n == S_MODPROC && (is_module_procedure(f) || (c == S_PROCEDURE && f->pkind == 14)))
+    if (n == S_MODPROC && (is_module_procedure(f) || (c == S_PROCEDURE && f->pkind == PK_SEPARATE_INTERFACE)))
         return f;
     if (n == S_GENERIC) {
         if (c == S_NAME && f->type == 0 && f->flags == 0 && f->ai == nullptr) {
@@ -202,8 +202,8 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
             return g;
         }
         if (c == S_PROCEDURE) {
-            if (f->pkind == 0 && (f->flags & ATTR_DECLARED_PROC)) lookup_intrinsic(f, nullptr);
-            if (f->pkind == 6) {
+            if (f->pkind == PK_UNKNOWN && (f->flags & ATTR_DECLARED_PROC)) lookup_intrinsic(f, nullptr);
+            if (f->pkind == PK_INTRINSIC) {
                 Symbol former = *f;
                 symbol_set_type(f, S_GENERIC);
                 Symptr sp = addgen(name, S_PROCEDURE, f);
@@ -216,7 +216,7 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
                 }
                 return f;
             }
-            if (f->pkind == 3 || f->pkind == 4 || f->pkind == 7 || f->pkind == 9) {
+            if (f->pkind == PK_DUMMY || f->pkind == PK_IMPLICIT_EXTERNAL || f->pkind == PK_STMT_FN || f->pkind == PK_BLOCK_DATA) {
                 display_error_message(MC_ERROR, use ? 1036 : 1033, name);
                 return f;
             }
@@ -272,11 +272,11 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
         return f;
     }
     if (n == S_MODPROC) {
-        if (c == S_PROCEDURE && f->pkind == 6) display_error_message(MC_ERROR, 1038, name);
+        if (c == S_PROCEDURE && f->pkind == PK_INTRINSIC) display_error_message(MC_ERROR, 1038, name);
         else if (c == S_PROCEDURE &&
-                 (f->pkind == 11 || (f->pkind == 10 && (f->eeflags & EEATTR_ABSTRACT))))
+                 (f->pkind == PK_ABSTRACT || (f->pkind == PK_INTERFACE && (f->eeflags & EEATTR_ABSTRACT))))
             display_error_message(MC_ERROR, 1620, name);
-        else if (c == S_PROCEDURE && f->pkind == 12) {
+        else if (c == S_PROCEDURE && f->pkind == PK_PENDING) {
             clear_class_fields(f);
             f->sclass = S_MODPROC;
         } else if (c == S_GENERIC && f->gen.specific != nullptr &&
@@ -380,7 +380,7 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
                        (f->sclass == S_ENTRY && s->parent != nullptr &&
                         f->scope_id == s->parent->id);
         if (s->kind == SCOPE_PROGRAM_UNIT && s->own_symbol != nullptr &&
-            s->own_symbol->pkind == 13 && is_dummy_of(f, s->own_symbol)) {
+            s->own_symbol->pkind == PK_SEPARATE && is_dummy_of(f, s->own_symbol)) {
             in_host = sep_arg = true;
         } else if (belongs) {
             if (levels > 0) in_host = true;
@@ -396,7 +396,7 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
     if (f != nullptr && n == S_GENERIC && !use && via_use) {
         Symbol *e = ultimate_link_target(f);
         if (e->sclass == S_TYPE || e->sclass == S_GENERIC || is_module_procedure(e) ||
-            (e->sclass == S_PROCEDURE && e->pkind == 6 && e->len != 0)) {
+            (e->sclass == S_PROCEDURE && e->pkind == PK_INTRINSIC && e->len != 0)) {
             Symbol *r = nullptr;
             for (uint32_t i = 0; i < cur->hash_size && r == nullptr; ++i) {
                 Symbol *h = cur->hash[i];
@@ -503,13 +503,13 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
         // A dummy argument of an internal procedure of a separate module
         // procedure is seen directly.
         bool sep_internal_dummy = h != nullptr && h->own_symbol != nullptr &&
-                                  h->own_symbol->pkind == 5 && h->parent != nullptr &&
+                                  h->own_symbol->pkind == PK_INTERNAL && h->parent != nullptr &&
                                   h->parent->own_symbol != nullptr &&
-                                  h->parent->own_symbol->pkind == 13 &&
+                                  h->parent->own_symbol->pkind == PK_SEPARATE &&
                                   is_dummy_of(f, h->own_symbol);
         if (n != S_TYPE && n != S_VARIABLE && std::isalpha(static_cast<unsigned char>(
                                                   strptr_to_charp(name)[0])) &&
-            !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == 8) && !direct &&
+            !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == PK_MODULE) && !direct &&
             !sep_internal_dummy) {
             // Only a type name needs the provisional link in the using scope
             // itself; any other name gets an ordinary link there.
@@ -552,14 +552,14 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
             if (p == nullptr) {
                 p = new_sym(name, S_ENTRY, par);
             } else if ((p->sclass == S_MODPROC && p->target == nullptr) ||
-                       (p->sclass == S_PROCEDURE && p->pkind == 12) ||
-                       ((p->sclass == S_NAME || (p->sclass == S_PROCEDURE && p->pkind == 0)) &&
+                       (p->sclass == S_PROCEDURE && p->pkind == PK_PENDING) ||
+                       ((p->sclass == S_NAME || (p->sclass == S_PROCEDURE && p->pkind == PK_UNKNOWN)) &&
                         p->ai == nullptr && (p->type == 0 || is_subroutine_type(p->type)) &&
                         (p->flags & (ATTR_SAVE | ATTR_TARGET | ATTR_ALLOCATABLE | ATTR_POINTER |
                                      ATTR_OPTIONAL)) == 0 &&
                         p->access != ACCESS_NONE) ||
                        (par->kind == SCOPE_PROGRAM_UNIT &&
-                        ((p->sclass == S_PROCEDURE && p->pkind == 0) ||
+                        ((p->sclass == S_PROCEDURE && p->pkind == PK_UNKNOWN) ||
                          (p->sclass == S_NAME && p->flags == ATTR_ACTUAL_ARG)))) {
                 become_entry(p);
             } else {
@@ -682,7 +682,7 @@ Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
             symbol_set_type(f, S_TYPE);
         }
         if (!reported && !skip && n == S_ENTRY && f != parent_entry &&
-            (f->sclass == S_NAME || (f->sclass == S_PROCEDURE && f->pkind == 0) ||
+            (f->sclass == S_NAME || (f->sclass == S_PROCEDURE && f->pkind == PK_UNKNOWN) ||
              (f->sclass == S_VARIABLE && !(f->flags & ATTR_EQUIVALENCE)))) {
             if (parent_entry != nullptr) {
                 // The parent's ENTRY takes over what the name has gathered here.
@@ -754,7 +754,7 @@ Symptr addgen(Stringptr name, int sclass, Symbol *g)
         }
         if (g->gen.specific != nullptr) {
             spec = g->gen.specific;
-            if (spec->sclass == S_PROCEDURE && spec->pkind == 6 &&
+            if (spec->sclass == S_PROCEDURE && spec->pkind == PK_INTRINSIC &&
                 (spec->flags & ATTR_DECLARED_PROC))
                 display_error_message(MC_ERROR, 1038, name);
         } else if (g->gen.dtype != nullptr || sclass != S_MODPROC) {
@@ -824,7 +824,7 @@ bool in_interface_body(const Scope *cur)
 {
     const Symbol *own = cur->own_symbol;
     return cur->kind == SCOPE_PROGRAM_UNIT && own != nullptr && own->sclass == S_PROCEDURE &&
-           (own->pkind == 10 || own->pkind == 11);
+           (own->pkind == PK_INTERFACE || own->pkind == PK_ABSTRACT);
 }
 
 } // namespace
@@ -984,10 +984,10 @@ Symptr find_component(Symptr o, Stringptr name)
         display_error_message(MC_ERROR, 1801, e);
         return 0;
     }
-    if (e->sclass >= S_NAME && e->type == 0 && !(e->sclass == S_PROCEDURE && e->pkind == 6))
+    if (e->sclass >= S_NAME && e->type == 0 && !(e->sclass == S_PROCEDURE && e->pkind == PK_INTRINSIC))
         implicit_type(e, nullptr);
     bool associate = (e->eeflags & EEATTR_ASSOCIATE_NAME) != 0 || e->sclass == S_ASSOCIATE;
-    if (associate && (e->type == 0 || e->type == 7)) return 0;
+    if (associate && (e->type == 0 || e->type == DT_DERIVED)) return 0;
     bool entity = e->sclass >= S_NAME;
     bool intrinsic_type = entity && !type_is_derived(e->type);
     if (intrinsic_type &&
@@ -1060,7 +1060,7 @@ Symbol *load_generic_symbol(Stringptr name)
     Scope *cur = current_scope;
     Symbol *f = findsym(name, S_NAME);
     int decided = S_NAME;
-    bool foreign_intrinsic = f != nullptr && f->sclass == S_PROCEDURE && f->pkind == 6 &&
+    bool foreign_intrinsic = f != nullptr && f->sclass == S_PROCEDURE && f->pkind == PK_INTRINSIC &&
                              f->scope_id != cur->id;
     if (f == nullptr || f->sclass == S_GENERIC || foreign_intrinsic) decided = S_GENERIC;
     Symbol *s = f;
@@ -1086,7 +1086,7 @@ Symbol *load_generic_symbol(Stringptr name)
             g = new_sym(name, S_GENERIC, cur);
         }
         g->gen.specific = s;
-        if (s->sclass == S_PROCEDURE && s->pkind == 6) g->gen.intrinsic_specific = s;
+        if (s->sclass == S_PROCEDURE && s->pkind == PK_INTRINSIC) g->gen.intrinsic_specific = s;
         // An access statement for the name read before the generic landed
         // on the procedure; it names the generic too (PUBLIC :: F with
         // INTERFACE F ... MODULE PROCEDURE F), as set_access gives a generic
@@ -1129,7 +1129,7 @@ void import_all()
         } else if (s->sclass >= S_NAME && s->sclass <= S_MODPROC && s->sclass != S_REFERENCE &&
                    s->sclass != S_PARAMETER) {
             wanted = s->ai == nullptr && (s->flags & 0x4f437) == 0 &&
-                     !(s->sclass == S_PROCEDURE && s->pkind == 6) &&
+                     !(s->sclass == S_PROCEDURE && s->pkind == PK_INTRINSIC) &&
                      !(s->sclass == S_VARIABLE &&
                        (s->storage_class == 5 || s->storage_class == 4));
         }

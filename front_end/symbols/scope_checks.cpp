@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t T_CHARACTER = 3;
 constexpr uint32_t ATTR_RECORDED_40 = 0x40;     // recorded by the declaration analysis
 constexpr uint32_t EEATTR_DECL_800 = 0x800;     // set by the declaration analysis
 constexpr uint32_t EEATTR_DECL_2000 = 0x2000;   // set by the declaration analysis
@@ -82,7 +82,7 @@ bool local_to_scope(const Symbol *v, const Scope *s)
 
 bool is_character_len_below(const Symbol *v, int32_t limit)
 {
-    return v->type == T_CHARACTER && v->len < limit;
+    return v->type == DT_CHARACTER && v->len < limit;
 }
 
 // Storage class 1 (static) or 2 (automatic) of a local entity.
@@ -288,17 +288,17 @@ void check_unused_proc(Symbol *p, Queued_message **queue)
 
     if ((a & (ATTR_INITIALISED | ATTR_PTR_INIT_TARGET)) || assigned || nullified) return;
     switch (p->pkind) {
-    case 3: unused_dummy_procedure(p, queue); break;
-    case 4:
-        if (!wuep_option && p->type != 0 && p->type != 8) add_msg(queue, p, 1110, MC_WARNING);
+    case PK_DUMMY: unused_dummy_procedure(p, queue); break;
+    case PK_IMPLICIT_EXTERNAL:
+        if (!wuep_option && p->type != 0 && p->type != DT_SUBROUTINE) add_msg(queue, p, 1110, MC_WARNING);
         break;
-    case 6:
+    case PK_INTRINSIC:
         if (!wuip_option) add_msg(queue, p, 1111, MC_WARNING);
         break;
-    case 7:
+    case PK_STMT_FN:
         if (!wusf_option) add_msg(queue, p, 1113, MC_WARNING);
         break;
-    case 10:
+    case PK_INTERFACE:
         if (a & ATTR_DUMMY) unused_dummy_procedure(p, queue);
         else if (!wuep_option) add_msg(queue, p, 1115, MC_WARNING);
         break;
@@ -335,10 +335,10 @@ void consistency_check(Symbol *x, Queued_message **queue)
         yperr("W: Result $X of function $X has not been pointer-assigned or nullified", x, own);
 
     // 4.
-    if (is_proc && x != own && (x->pkind == 5 || x->pkind == 8 || x->pkind == 10)) return;
+    if (is_proc && x != own && (x->pkind == PK_INTERNAL || x->pkind == PK_MODULE || x->pkind == PK_INTERFACE)) return;
 
     // 5. Assumed length.
-    if (x->type == T_CHARACTER && x->len == int32_t(LEN_ASSUMED) && x->sclass != S_PARAMETER && !dummy &&
+    if (x->type == DT_CHARACTER && x->len == int32_t(LEN_ASSUMED) && x->sclass != S_PARAMETER && !dummy &&
         !(x->sclass == S_VARIABLE && x->storage_class == 19)) {
         Symbol *y = x->sclass >= S_NAME && x->result_of != nullptr ? x->result_of : x;
         int n = 0;
@@ -347,10 +347,10 @@ void consistency_check(Symbol *x, Queued_message **queue)
             n = 1130;
         } else if (y->sclass == S_PROCEDURE) {
             if (y->eeflags & (EEATTR_RETURNS_PROC_PTR | EEATTR_PROC_POINTER)) n = 5653;
-            else if (y->pkind == 4 || (y->pkind == 10 && (y->flags & ATTR_DUMMY) == 0)) n = 4842;
-            else if (y->pkind == 5) n = 1124;
-            else if (y->pkind == 6) n = 1126;
-            else if (y->pkind == 8) n = 1125;
+            else if (y->pkind == PK_IMPLICIT_EXTERNAL || (y->pkind == PK_INTERFACE && (y->flags & ATTR_DUMMY) == 0)) n = 4842;
+            else if (y->pkind == PK_INTERNAL) n = 1124;
+            else if (y->pkind == PK_INTRINSIC) n = 1126;
+            else if (y->pkind == PK_MODULE) n = 1125;
             else if (y->ai != nullptr || x->ai != nullptr) n = 1127;
             else if ((y->flags | x->flags) & ATTR_POINTER) n = 1128;
             else if (y->flags & ATTR_RECURSIVE) n = 1129;
@@ -372,8 +372,8 @@ void consistency_check(Symbol *x, Queued_message **queue)
         add_msg(queue, x, x->ai != nullptr ? 1132 : 1133, MC_ERROR_U);
 
     // 8. The function value.
-    if (x == own && is_proc && x->pkind != 6 && x->pkind != 10 && x->pkind < 14 &&
-        !(x->pkind == 4 && x->access != ACCESS_NONE) && x->type != 8 && x->type != 17 &&
+    if (x == own && is_proc && x->pkind != PK_INTRINSIC && x->pkind != PK_INTERFACE && x->pkind < PK_SEPARATE_INTERFACE &&
+        !(x->pkind == PK_IMPLICIT_EXTERNAL && x->access != ACCESS_NONE) && x->type != DT_SUBROUTINE && x->type != DT_SUBROUTINE_2 &&
         !in_notpresent_module) {
         if ((ee & EEATTR_RETURNS_PROC_PTR) == 0) {
             if ((a & 0x82000028u) == ATTR_POINTER && (ee & (EEATTR_ALLOCATED | EEATTR_NULLIFIED)) == 0)
@@ -389,12 +389,12 @@ void consistency_check(Symbol *x, Queued_message **queue)
         // 9. The result variable.
         bool given = false;
         bool entries = (own->flags & ATTR_HAS_ENTRIES) != 0;
-        if (own->pkind != 10 && own->pkind != 14 && (a & 0x305910e8u) == 0 && !entries &&
+        if (own->pkind != PK_INTERFACE && own->pkind != PK_SEPARATE_INTERFACE && (a & 0x305910e8u) == 0 && !entries &&
             !default_initialised_type(x)) {
             add_msg2(queue, x, own, 1136, MC_WARNING);
             given = true;
         }
-        if (!given && own->pkind != 10 && !entries && (a & 0x82000028u) == ATTR_POINTER &&
+        if (!given && own->pkind != PK_INTERFACE && !entries && (a & 0x82000028u) == ATTR_POINTER &&
             (ee & (EEATTR_ALLOCATED | EEATTR_NULLIFIED)) == 0)
             add_msg2(queue, x, own, 1137, MC_WARNING);
     }
@@ -418,8 +418,8 @@ void consistency_check(Symbol *x, Queued_message **queue)
     }
 
     // 13. INTENT(OUT) never set.
-    if (!wuda_option && own != nullptr && own->sclass == S_PROCEDURE && own->pkind != 10 &&
-        own->pkind != 14 && !in_notpresent_module && x->sclass == S_VARIABLE &&
+    if (!wuda_option && own != nullptr && own->sclass == S_PROCEDURE && own->pkind != PK_INTERFACE &&
+        own->pkind != PK_SEPARATE_INTERFACE && !in_notpresent_module && x->sclass == S_VARIABLE &&
         x->intent == INTENT_OUT && (a & 0xb01900c8u) == 0 &&
         (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_NULLIFIED)) == 0 &&
         (type_flags_of(x) & (TF_DEFAULT_INIT | TF_ALLOCATABLE_COMPONENT)) == 0 && !syntax_error)
@@ -516,7 +516,7 @@ namespace {
 bool generic_like(const Symbol *e)
 {
     return e->sclass == S_GENERIC ||
-           (e->sclass == S_PROCEDURE && e->pkind == 6 && e->proc.intrinsic_index != 0);
+           (e->sclass == S_PROCEDURE && e->pkind == PK_INTRINSIC && e->proc.intrinsic_index != 0);
 }
 
 Symbol *same_entity(Symbol *e) { return e != nullptr ? ultimate_target(e) : nullptr; }
@@ -617,7 +617,7 @@ void check_namesym(Symbol *r, Queued_message **list)
             return;
         }
         symbol_set_type(r, S_VARIABLE);
-        if (r->ai == nullptr && !(r->type == T_CHARACTER && r->len == int32_t(LEN_ASSUMED)) &&
+        if (r->ai == nullptr && !(r->type == DT_CHARACTER && r->len == int32_t(LEN_ASSUMED)) &&
             !has_len_type_params(r))
             r->storage_class = local_storage_class(s);
         bool check = is_module(s)      ? r->access == ACCESS_PRIVATE && !module_not_present(s)

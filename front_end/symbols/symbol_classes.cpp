@@ -195,7 +195,7 @@ bool names_own_result(const Symbol *s)
     if (s->sclass == S_PROCEDURE) {
         if (result_variable(s) != nullptr || (s != own && s != pown)) return false;
         switch (s->pkind) {
-        case 2: case 5: case 8: case 10: case 13: return true;
+        case PK_EXTERNAL: case PK_INTERNAL: case PK_MODULE: case PK_INTERFACE: case PK_SEPARATE: return true;
         default: return false;
         }
     }
@@ -216,7 +216,7 @@ void symbol_set_type(Symbol *s, int n)
         settyp_direct(s, n);
         return;
     }
-    if (c == S_PROCEDURE && s->pkind == 6 && n == S_GENERIC) {
+    if (c == S_PROCEDURE && s->pkind == PK_INTRINSIC && n == S_GENERIC) {
         uint8_t access = s->access;
         s->sclass = S_GENERIC;
         clear_class_fields(s);
@@ -256,7 +256,7 @@ bool may_not_recurse(const Symbol *p)
     if (p->sclass == S_MODULE || p->sclass == S_SUBMODULE) return true;
     if (has_flag(p, ATTR_RECURSIVE)) return false;
     return is_proc_kind(p, 1) || recursive_option == 0 || (p->eflags & EATTR_NO_SELF_CALL) != 0 ||
-           (p->type == 3 && p->len == LEN_ASSUMED);
+           (p->type == DT_CHARACTER && p->len == LEN_ASSUMED);
 }
 
 void recursion_checks(Symbol *s)
@@ -323,7 +323,7 @@ bool check_pointer(Symbol *s)
     else if (s->coai != nullptr) display_error_message(MC_ERROR, 1896, s, "POINTER");
     else if (is_proc_kind(s, 6)) report(MC_ERROR, 1283, s);
     else if (is_proc_kind(s, 7)) report(MC_ERROR, 1284, s);
-    else if ((is_proc(s) && has_flag(s, ATTR_DECLARED_PROC) && (s->pkind == 3 || s->pkind == 4)) ||
+    else if ((is_proc(s) && has_flag(s, ATTR_DECLARED_PROC) && (s->pkind == PK_DUMMY || s->pkind == PK_IMPLICIT_EXTERNAL)) ||
              foreign_interface_body(s)) {
         sym_eeflag(s, EEATTR_PROC_POINTER);
         return false;
@@ -367,7 +367,7 @@ void check_allocatable(Symbol *s)
     else if (own_subroutine(s)) display_error_message(MC_ERROR, 1936, s, "ALLOCATABLE");
     else if (is_proc(s)) {
         switch (s->pkind) {
-        case 2: case 5: case 8: case 10: case 13: case 14:
+        case PK_EXTERNAL: case PK_INTERNAL: case PK_MODULE: case PK_INTERFACE: case PK_SEPARATE: case PK_SEPARATE_INTERFACE:
             report(MC_EXTENSION_F2003_98, 1296, s);
             break;
         default: display_error_message(MC_ERROR, 1821, s);
@@ -379,7 +379,7 @@ void check_initialised(Symbol *s)
 {
     bool checked = true;
     if (is_dummy(s)) report(MC_ERROR, 1302, s);
-    else if (is_proc(s) && s->pkind != 4 && s->pkind != 10) report(MC_ERROR, 1303, s);
+    else if (is_proc(s) && s->pkind != PK_IMPLICIT_EXTERNAL && s->pkind != PK_INTERFACE) report(MC_ERROR, 1303, s);
     else if (has_flag(s, ATTR_ALLOCATABLE)) {
         if (s->sclass != S_PARAMETER) report(MC_ERROR, 1304, s);
     } else if (s->result_of != nullptr) report(MC_ERROR, 1305, s);
@@ -393,7 +393,7 @@ void check_initialised(Symbol *s)
         if (s->sclass == S_PARAMETER) {
             if (scope_of(s) == current_scope) report(MC_ERROR, 1308, s);
             checked = true;
-        } else if (s->ai == nullptr && s->type != 3 && s->type != 5 && !type_is_derived(s->type)) {
+        } else if (s->ai == nullptr && s->type != DT_CHARACTER && s->type != DT_COMPLEX && !type_is_derived(s->type)) {
             report(MC_ERROR, 1309, s);
             checked = true;
         }
@@ -445,7 +445,7 @@ bool check_bit(Symbol *s, uint32_t b)
     case ATTR_INITIALISED: check_initialised(s); break;
     case ATTR_INVOKED: recursion_checks(s); break;
     case ATTR_DECLARED_PROC:
-        if (is_proc(s) && has_flag(s, ATTR_POINTER) && (s->pkind == 3 || s->pkind == 4)) {
+        if (is_proc(s) && has_flag(s, ATTR_POINTER) && (s->pkind == PK_DUMMY || s->pkind == PK_IMPLICIT_EXTERNAL)) {
             s->flags &= ~ATTR_POINTER;
             sym_eeflag(s, EEATTR_PROC_POINTER);
         }
@@ -549,7 +549,7 @@ void flag(Symptr sp, uint32_t b)
     Symbol *r = result_variable(s);
     if (r != nullptr) {
         if (s->sclass == S_PROCEDURE && !is_dummy(s) && (b & 0xffb0be33u) &&
-            (s->pkind != 10 || own_of(current_scope) == s))
+            (s->pkind != PK_INTERFACE || own_of(current_scope) == s))
             display_error_message(MC_ERROR, 1262, sp, r->name);
         else if (s->sclass == S_ENTRY && (b & 0xffb4be33u))
             display_error_message(MC_ERROR, 1263, sp, r->name);
@@ -772,7 +772,7 @@ void sym_eeflag(Symbol *s, uint32_t b)
         else if (s->sclass == S_PARAMETER) display_error_message(MC_ERROR, 1185, s, "PROTECTED");
         break;
     case EEATTR_TYPE_BOUND:
-        if (is_proc(s) && is_dummy(s) && s->pkind != 3) display_error_message(MC_ERROR, 1704, s);
+        if (is_proc(s) && is_dummy(s) && s->pkind != PK_DUMMY) display_error_message(MC_ERROR, 1704, s);
         break;
     case EEATTR_PROC_POINTER: record = eeflag_proc_pointer(s); break;
     case EEATTR_VOLATILE:

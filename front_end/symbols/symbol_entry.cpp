@@ -125,7 +125,7 @@ Symptr ideclare_symbol(Stringptr name, int sclass)
         Symbol *p = s->own_symbol;
         if (r->flags & ATTR_DUMMY) {
             display_error_message(MC_ERROR, 1041, name);
-        } else if (p != nullptr && (p->type == 8 || p->type == 17)) {
+        } else if (p != nullptr && (p->type == DT_SUBROUTINE || p->type == DT_SUBROUTINE_2)) {
             if (r->type != 0 && (r->flags & ATTR_EXPLICIT_TYPE))
                 display_error_message(MC_ERROR, 1042, name, p->name);
             r->type = p->type;
@@ -206,7 +206,7 @@ Symptr create_hidden_intrinsic(int32_t n)
     char text[40];
     std::snprintf(text, sizeof text, "_HIDDEN_INTRINSIC_%d", int(n));
     Symbol *s = declare_symbol(mkstring(text), S_PROCEDURE);
-    s->pkind = 6;
+    s->pkind = PK_INTRINSIC;
     s->len = n;
     return find_symptr(s);
 }
@@ -293,7 +293,7 @@ void find_forward_reference_to_modproc(Symbol *f, Symbol *m, Scope *scope)
     if (r == nullptr) return;
     bool link = r->sclass == S_REFERENCE || r->sclass == S_HOSTREF;
     Symbol *t = link ? ultimate_link_target(r) : nullptr;
-    if ((r->sclass == S_PROCEDURE && (r->pkind == 0 || r->pkind == 12)) ||
+    if ((r->sclass == S_PROCEDURE && (r->pkind == PK_UNKNOWN || r->pkind == PK_PENDING)) ||
         (r->sclass == S_NAME && (r->flags & 0x3051F4E3u) == 0 &&
          ((r->flags & (ATTR_ACTUAL_ARG | ATTR_PTR_INIT_TARGET)) || (r->eeflags & 0x2000)))) {
         r->sclass = S_NAME;
@@ -308,7 +308,7 @@ void find_forward_reference_to_modproc(Symbol *f, Symbol *m, Scope *scope)
         if (t->sclass == S_GENERIC && t->gen.specific == m) return;
     }
     if (r->sclass == S_HOSTREF) {
-        if (t == m || (t->sclass == S_PROCEDURE && t->pkind == 14 && m->pkind == 13 &&
+        if (t == m || (t->sclass == S_PROCEDURE && t->pkind == PK_SEPARATE_INTERFACE && m->pkind == PK_SEPARATE &&
                        m->proc.interface == find_symptr(t)))
             resolve_as_host(r);
         return;

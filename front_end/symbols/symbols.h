@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/type_codes.h"
+
 #include "core/arrayinfo.h"
 #include "core/uindex.h"
 
