@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "core/settings.h"
 #include "core/string_table.h"
@@ -87,30 +88,30 @@ inline Inode node(uint32_t ntype, uint32_t code, Shapeptr shape = 0, uint32_t le
 // Constant scalars, each stored the way the value store holds its kind.
 inline Inode int_scalar(uint32_t code, int64_t v)
 {
-    Inode n = node(114, code);
+    Inode n = node(N_INTEGER_LITERAL, code);
     store_iscalar(n, v);
     return n;
 }
 inline Inode real_scalar(float v)
 {
-    Inode n = node(117, CD_REAL4);
+    Inode n = node(N_REAL_LITERAL, CD_REAL4);
     store_fscalar(n, v);
     return n;
 }
 inline Inode double_scalar(double v)
 {
-    Inode n = node(119, CD_REAL8);
+    Inode n = node(N_DOUBLE_LITERAL, CD_REAL8);
     store_dscalar(n, v);
     return n;
 }
 inline Inode ddreal_scalar(double hi, double lo)
 {
-    Inode n = node(117, CD_DDREAL);
+    Inode n = node(N_REAL_LITERAL, CD_DDREAL);
     store_ddscalar(n, hi, lo);
     return n;
 }
 // A half scalar held as the single given (which need not be a half value).
-inline Inode half_scalar(float v, uint32_t ntype = 117)
+inline Inode half_scalar(float v, uint32_t ntype = N_REAL_LITERAL)
 {
     Inode n = node(ntype, CD_HREAL);
     store_hscalar(n, v);
@@ -118,31 +119,31 @@ inline Inode half_scalar(float v, uint32_t ntype = 117)
 }
 inline Inode complex_scalar(float re, float im)
 {
-    Inode n = node(117, CD_COMPLEX4);
+    Inode n = node(N_REAL_LITERAL, CD_COMPLEX4);
     store_cscalar(n, Complex{re, im});
     return n;
 }
 inline Inode dcomplex_scalar(double re, double im)
 {
-    Inode n = node(117, CD_COMPLEX8);
+    Inode n = node(N_REAL_LITERAL, CD_COMPLEX8);
     store_dcscalar(n, re, im);
     return n;
 }
 inline Inode ddcomplex_scalar(DDComplex v)
 {
-    Inode n = node(117, CD_DDCOMPLEX);
+    Inode n = node(N_REAL_LITERAL, CD_DDCOMPLEX);
     store_ddcscalar(n, v);
     return n;
 }
 inline Inode hcomplex_scalar(uint16_t re, uint16_t im)
 {
-    Inode n = node(117, CD_HCOMPLEX);
+    Inode n = node(N_REAL_LITERAL, CD_HCOMPLEX);
     store_hcscalar(n, HComplex(re | uint32_t(im) << 16));
     return n;
 }
 inline Inode char_scalar(uint32_t code, const void *units, uint32_t length, size_t unit_size)
 {
-    Inode n = node(118, code, 0, length);
+    Inode n = node(N_CHARACTER_LITERAL, code, 0, length);
     void *p = malloc90(length * unit_size);
     if (length) std::memcpy(p, units, length * unit_size);
     store_valuep(n, p);
@@ -159,7 +160,7 @@ template <class T>
 Inode array(uint32_t code, const std::vector<T> &elements, Shapeptr shape = 0, uint32_t length = 0)
 {
     if (shape == 0) shape = elements.empty() ? mkshape(Shape_record{1, {0}}) : mkvshape(int64_t(elements.size()));
-    Inode n = node(157, code, shape, length);
+    Inode n = node(N_ARRAY_CONSTRUCTOR, code, shape, length);
     void *p = malloc90(elements.size() * sizeof(T));
     if (!elements.empty()) std::memcpy(p, elements.data(), elements.size() * sizeof(T));
     store_valuep(n, p);
@@ -172,6 +173,33 @@ template <class T> std::vector<T> elements(Inode n, int64_t count)
     std::vector<T> v(static_cast<size_t>(count));
     if (count > 0) std::memcpy(v.data(), get_valuep(n), size_t(count) * sizeof(T));
     return v;
+}
+
+// A BOZ literal of text `text` (its first character the letter) held as
+// an integer of the given code.
+inline Inode boz_scalar(uint32_t code, int64_t v, const char *text)
+{
+    Inode n = node(N_BOZ_LITERAL, code);
+    tree_node(n)->type = DT_BOZ;
+    tree_node(n)->down = -int64_t(mkstring(text));
+    store_iscalar(n, v);
+    return n;
+}
+
+// A result node of a cdtype with its kind word, and a shape for an array.
+inline Inode result_node(uint32_t code, Shapeptr shape = 0, uint32_t length = 0, uint32_t ntype = N_FUNCTION_REFERENCE)
+{
+    Inode n = node(ntype, code, shape, length);
+    tree_node(n)->kind = uint32_t(find_kind(code));
+    return n;
+}
+
+// The bytes of one element in element format.
+template <class T> std::vector<unsigned char> bytes_of(const T &v)
+{
+    std::vector<unsigned char> b(sizeof(T));
+    std::memcpy(b.data(), &v, sizeof(T));
+    return b;
 }
 
 inline void fix_kinds(bool byte_numbering)
