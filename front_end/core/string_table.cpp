@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include "core/alloc.h"
@@ -310,6 +311,16 @@ const char *strptr_to_charp(Stringptr h)
             return area[b].text + offset;
     }
     invalid_string_pointer(h);
+}
+
+bool is_string_table_text(const void *p)
+{
+    const std::less<const void *> before;
+    for (int32_t b = 0; b < area_nblocks; ++b) {
+        const char *text = area[b].text;
+        if (text != nullptr && !before(p, text) && before(p, text + area[b].used)) return true;
+    }
+    return false;
 }
 
 void evalc(Stringptr h, const char **text, int32_t *length)

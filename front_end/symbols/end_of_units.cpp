@@ -2,6 +2,7 @@
 // that settle what the names of contained procedures mean once every
 // sibling and module procedure is known.
 #include "symbols/end_of_units.h"
+#include "core/parse_tree.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -34,12 +36,6 @@
 
 namespace {
 
-constexpr uint32_t T_CHARACTER = 3;
-// Marked only by the declaration analysis: the name is referenced.
-constexpr uint32_t EEATTR_DECL_REFERENCED = 0x2000;
-// The attribute bits of a data object: an unclassified name that has one
-// of them is no procedure of the host, whatever it is used as.
-constexpr uint32_t DATA_OBJECT_MASK = 0x3051F4E3u;
 
 
 // The own scope of a procedure, or null when it has none.
@@ -71,7 +67,7 @@ bool saves_all(const Symbol *own)
     if (u->sclass == S_MODULE || u->sclass == S_SUBMODULE) return true;
     if (u->flags & ATTR_RECURSIVE) return false;
     return is_proc_kind(u, PK_MAIN) || !recursive_option || (u->eflags & EATTR_NO_SELF_CALL) != 0 ||
-           (u->type == T_CHARACTER && u->len == int32_t(LEN_ASSUMED));
+           (u->type == DT_CHARACTER && u->len == int32_t(LEN_ASSUMED));
 }
 
 bool on_list(const Symbol_cell *list, const Symbol *s)
@@ -326,7 +322,7 @@ void settle_passed_names(Scope *s, bool report, Queued_message **queue)
             !default_init && !syntax_error)
             add_msg(queue, x, 1107, MC_WARNING);
         // A SAVEd name is static whatever the scope's SAVE-all state.
-        if (x->ai == nullptr && !(x->type == T_CHARACTER && x->len < 0) && (x->flags & ATTR_DUMMY) == 0)
+        if (x->ai == nullptr && !(x->type == DT_CHARACTER && x->len < 0) && (x->flags & ATTR_DUMMY) == 0)
             x->storage_class = s->save_all != 0 || (x->flags & ATTR_SAVE) ? 1 : 2;
     }
     current_scope = saved;
@@ -356,7 +352,7 @@ bool inside_module(const Scope *s)
 void make_reference(Symbol *x, Symbol *t)
 {
     x->sclass = S_REFERENCE;
-    x->pkind = 0;
+    x->pkind = PK_UNKNOWN;
     clear_class_fields(x);
     x->target = t;
 }
@@ -420,7 +416,7 @@ void settle_sibling_names(Symbol *p, Scope *ps, Symbol_cell *siblings, Sibling_i
             continue;
         }
         bool pending_proc = is_proc_kind(x, PK_UNKNOWN);
-        bool plain_name = x->sclass == S_NAME && x->ai == nullptr && (x->flags & DATA_OBJECT_MASK) == 0;
+        bool plain_name = x->sclass == S_NAME && x->ai == nullptr && (x->flags & ATTR_DATA_OBJECT) == 0;
         if (!pending_proc && !plain_name) continue;
         if (x->flags & ATTR_ACTUAL_ARG) {
             add_msg2(queue, x, p, 1153, MC_EXTENSION_F2008);
@@ -872,8 +868,8 @@ void set_maybe_stmt_fn(Symptr sp, Inode definition)
         // line in its low 20 bits.
         uint32_t place = get_place();
         Place_cell *cell = static_cast<Place_cell *>(malloc90(sizeof(Place_cell)));
-        cell->file = place >> 20;
-        cell->line = place & 0xFFFFFu;
+        cell->file = place_file(place);
+        cell->line = place_line(place);
         cell->next = nullptr;
         cell->node = 0;
         Place_cell **at = &s->proc.stmtfn_defn;

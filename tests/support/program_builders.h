@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "core/arrayinfo.h"
 #include "symbols/symbol_classes.h"
 #include "symbols/symbols.h"
@@ -14,7 +15,6 @@
 
 namespace program_builders {
 
-constexpr uint32_t INTEGER = 1, REAL = 2, CHARACTER = 3, SUBROUTINE = 8;
 
 inline Type_spec of(uint32_t type, int64_t len = 0, int64_t kind = 0)
 {
