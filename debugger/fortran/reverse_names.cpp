@@ -182,7 +182,12 @@ Symbol *unmangle(std::string text)
     if (current_scope == nullptr) current_scope = global_scope;
     Symbol *r = nullptr;
     if (upper(text) == "MAIN") {
-        if (program_name != 0) r = findsym(program_name, S_NAME);
+        // The main program from any scope: it is global, as every other
+        // name is sought globally when the current scope does not have it.
+        if (program_name != 0) {
+            r = findsym(program_name, S_NAME);
+            if (r == nullptr) r = find_in_scope(program_name, S_NAME, global_scope, 1, 0);
+        }
         if (r != nullptr) r = ultimate_link_target(r);
     } else {
         r = unmangle_here(std::move(text));

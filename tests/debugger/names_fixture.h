@@ -16,6 +16,7 @@
 #include "commands/command_table.h"
 #include "core/arrayinfo.h"
 #include "core/settings.h"
+#include "core/type_codes.h"
 #include "fortran/names.h"
 #include "reader/info_reader.h"
 #include "symbol_fixtures.h"
@@ -196,6 +197,65 @@ protected:
     }
 
     FILE *captured = nullptr;
+};
+
+// subroutine SUB(K) with locals, COMMON, EQUIVALENCE, SAVE and frame
+// variables and the internal procedure INNER; subroutine OTHER; program
+// PROG with INNER and type T; an unnamed main program with INNER and T;
+// module M with V, F (and F's internal G), type T and EQUIVALENCE member E;
+// module M_1 with F_1; the subroutine MY_SUB.
+class Small_program : public Names {
+protected:
+    void SetUp() override
+    {
+        Names::SetUp();
+        sub_scope = procedure(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE, &sub);
+        other_scope = procedure(global_scope, "OTHER", PK_EXTERNAL, DT_SUBROUTINE, nullptr);
+        x = variable("X", sub_scope, SC_AUTOMATIC);
+        k = variable("K", sub_scope, SC_DUMMY, ATTR_DUMMY, DT_INTEGER);
+        add_dummy(sub, k);
+        blk = sym("BLK", S_COMMON, sub_scope);
+        blank = sym("$common", S_COMMON, sub_scope);
+        c = variable("C", sub_scope, SC_COMMON);
+        c->target = blk;
+        cb = variable("CB", sub_scope, SC_COMMON);
+        cb->target = blank;
+        eq = variable("EQ", sub_scope, SC_EQUIVALENCE);
+        eq->var.equiv_group = 3;
+        saved = variable("S", sub_scope, SC_SAVED);
+        saved14 = variable("S14", sub_scope, SC_SAVED_14);
+        framed = variable("Y", sub_scope, SC_FRAME, ATTR_INNER_REF);
+        framed13 = variable("Y13", sub_scope, SC_FRAME_13);
+        framed15 = variable("Y15", sub_scope, SC_FRAME_15);
+        inner_ref = variable("HV", sub_scope, SC_INNER_REF, ATTR_INNER_REF);
+        sub_inner_scope = procedure(sub_scope, "INNER", PK_INTERNAL, DT_SUBROUTINE, &sub_inner);
+
+        prog_scope = procedure(global_scope, "PROG", PK_MAIN, DT_UNKNOWN, &prog);
+        procedure(prog_scope, "INNER", PK_INTERNAL, DT_SUBROUTINE, &prog_inner);
+        prog_type = sym("T", S_TYPE, prog_scope);
+        main_scope = procedure(global_scope, "$main$", PK_MAIN, DT_UNKNOWN, &unnamed);
+        procedure(main_scope, "INNER", PK_INTERNAL, DT_SUBROUTINE, &main_inner);
+        main_type = sym("T", S_TYPE, main_scope);
+
+        m_scope = module("M", &m);
+        v = variable("V", m_scope, SC_STATIC);
+        v->access = ACCESS_PUBLIC;
+        f_scope = procedure(m_scope, "F", PK_MODULE, DT_REAL, &f);
+        procedure(f_scope, "G", PK_INTERNAL, DT_SUBROUTINE, &g);
+        m_type = sym("T", S_TYPE, m_scope);
+        m_eq = variable("E", m_scope, SC_EQUIVALENCE);
+        m_eq->var.equiv_group = 2;
+        m1_scope = module("M_1", &m1);
+        procedure(m1_scope, "F_1", PK_MODULE, DT_REAL, &f1);
+        procedure(global_scope, "MY_SUB", PK_EXTERNAL, DT_SUBROUTINE, &my_sub);
+        a_b = variable("A_B", sub_scope, SC_INNER_REF);  // kind byte 8, no inner reference
+    }
+
+    Scope *sub_scope, *other_scope, *sub_inner_scope, *prog_scope, *main_scope, *m_scope, *f_scope,
+        *m1_scope;
+    Symbol *sub, *x, *k, *blk, *blank, *c, *cb, *eq, *saved, *saved14, *framed, *framed13,
+        *framed15, *inner_ref, *sub_inner, *prog, *prog_inner, *prog_type, *unnamed, *main_inner,
+        *main_type, *m, *v, *f, *g, *m_type, *m_eq, *m1, *f1, *my_sub, *a_b;
 };
 
 } // namespace names_fixture
