@@ -239,7 +239,11 @@ bool command_pass()
         line = "quit\n";
         echo = false;
     }
-    if (echo) std::fputs(line.c_str(), screen);
+    if (echo) {
+        // The last line of a file may lack its newline; the echo has one.
+        std::fputs(line.c_str(), screen);
+        if (line.empty() || line.back() != '\n') std::fputc('\n', screen);
+    }
     if (debug != nullptr) std::fprintf(debug, "read_tty>%s", line.c_str());
     std::snprintf(in_buff, sizeof in_buff, "%s", line.c_str());
     parse_tty(in_buff, dbx_buff, &reply_mode);
