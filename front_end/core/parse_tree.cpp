@@ -187,8 +187,7 @@ Inode PT_new(uint32_t ntype, Inode d1)
     if (int32_t(d1) < 0) Panic("PT_new: invalid daughter");
     if (d1 == 0) return PT_create(ntype, 0);
 
-    Tree_node *d = tree_node(d1);
-    if (d->up != 0) PT_orphan(d1);
+    PT_detach(d1);
     Inode node = PT_create(ntype, d1);
 
     // A daughter without a parent may head a list of siblings, all of which

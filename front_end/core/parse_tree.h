@@ -8,6 +8,17 @@
 
 #include "core/uindex.h"
 
+// A source place word: the file index above the line, the line in the low
+// PLACE_LINE_BITS bits.
+constexpr uint32_t PLACE_LINE_BITS = 20;
+constexpr uint32_t PLACE_LINE_MASK = (1u << PLACE_LINE_BITS) - 1;
+inline uint32_t place_file(uint32_t place) { return place >> PLACE_LINE_BITS; }
+inline uint32_t place_line(uint32_t place) { return place & PLACE_LINE_MASK; }
+inline uint32_t make_place(uint32_t file, uint32_t line)
+{
+    return (file << PLACE_LINE_BITS) | (line & PLACE_LINE_MASK);
+}
+
 struct Tree_node {
     int64_t down;     // first daughter's Inode, 0 for none, or in a leaf minus its handle
     uint32_t length;  // length word
@@ -31,7 +42,11 @@ struct Tree_node {
 static_assert(sizeof(Tree_node) == 56, "tree nodes are 56 bytes");
 
 // Flag bits, as positions within `flags` (word bit 16 + k).
-constexpr uint32_t NODE_FLAG_CONSTANT = 1u << 0;
+constexpr uint32_t NODE_FLAG_CONSTANT = 1u << 0;     // the value is known (in the value store)
+constexpr uint32_t NODE_FLAG_POLYMORPHIC = 1u << 1;
+constexpr uint32_t NODE_FLAG_PROCEDURE = 1u << 2;    // the node names a procedure
+constexpr uint32_t NODE_FLAG_POINTER = 1u << 3;      // a pointer designator or result
+constexpr uint32_t NODE_FLAG_ALLOCATABLE = 1u << 4;  // an allocatable designator or result
 
 constexpr uint32_t TREE_CHUNK_NODES = 4096;
 constexpr uint32_t TREE_CHUNKS = 8190;
@@ -102,6 +117,9 @@ void PT_set_top_for_testing(uint32_t top, uint32_t free_head);
 
 // Edits.
 void PT_orphan(Inode node);
+// Takes the node out of wherever it is linked: from its parent, or from a
+// list without a parent of which it is not the head; it is then alone.
+void PT_detach(Inode node);
 void PT_addprev(Inode at, Inode node);
 void PT_addnext(Inode at, Inode node);
 Inode PT_addsub(Inode parent, Inode node);

@@ -109,9 +109,39 @@ void PT_orphan(Inode node)
     p->up = 0;
 }
 
+// A member of a list without a parent that is not its head: its prev names
+// a node whose next continues to it.  (A head's prev names itself, or the
+// list's last member, whose next is 0.)
+static bool inside_parentless_list(const Tree_node *n, Inode node)
+{
+    return n->up == 0 && n->prev != node && n->prev != 0 && tree_node(n->prev)->next == node;
+}
+
+void PT_detach(Inode node)
+{
+    Tree_node *n = tree_node(node);
+    if (n->up != 0) {
+        PT_orphan(node);
+        return;
+    }
+    if (!inside_parentless_list(n, node)) return;
+    Inode prev = n->prev, next = n->next;
+    tree_node(prev)->next = next;
+    if (next != 0) tree_node(next)->prev = prev;
+    // The head may name the node as the list's last member.
+    Inode head = prev;
+    for (uint64_t steps = 0; inside_parentless_list(tree_node(head), head); ++steps) {
+        if (steps > TREE_MAX_NODE) Panic("PT_detach: list runs in a circle");
+        head = tree_node(head)->prev;
+    }
+    if (tree_node(head)->prev == node) tree_node(head)->prev = prev;
+    n->next = 0;
+    n->prev = node;
+}
+
 void PT_addprev(Inode at, Inode node)
 {
-    if (tree_node(node)->up != 0) PT_orphan(node);
+    PT_detach(node);
     Tree_node *a = tree_node(at);
     Tree_node *n = tree_node(node);
     Inode at_prev = a->prev;
@@ -132,7 +162,7 @@ void PT_addprev(Inode at, Inode node)
 
 void PT_addnext(Inode at, Inode node)
 {
-    if (tree_node(node)->up != 0) PT_orphan(node);
+    PT_detach(node);
     Tree_node *a = tree_node(at);
     Tree_node *n = tree_node(node);
     Inode parent = a->up;
@@ -151,9 +181,9 @@ void PT_addnext(Inode at, Inode node)
 Inode PT_addsub(Inode parent, Inode node)
 {
     Tree_node *par = tree_node(parent);
-    // A node is never linked in two places: one that still has a parent
-    // leaves it first.
-    if (tree_node(node)->up != 0) PT_orphan(node);
+    // A node is never linked in two places: one that still has a parent,
+    // or a place in a list, leaves it first.
+    PT_detach(node);
     Tree_node *n = tree_node(node);
     if (par->down > 0) {
         Inode first = Inode(par->down);

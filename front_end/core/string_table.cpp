@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include "core/alloc.h"
@@ -69,6 +70,8 @@ int32_t area_nblocks = 0;
 Hash_slot *htable = nullptr;
 int32_t hash_size = 0;
 int32_t hash_mask = 0;
+// Collision steps taken by lookups since the table was set up.
+uint64_t collision_steps = 0;
 int32_t hash_full = 0;
 int32_t nstrings = 0;
 
@@ -134,6 +137,7 @@ inline Hash_slot *probe(const char *text, int32_t length, Text_key k)
     if (s->handle == 0 || holds(*s, text, length, k)) return s;
     uint32_t step = probe_step(k.step_hash, hash_mask);
     for (;;) {
+        ++collision_steps;
         slot = (slot + step) & mask;
         s = &htable[slot];
         if (s->handle == 0 || holds(*s, text, length, k)) return s;
@@ -250,6 +254,7 @@ void init_stringtab()
     hash_mask = INITIAL_HASH_SIZE - 1;
     hash_full = INITIAL_HASH_FULL;
     nstrings = 0;
+    collision_steps = 0;
     htable = new_hash_array(hash_size);
     area_nblocks = INITIAL_BLOCKS;
     area = static_cast<Text_block *>(malloc90(uint64_t(area_nblocks) * sizeof(Text_block)));
@@ -310,6 +315,16 @@ const char *strptr_to_charp(Stringptr h)
             return area[b].text + offset;
     }
     invalid_string_pointer(h);
+}
+
+bool is_string_table_text(const void *p)
+{
+    const std::less<const void *> before;
+    for (int32_t b = 0; b < area_nblocks; ++b) {
+        const char *text = area[b].text;
+        if (text != nullptr && !before(p, text) && before(p, text + area[b].used)) return true;
+    }
+    return false;
 }
 
 void evalc(Stringptr h, const char **text, int32_t *length)
@@ -397,3 +412,5 @@ void inistr_()
     init_stringtab();
     for (const Predefined &p : predefined) *p.handle = mkstring(p.text);
 }
+
+uint64_t string_table_collision_steps() { return collision_steps; }

@@ -10,9 +10,14 @@ Stringptr mkstring(const char *text);
 Stringptr find_string(const char *text);
 int32_t hash(const char *text, int32_t length);
 const char *strptr_to_charp(Stringptr h);
+// Whether p points into the text of an interned string.
+bool is_string_table_text(const void *p);
 void evalc(Stringptr h, const char **text, int32_t *length);
 const char *getstring(Stringptr h, char *buffer, int32_t *length);
 void init_stringtab();
+// Collision steps taken by lookups since init_stringtab: how well the
+// probe sequences spread (the tests read it).
+uint64_t string_table_collision_steps();
 void inistr_();
 
 // Handles of the predefined texts, interned by inistr_ in this order.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/type_codes.h"
 #include "diagnostics/catalogues.h"
 #include "diagnostics/error_location.h"
 #include "reader/info_reader.h"
@@ -744,33 +745,33 @@ void display_error_prefix(int msg_class)
 const char *cdtype_name(uint32_t cdtype)
 {
     switch (cdtype) {
-    case 1: return "INTEGER(int8)";
-    case 2: return "INTEGER(int16)";
-    case 3: return default_integer == 3 ? "INTEGER" : "INTEGER(int32)";
-    case 4: return default_real == 4 ? "REAL" : "REAL(real32)";
-    case 5: return default_double == 5 ? "DOUBLE PRECISION" : "REAL";
-    case 6: return "LOGICAL(byte)";
-    case 7: return default_logical == 7 ? "LOGICAL" : "LOGICAL(word)";
-    case 8: return default_real == 4 ? "COMPLEX" : "COMPLEX(real32)";
-    case 9:
-        if (default_real == 5) return "COMPLEX";
-        return default_double == 5 ? "COMPLEX(KIND(0d0))" : "COMPLEX(real64)";
-    case 10: return "CHARACTER";
-    case 12: return "LOGICAL(twobyte)";
-    case 13: return default_logical == 13 ? "LOGICAL" : "LOGICAL(logical64)";
-    case 14: return default_integer == 14 ? "INTEGER" : "INTEGER(int64)";
-    case 15: return default_double == 15 ? "DOUBLE PRECISION" : "REAL(real128)";
-    case 16: return default_double == 15 ? "COMPLEX(KIND(0d0))" : "COMPLEX(real128)";
-    case 17: return "REAL(real16)";
-    case 18: return "COMPLEX(real16)";
-    case 19: return "*label";
-    case 21: return "CHARACTER(KIND=JIS)";
-    case 22: return "CHARACTER(KIND=UCS_2)";
-    case 23: return "CHARACTER(KIND=UCS_4)";
+    case CD_INTEGER1: return "INTEGER(int8)";
+    case CD_INTEGER2: return "INTEGER(int16)";
+    case CD_INTEGER4: return default_integer == CD_INTEGER4 ? "INTEGER" : "INTEGER(int32)";
+    case CD_REAL4: return default_real == CD_REAL4 ? "REAL" : "REAL(real32)";
+    case CD_REAL8: return default_double == CD_REAL8 ? "DOUBLE PRECISION" : "REAL";
+    case CD_LOGICAL1: return "LOGICAL(byte)";
+    case CD_LOGICAL4: return default_logical == CD_LOGICAL4 ? "LOGICAL" : "LOGICAL(word)";
+    case CD_COMPLEX4: return default_real == CD_REAL4 ? "COMPLEX" : "COMPLEX(real32)";
+    case CD_COMPLEX8:
+        if (default_real == CD_REAL8) return "COMPLEX";
+        return default_double == CD_REAL8 ? "COMPLEX(KIND(0d0))" : "COMPLEX(real64)";
+    case CD_CHARACTER: return "CHARACTER";
+    case CD_LOGICAL2: return "LOGICAL(twobyte)";
+    case CD_LOGICAL8: return default_logical == CD_LOGICAL8 ? "LOGICAL" : "LOGICAL(logical64)";
+    case CD_INTEGER8: return default_integer == CD_INTEGER8 ? "INTEGER" : "INTEGER(int64)";
+    case CD_DDREAL: return default_double == CD_DDREAL ? "DOUBLE PRECISION" : "REAL(real128)";
+    case CD_DDCOMPLEX: return default_double == CD_DDREAL ? "COMPLEX(KIND(0d0))" : "COMPLEX(real128)";
+    case CD_HREAL: return "REAL(real16)";
+    case CD_HCOMPLEX: return "COMPLEX(real16)";
+    case CD_LABEL: return "*label";
+    case CD_JIS: return "CHARACTER(KIND=JIS)";
+    case CD_UCS2: return "CHARACTER(KIND=UCS_2)";
+    case CD_UCS4: return "CHARACTER(KIND=UCS_4)";
     // The further one-byte character code has no kind name of its own;
     // naming it by its code keeps it apart from the default CHARACTER in
     // messages that compare two types.
-    case 24: return "CHARACTER(KIND=24)";
+    case CD_CHARACTER_24: return "CHARACTER(KIND=24)";
     default: break;
     }
     semerr("P: Unexpected call to cdtype_name");

@@ -2,6 +2,8 @@
 // line-information table and the lexer-position interface.
 #include "diagnostics/error_location.h"
 
+#include "core/node_types.h"
+
 #include "diagnostics/diagnostics.h"
 #include "core/parse_tree.h"
 #include "symbols/symbols.h"
@@ -183,10 +185,10 @@ void init_lexer(void *p)
 // (0, or a leaf's handle) means there are none.
 int bad_syntax_for_stmt_fn_defn(Inode n)
 {
-    if (tree_node(n)->ntype != 128) Panic("Not funref");
+    if (tree_node(n)->ntype != N_FUNCTION_REFERENCE) Panic("Not funref");
     int64_t down = DOWN(n);
     if (down <= 0) return 0;
     for (Inode d = Inode(down); d != 0; d = NEXT(d))
-        if (tree_node(d)->ntype != 171) return 1;
+        if (tree_node(d)->ntype != N_NAME) return 1;
     return 0;
 }

@@ -17,10 +17,6 @@
 
 namespace {
 
-// Type flags a type takes over from a component of a derived type.
-constexpr uint32_t TF_FROM_COMPONENT = 0x3103030;
-constexpr uint32_t TF_FROM_ALLOCATABLE_COMPONENT = 0x2000000;
-constexpr uint32_t TF_DEFINED_ASSIGNMENT_COMPONENT = 0x2000;
 constexpr uint32_t TF_POINTER_FLAGS = TF_POINTER_COMPONENT | TF_MAY_HAVE_POINTER;
 
 Symbol *type_being_defined()
@@ -108,7 +104,7 @@ void set_component(Symptr cp, const Type_spec &spec, int n, int pointer, int all
     Symbol *t = type_being_defined();
 
     c->type = spec.type;
-    if (spec.len == 0 || spec.type == 3 || spec.kind == KIND_PARAMS_PENDING)
+    if (spec.len == 0 || spec.type == DT_CHARACTER || spec.kind == KIND_PARAMS_PENDING)
         c->len = len_word(spec.len);
     else
         display_error_message(MC_ERROR, 1085, cp);
@@ -144,7 +140,7 @@ void set_component(Symptr cp, const Type_spec &spec, int n, int pointer, int all
     } else if (t != nullptr) {
         if (has_assignment_binding(d)) t->dt.type_flags |= TF_DEFINED_ASSIGNMENT_COMPONENT;
         t->dt.type_flags |=
-            d->dt.type_flags & (allocatable ? TF_FROM_ALLOCATABLE_COMPONENT : TF_FROM_COMPONENT);
+            d->dt.type_flags & (allocatable ? TF_MAY_HAVE_POINTER : TF_FROM_COMPONENT);
     }
 }
 
@@ -164,25 +160,25 @@ void set_array_dimensions(Symptr sp, int n, int array_flag)
     Symbol *r = result_variable(s);
     Symbol *own = current_scope->own_symbol;
     if (s->sclass < S_NAME) display_error_message(MC_ERROR, 1249, sp);
-    else if (proc && r != nullptr && (s->pkind != 10 || own == s))
+    else if (proc && r != nullptr && (s->pkind != PK_INTERFACE || own == s))
         display_error_message(MC_ERROR, 1247, sp, r->name);
     else if (s->sclass == S_ENTRY && r != nullptr) display_error_message(MC_ERROR, 1248, sp, r->name);
-    else if (proc && s->pkind == 1) display_error_message(MC_ERROR, 1934, s, "DIMENSION");
-    else if (proc && s->pkind == 9) display_error_message(MC_ERROR, 1935, s, "DIMENSION");
+    else if (proc && s->pkind == PK_MAIN) display_error_message(MC_ERROR, 1934, s, "DIMENSION");
+    else if (proc && s->pkind == PK_BLOCK_DATA) display_error_message(MC_ERROR, 1935, s, "DIMENSION");
     // Any name typed SUBROUTINE, the ENTRY points of a subroutine among them.
     else if (is_subroutine_type(s->type)) display_error_message(MC_ERROR, 1936, s, "DIMENSION");
     else if (s->ai != nullptr) display_error_message(MC_ERROR, 1250, sp);
     else if (s->flags & ATTR_SF_DUMMY) display_error_message(MC_ERROR, 1251, sp);
-    else if (proc && s->pkind == 7) display_error_message(MC_ERROR, 1252, sp);
-    else if (proc && s->pkind == 10 && own != s) display_error_message(MC_ERROR, 1679, sp);
-    else if (proc && s->pkind == 12) display_error_message(MC_ERROR, 1680, sp);
+    else if (proc && s->pkind == PK_STMT_FN) display_error_message(MC_ERROR, 1252, sp);
+    else if (proc && s->pkind == PK_INTERFACE && own != s) display_error_message(MC_ERROR, 1679, sp);
+    else if (proc && s->pkind == PK_PENDING) display_error_message(MC_ERROR, 1680, sp);
     else if ((s->flags & ATTR_INITIALISED) || (s->sclass == S_PARAMETER && s->param.value != 0))
         display_error_message(MC_ERROR, 1255, sp);
-    else if (proc && (s->pkind == 0 || s->pkind == 4)) display_error_message(MC_ERROR, 1256, sp);
+    else if (proc && (s->pkind == PK_UNKNOWN || s->pkind == PK_IMPLICIT_EXTERNAL)) display_error_message(MC_ERROR, 1256, sp);
     else {
         if (s->eflags & EATTR_VALUE) display_error_message(MC_EXTENSION_F2008, 1407, s);
         s->ai = mk_ai(uint32_t(n));
-        if (array_flag == 1) s->flags |= 0x800000;
+        if (array_flag == 1) s->flags |= ATTR_DECL_BIT_23;
         if (s->result_of != nullptr) s->result_of->ai = s->ai;
     }
 }
@@ -239,13 +235,13 @@ void set_override_chrlen(Symptr sp, int64_t len)
         display_error_message(MC_ERROR, 1225, sp);
         return;
     }
-    if (s->type == 3) {
+    if (s->type == DT_CHARACTER) {
         s->len = len_word(len);
         s->flags &= ~ATTR_SHARED_CHRLEN;
         if (s->result_of != nullptr) s->result_of->len = s->len;
         return;
     }
-    uint32_t t = s->type == 6 ? 2 : s->type;
+    uint32_t t = s->type == DT_DOUBLE ? 2 : s->type;
     int32_t k = resolve_bytes(int32_t(t), len);
     if (k == 0) return;
     display_error_message(MC_NONSTANDARD, 1226, sp);
@@ -279,7 +275,7 @@ void addto_common(Symptr sp, Symptr bp)
         display_error_message(MC_ERROR, 1622, sp);
         return;
     } else if (initialised && !in_block_data() && !dusty_option) n = 1076;
-    else if (s->type == 25) {
+    else if (s->type == DT_CLASS_STAR) {
         display_error_message(MC_ERROR, 1808, s);
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr uint32_t TYPE_CLASS_SUBROUTINE = 8;
 
 // A procedure counts as used when it is invoked or passed as an actual
 // argument.
@@ -492,7 +492,7 @@ void type_untyped_in_module(Symbol *s, Queued_message **q)
         return;
     }
     if (s->pkind == PK_IMPLICIT_EXTERNAL && (s->flags & ATTR_INVOKED) == 0) {
-        s->type = TYPE_CLASS_SUBROUTINE;
+        s->type = DT_SUBROUTINE;
         return;
     }
     if (s->pkind == PK_EXTERNAL || s->pkind == PK_DUMMY || s->pkind == PK_IMPLICIT_EXTERNAL ||

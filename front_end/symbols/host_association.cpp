@@ -33,7 +33,7 @@ void clear_entity_and_class_fields(Symbol *s)
     s->access = 0;
     s->intent = 0;
     s->storage_class = 0;
-    s->pkind = 0;
+    s->pkind = PK_UNKNOWN;
     s->ai = nullptr;
     s->coai = nullptr;
     s->class_words[0] = s->class_words[1] = 0;
@@ -70,7 +70,7 @@ bool used_from_inner_scope(const Symbol *e)
         return false;
     if (e->sclass == S_TYPE) return false;
     bool returns_proc_ptr = (e->eeflags & EEATTR_RETURNS_PROC_PTR) != 0;
-    if (e->sclass == S_PROCEDURE && (e->pkind == 5 || e->pkind == 6) && !returns_proc_ptr)
+    if (e->sclass == S_PROCEDURE && (e->pkind == PK_INTERNAL || e->pkind == PK_INTRINSIC) && !returns_proc_ptr)
         return false;
     if (s->kind == SCOPE_MODULE || s->kind == SCOPE_SUBMODULE) {
         if (is_subroutine_type(e->type) && !returns_proc_ptr) return false;
@@ -210,15 +210,15 @@ void resolve_as_host(Symbol *l)
 
     // 7. The collected type and attributes.
     bool nothing = a == 0 || (a == ATTR_INVOKED && is_type);
-    if (!(nothing && l->type == 0 && (a2 & 0x800) == 0)) {
+    if (!(nothing && l->type == 0 && (a2 & EEATTR_DECL_BIT_11) == 0)) {
         if (l->type != 0)
             yydtype(find_symptr(e), Type_spec{l->type, len_value(l->len), kind_value(l->kind)});
         flag_each(e, a);
-        if ((a2 & 0x800) && e->sclass != S_ENTRY && e->sclass != S_PROCEDURE)
-            flag(find_symptr(e), 0x10000);
+        if ((a2 & EEATTR_DECL_BIT_11) && e->sclass != S_ENTRY && e->sclass != S_PROCEDURE)
+            flag(find_symptr(e), ATTR_DECL_BIT_16);
     }
     // 8.
-    if ((a2 & 0x8000) && e->sclass == S_PROCEDURE) e->eeflags |= 0x8000;
+    if ((a2 & EEATTR_BINDING_NAME) && e->sclass == S_PROCEDURE) e->eeflags |= EEATTR_BINDING_NAME;
 }
 
 void resolve_as_local(Symbol *l, int sclass)
@@ -273,7 +273,7 @@ void resolve_impreference(Symbol *r)
     r->ref.asked_class = wanted;
     r->target = t;
 
-    flag_each(t, bits & 0x301b01c8u);
+    flag_each(t, bits & ATTR_PASSED_TO_HOST_ENTITY);
     Symbol *u = ultimate_target(t);
     if (u->sclass == S_TYPE && tflags != 0) u->dt.type_flags |= tflags;
 }
@@ -291,13 +291,13 @@ void create_reference(Stringptr local, Stringptr entity, Stringptr module, uint8
         Panic("Bad module file format for $P, bad ref $T in module $T", current_scope, entity,
               module);
     Scope *m = scope_of(e);
-    if (e->name == entity && own_name(m) != module && e->sclass == S_PROCEDURE && e->pkind == 6 &&
+    if (e->name == entity && own_name(m) != module && e->sclass == S_PROCEDURE && e->pkind == PK_INTRINSIC &&
         e->len != 0) {
         Scope *ms = global_scope;
         while (ms != nullptr && !(ms->kind == SCOPE_MODULE && own_name(ms) == module)) ms = ms->next;
         if (ms == nullptr) Panic("Missing module scope");
         Symbol *alt = find_in_scope(entity, S_NAME, ms, 1, 0);
-        if (alt != nullptr && alt->sclass == S_PROCEDURE && alt->pkind == 6 && alt->name == entity &&
+        if (alt != nullptr && alt->sclass == S_PROCEDURE && alt->pkind == PK_INTRINSIC && alt->name == entity &&
             alt->len == e->len && alt->proc.intrinsic_index == e->proc.intrinsic_index) {
             e = alt;
             m = ms;
@@ -314,7 +314,7 @@ void create_reference(Stringptr local, Stringptr entity, Stringptr module, uint8
 Symptr undefer_pu_name(Symptr sp)
 {
     Symbol *s = symptr_to_symbolptr(sp);
-    if (s->sclass == S_PROCEDURE && s->pkind == 2) {
+    if (s->sclass == S_PROCEDURE && s->pkind == PK_EXTERNAL) {
         Scope *g = global_scope;
         uint32_t mask = g->hash_mask;
         uint32_t i = probe_start(s->name, mask), step = 0;
@@ -324,9 +324,9 @@ Symptr undefer_pu_name(Symptr sp)
             if (o == nullptr) break;
             if (o == s) present = true;
             else if (o->name == s->name) {
-                if ((o->sclass == S_PROCEDURE && (o->pkind == 1 || o->pkind == 2 || o->pkind == 9)) ||
+                if ((o->sclass == S_PROCEDURE && (o->pkind == PK_MAIN || o->pkind == PK_EXTERNAL || o->pkind == PK_BLOCK_DATA)) ||
                     (o->sclass == S_ENTRY && o->entry.procedure != nullptr &&
-                     o->entry.procedure->pkind == 2) ||
+                     o->entry.procedure->pkind == PK_EXTERNAL) ||
                     (o->sclass == S_MODULE && (o->mod.naming_flags & MODULE_INTRINSIC) == 0))
                     clash = true;
             }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "diagnostics/diagnostics.h"
 #include "symbols/host_association.h"
@@ -21,8 +22,6 @@ int32_t warn_assuming_subroutine = 0;
 
 namespace {
 
-constexpr uint32_t TYPE_INTEGER = 1, TYPE_REAL = 2, TYPE_CHARACTER = 3, TYPE_DOUBLE = 6,
-                   TYPE_SUBROUTINE = 8, TYPE_ERROR = 9;
 
 // The letter of a name: 0 to 25 for A to Z, -1 for a name that has no
 // mapping (it does not start with an upper-case letter).
@@ -49,7 +48,7 @@ void set_default_mapping(Implicit_table *t)
             t->letter[i].type = 0;
             t->letter[i].specified = 1;
         } else {
-            t->letter[i].type = (i >= 'I' - 'A' && i <= 'N' - 'A') ? TYPE_INTEGER : TYPE_REAL;
+            t->letter[i].type = (i >= 'I' - 'A' && i <= 'N' - 'A') ? DT_INTEGER : DT_REAL;
         }
     }
 }
@@ -83,8 +82,8 @@ int32_t constant_length(int32_t len)
 {
     if (!len_is_expression(len)) return len;
     const Tree_node *n = tree_node(expression_of(len));
-    if ((n->flags & NODE_FLAG_CONSTANT) != 0 && (n->flags & 0xCu) == 0 && n->rank == 0 &&
-        n->type == TYPE_INTEGER)
+    if ((n->flags & NODE_FLAG_CONSTANT) != 0 && (n->flags & (NODE_FLAG_PROCEDURE | NODE_FLAG_POINTER)) == 0 && n->rank == 0 &&
+        n->type == DT_INTEGER)
         return int32_t(get_iscalar(expression_of(len)));
     return len;
 }
@@ -139,9 +138,9 @@ void implicit_type(Symbol *s, Queued_message **list)
     bool mapped = m != nullptr && m->type != 0;
 
     if (s->sclass == S_PROCEDURE && (s->flags & ATTR_INVOKED) == 0 &&
-        (s->pkind == 3 || s->pkind == 4)) {
+        (s->pkind == PK_DUMMY || s->pkind == PK_IMPLICIT_EXTERNAL)) {
         // A dummy or external procedure never invoked as a function.
-        s->type = TYPE_SUBROUTINE;
+        s->type = DT_SUBROUTINE;
         if (mapped)
             add_msg(list, s, 1541, warn_assuming_subroutine ? MC_WARNING : MC_INFO);
         return;
@@ -160,7 +159,7 @@ void implicit_type(Symbol *s, Queued_message **list)
         m->used = 1;
         return;
     }
-    s->type = TYPE_ERROR;
+    s->type = DT_ERROR;
     if (syntax_error) return;
     if (own_scope)
         add_msg(list, s, 1543, MC_ERROR);
@@ -190,7 +189,7 @@ void implicit_none()
             continue;
         }
         if (s->sclass >= S_NAME && (s->flags & ATTR_EXPLICIT_TYPE) == 0 && s->type != 0 &&
-            s->type != TYPE_SUBROUTINE) {
+            s->type != DT_SUBROUTINE) {
             if (s->sclass != S_REFERENCE && !syntax_error)
                 display_error_message(MC_ERROR, 1542, s, c->own_symbol);
         } else if (s->sclass == S_PARAMETER) {
@@ -217,8 +216,8 @@ void implicit_spec(Stringptr first, Stringptr last, const Type_spec &spec, int p
             continue;
         }
         if (m.used) {
-            bool types_ok = m.type == spec.type || (m.type == TYPE_REAL && spec.type == TYPE_DOUBLE) ||
-                            (m.type == TYPE_DOUBLE && spec.type == TYPE_REAL);
+            bool types_ok = m.type == spec.type || (m.type == DT_REAL && spec.type == DT_DOUBLE) ||
+                            (m.type == DT_DOUBLE && spec.type == DT_REAL);
             bool lens_ok = m.len == len || m.len < 0 || len < 0;
             bool kinds_ok = m.kind == kind || (!type_is_derived(spec.type) && (m.kind < 1 || kind < 1));
             if (types_ok && lens_ok && kinds_ok) {
@@ -262,7 +261,7 @@ void check_for_implicit_preuse(const Implicit_table *table, const Symbol *p)
         const Implicit_letter &m = table->letter[i];
         if (!m.changed_after_use) continue;
         bool differ;
-        if (m.type == TYPE_CHARACTER)
+        if (m.type == DT_CHARACTER)
             differ = constant_length(m.len) != constant_length(m.len_at_use);
         else
             differ = resolve_kind(m.type, m.kind) != resolve_kind(m.type_at_use, m.kind_at_use);

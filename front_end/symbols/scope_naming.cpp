@@ -176,8 +176,8 @@ Symptr new_scope(Stringptr name, int sclass, int pkind, Symptr generic)
         // symbol; any other negative kind names its scope as the positive
         // kind does.  A separate module procedure body (-13) must find the
         // interface its own module declared, or a second body of the name.
-        if (pkind < 0) pkind = -pkind;
-        if (sclass == S_PROCEDURE && (pkind == 10 || pkind == 11 || pkind == 14) &&
+        if (pkind < PK_UNKNOWN) pkind = -pkind;
+        if (sclass == S_PROCEDURE && (pkind == PK_INTERFACE || pkind == PK_ABSTRACT || pkind == PK_SEPARATE_INTERFACE) &&
             s->return_scope != nullptr)
             where = s->return_scope;
         else
@@ -188,7 +188,7 @@ Symptr new_scope(Stringptr name, int sclass, int pkind, Symptr generic)
     Symptr r = 0;
     if (g != nullptr && g->sclass == S_GENERIC && g->name == name) {
         r = addgen(name, sclass, g);
-    } else if (pkind < 0) {
+    } else if (pkind < PK_UNKNOWN) {
         create_new_symbol(&r, nullptr, name, S_PROCEDURE, where);
         pkind = -pkind;
     } else {
@@ -257,7 +257,7 @@ Symptr new_scope(Stringptr name, int sclass, int pkind, Symptr generic)
 
     s->own_symbol = named;
     if (sclass == S_PROCEDURE) {
-        if (pkind > 0 && !made_separate) set_pclass(find_symptr(named), pkind, 1);
+        if (pkind > PK_UNKNOWN && !made_separate) set_pclass(find_symptr(named), pkind, 1);
         // A generic that stays the named symbol has no procedure fields to
         // record the scope in.
         if (is_procedure(named)) named->proc.own_scope_id = s->id;

@@ -147,11 +147,11 @@ void check_entry_allowed()
         // A BLOCK construct has no symbol of its own: it is named by its phrase.
         Stringptr name = p != nullptr ? p->name : mkstring(BLOCK_construct_name);
         display_error_message(MC_ERROR, 1162, name);
-    } else if (p == nullptr || p->pkind == 1) {
+    } else if (p == nullptr || p->pkind == PK_MAIN) {
         display_error_message(MC_ERROR, 1164);
-    } else if (p->pkind == 9) {
+    } else if (p->pkind == PK_BLOCK_DATA) {
         display_error_message(MC_ERROR, 1165);
-    } else if (p->pkind == 5) {
+    } else if (p->pkind == PK_INTERNAL) {
         display_error_message(MC_ERROR, 1163, p->name);
     }
 }
@@ -198,5 +198,5 @@ Scope *program_scope()
 bool in_block_data()
 {
     const Symbol *own = own_of(current_scope);
-    return own != nullptr && own->sclass == S_PROCEDURE && own->pkind == 9;
+    return own != nullptr && own->sclass == S_PROCEDURE && own->pkind == PK_BLOCK_DATA;
 }

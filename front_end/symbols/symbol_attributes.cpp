@@ -150,9 +150,9 @@ void set_save(Symptr xp)
     Symbol *x = symptr_to_symbolptr(xp);
     switch (x->sclass) {
     case S_PROCEDURE:
-        if (x->pkind == 9) display_error_message(MC_ERROR, 1642, x);
-        else if (x->pkind == 2) display_error_message(MC_ERROR, 1640, x);
-        else if (x->pkind == 1) display_error_message(MC_ERROR, 1641, x);
+        if (x->pkind == PK_BLOCK_DATA) display_error_message(MC_ERROR, 1642, x);
+        else if (x->pkind == PK_EXTERNAL) display_error_message(MC_ERROR, 1640, x);
+        else if (x->pkind == PK_MAIN) display_error_message(MC_ERROR, 1641, x);
         else if (x->flags & ATTR_SAVE) display_error_message(MC_ERROR, 1678, xp);
         else x->flags |= ATTR_SAVE;
         x->proc.status = 1;
@@ -347,16 +347,16 @@ void derived_in_namelist(Symptr tp)
 void set_var_storage(Symbol *v)
 {
     Symbol *dt = derived_type_of(v->type);
-    if (v->type == 1 && (v->flags & 0x40) && (v->flags & 0x10013028u) == 0)
+    if (v->type == DT_INTEGER && (v->flags & ATTR_DECL_BIT_6) && (v->flags & ATTR_STORAGE_7_EXCLUDED) == 0)
         v->storage_class = 7;
-    else if (!((v->type == 3 && v->len < 0) || (dt != nullptr && dt->dt.n_len_params > 0)))
+    else if (!((v->type == DT_CHARACTER && v->len < 0) || (dt != nullptr && dt->dt.n_len_params > 0)))
         v->storage_class = 2;
 
     Scope *s = scope_of(v);
     if (s == nullptr) s = current_scope;
     Symbol *own = s->own_symbol;
     bool main_program = s->kind == SCOPE_PROGRAM_UNIT && own != nullptr &&
-                        own->sclass == S_PROCEDURE && own->pkind == 1;
+                        own->sclass == S_PROCEDURE && own->pkind == PK_MAIN;
     if (cosmp_option && v->coai != nullptr && (v->flags & ATTR_ALLOCATABLE) && main_program) {
         v->storage_class = 2;
         return;
@@ -366,7 +366,7 @@ void set_var_storage(Symbol *v)
         return;
     }
     if (s->save_all != 0) {
-        if (v->type == 3 ? v->len >= 0 : v->len == 0) v->storage_class = 1;
+        if (v->type == DT_CHARACTER ? v->len >= 0 : v->len == 0) v->storage_class = 1;
     }
 }
 
@@ -416,20 +416,20 @@ void check_for_iref(Symbol *x)
         return;
     }
     if ((variable && (sc == 1 || sc == 11 || sc == 14)) ||
-        (procedure && (x->flags & (ATTR_INITIALISED | ATTR_SAVE))) || own->pkind == 1) {
+        (procedure && (x->flags & (ATTR_INITIALISED | ATTR_SAVE))) || own->pkind == PK_MAIN) {
         record(second, 11);
         return;
     }
     bool save_all = current_scope->save_all != 0;
     if (!save_all || (x->flags & ATTR_DUMMY) || (variable && sc == 4) ||
-        (procedure && (x->pkind == 2 || x->pkind == 8))) {
+        (procedure && (x->pkind == PK_EXTERNAL || x->pkind == PK_MODULE))) {
         record(first, 12);
         return;
     }
     // Under SAVE, what cannot be static stays where it is.  Such a variable
     // comes from an information file with its class (an automatic array has
     // one), so a class here is no internal error.
-    if (variable && ((x->type == 3 && x->len < 0) || (x->type != 3 && x->len != 0) || x->ai != nullptr))
+    if (variable && ((x->type == DT_CHARACTER && x->len < 0) || (x->type != DT_CHARACTER && x->len != 0) || x->ai != nullptr))
         return;
     record(second, 11);
 }

@@ -195,7 +195,7 @@ bool names_own_result(const Symbol *s)
     if (s->sclass == S_PROCEDURE) {
         if (result_variable(s) != nullptr || (s != own && s != pown)) return false;
         switch (s->pkind) {
-        case 2: case 5: case 8: case 10: case 13: return true;
+        case PK_EXTERNAL: case PK_INTERNAL: case PK_MODULE: case PK_INTERFACE: case PK_SEPARATE: return true;
         default: return false;
         }
     }
@@ -216,7 +216,7 @@ void symbol_set_type(Symbol *s, int n)
         settyp_direct(s, n);
         return;
     }
-    if (c == S_PROCEDURE && s->pkind == 6 && n == S_GENERIC) {
+    if (c == S_PROCEDURE && s->pkind == PK_INTRINSIC && n == S_GENERIC) {
         uint8_t access = s->access;
         s->sclass = S_GENERIC;
         clear_class_fields(s);
@@ -256,7 +256,7 @@ bool may_not_recurse(const Symbol *p)
     if (p->sclass == S_MODULE || p->sclass == S_SUBMODULE) return true;
     if (has_flag(p, ATTR_RECURSIVE)) return false;
     return is_proc_kind(p, 1) || recursive_option == 0 || (p->eflags & EATTR_NO_SELF_CALL) != 0 ||
-           (p->type == 3 && p->len == LEN_ASSUMED);
+           (p->type == DT_CHARACTER && p->len == LEN_ASSUMED);
 }
 
 void recursion_checks(Symbol *s)
@@ -323,7 +323,7 @@ bool check_pointer(Symbol *s)
     else if (s->coai != nullptr) display_error_message(MC_ERROR, 1896, s, "POINTER");
     else if (is_proc_kind(s, 6)) report(MC_ERROR, 1283, s);
     else if (is_proc_kind(s, 7)) report(MC_ERROR, 1284, s);
-    else if ((is_proc(s) && has_flag(s, ATTR_DECLARED_PROC) && (s->pkind == 3 || s->pkind == 4)) ||
+    else if ((is_proc(s) && has_flag(s, ATTR_DECLARED_PROC) && (s->pkind == PK_DUMMY || s->pkind == PK_IMPLICIT_EXTERNAL)) ||
              foreign_interface_body(s)) {
         sym_eeflag(s, EEATTR_PROC_POINTER);
         return false;
@@ -367,7 +367,7 @@ void check_allocatable(Symbol *s)
     else if (own_subroutine(s)) display_error_message(MC_ERROR, 1936, s, "ALLOCATABLE");
     else if (is_proc(s)) {
         switch (s->pkind) {
-        case 2: case 5: case 8: case 10: case 13: case 14:
+        case PK_EXTERNAL: case PK_INTERNAL: case PK_MODULE: case PK_INTERFACE: case PK_SEPARATE: case PK_SEPARATE_INTERFACE:
             report(MC_EXTENSION_F2003_98, 1296, s);
             break;
         default: display_error_message(MC_ERROR, 1821, s);
@@ -379,7 +379,7 @@ void check_initialised(Symbol *s)
 {
     bool checked = true;
     if (is_dummy(s)) report(MC_ERROR, 1302, s);
-    else if (is_proc(s) && s->pkind != 4 && s->pkind != 10) report(MC_ERROR, 1303, s);
+    else if (is_proc(s) && s->pkind != PK_IMPLICIT_EXTERNAL && s->pkind != PK_INTERFACE) report(MC_ERROR, 1303, s);
     else if (has_flag(s, ATTR_ALLOCATABLE)) {
         if (s->sclass != S_PARAMETER) report(MC_ERROR, 1304, s);
     } else if (s->result_of != nullptr) report(MC_ERROR, 1305, s);
@@ -393,7 +393,7 @@ void check_initialised(Symbol *s)
         if (s->sclass == S_PARAMETER) {
             if (scope_of(s) == current_scope) report(MC_ERROR, 1308, s);
             checked = true;
-        } else if (s->ai == nullptr && s->type != 3 && s->type != 5 && !type_is_derived(s->type)) {
+        } else if (s->ai == nullptr && s->type != DT_CHARACTER && s->type != DT_COMPLEX && !type_is_derived(s->type)) {
             report(MC_ERROR, 1309, s);
             checked = true;
         }
@@ -445,7 +445,7 @@ bool check_bit(Symbol *s, uint32_t b)
     case ATTR_INITIALISED: check_initialised(s); break;
     case ATTR_INVOKED: recursion_checks(s); break;
     case ATTR_DECLARED_PROC:
-        if (is_proc(s) && has_flag(s, ATTR_POINTER) && (s->pkind == 3 || s->pkind == 4)) {
+        if (is_proc(s) && has_flag(s, ATTR_POINTER) && (s->pkind == PK_DUMMY || s->pkind == PK_IMPLICIT_EXTERNAL)) {
             s->flags &= ~ATTR_POINTER;
             sym_eeflag(s, EEATTR_PROC_POINTER);
         }
@@ -466,7 +466,7 @@ bool flag_gate(Symbol *s, uint32_t b)
 {
     switch (s->sclass) {
     case S_NAMELIST:
-        if (b == ATTR_REFERENCED || b == 0x10000 || b == ATTR_INNER_REF) s->group.group_flags |= b;
+        if (b == ATTR_REFERENCED || b == ATTR_DECL_BIT_16 || b == ATTR_INNER_REF) s->group.group_flags |= b;
         else report(MC_ERROR, 1259, s);
         return false;
     case S_GENERIC: return false;
@@ -475,14 +475,14 @@ bool flag_gate(Symbol *s, uint32_t b)
     case S_MODULE: report(MC_ERROR, 1260, s); return false;
     case S_CRITICAL:
         if (b == ATTR_ACTUAL_ARG) display_error_message(MC_ERROR, 1204, s);
-        else if (b & 0x4a0080u) return false;
+        else if (b & ATTR_HOSTREF_REFUSED) return false;
         else if (b == ATTR_REFERENCED) display_error_message(MC_ERROR, 1823, s);
         else display_error_message(MC_ERROR, 1205, s);
         return false;
     case S_HOSTREF: {
-        if (b & 0x4fe4fe02u) Panic("Impossible bit setting for S_HOSTREF $S", sp_of(s));
+        if (b & ATTR_HOSTREF_IMPOSSIBLE) Panic("Impossible bit setting for S_HOSTREF $S", sp_of(s));
         s->flags |= b;
-        if (b & 0xb01900c4u) {
+        if (b & ATTR_HOSTREF_AS_VARIABLE) {
             resolve_as_host(s);
             return false;
         }
@@ -535,7 +535,7 @@ void flag(Symptr sp, uint32_t b)
     Symbol *s = symptr_to_symbolptr(sp);
     if (!flag_gate(s, b)) return;
 
-    if (is_proc_kind(s, 12) && (b & 0x420u)) {
+    if (is_proc_kind(s, PK_PENDING) && (b & ATTR_POINTER_OR_ALLOCATABLE)) {
         display_error_message(MC_ERROR, 1681, s);
         return;
     }
@@ -548,10 +548,10 @@ void flag(Symptr sp, uint32_t b)
 
     Symbol *r = result_variable(s);
     if (r != nullptr) {
-        if (s->sclass == S_PROCEDURE && !is_dummy(s) && (b & 0xffb0be33u) &&
-            (s->pkind != 10 || own_of(current_scope) == s))
+        if (s->sclass == S_PROCEDURE && !is_dummy(s) && (b & ATTR_NOT_FOR_PROCEDURE) &&
+            (s->pkind != PK_INTERFACE || own_of(current_scope) == s))
             display_error_message(MC_ERROR, 1262, sp, r->name);
-        else if (s->sclass == S_ENTRY && (b & 0xffb4be33u))
+        else if (s->sclass == S_ENTRY && (b & ATTR_NOT_FOR_ENTRY))
             display_error_message(MC_ERROR, 1263, sp, r->name);
     }
 
@@ -625,7 +625,7 @@ Symbol *reference_to_in_current(Symbol *s)
 
 void eeflag_class(Symbol *s)
 {
-    if (!bc51_option) sym_eeflag(s, 0x4000000);
+    if (!bc51_option) sym_eeflag(s, EEATTR_CURRENT_LAYOUT);
     if (s->sclass == S_COMPONENT && !has_flag(s, ATTR_POINTER | ATTR_ALLOCATABLE)) {
         display_error_message(MC_ERROR, 1412, s->name);
         return;
@@ -703,7 +703,7 @@ Symbol *eeflag_volatile(Symbol *s, uint32_t b)
     bool volatile_bit = b == EEATTR_VOLATILE;
     if (scope_of(s) != current_scope && own_of(current_scope) != s) {
         Symbol *r = reference_to_in_current(s);
-        s->eeflags |= volatile_bit ? 0x10000000u : 0x20000000u;
+        s->eeflags |= volatile_bit ? EEATTR_VOLATILE_ELSEWHERE : EEATTR_ASYNCHRONOUS_ELSEWHERE;
         if (r != nullptr && s->sclass != S_ENTRY) s = r;
     }
     const char *word = volatile_bit ? "VOLATILE" : "ASYNCHRONOUS";
@@ -728,10 +728,10 @@ Symbol *eeflag_volatile(Symbol *s, uint32_t b)
 
 void sym_eeflag(Symbol *s, uint32_t b)
 {
-    if (b == 0x8000 && s->sclass == S_GENERIC && s->gen.specific != nullptr) s = s->gen.specific;
+    if (b == EEATTR_BINDING_NAME && s->sclass == S_GENERIC && s->gen.specific != nullptr) s = s->gen.specific;
 
     if (s->sclass < S_NAME) {
-        if (b & 0x40000003u) display_error_message(MC_ERROR, 1036, s->name);
+        if (b & (EEATTR_NULLIFIED | EEATTR_DEALLOCATED | EEATTR_ALLOCATED)) display_error_message(MC_ERROR, 1036, s->name);
         else if (s->sclass == S_TYPE && (s->dt.type_flags & TF_ERRONEOUS)) {
         } else if (b == EEATTR_PROC_POINTER) display_error_message(MC_ERROR, 1033, s->name);
         else display_error_message(MC_FATAL, 1418, s->name);
@@ -772,7 +772,7 @@ void sym_eeflag(Symbol *s, uint32_t b)
         else if (s->sclass == S_PARAMETER) display_error_message(MC_ERROR, 1185, s, "PROTECTED");
         break;
     case EEATTR_TYPE_BOUND:
-        if (is_proc(s) && is_dummy(s) && s->pkind != 3) display_error_message(MC_ERROR, 1704, s);
+        if (is_proc(s) && is_dummy(s) && s->pkind != PK_DUMMY) display_error_message(MC_ERROR, 1704, s);
         break;
     case EEATTR_PROC_POINTER: record = eeflag_proc_pointer(s); break;
     case EEATTR_VOLATILE:
@@ -805,7 +805,7 @@ int sym_bittest(Symptr sp, uint32_t bits)
     Symptr tp = sp_of(s);
     if (s->sclass >= S_NAME) {
         if (s->flags & bits) return 1;
-        if (bits == 0x420u) {
+        if (bits == ATTR_POINTER_OR_ALLOCATABLE) {
             if (is_proc_pointer(s)) return 1;
             display_error_message(MC_ERROR, 1361, tp);
         } else if (bits == ATTR_POINTER) {

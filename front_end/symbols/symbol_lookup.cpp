@@ -665,7 +665,7 @@ Scope *set_main_program_puroot(Inode node)
     if (s->kind != SCOPE_PROGRAM_UNIT && s->parent != nullptr) s = s->parent;
     Symbol *own = s->own_symbol;
     if (s->kind == SCOPE_PROGRAM_UNIT && own != nullptr && own->sclass == S_PROCEDURE &&
-        own->pkind == 1)
+        own->pkind == PK_MAIN)
         s->puroot = node;
     return s;
 }

@@ -1,9 +1,11 @@
 // Type declarations.
 #include "symbols/type_declarations.h"
+#include "core/parse_tree.h"
 
 #include <cstdlib>
 #include <string_view>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-constexpr uint32_t T_INTEGER = 1, T_REAL = 2, T_LOGICAL = 4, T_COMPLEX = 5,
-                   T_DOUBLE = 6, T_SUBROUTINE = 8, T_CLASS_STAR = 25;
 
 // KIND words equal, or both meaning the default KIND of the type class.
 bool same_kind(uint32_t type, int64_t a, int64_t b)
@@ -30,10 +30,10 @@ bool same_kind(uint32_t type, int64_t a, int64_t b)
     if (a == b) return true;
     int64_t d;
     switch (type) {
-    case T_INTEGER: d = default_integer_kind; break;
-    case T_LOGICAL: d = default_logical_kind; break;
-    case T_REAL:
-    case T_COMPLEX: d = default_real_kind; break;
+    case DT_INTEGER: d = default_integer_kind; break;
+    case DT_LOGICAL: d = default_logical_kind; break;
+    case DT_REAL:
+    case DT_COMPLEX: d = default_real_kind; break;
     default: return false;
     }
     return (a == 0 && b == d) || (b == 0 && a == d);
@@ -41,8 +41,8 @@ bool same_kind(uint32_t type, int64_t a, int64_t b)
 
 bool double_versus_real(uint32_t t1, int64_t k1, uint32_t t2, int64_t k2)
 {
-    return (t1 == T_DOUBLE && t2 == T_REAL && k2 == default_double_kind) ||
-           (t1 == T_REAL && k1 == default_double_kind && t2 == T_DOUBLE);
+    return (t1 == DT_DOUBLE && t2 == DT_REAL && k2 == default_double_kind) ||
+           (t1 == DT_REAL && k1 == default_double_kind && t2 == DT_DOUBLE);
 }
 
 bool same_type(const Symbol *r, const Type_spec &spec)
@@ -60,8 +60,8 @@ bool refines_implicit_type(const Symbol *r, const Type_spec &spec)
 {
     int64_t len = len_value(r->len), kind = kind_value(r->kind);
     bool classes = (r->type == spec.type && !type_is_derived(r->type)) ||
-                   (r->type == T_DOUBLE && spec.type == T_REAL) ||
-                   (r->type == T_REAL && spec.type == T_DOUBLE);
+                   (r->type == DT_DOUBLE && spec.type == DT_REAL) ||
+                   (r->type == DT_REAL && spec.type == DT_DOUBLE);
     bool lens = len == spec.len || (len_is_expression(len) && constant_len(spec.len)) ||
                 (len_is_expression(spec.len) && constant_len(len));
     bool expression = len_is_expression(len) || len_is_expression(spec.len) ||
@@ -74,7 +74,7 @@ void check_common_type(Symbol *r, const Type_spec &spec)
 {
     Symptr rp = find_symptr(r);
     Symbol *block = r->target;
-    if (spec.type == T_CLASS_STAR) {
+    if (spec.type == DT_CLASS_STAR) {
         if (block != nullptr && block->sclass == S_COMMON &&
             std::string_view(strptr_to_charp(block->name)) != "$common")
             display_error_message(MC_ERROR, 1875, r, block);
@@ -100,17 +100,17 @@ void check_common_type(Symbol *r, const Type_spec &spec)
 void yydtype(Symptr sp, const Type_spec &spec)
 {
     Symbol *r = symptr_to_symbolptr(sp);
-    bool sub = spec.type == T_SUBROUTINE;
+    bool sub = spec.type == DT_SUBROUTINE;
 
     // 1. The symbol that takes the type.
     if (r->sclass == S_GENERIC) {
         Symbol *p = r->gen.specific;
-        if (p == nullptr || p->sclass != S_PROCEDURE || p->pkind != 4) return;
+        if (p == nullptr || p->sclass != S_PROCEDURE || p->pkind != PK_IMPLICIT_EXTERNAL) return;
         r = p;
         sp = find_symptr(r);
     } else if (r->sclass == S_MODPROC) {
         return;
-    } else if (r->sclass == S_PROCEDURE && r->pkind == 6 && sub) {
+    } else if (r->sclass == S_PROCEDURE && r->pkind == PK_INTRINSIC && sub) {
         return;
     } else if (r->sclass < S_NAME) {
         display_error_message(MC_ERROR, 1208, sp);
@@ -123,17 +123,17 @@ void yydtype(Symptr sp, const Type_spec &spec)
             if (r->flags & ATTR_DUMMY) r->type = 9;
             else maybe_implicit_type(r);
         } else if ((r->flags & ATTR_INVOKED) && r->sclass == S_PROCEDURE) {
-            if (r->pkind == 0 || (r->pkind == 6 && r->proc.intrinsic_index == 0))
+            if (r->pkind == PK_UNKNOWN || (r->pkind == PK_INTRINSIC && r->proc.intrinsic_index == 0))
                 lookup_intrinsic(r, nullptr);
-            if (r->type == 0 && (r->pkind == 3 || r->pkind == 4)) implicit_type(r, nullptr);
+            if (r->type == 0 && (r->pkind == PK_DUMMY || r->pkind == PK_IMPLICIT_EXTERNAL)) implicit_type(r, nullptr);
         }
     }
 
     // 3. An implicit type that a procedure passed as an actual argument
     // cannot keep.
     if (r->type != 0 && (r->flags & ATTR_EXPLICIT_TYPE) == 0 && (r->flags & ATTR_ACTUAL_ARG) &&
-        ((r->sclass == S_PROCEDURE && (r->pkind == 5 || r->pkind == 8)) ||
-         (r->sclass == S_ENTRY && r->entry.procedure != nullptr && r->entry.procedure->pkind != 5))) {
+        ((r->sclass == S_PROCEDURE && (r->pkind == PK_INTERNAL || r->pkind == PK_MODULE)) ||
+         (r->sclass == S_ENTRY && r->entry.procedure != nullptr && r->entry.procedure->pkind != PK_INTERNAL))) {
         r->type = 0;
         r->len = 0;
         r->kind = 0;
@@ -151,7 +151,7 @@ void yydtype(Symptr sp, const Type_spec &spec)
     }
 
     // 5.
-    if (r->type == 17 && sub) return;
+    if (r->type == DT_SUBROUTINE_2 && sub) return;
     Scope *own_scope = r->scope_id != 0 ? get_scope(r->scope_id) : nullptr;
     if (r->type != 0 && own_scope != current_scope && current_scope->own_symbol != r &&
         r->sclass != S_MODPROC && !is_subroutine_type(r->type) && !sub)
@@ -168,16 +168,16 @@ void yydtype(Symptr sp, const Type_spec &spec)
     // 7. A different type.
     if (r->type != 0) {
         uint32_t t = r->type;
-        if (t == T_SUBROUTINE && r->sclass == S_PROCEDURE) {
-            display_error_message(MC_ERROR, r->pkind == 1 ? 1210 : 1211, sp);
-        } else if (r->sclass == S_PROCEDURE && r->pkind == 6 && r->proc.intrinsic_index != 0) {
+        if (t == DT_SUBROUTINE && r->sclass == S_PROCEDURE) {
+            display_error_message(MC_ERROR, r->pkind == PK_MAIN ? 1210 : 1211, sp);
+        } else if (r->sclass == S_PROCEDURE && r->pkind == PK_INTRINSIC && r->proc.intrinsic_index != 0) {
             if (spec.type == t && spec.kind == 0)
                 display_error_message(MC_WARNING, 1103, r);
             else if (r->len != 0)
                 display_error_message(MC_WARNING, 1104, r);
             else if (spec.kind != 0 &&
-                     (spec.type == t || (spec.type == T_REAL && t == T_DOUBLE) ||
-                      (spec.type == T_DOUBLE && t == T_REAL)))
+                     (spec.type == t || (spec.type == DT_REAL && t == DT_DOUBLE) ||
+                      (spec.type == DT_DOUBLE && t == DT_REAL)))
                 display_error_message(MC_WARNING, 1102, r);
             else
                 display_error_message(MC_ERROR_U, 1105, r);
@@ -217,8 +217,8 @@ void yydtype(Symptr sp, const Type_spec &spec)
             // The place word holds the file index in its high 12 bits and
             // the line in its low 20 bits.
             uint32_t place = get_place();
-            r->loc_file = place >> 20;
-            r->loc_line = place & 0xFFFFFu;
+            r->loc_file = place_file(place);
+            r->loc_line = place_line(place);
         }
     }
 
@@ -245,7 +245,7 @@ void sf_dummy(Symptr fp, Symptr dp)
     Symbol *d = symptr_to_symbolptr(dp);
     d->flags |= ATTR_SF_DUMMY;
     if (d->type == 0) implicit_type(d, nullptr);
-    if (f->sclass != S_PROCEDURE || f->pkind != 7) return;
+    if (f->sclass != S_PROCEDURE || f->pkind != PK_STMT_FN) return;
     int seen = 0;
     Symbol_cell **at = &f->proc.dummies;
     Cycle_check<Symbol_cell> check;
@@ -288,7 +288,7 @@ void not_a_stmt_fn(Symptr sp, uint32_t place)
     // The cells hold the place word split as it was recorded: file index
     // (high 12 bits) and line (low 20 bits).
     uint32_t here = get_place();
-    if (last->file == here >> 20 && last->line == (here & 0xFFFFFu)) {
+    if (last->file == place_file(here) && last->line == place_line(here)) {
         std::free(last);
         prev->next = nullptr;
     }
@@ -326,7 +326,7 @@ void set_proc_bind_c_name(Symptr sp, Stringptr name)
     if (s->sclass == S_ENTRY) {
         s->entry.bind_name = name;
         Symbol *p = s->entry.procedure;
-        if (!named && p != nullptr && p->sclass == S_PROCEDURE && p->pkind == 2) {
+        if (!named && p != nullptr && p->sclass == S_PROCEDURE && p->pkind == PK_EXTERNAL) {
             undefer_pu_name(sp);
             s = ultimate_target(s);
             p = s->sclass == S_ENTRY ? s->entry.procedure : nullptr;
@@ -338,8 +338,8 @@ void set_proc_bind_c_name(Symptr sp, Stringptr name)
     if (s->sclass != S_PROCEDURE) return;
     int n = 0;
     if (named) {
-        if (s->pkind == 5) n = 1673;
-        else if (s->pkind == 3) n = 1674;
+        if (s->pkind == PK_INTERNAL) n = 1673;
+        else if (s->pkind == PK_DUMMY) n = 1674;
         // An abstract interface: as declared (10 with the abstract bit) or
         // as module information records it (11).
         else if ((s->pkind == PK_INTERFACE && (s->eeflags & EEATTR_ABSTRACT)) ||
@@ -352,7 +352,7 @@ void set_proc_bind_c_name(Symptr sp, Stringptr name)
         // ELEMENTAL and internal are separate faults: an internal ELEMENTAL
         // procedure hears of both.
         if (s->eflags & EATTR_ELEMENTAL) display_error_message(MC_EXTENSION_ZUN, 1771, s);
-        if (s->pkind == 5) display_error_message(MC_EXTENSION_F2008, 1894, s);
+        if (s->pkind == PK_INTERNAL) display_error_message(MC_EXTENSION_F2008, 1894, s);
     }
     s->proc.bind_name = name;
     if (!named && s->scope_id == 0) undefer_pu_name(sp);

@@ -73,7 +73,7 @@ void complete_one(Symbol *l, Symbol *r, const Symbol *m)
         break;
     case S_PROCEDURE:
         if (r->sclass == S_PROCEDURE &&
-            ((is_intrinsic_proc(r) && r->type != 8) || (l->pkind == 0 && l->type == 0))) {
+            ((is_intrinsic_proc(r) && r->type != DT_SUBROUTINE) || (l->pkind == PK_UNKNOWN && l->type == 0))) {
             become_reference(l, r);
             return;
         }

@@ -1,4 +1,5 @@
 #include "types/kinds.h"
+#include "core/type_codes.h"
 #include "types/value_store.h"
 
 #include <cmath>
@@ -71,16 +72,13 @@ const int32_t binary_op_result_matrix[18][18] = {
 
 namespace {
 
-constexpr uint32_t DTYPE_INTEGER = 1, DTYPE_REAL = 2, DTYPE_CHARACTER = 3, DTYPE_LOGICAL = 4,
-                   DTYPE_COMPLEX = 5, DTYPE_DOUBLE = 6, DTYPE_LABEL = 13, DTYPE_BOZ = 14,
-                   DTYPE_37 = 37;
 
 // Codes of each family, in the order of the kind arrays.
-constexpr int32_t INTEGER_CODES[4] = {1, 2, 3, 14};
-constexpr int32_t LOGICAL_CODES[4] = {6, 12, 7, 13};
-constexpr int32_t REAL_CODES[4] = {4, 5, 15, 17};     // single, double, double-double, half
-constexpr int32_t COMPLEX_CODES[4] = {8, 9, 16, 18};
-constexpr int32_t CHARACTER_CODES[4] = {10, 21, 22, 23};
+constexpr int32_t INTEGER_CODES[4] = {CD_INTEGER1, CD_INTEGER2, CD_INTEGER4, CD_INTEGER8};
+constexpr int32_t LOGICAL_CODES[4] = {CD_LOGICAL1, CD_LOGICAL2, CD_LOGICAL4, CD_LOGICAL8};
+constexpr int32_t REAL_CODES[4] = {CD_REAL4, CD_REAL8, CD_DDREAL, CD_HREAL};
+constexpr int32_t COMPLEX_CODES[4] = {CD_COMPLEX4, CD_COMPLEX8, CD_DDCOMPLEX, CD_HCOMPLEX};
+constexpr int32_t CHARACTER_CODES[4] = {CD_CHARACTER, CD_JIS, CD_UCS2, CD_UCS4};
 
 int32_t map_entry(const int32_t *map, int32_t base, int entries, int64_t kind)
 {
@@ -94,13 +92,44 @@ void map_set(int32_t *map, int32_t base, int entries, int32_t kind, int32_t code
     if (i >= 0 && i < entries) map[i] = code;
 }
 
-void set_record(int code, int32_t dtype, int32_t range, int32_t minexp, int32_t maxexp,
-                int32_t digits, int64_t size)
-{
-    Cdtype_info_record &r = cdtype_info[code];
-    r.dtype = dtype, r.range = range, r.minexponent = minexp, r.maxexponent = maxexp;
-    r.digits = digits, r.size = size;
-}
+// The model of each intrinsic code: its type class, RANGE, MINEXPONENT,
+// MAXEXPONENT, DIGITS and byte size (per character for a character code).
+// Each COMPLEX code carries the model of its REAL part and twice its size.
+struct Code_model {
+    Cdtype_code code;
+    Dtype_code dtype;
+    int32_t range, minexponent, maxexponent, digits;
+    int64_t size;
+};
+constexpr Code_model CODE_MODELS[] = {
+    {CD_INTEGER1, DT_INTEGER, 2, 0, 0, 7, 1},
+    {CD_INTEGER2, DT_INTEGER, 4, 0, 0, 15, 2},
+    {CD_INTEGER4, DT_INTEGER, 9, 0, 0, 31, 4},
+    {CD_INTEGER8, DT_INTEGER, 18, 0, 0, 63, 8},
+    {CD_REAL4, DT_REAL, 37, -125, 128, 24, 4},
+    {CD_REAL8, DT_REAL, 307, -1021, 1024, 53, 8},
+    {CD_DDREAL, DT_REAL, 291, -968, 1023, 106, 16},
+    {CD_HREAL, DT_REAL, 4, -13, 16, 11, 2},
+    {CD_COMPLEX4, DT_COMPLEX, 37, 0, 0, 24, 8},
+    {CD_COMPLEX8, DT_COMPLEX, 307, 0, 0, 53, 16},
+    {CD_DDCOMPLEX, DT_COMPLEX, 291, 0, 0, 106, 32},
+    {CD_HCOMPLEX, DT_COMPLEX, 4, 0, 0, 11, 4},
+    {CD_LOGICAL1, DT_LOGICAL, 0, 0, 0, 0, 1},
+    {CD_LOGICAL2, DT_LOGICAL, 0, 0, 0, 0, 2},
+    {CD_LOGICAL4, DT_LOGICAL, 0, 0, 0, 0, 4},
+    {CD_LOGICAL8, DT_LOGICAL, 0, 0, 0, 0, 8},
+    {CD_CHARACTER, DT_CHARACTER, 0, 0, 0, 0, 1},
+    {CD_JIS, DT_CHARACTER, 0, 0, 0, 0, 2},
+    {CD_UCS2, DT_CHARACTER, 0, 0, 0, 0, 2},
+    {CD_UCS4, DT_CHARACTER, 0, 0, 0, 0, 4},
+};
+// Codes whose record holds only a size.
+struct Code_size {
+    Cdtype_code code;
+    int64_t size;
+};
+constexpr Code_size SIZE_ONLY_CODES[] = {
+    {CD_CLASS_37, 8}, {CD_SIZE_800, 800}, {CD_SIZE_1024, 1024}, {CD_SIZE_192, 192}};
 
 void set_real_names(int32_t half, int32_t single, int32_t dbl, int32_t dd)
 {
@@ -151,7 +180,7 @@ void set_default_kinds()
         cdtype_info[INTEGER_CODES[i]].kind = ikinds[i];
         cdtype_info[LOGICAL_CODES[i]].kind = lkinds[i];
     }
-    cdtype_info[10].kind = default_char_kind;
+    cdtype_info[CD_CHARACTER].kind = default_char_kind;
     for (int i = 1; i < 4; ++i) cdtype_info[CHARACTER_CODES[i]].kind = ckinds[i];
 
     i32_kind = ikinds[2], i64_kind = ikinds[3], i8_kind = ikinds[0];
@@ -166,33 +195,15 @@ void set_default_kinds()
     }
 
     // The model of each code.
-    set_record(1, 1, 2, 0, 0, 7, 1);
-    set_record(2, 1, 4, 0, 0, 15, 2);
-    set_record(3, 1, 9, 0, 0, 31, 4);
-    set_record(14, 1, 18, 0, 0, 63, 8);
-    set_record(4, 2, 37, -125, 128, 24, 4);
-    set_record(5, 2, 307, -1021, 1024, 53, 8);
-    set_record(15, 2, 291, -968, 1023, 106, 16);
-    set_record(17, 2, 4, -13, 16, 11, 2);
-    set_record(8, 5, 37, 0, 0, 24, 8);
-    set_record(9, 5, 307, 0, 0, 53, 16);
-    set_record(16, 5, 291, 0, 0, 106, 32);
-    set_record(18, 5, 4, 0, 0, 11, 4);
-    set_record(6, 4, 0, 0, 0, 0, 1);
-    set_record(12, 4, 0, 0, 0, 0, 2);
-    set_record(7, 4, 0, 0, 0, 0, 4);
-    set_record(13, 4, 0, 0, 0, 0, 8);
-    set_record(10, 3, 0, 0, 0, 0, 1);
-    set_record(21, 3, 0, 0, 0, 0, 2);
-    set_record(22, 3, 0, 0, 0, 0, 2);
-    set_record(23, 3, 0, 0, 0, 0, 4);
-    cdtype_info[20].size = 8;
-    cdtype_info[25].size = 800;
-    cdtype_info[26].size = 1024;
-    cdtype_info[27].size = 192;
+    for (const Code_model &m : CODE_MODELS) {
+        Cdtype_info_record &r = cdtype_info[m.code];
+        r.dtype = int32_t(m.dtype), r.range = m.range, r.minexponent = m.minexponent;
+        r.maxexponent = m.maxexponent, r.digits = m.digits, r.size = m.size;
+    }
+    for (const Code_size &c : SIZE_ONLY_CODES) cdtype_info[c.code].size = c.size;
 
-    offset_kind = find_kind(14);
-    chrlen_kind = find_kind(3);
+    offset_kind = find_kind(CD_INTEGER8);
+    chrlen_kind = find_kind(CD_INTEGER4);
 
     // The KIND settings, then "-i8" and "-r8" over them.
     if (default_kind_i >= 1 && default_kind_i <= 4) default_integer = i_kinds[default_kind_i];
@@ -205,17 +216,20 @@ void set_default_kinds()
         default_double = r_kinds[default_kind_d];
         default_dcomplex = c_kinds[default_kind_d];
     }
-    if (i8_option) default_integer = 14, default_logical = 13;
+    if (i8_option) default_integer = CD_INTEGER8, default_logical = CD_LOGICAL8;
     default_integer_kind = find_kind(uint32_t(default_integer));
     default_logical_kind = find_kind(uint32_t(default_logical));
-    if (r8_option) default_real = 5, default_complex = 9, default_double = 15, default_dcomplex = 16;
+    if (r8_option)
+        default_real = CD_REAL8, default_complex = CD_COMPLEX8, default_double = CD_DDREAL,
+        default_dcomplex = CD_DDCOMPLEX;
     default_double_kind = find_kind(uint32_t(default_double));
     default_real_kind = find_kind(uint32_t(default_real));
     default_dcomplex_kind = find_kind(uint32_t(default_dcomplex));
-    ctype_bool = 6;
+    ctype_bool = CD_LOGICAL1;
 
     // The real-number model limits.
-    const Cdtype_info_record &s = cdtype_info[4], &d = cdtype_info[5], &dd = cdtype_info[15];
+    const Cdtype_info_record &s = cdtype_info[CD_REAL4], &d = cdtype_info[CD_REAL8],
+                             &dd = cdtype_info[CD_DDREAL];
     fhuge_value = __ZUNf90_set_exponent_r(__ZUNf90_set_exponent_r(1.0f, s.digits + 1) - 1.0f,
                                           s.maxexponent);
     ftiny_value = __ZUNf90_set_exponent_r(1.0f, s.minexponent);
@@ -243,32 +257,32 @@ uint32_t resolve_kind(uint32_t type, int32_t kind_word_in)
         // whole 64-bit value is the KIND: one beyond 32 bits names nothing.
         Inode node = expression_of(kind);
         const Tree_node *n = tree_node(node);
-        if (n->type == DTYPE_INTEGER && (n->flags & NODE_FLAG_CONSTANT) != 0 &&
-            (n->flags & 0xCu) == 0 && n->rank == 0)
+        if (n->type == DT_INTEGER && (n->flags & NODE_FLAG_CONSTANT) != 0 &&
+            (n->flags & (NODE_FLAG_PROCEDURE | NODE_FLAG_POINTER)) == 0 && n->rank == 0)
             kind = get_iscalar(node);
     }
     switch (type) {
-    case DTYPE_INTEGER:
-    case DTYPE_BOZ:
+    case DT_INTEGER:
+    case DT_BOZ:
         return kind == 0 ? uint32_t(default_integer)
                          : uint32_t(map_entry(ikindmap, ikindmap_base, 9, kind));
-    case DTYPE_REAL:
+    case DT_REAL:
         return kind == 0 ? uint32_t(default_real)
                          : uint32_t(map_entry(rkindmap, rkindmap_base, 17, kind));
-    case DTYPE_CHARACTER:
-        if (kind == 0 || kind == default_char_kind) return 10;
-        for (uint32_t code = 21; code <= 23; ++code)
+    case DT_CHARACTER:
+        if (kind == 0 || kind == default_char_kind) return CD_CHARACTER;
+        for (uint32_t code : CHARACTER_CODES)
             if (kind == cdtype_info[code].kind) return code;
         return 0;
-    case DTYPE_LOGICAL:
+    case DT_LOGICAL:
         return kind == 0 ? uint32_t(default_logical)
                          : uint32_t(map_entry(lkindmap, lkindmap_base, 9, kind));
-    case DTYPE_COMPLEX:
+    case DT_COMPLEX:
         return kind == 0 ? uint32_t(default_complex)
                          : uint32_t(map_entry(ckindmap, rkindmap_base, 17, kind));
-    case DTYPE_DOUBLE: return uint32_t(default_double);
-    case DTYPE_LABEL: return 19;
-    case DTYPE_37: return 20;
+    case DT_DOUBLE: return uint32_t(default_double);
+    case DT_LABEL: return CD_LABEL;
+    case DT_37: return CD_CLASS_37;
     default: return 0;
     }
 }
@@ -292,13 +306,13 @@ int check_kind(int32_t type, int64_t kind)
 {
     bool ok = false;
     switch (type) {
-    case 1: ok = kind != 0 && map_entry(ikindmap, ikindmap_base, 9, kind) != 0; break;
-    case 2:
-    case 5: ok = kind != 0 && map_entry(rkindmap, rkindmap_base, 17, kind) != 0; break;
-    case 3:
+    case DT_INTEGER: ok = kind != 0 && map_entry(ikindmap, ikindmap_base, 9, kind) != 0; break;
+    case DT_REAL:
+    case DT_COMPLEX: ok = kind != 0 && map_entry(rkindmap, rkindmap_base, 17, kind) != 0; break;
+    case DT_CHARACTER:
         for (int32_t k : ckinds) ok = ok || kind == k;
         break;
-    case 4: ok = kind != 0 && map_entry(lkindmap, lkindmap_base, 9, kind) != 0; break;
+    case DT_LOGICAL: ok = kind != 0 && map_entry(lkindmap, lkindmap_base, 9, kind) != 0; break;
     default: break;
     }
     if (ok) return 1;
@@ -317,10 +331,10 @@ int32_t resolve_bytes(int32_t type, int64_t bytes)
     // rkinds is in the order single, double, double-double, half.
     const int32_t real_order[4] = {rkinds[3], rkinds[0], rkinds[1], rkinds[2]};
     switch (type) {
-    case 1: return pick({1, 2, 4, 8}, ikinds, 1519);
-    case 2: return pick({2, 4, 8, 16}, real_order, 1518);
-    case 4: return pick({1, 2, 4, 8}, lkinds, 1520);
-    case 5: return pick({4, 8, 16, 32}, real_order, 1521);
+    case DT_INTEGER: return pick({1, 2, 4, 8}, ikinds, 1519);
+    case DT_REAL: return pick({2, 4, 8, 16}, real_order, 1518);
+    case DT_LOGICAL: return pick({1, 2, 4, 8}, lkinds, 1520);
+    case DT_COMPLEX: return pick({4, 8, 16, 32}, real_order, 1521);
     default: return 0;
     }
 }
@@ -369,18 +383,18 @@ int32_t precision_intrinsic(int32_t kind)
     return 0;
 }
 
-float fepsilon_intrinsic() { return __ZUNf90_set_exponent_r(1.0f, 2 - cdtype_info[4].digits); }
-double depsilon_intrinsic() { return __ZUNf90_set_exponent_d(1.0, 2 - cdtype_info[5].digits); }
-DDReal ddepsilon_intrinsic() { return __ZUNf90_set_exponent_dd(1.0, 0.0, 2 - cdtype_info[15].digits); }
-float hepsilon_intrinsic() { return __ZUNf90_set_exponent_r(1.0f, 2 - cdtype_info[17].digits); }
+float fepsilon_intrinsic() { return __ZUNf90_set_exponent_r(1.0f, 2 - cdtype_info[CD_REAL4].digits); }
+double depsilon_intrinsic() { return __ZUNf90_set_exponent_d(1.0, 2 - cdtype_info[CD_REAL8].digits); }
+DDReal ddepsilon_intrinsic() { return __ZUNf90_set_exponent_dd(1.0, 0.0, 2 - cdtype_info[CD_DDREAL].digits); }
+float hepsilon_intrinsic() { return __ZUNf90_set_exponent_r(1.0f, 2 - cdtype_info[CD_HREAL].digits); }
 
 int64_t ihuge_intrinsic(uint32_t code)
 {
     switch (code) {
-    case 1: return INT8_MAX;
-    case 2: return INT16_MAX;
-    case 3: return INT32_MAX;
-    case 14: return INT64_MAX;
+    case CD_INTEGER1: return INT8_MAX;
+    case CD_INTEGER2: return INT16_MAX;
+    case CD_INTEGER4: return INT32_MAX;
+    case CD_INTEGER8: return INT64_MAX;
     default: semerr("P: IHUGE unexpected cdtype $I", int32_t(code)); return 0;
     }
 }
@@ -388,10 +402,10 @@ int64_t ihuge_intrinsic(uint32_t code)
 uint64_t umax_intrinsic(uint32_t code)
 {
     switch (code) {
-    case 1: return UINT8_MAX;
-    case 2: return UINT16_MAX;
-    case 3: return UINT32_MAX;
-    case 14: return UINT64_MAX;
+    case CD_INTEGER1: return UINT8_MAX;
+    case CD_INTEGER2: return UINT16_MAX;
+    case CD_INTEGER4: return UINT32_MAX;
+    case CD_INTEGER8: return UINT64_MAX;
     default: semerr("P: umax_intrinsic unexpected cdtype $I", int32_t(code)); return 0;
     }
 }
@@ -399,10 +413,10 @@ uint64_t umax_intrinsic(uint32_t code)
 int32_t bit_size_intrinsic(uint32_t code)
 {
     switch (code) {
-    case 1: return 8;
-    case 2: return 16;
-    case 3: return 32;
-    case 14: return 64;
+    case CD_INTEGER1: return 8;
+    case CD_INTEGER2: return 16;
+    case CD_INTEGER4: return 32;
+    case CD_INTEGER8: return 64;
     default: semerr("P: bit_size_intrinsic called with non-integer data type"); return 1;
     }
 }

@@ -11,31 +11,38 @@
 
 namespace {
 
-constexpr uint32_t DTYPE_INTEGER = 1, DTYPE_CHARACTER = 3, DTYPE_HOLLERITH = 18,
-                   DTYPE_CLASS_STAR = 25;
-
+// The character codes, the one without a record included.
 bool is_character_code(uint32_t code)
 {
-    return code == 10 || code == 21 || code == 22 || code == 23 || code == 24;
+    return is_character_cdtype(code) || code == CD_CHARACTER_24;
 }
 
 // Alignment of an intrinsic code; 0 where the code has none.
 int64_t code_alignment(uint32_t code)
 {
     switch (code) {
-    case 0: case 1: case 6: case 10: case 24: return 1;
-    case 2: case 12: case 17: case 18: case 21: case 22: return 2;
-    case 3: case 4: case 7: case 8: case 23: return 4;
-    case 5: case 9: case 13: case 14: case 15: case 16: return 8;
+    case CD_NONE: case CD_INTEGER1: case CD_LOGICAL1: case CD_CHARACTER: case CD_CHARACTER_24:
+        return 1;
+    case CD_INTEGER2: case CD_LOGICAL2: case CD_HREAL: case CD_HCOMPLEX: case CD_JIS: case CD_UCS2:
+        return 2;
+    case CD_INTEGER4: case CD_REAL4: case CD_LOGICAL4: case CD_COMPLEX4: case CD_UCS4:
+        return 4;
+    case CD_REAL8: case CD_COMPLEX8: case CD_LOGICAL8: case CD_INTEGER8: case CD_DDREAL:
+    case CD_DDCOMPLEX:
+        return 8;
     default: return 0;
     }
 }
 
-// Size of one character (or datum) of an intrinsic code from its record;
-// code 24 is a one-byte character code without a record.
+// Size of one character (or datum) of an intrinsic code from its record.
+// Code 24 is a one-byte character code that has no record: the sizes and the
+// alignment count it as a character code of one byte, which is how every
+// character code is sized (its one other mention, as a code that should
+// never reach the sizes, would turn a size query into an internal error for
+// a code that does have a size; the size is kept).
 int64_t record_size(uint32_t code)
 {
-    if (code == 24) return 1;
+    if (code == CD_CHARACTER_24) return 1;
     return code < CDTYPE_CODES ? cdtype_info[code].size : 0;
 }
 
@@ -98,7 +105,7 @@ bool polymorphic(const Symbol *s) { return (s->eeflags & EEATTR_CLASS) != 0; }
 bool constant_integer_scalar(Inode node)
 {
     const Tree_node *n = tree_node(node);
-    return n->type == DTYPE_INTEGER && n->rank == 0;
+    return n->type == DT_INTEGER && n->rank == 0;
 }
 
 } // namespace
@@ -223,7 +230,7 @@ int64_t node_datum_size(Inode node)
     }
     int64_t size = cdtype_kind_len_size(n->cdtype, n->kind, is_character_code(n->cdtype) ? 1 : 0);
     int32_t len = int32_t(n->length);
-    if (n->type == DTYPE_CHARACTER) {
+    if (n->type == DT_CHARACTER) {
         int64_t length = len;
         if (len < 0) {
             // Only a word below the LEN codes names a length expression.
@@ -243,7 +250,7 @@ int64_t node_datum_size(Inode node)
         }
         return checked_product(length, size);
     }
-    if (n->type == DTYPE_HOLLERITH) return checked_product(len, size);
+    if (n->type == DT_HOLLERITH) return checked_product(len, size);
     return size;
 }
 
@@ -277,14 +284,14 @@ int64_t declared_length(int32_t len, Stringptr name)
 int64_t element_size(uint32_t type, int32_t kind, int32_t len, Stringptr name)
 {
     uint32_t code = resolve_kind(type, kind);
-    if (type != DTYPE_CHARACTER) return cdtype_kind_len_size(code, uint32_t(kind), uint32_t(len));
+    if (type != DT_CHARACTER) return cdtype_kind_len_size(code, uint32_t(kind), uint32_t(len));
     int64_t per_char = cdtype_kind_len_size(code, uint32_t(kind), is_character_code(code) ? 1 : 0);
     return checked_product(declared_length(len, name), per_char);
 }
 
 int64_t array_element_size(Symbol *s)
 {
-    if (s->type == DTYPE_CHARACTER) return element_size(DTYPE_CHARACTER, s->kind, s->len, s->name);
+    if (s->type == DT_CHARACTER) return element_size(DT_CHARACTER, s->kind, s->len, s->name);
     if (type_is_derived(s->type)) {
         Symbol *t = type_record(s->type);
         if (t->dt.type_size >= 0) return t->dt.type_size;
@@ -309,7 +316,7 @@ int64_t dtp_array_element_size(Symbol *c, const int64_t *dtp)
     if (code == 0 && component && c->comp.icdtype_dtpi)
         code = low_word(dtp_word(dtp, c->comp.icdtype_dtpi));
     int64_t per = cdtype_kind_len_size(code, 0, is_character_code(code) ? 1 : 0);
-    if (c->type != DTYPE_CHARACTER) return per;
+    if (c->type != DT_CHARACTER) return per;
     int64_t length;
     if (component && c->comp.len_dtpi) {
         length = int32_t(low_word(dtp_word(dtp, c->comp.len_dtpi)));
@@ -332,8 +339,8 @@ int64_t dope_vector_size(Symbol *s)
         return 0;
     }
     if (corank > 0) return with_header(88, n);
-    if (s->type == DTYPE_CLASS_STAR) return with_header(40, rank);
-    if (s->type == DTYPE_CHARACTER) return with_header(24, rank);
+    if (s->type == DT_CLASS_STAR) return with_header(40, rank);
+    if (s->type == DT_CHARACTER) return with_header(24, rank);
     if (s->eeflags & EEATTR_CURRENT_LAYOUT) return with_header(32, rank);
     if (polymorphic(s)) return with_header(24, rank);
     if (s->eflags & EATTR_TPARAMS_NOT_CONSTANT) return with_header(32, rank);
@@ -344,7 +351,7 @@ int64_t scalar_pointer_size(Symbol *s)
 {
     if (!s) return 8;
     if (s->eflags & EATTR_TPARAMS_NOT_CONSTANT) return 24;
-    if (s->type == DTYPE_CLASS_STAR) return 32;
+    if (s->type == DT_CLASS_STAR) return 32;
     if (polymorphic(s)) return (s->eeflags & EEATTR_CURRENT_LAYOUT) ? 24 : 16;
     return 8;
 }
@@ -368,14 +375,14 @@ template <typename Product> int64_t storage_size_with(Symbol *s, Product product
     }
     if (s->eeflags & EEATTR_PROC_POINTER) return 8;
     if ((pointer || allocatable) && (array || coarray)) return dope_vector_size(s);
-    if (s->type == DTYPE_CHARACTER && s->len == LEN_DEFERRED) return 16;
+    if (s->type == DT_CHARACTER && s->len == LEN_DEFERRED) return 16;
     if (pointer) return scalar_pointer_size(s);
     if (!allocatable) {
         int64_t element = array_element_size(s);
         if (!array) return element;
         return product(s, element, s->ai->size);
     }
-    return s->type == DTYPE_CHARACTER ? 16 : scalar_pointer_size(s);
+    return s->type == DT_CHARACTER ? 16 : scalar_pointer_size(s);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "diagnostics/catalogues.h"
 #include "diagnostics/diagnostics.h"
@@ -21,8 +22,6 @@ namespace {
 
 bool is_derived(uint32_t type) { return type > SYMPTR_BASE; }
 
-constexpr uint32_t DTYPE_SUBROUTINE = 8, DTYPE_SUBROUTINE_2 = 17, DTYPE_HOLLERITH = 18,
-                   DTYPE_CLASS_STAR = 25;
 
 // The text kept to the end of the run: interned, so that each distinct
 // description is held once and stays reachable.
@@ -53,7 +52,7 @@ std::string host_prefix(const Scope *scope)
     uint32_t place = scope->puroot ? tree_node(scope->puroot)->place : 0;
     Stringptr file = 0;
     int32_t line = 0;
-    decode_lineno_info(place >> 20, int32_t(place & 0xFFFFFu), &file, &line);
+    decode_lineno_info(place_file(place), int32_t(place_line(place)), &file, &line);
     char buffer[64];
     std::string text;
     if (file) {
@@ -133,9 +132,9 @@ const char *describe_type_and_type_params(uint32_t type, uint32_t kpp, uint32_t 
 
 const char *describe_type_kind(uint32_t type, int32_t kind, int32_t code)
 {
-    if (type == DTYPE_CLASS_STAR) return "CLASS(*)";
-    if (type == DTYPE_SUBROUTINE || type == DTYPE_SUBROUTINE_2) return typename_description[1];
-    if (type == DTYPE_HOLLERITH) return typename_description[0];
+    if (type == DT_CLASS_STAR) return "CLASS(*)";
+    if (type == DT_SUBROUTINE || type == DT_SUBROUTINE_2) return typename_description[1];
+    if (type == DT_HOLLERITH) return typename_description[0];
     if (is_derived(type)) return describe_type_and_type_params(type, uint32_t(kind), 0);
     return cdtype_name(code >= 1 ? uint32_t(code) : resolve_kind(type, kind));
 }
@@ -144,7 +143,7 @@ const char *describe_type_and_kind_of_node(Inode node)
 {
     const Tree_node *n = tree_node(node);
     if (is_derived(n->type)) return describe_type_and_type_params(n->type, n->kind, n->length);
-    if (n->type == DTYPE_CLASS_STAR && (n->flags & 0x6u) == 0) return "TYPE(*)";
+    if (n->type == DT_CLASS_STAR && (n->flags & 0x6u) == 0) return "TYPE(*)";
     return describe_type_kind(n->type, int32_t(n->kind), int32_t(n->cdtype));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "diagnostics/diagnostics.h"
 #include "core/parse_tree.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr uint32_t DTYPE_REAL = 2, DTYPE_CHARACTER = 3, DTYPE_BOZ = 14;
-// Flag bits of a node standing for a POINTER or ALLOCATABLE function result.
-constexpr uint32_t NODE_FLAG_POINTER_RESULT = 1u << 3;
-constexpr uint32_t NODE_FLAG_ALLOCATABLE_RESULT = 1u << 4;
 
 // Whether a type word is the Symptr of a derived type.
 bool is_derived_type(uint32_t type)
@@ -52,7 +49,7 @@ int64_t array_bytes(Inode node)
     const Tree_node *n = tree_node(node);
     int64_t count = nelts_from_shape(n->shape);
     if (count < 1) return 0;
-    if (n->type == DTYPE_CHARACTER && n->length == 0) return 0;
+    if (n->type == DT_CHARACTER && n->length == 0) return 0;
     int64_t size = checked_size(count, node_datum_size(node));
     return size < 0 ? 0 : size;
 }
@@ -85,46 +82,46 @@ void value_copy(Inode node, void *buffer)
     }
     unsigned char *out = static_cast<unsigned char *>(buffer);
     switch (n->cdtype) {
-    case 1: case 6: case 2: case 12: case 3: case 7: case 13: case 14: {
+    case CD_INTEGER1: case CD_LOGICAL1: case CD_INTEGER2: case CD_LOGICAL2: case CD_INTEGER4: case CD_LOGICAL4: case CD_LOGICAL8: case CD_INTEGER8: {
         uint64_t v = uint64_t(get_iscalar(node));
-        size_t width = (n->cdtype == 1 || n->cdtype == 6) ? 1
-                       : (n->cdtype == 2 || n->cdtype == 12) ? 2
-                       : (n->cdtype == 3 || n->cdtype == 7) ? 4 : 8;
+        size_t width = (n->cdtype == CD_INTEGER1 || n->cdtype == CD_LOGICAL1) ? 1
+                       : (n->cdtype == CD_INTEGER2 || n->cdtype == CD_LOGICAL2) ? 2
+                       : (n->cdtype == CD_INTEGER4 || n->cdtype == CD_LOGICAL4) ? 4 : 8;
         for (size_t i = 0; i < width; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
         return;
     }
-    case 4: {
+    case CD_REAL4: {
         float v = get_fscalar(node);
         std::memcpy(out, &v, sizeof v);
         return;
     }
-    case 5: {
+    case CD_REAL8: {
         double v = get_dscalar(node);
         std::memcpy(out, &v, sizeof v);
         return;
     }
-    case 8: {
+    case CD_COMPLEX4: {
         Complex v = get_cscalar(node);
         std::memcpy(out, &v, sizeof v);
         return;
     }
-    case 9: case 15:
+    case CD_COMPLEX8: case CD_DDREAL:
         std::memcpy(out, get_valuep(node), 16);
         return;
-    case 16:
+    case CD_DDCOMPLEX:
         std::memcpy(out, get_valuep(node), 32);
         return;
-    case 17: {
+    case CD_HREAL: {
         uint16_t h = uint16_t(__ZUNf90_float_to_HReal_rounded(1, get_hscalar(node)));
         std::memcpy(out, &h, sizeof h);
         return;
     }
-    case 18: {
+    case CD_HCOMPLEX: {
         HComplex v = get_hcscalar(node);
         std::memcpy(out, &v, 4);
         return;
     }
-    case 10: case 21: case 22: case 23: case 24: {
+    case CD_CHARACTER: case CD_JIS: case CD_UCS2: case CD_UCS4: case CD_CHARACTER_24: {
         int64_t size = character_bytes(n, "scalar value-copy on varying length char strings");
         if (size > 0) std::memcpy(out, get_valuep(node), size_t(size));
         return;
@@ -154,40 +151,40 @@ void store_value_from_pointer(void *source, Inode node)
     }
     const unsigned char *in = static_cast<const unsigned char *>(source);
     switch (n->cdtype) {
-    case 1: case 6:
+    case CD_INTEGER1: case CD_LOGICAL1:
         store_iscalar(node, read_as<int8_t>(in));
         return;
-    case 2: case 12:
+    case CD_INTEGER2: case CD_LOGICAL2:
         store_iscalar(node, read_as<int16_t>(in));
         return;
-    case 3: case 7:
+    case CD_INTEGER4: case CD_LOGICAL4:
         store_iscalar(node, read_as<int32_t>(in));
         return;
-    case 13: case 14:
+    case CD_LOGICAL8: case CD_INTEGER8:
         store_iscalar(node, read_as<int64_t>(in));
         return;
-    case 4:
+    case CD_REAL4:
         store_fscalar(node, read_as<float>(in));
         return;
-    case 5:
+    case CD_REAL8:
         store_dscalar(node, read_as<double>(in));
         return;
-    case 8:
+    case CD_COMPLEX4:
         store_cscalar(node, read_as<Complex>(in));
         return;
-    case 9: case 15:
+    case CD_COMPLEX8: case CD_DDREAL:
         store_copy(node, in, 16);
         return;
-    case 16:
+    case CD_DDCOMPLEX:
         store_copy(node, in, 32);
         return;
-    case 17:
+    case CD_HREAL:
         store_hscalar_bits(node, read_as<uint16_t>(in));
         return;
-    case 18:
+    case CD_HCOMPLEX:
         store_hcscalar(node, read_as<uint32_t>(in));
         return;
-    case 10: case 21: case 22: case 23: case 24: {
+    case CD_CHARACTER: case CD_JIS: case CD_UCS2: case CD_UCS4: case CD_CHARACTER_24: {
         int64_t size = character_bytes(n, "Char constant array has varying length elts");
         if (size > 0) store_copy(node, in, size);
         return;
@@ -203,7 +200,7 @@ void store_value_from_pointer(void *source, Inode node)
 void node_copy_value(Inode from, Inode to)
 {
     const Tree_node *f = tree_node(from);
-    if ((f->flags & (NODE_FLAG_POINTER_RESULT | NODE_FLAG_ALLOCATABLE_RESULT)) != 0) {
+    if ((f->flags & (NODE_FLAG_POINTER | NODE_FLAG_ALLOCATABLE)) != 0) {
         store_iscalar(to, 0);
         return;
     }
@@ -213,19 +210,19 @@ void node_copy_value(Inode from, Inode to)
         return;
     }
     const Tree_node *t = tree_node(to);
-    if (f->type == DTYPE_BOZ && t->type == DTYPE_REAL) {
+    if (f->type == DT_BOZ && t->type == DT_REAL) {
         uint64_t bits = uint64_t(get_iscalar(from));
         switch (t->cdtype) {
-        case 4:
+        case CD_REAL4:
             store_fscalar(to, std::bit_cast<float>(uint32_t(bits)));
             return;
-        case 5:
+        case CD_REAL8:
             store_dscalar(to, std::bit_cast<double>(bits));
             return;
-        case 17:
+        case CD_HREAL:
             store_hscalar_bits(to, uint32_t(bits & 0xFFFF));
             return;
-        case 15:
+        case CD_DDREAL:
             // The BOZ's bits are the high part; the low part is zero.
             store_ddscalar(to, std::bit_cast<double>(bits), 0.0);
             return;
@@ -234,31 +231,31 @@ void node_copy_value(Inode from, Inode to)
         }
     }
     switch (f->cdtype) {
-    case 1: case 2: case 3: case 6: case 7: case 12: case 13: case 14:
+    case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4: case CD_LOGICAL1: case CD_LOGICAL4: case CD_LOGICAL2: case CD_LOGICAL8: case CD_INTEGER8:
         store_iscalar(to, get_iscalar(from));
         return;
-    case 4:
+    case CD_REAL4:
         store_fscalar(to, get_fscalar(from));
         return;
-    case 17:
+    case CD_HREAL:
         store_hscalar(to, get_hscalar(from));
         return;
-    case 5:
+    case CD_REAL8:
         store_dscalar(to, get_dscalar(from));
         return;
-    case 8:
+    case CD_COMPLEX4:
         store_cscalar(to, get_cscalar(from));
         return;
-    case 18:
+    case CD_HCOMPLEX:
         store_hcscalar(to, get_hcscalar(from));
         return;
-    case 9: case 15:
+    case CD_COMPLEX8: case CD_DDREAL:
         store_copy(to, get_valuep(from), 16);
         return;
-    case 16:
+    case CD_DDCOMPLEX:
         store_copy(to, get_valuep(from), 32);
         return;
-    case 10: case 21: case 22: case 23: case 24: {
+    case CD_CHARACTER: case CD_JIS: case CD_UCS2: case CD_UCS4: case CD_CHARACTER_24: {
         int32_t length = int32_t(f->length);
         if (length < 1) return;
         int64_t size = checked_size(length, cdtype_size(f->cdtype, f->kind));

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/alloc.h"
+#include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
 #include "types/kinds.h"
 
@@ -30,13 +32,6 @@ int32_t max_values[VALUE_BUCKETS];
 int32_t n_used[VALUE_BUCKETS];
 // The bucket's most recently freed record (index plus 1), 0 for none.
 int32_t first_free[VALUE_BUCKETS];
-
-// The number of records holding each owned block.
-std::unordered_map<void *, int32_t> &owned_blocks()
-{
-    static std::unordered_map<void *, int32_t> m;
-    return m;
-}
 
 inline uint32_t bucket_of(Inode node) { return node & (VALUE_BUCKETS - 1); }
 
@@ -92,25 +87,49 @@ int32_t get_unused(Inode node)
     return i;
 }
 
-void hold_block(void *p)
+// Ownership.  A block stays valid until free_valuep releases it: a later
+// store for the node, the reuse of the node and re_init_values_table replace
+// or drop the record's payload but release nothing, because a reader may
+// still hold the pointer it got (a folding step reads an operand's block and
+// then stores over it), a block may be shared by several nodes, and a
+// payload may be a string-table text.  A block no record holds any more is
+// kept on `kept`, so that it stays reachable (and leak checkers quiet).
+struct Block_store {
+    std::unordered_map<void *, int32_t> held;  // block -> records holding it
+    std::unordered_set<void *> kept;           // blocks no record holds
+};
+
+Block_store &blocks()
 {
-    if (p != nullptr) ++owned_blocks()[p];
+    static Block_store s;
+    return s;
 }
 
-// Lets go of a record's payload: an owned block is released when no other
-// record holds it.
-void release_payload(Value_record *r)
+void hold_block(void *p)
+{
+    if (p == nullptr) return;
+    ++blocks().held[p];
+    blocks().kept.erase(p);
+}
+
+// The record lets go of its payload.  With `release` (free_valuep) a block
+// that no other record holds and that is not a string-table text is freed;
+// otherwise such a block is kept.
+void let_go(Value_record *r, bool release)
 {
     if (r->owned == 0) return;
     r->owned = 0;
     void *p = reinterpret_cast<void *>(uintptr_t(r->payload));
-    auto it = owned_blocks().find(p);
-    if (it == owned_blocks().end()) return;
-    if (--it->second == 0) {
-        owned_blocks().erase(it);
+    auto it = blocks().held.find(p);
+    if (it == blocks().held.end() || --it->second > 0) return;
+    blocks().held.erase(it);
+    if (release)
         std::free(p);
-    }
+    else
+        blocks().kept.insert(p);
 }
+
+void release_payload(Value_record *r) { let_go(r, false); }
 
 // The node's record, ready to receive an inline value.
 Value_record *record_for_inline(Inode node)
@@ -128,10 +147,12 @@ void set_pointer(Inode node, void *p, bool owned)
     Value_record *r = &vnode[bucket_of(node)][i];
     // Hold the new block before letting go of the old one, so that storing
     // a node's own block again keeps it.
+    // A string-table text handed over is never the store's to release.
+    owned = owned && p != nullptr && !is_string_table_text(p);
     if (owned) hold_block(p);
     release_payload(r);
     r->payload = uint64_t(uintptr_t(p));
-    r->owned = (owned && p != nullptr) ? 1 : 0;
+    r->owned = owned ? 1 : 0;
 }
 
 // A new block of `size` bytes holding `data`, as the node's owned payload.
@@ -285,7 +306,7 @@ void free_valuep(Inode node)
     if (i < 0) missing_value(node);
     uint32_t b = bucket_of(node);
     Value_record *r = &vnode[b][i];
-    release_payload(r);
+    let_go(r, true);
     r->payload = 0;
     r->node = FREE_MARK | uint32_t(first_free[b]);
     first_free[b] = i + 1;

@@ -16,10 +16,13 @@
 // double-double complex scalars in blocks the store allocates; array,
 // character and structure values by the pointer handed to store_valuep.
 //
-// Ownership: the store owns the blocks it allocates and every block handed
-// to store_valuep; a block held by several nodes is released when the last
-// record holding it lets go of it (free_valuep, or a later store for the
-// node).  A payload handed to store_valuep_borrowed (a string-table text, a
+// Ownership: a block stays valid until free_valuep releases it.  A later
+// store for the node, the reuse of the node and re_init_values_table release
+// nothing (a block no record holds any more is kept, reachable, by the
+// store).  free_valuep releases the node's block when the store owns it: a
+// block the store allocated or one handed to store_valuep, unless another
+// record still holds it or it is a string-table text (the reader stores
+// BIND(C) binding names so).  A payload handed to store_valuep_borrowed (a
 // named constant's value image, a caller's buffer) is never released.
 //
 // A read of a node that has no value is "P: Cannot find value for node $N".
@@ -57,14 +60,13 @@ DDComplex get_ddcscalar(Inode node);
 void get_ddcscalar(DDComplex *out, Inode node);
 void *get_valuep(Inode node);
 
-// Releases the node's payload (when the store owns it) and its record.
+// Releases the node's record, and its block as above.
 void free_valuep(Inode node);
 // 1 when the node has a value.
 int32_t value_exists(Inode node);
 // Records handed out over all buckets, freed ones included.
 int32_t number_of_values();
-// Empties every bucket (keeping the record arrays); owned payloads no
-// record holds any more are released.
+// Empties every bucket (keeping the record arrays); no block is released.
 void re_init_values_table();
 // Sets fhuge to the largest single-precision value.
 void init_values();

@@ -84,6 +84,27 @@ testing::AssertionResult links_hold(Inode root)
     return testing::AssertionSuccess();
 }
 
+// A list without a parent, built as the reader builds one (each node added
+// after the one before it); the head's prev names itself.
+Nodes parentless_list(int n)
+{
+    Nodes v{node()};
+    while (int(v.size()) < n) {
+        Inode x = node();
+        PT_addnext(v.back(), x);
+        v.push_back(x);
+    }
+    return v;
+}
+
+// The members reached from a list's head by next.
+Nodes list_from(Inode head)
+{
+    Nodes v;
+    for (Inode x = head; x != 0 && v.size() < 1000; x = NEXT(x)) v.push_back(x);
+    return v;
+}
+
 // A node of type 50 over the given lone nodes, linked by hand so that the
 // edit under test is the only one in play.
 Inode parent_of(const Nodes &ds)
@@ -418,6 +439,51 @@ struct Edit_case {
 };
 
 const Edit_case edit_cases[] = {
+    // A middle member of a list without a parent leaves that list before it
+    // is linked elsewhere, so the list does not run on into its new place.
+    {"addnext of a middle member of a parentless list", [] {
+         Nodes l = parentless_list(3);
+         Inode at = node();
+         Inode p = parent_of({at});
+         PT_addnext(at, l[1]);
+         EXPECT_EQ(list_from(l[0]), (Nodes{l[0], l[2]}));
+         EXPECT_EQ(PREV(l[2]), l[0]);
+         EXPECT_EQ(daughters(p), (Nodes{at, l[1]}));
+         return Nodes{p};
+     }},
+    {"addsub of a middle member of a parentless list", [] {
+         Nodes l = parentless_list(3);
+         Inode p = node(50);
+         PT_addsub(p, l[1]);
+         EXPECT_EQ(list_from(l[0]), (Nodes{l[0], l[2]}));
+         EXPECT_EQ(daughters(p), (Nodes{l[1]}));
+         return Nodes{p};
+     }},
+    {"new over a middle member of a parentless list", [] {
+         Nodes l = parentless_list(4);
+         Inode p = PT_new(60, l[2]);
+         EXPECT_EQ(list_from(l[0]), (Nodes{l[0], l[1], l[3]}));
+         EXPECT_EQ(daughters(p), (Nodes{l[2]}));
+         return Nodes{p};
+     }},
+    {"moving the tail of a parentless list", [] {
+         Nodes l = parentless_list(4);
+         Inode at = node();
+         Inode p = parent_of({at});
+         PT_move_list_to_next(l[2], at);
+         EXPECT_EQ(list_from(l[0]), (Nodes{l[0], l[1]}));
+         EXPECT_EQ(daughters(p), (Nodes{at, l[2], l[3]}));
+         return Nodes{p};
+     }},
+    {"the last member of an appended list, named by its head", [] {
+         Nodes l = parentless_list(2), m = parentless_list(2);
+         PT_another(l[0], m[0]);  // the head's prev now names the last
+         Inode p = node(50);
+         PT_addsub(p, m[1]);
+         EXPECT_EQ(list_from(l[0]), (Nodes{l[0], l[1], m[0]}));
+         EXPECT_EQ(PREV(l[0]), m[0]);
+         return Nodes{p};
+     }},
     {"orphan first", [] {
          Inode a = node(), b = node(), c = node();
          Inode p = parent_of({a, b, c});

@@ -64,8 +64,8 @@ void build_shapes()
     Symptr point = ideclare_symbol(S("POINT"), S_TYPE);
     begin_scope(SCOPE_DERIVED_TYPE);
     iname_scope(point);
-    set_component(new_component(S("X")), of(REAL), 0, 0, 0);
-    set_component(new_component(S("TAG")), of(INTEGER), 0, 0, 0);
+    set_component(new_component(S("X")), of(DT_REAL), 0, 0, 0);
+    set_component(new_component(S("TAG")), of(DT_INTEGER), 0, 0, 0);
     end_scope();
 
     Symptr pts = ideclare_symbol(S("PTS"), S_VARIABLE);
@@ -73,17 +73,17 @@ void build_shapes()
     set_array_dimensions(pts, 1, 0);
     fill_bounds(pts, {10});
     Symptr label = ideclare_symbol(S("LABEL"), S_VARIABLE);
-    yydtype(label, of(CHARACTER, 8));
+    yydtype(label, of(DT_CHARACTER, 8));
 
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr move = new_scope(S("MOVE"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(move, 0u);
-    yydtype(move, of(SUBROUTINE));
+    yydtype(move, of(DT_SUBROUTINE));
     Symptr p = new_dummy_arg(S("P"));
     yydtype(p, of(point));
     set_and_used(p);
     Symptr tmp = ideclare_symbol(S("TMP"), S_VARIABLE);
-    yydtype(tmp, of(REAL));
+    yydtype(tmp, of(DT_REAL));
     set_and_used(tmp);
     end_scope();
 }
@@ -135,10 +135,10 @@ protected:
         end_use_statement(m);
 
         Symptr count = ideclare_symbol(S("COUNT"), S_VARIABLE);
-        yydtype(count, of(INTEGER));
+        yydtype(count, of(DT_INTEGER));
         set_and_used(count);
         Symptr grid = ideclare_symbol(S("GRID"), S_VARIABLE);
-        yydtype(grid, of(REAL, 0, 8));
+        yydtype(grid, of(DT_REAL, 0, 8));
         set_array_dimensions(grid, 2, 0);
         fill_bounds(grid, {3, 4});
         set_and_used(grid);
@@ -156,9 +156,9 @@ protected:
         inner_scope = begin_scope(SCOPE_PROGRAM_UNIT);
         Symptr bump = new_scope(S("BUMP"), S_PROCEDURE, PK_INTERNAL, 0);
         ASSERT_NE(bump, 0u);
-        yydtype(bump, of(SUBROUTINE));
+        yydtype(bump, of(DT_SUBROUTINE));
         Symptr step = ideclare_symbol(S("STEP"), S_VARIABLE);
-        yydtype(step, of(INTEGER));
+        yydtype(step, of(DT_INTEGER));
         set_and_used(step);
         set_and_used(iget_symbol(S("COUNT"), S_VARIABLE));
         flag(iget_symbol(S("PTS"), S_VARIABLE), ATTR_REFERENCED);
@@ -217,13 +217,13 @@ TEST_P(ProgramIntegration, EveryEntityIsReachableAndTheProgramClosesInSilence)
     };
     const std::vector<Seen> entities = {
         {"PTS", S_VARIABLE, 0, 0, 0, 1, {10}, false},
-        {"LBL", S_VARIABLE, CHARACTER, 8, 0, 0, {}, false},
-        {"COUNT", S_VARIABLE, INTEGER, 0, 0, 0, {}, false},
-        {"GRID", S_VARIABLE, REAL, 0, 8, 2, {3, 4}, false},
+        {"LBL", S_VARIABLE, DT_CHARACTER, 8, 0, 0, {}, false},
+        {"COUNT", S_VARIABLE, DT_INTEGER, 0, 0, 0, {}, false},
+        {"GRID", S_VARIABLE, DT_REAL, 0, 8, 2, {3, 4}, false},
         {"HERE", S_VARIABLE, 0, 0, 0, 0, {}, false},
-        {"MOVE", S_PROCEDURE, SUBROUTINE, 0, 0, 0, {}, false},
-        {"BUMP", S_PROCEDURE, SUBROUTINE, 0, 0, 0, {}, false},
-        {"STEP", S_VARIABLE, INTEGER, 0, 0, 0, {}, true},
+        {"MOVE", S_PROCEDURE, DT_SUBROUTINE, 0, 0, 0, {}, false},
+        {"BUMP", S_PROCEDURE, DT_SUBROUTINE, 0, 0, 0, {}, false},
+        {"STEP", S_VARIABLE, DT_INTEGER, 0, 0, 0, {}, true},
     };
     for (const Seen &e : entities) {
         for (Scope *from : {main_scope, inner_scope}) {
@@ -271,11 +271,11 @@ TEST_P(ProgramIntegration, EveryEntityIsReachableAndTheProgramClosesInSilence)
     Symbol *x = point->dt.first_component;
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->name, S("X"));
-    EXPECT_EQ(x->type, REAL);
+    EXPECT_EQ(x->type, DT_REAL);
     Symbol *tag = x->comp.next_component;
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->name, S("TAG"));
-    EXPECT_EQ(tag->type, INTEGER);
+    EXPECT_EQ(tag->type, DT_INTEGER);
     EXPECT_EQ(tag->comp.next_component, nullptr);
 
     // The main-program variable BUMP uses is marked and listed where DEMO

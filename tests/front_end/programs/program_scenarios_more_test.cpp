@@ -69,7 +69,7 @@ Scope *module_procedure(const char *name, const Type_spec &type, const std::vect
         if (d.intent != 2) used(a);
         if (d.intent != 1) flag(a, ATTR_VALUE_SET);
     }
-    if (type.type != SUBROUTINE) flag(p, ATTR_VALUE_SET);
+    if (type.type != DT_SUBROUTINE) flag(p, ATTR_VALUE_SET);
     end_scope();
     return s;
 }
@@ -108,11 +108,9 @@ Scope *module_procedure(const char *name, const Type_spec &type, const std::vect
 
 void build_vectors()
 {
-    Symptr vec = ideclare_symbol(S("VEC"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(vec);
-    set_component(new_component(S("X")), of(REAL), 0, 0, 0);
-    set_component(new_component(S("Y")), of(REAL), 0, 0, 0);
+    Symptr vec = begin_type("VEC");
+    component("X", of(DT_REAL));
+    component("Y", of(DT_REAL));
     end_scope();
 
     Symbol *plus = load_generic_symbol(S("+"));
@@ -123,7 +121,7 @@ void build_vectors()
     module_proc(S("ASSIGN_REAL"), find_symptr(assign));
 
     module_procedure("ADD_VEC", of(vec), {{"A", of(vec), 1}, {"B", of(vec), 1}});
-    module_procedure("ASSIGN_REAL", of(SUBROUTINE), {{"V", of(vec), 2}, {"R", of(REAL), 1}});
+    module_procedure("ASSIGN_REAL", of(DT_SUBROUTINE), {{"V", of(vec), 2}, {"R", of(DT_REAL), 1}});
 }
 
 TEST_F(ProgramScenarioMore, DefinedOperatorAndAssignmentOfModuleProcedures)
@@ -161,7 +159,7 @@ TEST_F(ProgramScenarioMore, DefinedOperatorAndAssignmentOfModuleProcedures)
     EXPECT_EQ(plus_specifics, std::vector<Symbol *>{add_vec});
     EXPECT_EQ(assign_specifics, std::vector<Symbol *>{assign_real});
     EXPECT_EQ(add_vec->type, vec == 0 ? 0 : find_symptr(local("VEC", ms)));
-    EXPECT_EQ(assign_real->type, SUBROUTINE);
+    EXPECT_EQ(assign_real->type, DT_SUBROUTINE);
 
     // The defined assignment marks the module and the program that uses it;
     // the operators are found from the program.
@@ -179,7 +177,7 @@ TEST_F(ProgramScenarioMore, DefinedOperatorAndAssignmentOfModuleProcedures)
     EXPECT_EQ(seen("VEC", ps), vec_type);
     Scope *avs = get_scope(assign_real->proc.own_scope_id);
     expect_seen({"V", S_VARIABLE, find_symptr(vec_type), 0, 0, {}, 3}, avs, "ASSIGN_REAL");
-    expect_seen({"R", S_VARIABLE, REAL, 0, 0, {}, 3}, avs, "ASSIGN_REAL");
+    expect_seen({"R", S_VARIABLE, DT_REAL, 0, 0, {}, 3}, avs, "ASSIGN_REAL");
 }
 
 // ---------------------------------------------------------------------------
@@ -236,7 +234,7 @@ void self_procedure(const char *name, Symptr type, const std::vector<Dummy> &res
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr p = new_scope(S(name), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(p, 0u) << name;
-    yydtype(p, of(SUBROUTINE));
+    yydtype(p, of(DT_SUBROUTINE));
     Symptr self = new_dummy_arg(S("SELF"));
     poly_dtype(self, of(type));
     used(self);
@@ -253,10 +251,8 @@ void self_procedure(const char *name, Symptr type, const std::vector<Dummy> &res
 
 void build_accounts()
 {
-    Symptr account = ideclare_symbol(S("ACCOUNT"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(account);
-    set_component(new_component(S("BALANCE")), of(REAL), 0, 0, 0);
+    Symptr account = begin_type("ACCOUNT");
+    component("BALANCE", of(DT_REAL));
     specific_binding("ADD_INT");
     specific_binding("ADD_REAL");
     generic_binding("ADD", {"ADD_INT", "ADD_REAL"});
@@ -264,23 +260,21 @@ void build_accounts()
     generic_binding("WRITE(FORMATTED)", {"WRITE_ACCT"});
     end_scope();
 
-    Symptr savings = ideclare_symbol(S("SAVINGS"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(savings);
+    Symptr savings = begin_type("SAVINGS");
     extends_type(savings, account);
-    set_component(new_component(S("RATE")), of(REAL), 0, 0, 0);
+    component("RATE", of(DT_REAL));
     specific_binding("ADD_DOUBLE");
     generic_binding("ADD", {"ADD_DOUBLE"});
     end_scope();
 
-    self_procedure("ADD_INT", account, {{"N", of(INTEGER), 1}});
-    self_procedure("ADD_REAL", account, {{"X", of(REAL), 1}});
-    self_procedure("ADD_DOUBLE", savings, {{"D", of(REAL, 0, 8), 1}});
+    self_procedure("ADD_INT", account, {{"N", of(DT_INTEGER), 1}});
+    self_procedure("ADD_REAL", account, {{"X", of(DT_REAL), 1}});
+    self_procedure("ADD_DOUBLE", savings, {{"D", of(DT_REAL, 0, 8), 1}});
     self_procedure("WRITE_ACCT", account,
-                   {{"UNIT", of(INTEGER), 1},
-                    {"IOTYPE", of(CHARACTER, LEN_ASSUMED), 1},
-                    {"IOSTAT", of(INTEGER), 2},
-                    {"IOMSG", of(CHARACTER, LEN_ASSUMED), 3}});
+                   {{"UNIT", of(DT_INTEGER), 1},
+                    {"IOTYPE", of(DT_CHARACTER, LEN_ASSUMED), 1},
+                    {"IOSTAT", of(DT_INTEGER), 2},
+                    {"IOMSG", of(DT_CHARACTER, LEN_ASSUMED), 3}});
 }
 
 } // namespace
@@ -366,17 +360,15 @@ namespace {
 
 void build_grids()
 {
-    Symptr grid = ideclare_symbol(S("GRID"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(grid);
+    begin_type("GRID");
     Symptr k = new_type_param(S("K"));
     Symptr n = new_type_param(S("N"));
     ASSERT_NE(k, 0u);
     ASSERT_NE(n, 0u);
-    set_type_parameter(k, 1, of(INTEGER));
-    set_type_parameter(n, 2, of(INTEGER));
-    set_component(new_component(S("SCALE")), of(REAL), 0, 0, 0);
-    set_component(new_component(S("LABEL")), of(CHARACTER, 8), 0, 0, 0);
+    set_type_parameter(k, 1, of(DT_INTEGER));
+    set_type_parameter(n, 2, of(DT_INTEGER));
+    component("SCALE", of(DT_REAL));
+    component("LABEL", of(DT_CHARACTER, 8));
     end_scope();
 }
 
@@ -459,9 +451,9 @@ TEST_F(ProgramScenarioMore, ExternalFunctionWithAnEntryWithAResult)
     Symptr twice;
     Scope *fs = open_unit("TWICE", PK_EXTERNAL, &twice);
     ASSERT_NE(twice, 0u);
-    yydtype(twice, of(REAL));
+    yydtype(twice, of(DT_REAL));
     Symptr x = new_dummy_arg(S("X"));
-    yydtype(x, of(REAL));
+    yydtype(x, of(DT_REAL));
     used(x);
     flag(twice, ATTR_VALUE_SET);
     Symptr e = ideclare_symbol(S("PLUS_ONE"), S_ENTRY);
@@ -475,8 +467,8 @@ TEST_F(ProgramScenarioMore, ExternalFunctionWithAnEntryWithAResult)
     declare_result(r);
     end_scope();
     ASSERT_EQ(current_scope, fs);
-    yydtype(y, of(REAL));
-    yydtype(r, of(REAL));
+    yydtype(y, of(DT_REAL));
+    yydtype(r, of(DT_REAL));
     used(y);
     flag(r, ATTR_VALUE_SET);
     end_scope();
@@ -487,7 +479,7 @@ TEST_F(ProgramScenarioMore, ExternalFunctionWithAnEntryWithAResult)
     ASSERT_NE(caller, 0u);
     for (const char *name : {"TWICE", "PLUS_ONE"}) {
         Symptr f = iget_symbol(S(name), S_PROCEDURE);
-        yydtype(f, of(REAL));
+        yydtype(f, of(DT_REAL));
         set_pclass(f, PK_IMPLICIT_EXTERNAL, 1);
         flag(f, ATTR_INVOKED);
     }
@@ -498,21 +490,21 @@ TEST_F(ProgramScenarioMore, ExternalFunctionWithAnEntryWithAResult)
     Symbol *f = symptr_to_symbolptr(twice);
     Symbol *entry = symptr_to_symbolptr(e);
     EXPECT_EQ(f->sclass, S_PROCEDURE);
-    EXPECT_EQ(f->type, REAL);
+    EXPECT_EQ(f->type, DT_REAL);
     EXPECT_EQ(entry->sclass, S_ENTRY);
-    EXPECT_EQ(entry->type, REAL);
+    EXPECT_EQ(entry->type, DT_REAL);
     EXPECT_EQ(items(entry->entry.dummies), std::vector<Symbol *>{symptr_to_symbolptr(y)});
     EXPECT_EQ(items(f->proc.dummies), std::vector<Symbol *>{symptr_to_symbolptr(x)});
     EXPECT_TRUE(f->flags & ATTR_HAS_ENTRIES);
-    expect_seen({"X", S_VARIABLE, REAL, 0, 0, {}, 3}, fs, "TWICE");
-    expect_seen({"Y", S_VARIABLE, REAL, 0, 0, {}, 3}, fs, "TWICE");
-    expect_seen({"R", S_VARIABLE, REAL, 0, 0, {}, -1}, fs, "TWICE");
-    expect_seen({"Y", S_VARIABLE, REAL, 0, 0, {}, 3}, es, "PLUS_ONE");
+    expect_seen({"X", S_VARIABLE, DT_REAL, 0, 0, {}, 3}, fs, "TWICE");
+    expect_seen({"Y", S_VARIABLE, DT_REAL, 0, 0, {}, 3}, fs, "TWICE");
+    expect_seen({"R", S_VARIABLE, DT_REAL, 0, 0, {}, -1}, fs, "TWICE");
+    expect_seen({"Y", S_VARIABLE, DT_REAL, 0, 0, {}, 3}, es, "PLUS_ONE");
     for (const char *name : {"TWICE", "PLUS_ONE"}) {
         Symbol *c = seen(name, cs);
         ASSERT_NE(c, nullptr) << name;
         EXPECT_EQ(c->sclass, S_PROCEDURE) << name;
-        EXPECT_EQ(c->type, REAL) << name;
+        EXPECT_EQ(c->type, DT_REAL) << name;
         EXPECT_EQ(c->scope_id, cs->id) << name;
     }
 }
@@ -532,16 +524,16 @@ TEST_F(ProgramScenarioMore, StatementFunctionsInASubroutine)
     Symptr calc;
     Scope *s = open_unit("CALC", PK_EXTERNAL, &calc);
     ASSERT_NE(calc, 0u);
-    yydtype(calc, of(SUBROUTINE));
+    yydtype(calc, of(DT_SUBROUTINE));
     Symptr a = new_dummy_arg(S("A"));
     Symptr b = new_dummy_arg(S("B"));
-    yydtype(a, of(REAL));
-    yydtype(b, of(REAL));
+    yydtype(a, of(DT_REAL));
+    yydtype(b, of(DT_REAL));
     set_and_used(a);
     used(b);
     // INTEGER :: ISQ names a still unclassified entity.
     Symptr isq = ideclare_symbol(S("ISQ"), S_NAME);
-    yydtype(isq, of(INTEGER));
+    yydtype(isq, of(DT_INTEGER));
     struct Definition {
         const char *name;
         std::vector<const char *> dummies;
@@ -570,7 +562,7 @@ TEST_F(ProgramScenarioMore, StatementFunctionsInASubroutine)
         const char *name;
         uint32_t type;
     };
-    for (const Want &w : {Want{"SQ", REAL}, Want{"ISQ", INTEGER}, Want{"HYP", REAL}}) {
+    for (const Want &w : {Want{"SQ", DT_REAL}, Want{"ISQ", DT_INTEGER}, Want{"HYP", DT_REAL}}) {
         Symbol *f = seen(w.name, s);
         ASSERT_NE(f, nullptr) << w.name;
         EXPECT_EQ(f->sclass, S_PROCEDURE) << w.name;
@@ -606,16 +598,16 @@ TEST_F(ProgramScenarioMore, BlockWithLocalsAndAnAssociateConstruct)
     Symptr work;
     Scope *ws = open_unit("WORK", PK_EXTERNAL, &work);
     ASSERT_NE(work, 0u);
-    yydtype(work, of(SUBROUTINE));
+    yydtype(work, of(DT_SUBROUTINE));
     Symptr n = new_dummy_arg(S("N"));
-    yydtype(n, of(INTEGER));
+    yydtype(n, of(DT_INTEGER));
     used(n);
-    Symptr total = variable("TOTAL", of(REAL));
+    Symptr total = variable("TOTAL", of(DT_REAL));
     set_and_used(total);
 
     Scope *bs = begin_scope(SCOPE_BLOCK);
-    Symptr i = variable("I", of(INTEGER));
-    Symptr tmp = variable("TMP", of(REAL));
+    Symptr i = variable("I", of(DT_INTEGER));
+    Symptr tmp = variable("TMP", of(DT_REAL));
     set_array_dimensions(tmp, 1, 0);
     fill_bounds(tmp, {3});
     set_and_used(i);
@@ -628,7 +620,7 @@ TEST_F(ProgramScenarioMore, BlockWithLocalsAndAnAssociateConstruct)
     Scope *as = begin_scope(SCOPE_CONSTRUCT);
     Symptr t = associate_name(S("T"));
     ASSERT_NE(t, 0u);
-    yydtype(t, of(REAL));
+    yydtype(t, of(DT_REAL));
     set_and_used(t);
     end_scope();
     ASSERT_EQ(current_scope, ws);
@@ -637,11 +629,11 @@ TEST_F(ProgramScenarioMore, BlockWithLocalsAndAnAssociateConstruct)
     expect_silence();
 
     Symbol *tot = symptr_to_symbolptr(total);
-    expect_seen({"TOTAL", S_VARIABLE, REAL, 0, 0, {}, 2}, ws, "WORK");
-    expect_seen({"TOTAL", S_VARIABLE, REAL, 0, 0, {}, 2}, bs, "BLOCK");
-    expect_seen({"N", S_VARIABLE, INTEGER, 0, 0, {}, 3}, bs, "BLOCK");
-    expect_seen({"I", S_VARIABLE, INTEGER, 0, 0, {}, 2}, bs, "BLOCK");
-    expect_seen({"TMP", S_VARIABLE, REAL, 0, 0, {3}, 2}, bs, "BLOCK");
+    expect_seen({"TOTAL", S_VARIABLE, DT_REAL, 0, 0, {}, 2}, ws, "WORK");
+    expect_seen({"TOTAL", S_VARIABLE, DT_REAL, 0, 0, {}, 2}, bs, "BLOCK");
+    expect_seen({"N", S_VARIABLE, DT_INTEGER, 0, 0, {}, 3}, bs, "BLOCK");
+    expect_seen({"I", S_VARIABLE, DT_INTEGER, 0, 0, {}, 2}, bs, "BLOCK");
+    expect_seen({"TMP", S_VARIABLE, DT_REAL, 0, 0, {3}, 2}, bs, "BLOCK");
     EXPECT_EQ(seen("TOTAL", bs), tot);
     EXPECT_EQ(find_symbol(S("I"), S_NAME, ws), nullptr);
     EXPECT_EQ(find_symbol(S("TMP"), S_NAME, ws), nullptr);
@@ -655,7 +647,7 @@ TEST_F(ProgramScenarioMore, BlockWithLocalsAndAnAssociateConstruct)
     Symbol *ts = seen("T", as);
     ASSERT_NE(ts, nullptr);
     EXPECT_EQ(ts, symptr_to_symbolptr(t));
-    EXPECT_EQ(ts->type, REAL);
+    EXPECT_EQ(ts->type, DT_REAL);
     EXPECT_TRUE(ts->eeflags & EEATTR_ASSOCIATE_NAME);
     EXPECT_EQ(find_symbol(S("T"), S_NAME, ws), nullptr);
     EXPECT_EQ(seen("TOTAL", as), tot);
@@ -701,9 +693,9 @@ Symptr real_interface_body(const char *name, int pkind, const char *dummy)
     begin_nonnested_scope(SCOPE_PROGRAM_UNIT);
     Symptr f = new_scope(S(name), S_PROCEDURE, pkind, 0);
     EXPECT_NE(f, 0u) << name;
-    yydtype(f, of(REAL));
+    yydtype(f, of(DT_REAL));
     Symptr d = new_dummy_arg(S(dummy));
-    yydtype(d, of(REAL));
+    yydtype(d, of(DT_REAL));
     set_intent(d, 1);
     end_nonnested_scope();
     EXPECT_EQ(current_scope, host) << name;
@@ -723,14 +715,14 @@ void build_callbacks()
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr apply = new_scope(S("APPLY"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(apply, 0u);
-    yydtype(apply, of(REAL));
+    yydtype(apply, of(DT_REAL));
     Symptr f = new_dummy_arg(S("F"));
     Symptr x = new_dummy_arg(S("X"));
     ASSERT_NE(f, 0u);
     // The interface body names the dummy as an interface.
     Symptr fbody = real_interface_body("F", PK_INTERFACE, "Y");
     EXPECT_EQ(fbody, f);
-    yydtype(x, of(REAL));
+    yydtype(x, of(DT_REAL));
     set_intent(x, 1);
     used(x);
     flag(f, ATTR_INVOKED);
@@ -740,9 +732,9 @@ void build_callbacks()
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr square = new_scope(S("SQUARE"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(square, 0u);
-    yydtype(square, of(REAL));
+    yydtype(square, of(DT_REAL));
     Symptr sx = new_dummy_arg(S("X"));
-    yydtype(sx, of(REAL));
+    yydtype(sx, of(DT_REAL));
     set_intent(sx, 1);
     used(sx);
     flag(square, ATTR_VALUE_SET);
@@ -781,9 +773,9 @@ TEST_F(ProgramScenarioMore, AbstractInterfaceProcedurePointerAndDummyProcedure)
     EXPECT_EQ(fn->sclass, S_PROCEDURE);
     EXPECT_TRUE(fn->pkind == PK_ABSTRACT ||
                 (fn->pkind == PK_INTERFACE && (fn->eeflags & EEATTR_ABSTRACT)));
-    EXPECT_EQ(fn->type, REAL);
+    EXPECT_EQ(fn->type, DT_REAL);
     EXPECT_EQ(current->sclass, S_PROCEDURE);
-    EXPECT_EQ(current->type, REAL);
+    EXPECT_EQ(current->type, DT_REAL);
     EXPECT_TRUE(current->eeflags & EEATTR_PROC_POINTER);
     EXPECT_EQ(current->proc.n_dummies, 1);
     EXPECT_EQ(items(current->proc.dummies), items(fn->proc.dummies));
@@ -796,17 +788,17 @@ TEST_F(ProgramScenarioMore, AbstractInterfaceProcedurePointerAndDummyProcedure)
     // A dummy with an interface body is a procedure with an explicit
     // interface that carries the dummy bit.
     EXPECT_EQ(f->pkind, PK_INTERFACE);
-    EXPECT_EQ(f->type, REAL);
+    EXPECT_EQ(f->type, DT_REAL);
     EXPECT_TRUE(f->flags & ATTR_DUMMY);
     EXPECT_EQ(f->proc.n_dummies, 1);
     EXPECT_EQ(items(apply->proc.dummies), (std::vector<Symbol *>{f, local("X", as)}));
-    expect_seen({"X", S_VARIABLE, REAL, 0, 0, {}, 3}, as, "APPLY");
+    expect_seen({"X", S_VARIABLE, DT_REAL, 0, 0, {}, 3}, as, "APPLY");
 
     // The program reaches the module's pointer and procedures.
     EXPECT_EQ(seen("CURRENT", ps), current);
     EXPECT_EQ(seen("APPLY", ps), apply);
     EXPECT_EQ(seen("SQUARE", ps), local("SQUARE", ms));
-    expect_seen({"APPLY", S_PROCEDURE, REAL, 0, 0, {}, -1}, ps, "CALLERS");
+    expect_seen({"APPLY", S_PROCEDURE, DT_REAL, 0, 0, {}, -1}, ps, "CALLERS");
 }
 
 // ---------------------------------------------------------------------------
@@ -833,16 +825,14 @@ namespace {
 void build_solver()
 {
     Scope *module = current_scope;
-    Symptr state = ideclare_symbol(S("STATE"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(state);
-    set_component(new_component(S("T")), of(REAL), 0, 0, 0);
+    begin_type("STATE");
+    component("T", of(DT_REAL));
     end_scope();
 
     begin_nonnested_scope(SCOPE_PROGRAM_UNIT);
     Symptr step = new_scope(S("STEP"), S_PROCEDURE, PK_INTERFACE, 0);
     ASSERT_NE(step, 0u);
-    yydtype(step, of(SUBROUTINE));
+    yydtype(step, of(DT_SUBROUTINE));
     EXPECT_NE(import_name(S("STATE")), 0u);
     Symptr s = new_dummy_arg(S("S"));
     ASSERT_NE(s, 0u);
@@ -879,7 +869,7 @@ TEST_F(ProgramScenarioMore, InterfaceBodyImportsItsHostsType)
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->sclass, S_PROCEDURE);
     EXPECT_EQ(step->pkind, PK_INTERFACE);
-    EXPECT_EQ(step->type, SUBROUTINE);
+    EXPECT_EQ(step->type, DT_SUBROUTINE);
     ASSERT_EQ(step->proc.n_dummies, 1);
     Symbol *s = step->proc.dummies->sym;
     EXPECT_EQ(s->name, S("S"));
@@ -922,12 +912,10 @@ namespace {
 
 void build_base()
 {
-    variable("COUNTER", of(INTEGER));
-    variable("RATIO", of(REAL));
-    Symptr item = ideclare_symbol(S("ITEM"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(item);
-    set_component(new_component(S("ID")), of(INTEGER), 0, 0, 0);
+    variable("COUNTER", of(DT_INTEGER));
+    variable("RATIO", of(DT_REAL));
+    begin_type("ITEM");
+    component("ID", of(DT_INTEGER));
     end_scope();
 }
 
@@ -938,7 +926,7 @@ void build_left()
     use_list(u, S("COUNTER"), S("LCOUNT"));
     use_list(u, S("ITEM"), 0);
     end_use_statement(u);
-    variable("LVAL", of(INTEGER));
+    variable("LVAL", of(DT_INTEGER));
 }
 
 void build_right()
@@ -947,7 +935,7 @@ void build_right()
     ASSERT_NE(u, 0u);
     use_list(u, S("COUNTER"), S("RCOUNT"));
     end_use_statement(u);
-    variable("RVAL", of(REAL));
+    variable("RVAL", of(DT_REAL));
 }
 
 } // namespace
@@ -1007,9 +995,9 @@ TEST_F(ProgramScenarioMore, DiamondOfModulesWithRenames)
     EXPECT_EQ(find_symbol(S("COUNTER"), S_NAME, left), nullptr);
     EXPECT_EQ(find_symbol(S("RATIO"), S_NAME, left), nullptr);
     EXPECT_EQ(seen("RATIO", right), local("RATIO", base));
-    expect_seen({"LCOUNT", S_VARIABLE, INTEGER, 0, 0, {}, 1}, ps, "DIAMOND");
-    expect_seen({"RCOUNT", S_VARIABLE, INTEGER, 0, 0, {}, 1}, ps, "DIAMOND");
-    expect_seen({"RATIO", S_VARIABLE, REAL, 0, 0, {}, 1}, ps, "DIAMOND");
+    expect_seen({"LCOUNT", S_VARIABLE, DT_INTEGER, 0, 0, {}, 1}, ps, "DIAMOND");
+    expect_seen({"RCOUNT", S_VARIABLE, DT_INTEGER, 0, 0, {}, 1}, ps, "DIAMOND");
+    expect_seen({"RATIO", S_VARIABLE, DT_REAL, 0, 0, {}, 1}, ps, "DIAMOND");
     expect_seen({"A", S_VARIABLE, find_symptr(item), 0, 0, {}, 1}, ps, "DIAMOND");
     expect_seen({"B", S_VARIABLE, find_symptr(item), 0, 0, {}, 1}, ps, "DIAMOND");
 }
@@ -1050,15 +1038,15 @@ void norm_module(const char *specific, uint32_t type)
     Symbol *norm = load_generic_symbol(S("NORM"));
     ASSERT_NE(norm, nullptr);
     module_proc(S(specific), find_symptr(norm));
-    module_procedure(specific, of(type), {{type == INTEGER ? "N" : "X", of(type), 0}});
+    module_procedure(specific, of(type), {{type == DT_INTEGER ? "N" : "X", of(type), 0}});
 }
 
 } // namespace
 
 TEST_F(ProgramScenarioMore, OneGenericNameFromTwoModules)
 {
-    module_loader::define_module("INTS", [] { norm_module("NORM_I", INTEGER); });
-    module_loader::define_module("REALS", [] { norm_module("NORM_R", REAL); });
+    module_loader::define_module("INTS", [] { norm_module("NORM_I", DT_INTEGER); });
+    module_loader::define_module("REALS", [] { norm_module("NORM_R", DT_REAL); });
     Symptr prog;
     Scope *ps = open_unit("NORMS", PK_MAIN, &prog);
     ASSERT_NE(prog, 0u);
@@ -1105,9 +1093,9 @@ TEST_F(ProgramScenarioMore, ConstructsOfAnInternalProcedureReachTheHost)
     Symptr host;
     Scope *hs = open_unit("HOST", PK_EXTERNAL, &host);
     ASSERT_NE(host, 0u);
-    yydtype(host, of(SUBROUTINE));
-    Symptr acc = variable("ACC", of(REAL));
-    Symptr spare = variable("SPARE", of(REAL));
+    yydtype(host, of(DT_SUBROUTINE));
+    Symptr acc = variable("ACC", of(DT_REAL));
+    Symptr spare = variable("SPARE", of(DT_REAL));
     set_and_used(acc);
     set_and_used(spare);
     flag(iget_symbol(S("INNER"), S_PROCEDURE), ATTR_INVOKED);
@@ -1115,15 +1103,15 @@ TEST_F(ProgramScenarioMore, ConstructsOfAnInternalProcedureReachTheHost)
     Scope *is = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr inner = new_scope(S("INNER"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(inner, 0u);
-    yydtype(inner, of(SUBROUTINE));
+    yydtype(inner, of(DT_SUBROUTINE));
     Scope *bs = begin_scope(SCOPE_BLOCK);
-    set_and_used(variable("K", of(INTEGER)));
+    set_and_used(variable("K", of(DT_INTEGER)));
     set_and_used(iget_symbol(S("ACC"), S_VARIABLE));
     end_scope();
     ASSERT_EQ(current_scope, is);
     Scope *as = begin_scope(SCOPE_CONSTRUCT);
     Symptr s = associate_name(S("S"));
-    yydtype(s, of(REAL));
+    yydtype(s, of(DT_REAL));
     used(s);
     used(iget_symbol(S("SPARE"), S_VARIABLE));  // the selector
     end_scope();
@@ -1148,9 +1136,9 @@ TEST_F(ProgramScenarioMore, ConstructsOfAnInternalProcedureReachTheHost)
     EXPECT_EQ(seen("ACC", bs), symptr_to_symbolptr(acc));
     EXPECT_EQ(seen("ACC", is), symptr_to_symbolptr(acc));
     EXPECT_EQ(seen("SPARE", as), symptr_to_symbolptr(spare));
-    expect_seen({"ACC", S_VARIABLE, REAL, 0, 0, {}, 12}, bs, "BLOCK");
-    expect_seen({"K", S_VARIABLE, INTEGER, 0, 0, {}, 2}, bs, "BLOCK");
-    expect_seen({"S", S_VARIABLE, REAL, 0, 0, {}, -1}, as, "ASSOCIATE");
+    expect_seen({"ACC", S_VARIABLE, DT_REAL, 0, 0, {}, 12}, bs, "BLOCK");
+    expect_seen({"K", S_VARIABLE, DT_INTEGER, 0, 0, {}, 2}, bs, "BLOCK");
+    expect_seen({"S", S_VARIABLE, DT_REAL, 0, 0, {}, -1}, as, "ASSOCIATE");
     EXPECT_EQ(find_symbol(S("K"), S_NAME, is), nullptr);
 }
 
@@ -1199,10 +1187,8 @@ void build_money()
 {
     set_access(0, ACCESS_PRIVATE);
     for (const char *name : {"AMOUNT", "TOTAL", "NORM"}) iaccess_symbol(S(name), ACCESS_PUBLIC);
-    Symptr amount = ideclare_symbol(S("AMOUNT"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(amount);
-    set_component(new_component(S("CENTS")), of(INTEGER), 0, 0, 0);
+    Symptr amount = begin_type("AMOUNT");
+    component("CENTS", of(DT_INTEGER));
     specific_binding("ADD_AMOUNTS");
     specific_binding("COPY_AMOUNT");
     generic_binding("+", {"ADD_AMOUNTS"});
@@ -1211,8 +1197,8 @@ void build_money()
     Symbol *norm = load_generic_symbol(S("NORM"));
     ASSERT_NE(norm, nullptr);
     module_proc(S("NORM_AMOUNT"), find_symptr(norm));
-    variable("TOTAL", of(INTEGER));
-    variable("HIDDEN_COUNT", of(INTEGER));
+    variable("TOTAL", of(DT_INTEGER));
+    variable("HIDDEN_COUNT", of(DT_INTEGER));
 
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr add = new_scope(S("ADD_AMOUNTS"), S_PROCEDURE, PK_MODULE, 0);
@@ -1231,7 +1217,7 @@ void build_money()
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr copy = new_scope(S("COPY_AMOUNT"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(copy, 0u);
-    yydtype(copy, of(SUBROUTINE));
+    yydtype(copy, of(DT_SUBROUTINE));
     Symptr a = new_dummy_arg(S("A"));
     Symptr b = new_dummy_arg(S("B"));
     poly_dtype(a, of(amount));
@@ -1242,7 +1228,7 @@ void build_money()
     used(b);
     end_scope();
 
-    module_procedure("NORM_AMOUNT", of(INTEGER), {{"A", of(amount), 1}});
+    module_procedure("NORM_AMOUNT", of(DT_INTEGER), {{"A", of(amount), 1}});
 }
 
 } // namespace
@@ -1282,7 +1268,7 @@ TEST_F(ProgramScenarioMore, PrivateModuleWithTypeBoundOperatorAndAssignment)
     EXPECT_EQ(norm, local("NORM", ms));
     EXPECT_EQ(norm->gen.gen_access, ACCESS_PUBLIC);
     EXPECT_EQ(local("HIDDEN_COUNT", ms)->access, ACCESS_PRIVATE);
-    expect_seen({"TOTAL", S_VARIABLE, INTEGER, 0, 0, {}, 1}, ps, "PAY");
+    expect_seen({"TOTAL", S_VARIABLE, DT_INTEGER, 0, 0, {}, 1}, ps, "PAY");
     expect_seen({"Z", S_VARIABLE, find_symptr(type), 0, 0, {}, 1}, ps, "PAY");
 
     // The type's operator and assignment bindings, collected on its scope
@@ -1335,7 +1321,7 @@ void build_externals()
         const char *name, *dummy;
         uint32_t type;
     };
-    for (const Body &b : {Body{"SOLVE_REAL", "X", REAL}, Body{"SOLVE_INT", "N", INTEGER}}) {
+    for (const Body &b : {Body{"SOLVE_REAL", "X", DT_REAL}, Body{"SOLVE_INT", "N", DT_INTEGER}}) {
         begin_nonnested_scope(SCOPE_PROGRAM_UNIT);
         Symptr f = new_scope(S(b.name), S_PROCEDURE, PK_INTERFACE, find_symptr(solve));
         ASSERT_NE(f, 0u) << b.name;
@@ -1380,8 +1366,8 @@ TEST_F(ProgramScenarioMore, GenericOfInterfaceBodiesUsedByAProgram)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"SOLVE_INT", "SOLVE_REAL"}));
     EXPECT_EQ(seen("SOLVE", ps), solve);
-    expect_seen({"SOLVE_REAL", S_PROCEDURE, REAL, 0, 0, {}, -1}, ps, "USES_EXTERNALS");
-    expect_seen({"SOLVE_INT", S_PROCEDURE, INTEGER, 0, 0, {}, -1}, ps, "USES_EXTERNALS");
+    expect_seen({"SOLVE_REAL", S_PROCEDURE, DT_REAL, 0, 0, {}, -1}, ps, "USES_EXTERNALS");
+    expect_seen({"SOLVE_INT", S_PROCEDURE, DT_INTEGER, 0, 0, {}, -1}, ps, "USES_EXTERNALS");
 }
 
 // ---------------------------------------------------------------------------
@@ -1404,16 +1390,16 @@ TEST_F(ProgramScenarioMore, ResultVariableSetByAnInternalProcedure)
     Symptr n = new_dummy_arg(S("N"));
     Symptr m = ideclare_symbol(S("M"), S_VARIABLE);
     declare_result(m);
-    yydtype(n, of(INTEGER));
-    yydtype(v, of(REAL));
+    yydtype(n, of(DT_INTEGER));
+    yydtype(v, of(DT_REAL));
     set_array_dimensions(v, 1, 0);
     fill_bounds(v, {10});
-    yydtype(m, of(REAL));
+    yydtype(m, of(DT_REAL));
     flag(iget_symbol(S("SETTLE"), S_PROCEDURE), ATTR_INVOKED);
     Scope *is = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr settle = new_scope(S("SETTLE"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(settle, 0u);
-    yydtype(settle, of(SUBROUTINE));
+    yydtype(settle, of(DT_SUBROUTINE));
     flag(iget_symbol(S("M"), S_VARIABLE), ATTR_VALUE_SET);
     used(iget_symbol(S("V"), S_VARIABLE));
     used(iget_symbol(S("N"), S_VARIABLE));
@@ -1424,7 +1410,7 @@ TEST_F(ProgramScenarioMore, ResultVariableSetByAnInternalProcedure)
     expect_silence();
 
     Symbol *f = symptr_to_symbolptr(mean);
-    EXPECT_EQ(f->type, REAL);
+    EXPECT_EQ(f->type, DT_REAL);
     Symbol *r = symptr_to_symbolptr(m);
     EXPECT_TRUE(r->flags & ATTR_INNER_REF);
     EXPECT_TRUE(r->flags & ATTR_VALUE_SET);
@@ -1440,8 +1426,8 @@ TEST_F(ProgramScenarioMore, ResultVariableSetByAnInternalProcedure)
     }
     EXPECT_EQ(seen("M", is), r);
     EXPECT_EQ(seen("M", fs), r);
-    expect_seen({"V", S_VARIABLE, REAL, 0, 0, {10}, 12}, is, "SETTLE");
-    expect_seen({"M", S_VARIABLE, REAL, 0, 0, {}, -1}, is, "SETTLE");
+    expect_seen({"V", S_VARIABLE, DT_REAL, 0, 0, {10}, 12}, is, "SETTLE");
+    expect_seen({"M", S_VARIABLE, DT_REAL, 0, 0, {}, -1}, is, "SETTLE");
 }
 
 // ---------------------------------------------------------------------------
@@ -1469,8 +1455,8 @@ namespace {
 
 void build_counters()
 {
-    variable("HITS", of(INTEGER));
-    variable("LEVEL", of(REAL));
+    variable("HITS", of(DT_INTEGER));
+    variable("LEVEL", of(DT_REAL));
     Symptr group = ideclare_symbol(S("STATE"), S_NAMELIST);
     ASSERT_NE(group, 0u);
     ngo_symbol(S("HITS"), group);
@@ -1479,7 +1465,7 @@ void build_counters()
     Scope *rs = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr reset = new_scope(S("RESET"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(reset, 0u);
-    yydtype(reset, of(SUBROUTINE));
+    yydtype(reset, of(DT_SUBROUTINE));
     flag(iget_symbol(S("HITS"), S_VARIABLE), ATTR_VALUE_SET);
     Symptr bump = ideclare_symbol(S("BUMP"), S_ENTRY);
     ASSERT_NE(bump, 0u);
@@ -1489,7 +1475,7 @@ void build_counters()
     ASSERT_NE(k, 0u);
     end_scope();
     ASSERT_EQ(current_scope, rs);
-    yydtype(k, of(INTEGER));
+    yydtype(k, of(DT_INTEGER));
     used(k);
     set_and_used(iget_symbol(S("HITS"), S_VARIABLE));
     end_scope();
@@ -1527,7 +1513,7 @@ TEST_F(ProgramScenarioMore, ModuleSubroutineWithAnEntryAndAModuleNamelist)
         EXPECT_EQ(entry, ultimate_link_target(bump));
     }
     EXPECT_EQ(entry->entry.procedure, reset);
-    EXPECT_EQ(entry->type, SUBROUTINE);
+    EXPECT_EQ(entry->type, DT_SUBROUTINE);
     ASSERT_EQ(items(entry->entry.dummies).size(), 1u);
     EXPECT_EQ(items(entry->entry.dummies)[0]->name, S("K"));
     EXPECT_EQ(seen("RESET", ps), reset);
@@ -1572,10 +1558,8 @@ namespace {
 void build_tiles()
 {
     Scope *module = current_scope;
-    Symptr tile = ideclare_symbol(S("TILE"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(tile);
-    set_component(new_component(S("SIDE")), of(REAL), 0, 0, 0);
+    Symptr tile = begin_type("TILE");
+    component("SIDE", of(DT_REAL));
     Symptr b = new_type_bound_procedure(S("AREA"));
     ASSERT_NE(b, 0u);
     set_tbp_proc(b, ibound_proc_name(S("TILE_AREA")));
@@ -1584,7 +1568,7 @@ void build_tiles()
     begin_nonnested_scope(SCOPE_PROGRAM_UNIT);
     Symptr f = new_scope(S("TILE_AREA"), S_PROCEDURE, PK_SEPARATE_INTERFACE, 0);
     ASSERT_NE(f, 0u);
-    yydtype(f, of(REAL));
+    yydtype(f, of(DT_REAL));
     Symptr self = new_dummy_arg(S("SELF"));
     poly_dtype(self, of(tile));
     set_intent(self, 1);
@@ -1638,7 +1622,7 @@ TEST_F(ProgramScenarioMore, BindingToASeparateModuleProcedure)
     ASSERT_NE(binding->tbp.procedure, nullptr);
     EXPECT_EQ(ultimate_link_target(binding->tbp.procedure), iface);
     Symbol *b = symptr_to_symbolptr(body);
-    EXPECT_EQ(b->type, REAL);
+    EXPECT_EQ(b->type, DT_REAL);
     expect_seen({"SELF", S_VARIABLE, find_symptr(type), 0, 0, {}, 3}, bs, "TILE_AREA");
     expect_seen({"T", S_VARIABLE, find_symptr(type), 0, 0, {}, 1}, ps, "FLOOR");
 }
@@ -1680,7 +1664,7 @@ TEST_F(ProgramScenarioMore, OperatorsNamedInAnOnlyListAndATypeSeenFromAnInternal
     Scope *is = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr show = new_scope(S("SHOW"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(show, 0u);
-    yydtype(show, of(SUBROUTINE));
+    yydtype(show, of(DT_SUBROUTINE));
     Symptr inner_vec = iget_symbol(S("VEC"), S_TYPE);
     set_and_used(variable("R", of(inner_vec)));
     used(iget_symbol(S("P"), S_VARIABLE));
@@ -1727,18 +1711,16 @@ TEST_F(ProgramScenarioMore, HostTypeDeclaredInAnInternalProcedure)
     Symptr prog;
     Scope *ps = open_unit("HOST_TYPES", PK_MAIN, &prog);
     ASSERT_NE(prog, 0u);
-    Symptr pair = ideclare_symbol(S("PAIR"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(pair);
-    set_component(new_component(S("A")), of(INTEGER), 0, 0, 0);
-    set_component(new_component(S("B")), of(INTEGER), 0, 0, 0);
+    Symptr pair = begin_type("PAIR");
+    component("A", of(DT_INTEGER));
+    component("B", of(DT_INTEGER));
     end_scope();
     set_and_used(variable("FIRST", of(pair)));
     flag(iget_symbol(S("SWAP"), S_PROCEDURE), ATTR_INVOKED);
     Scope *is = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr swap = new_scope(S("SWAP"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(swap, 0u);
-    yydtype(swap, of(SUBROUTINE));
+    yydtype(swap, of(DT_SUBROUTINE));
     Symptr inner_pair = iget_symbol(S("PAIR"), S_TYPE);
     set_and_used(variable("TMP", of(inner_pair)));
     set_and_used(iget_symbol(S("FIRST"), S_VARIABLE));
@@ -1791,16 +1773,16 @@ void build_averages()
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr mean = new_scope(S("MEAN"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(mean, 0u);
-    yydtype(mean, of(REAL));
+    yydtype(mean, of(DT_REAL));
     Symptr v = new_dummy_arg(S("V"));
-    yydtype(v, of(REAL));
+    yydtype(v, of(DT_REAL));
     set_array_dimensions(v, 1, 0);
     fill_bounds(v, {4});
     used(v);
     flag(iget_symbol(S("SUM"), S_PROCEDURE), ATTR_INVOKED);
     flag(mean, ATTR_VALUE_SET);
     end_scope();
-    module_procedure("MEAN_PAIR", of(REAL), {{"A", of(REAL), 0}, {"B", of(REAL), 0}});
+    module_procedure("MEAN_PAIR", of(DT_REAL), {{"A", of(DT_REAL), 0}, {"B", of(DT_REAL), 0}});
     Symbol *generic = load_generic_symbol(S("MEAN"));
     ASSERT_NE(generic, nullptr);
     ASSERT_EQ(generic->sclass, S_GENERIC);
@@ -1865,17 +1847,15 @@ namespace {
 
 void build_points()
 {
-    Symptr point = ideclare_symbol(S("POINT"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(point);
-    set_component(new_component(S("X")), of(REAL), 0, 0, 0);
-    set_component(new_component(S("Y")), of(REAL), 0, 0, 0);
+    Symptr point = begin_type("POINT");
+    component("X", of(DT_REAL));
+    component("Y", of(DT_REAL));
     end_scope();
     Symbol *generic = load_generic_symbol(S("POINT"));
     ASSERT_NE(generic, nullptr);
     ASSERT_EQ(generic->sclass, S_GENERIC);
     module_proc(S("POLAR_POINT"), find_symptr(generic));
-    module_procedure("POLAR_POINT", of(point), {{"R", of(REAL), 0}});
+    module_procedure("POLAR_POINT", of(point), {{"R", of(DT_REAL), 0}});
 }
 
 } // namespace
@@ -1982,14 +1962,12 @@ namespace {
 
 void build_lists()
 {
-    Symptr node = ideclare_symbol(S("NODE"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(node);
-    set_component(new_component(S("VALUE")), of(INTEGER), 0, 0, 0);
-    set_component(new_component(S("NEXT")), of(node), 0, 0, 1);
+    Symptr node = begin_type("NODE");
+    component("VALUE", of(DT_INTEGER));
+    component("NEXT", of(node), 1);
     EXPECT_NE(new_final_subroutine(S("DROP")), 0u);
     end_scope();
-    module_procedure("DROP", of(SUBROUTINE), {{"N", of(node), 0}});
+    module_procedure("DROP", of(DT_SUBROUTINE), {{"N", of(node), 0}});
 }
 
 } // namespace
@@ -2090,8 +2068,8 @@ TEST_F(ProgramScenarioMore, EntryResultSetByAnInternalProcedure)
     Symptr x = new_dummy_arg(S("X"));
     Symptr r = ideclare_symbol(S("R"), S_VARIABLE);
     declare_result(r);
-    yydtype(x, of(REAL));
-    yydtype(r, of(REAL));
+    yydtype(x, of(DT_REAL));
+    yydtype(r, of(DT_REAL));
     used(x);
     flag(r, ATTR_VALUE_SET);
     Symptr e = ideclare_symbol(S("SECOND"), S_ENTRY);
@@ -2103,13 +2081,13 @@ TEST_F(ProgramScenarioMore, EntryResultSetByAnInternalProcedure)
     declare_result(s);
     end_scope();
     ASSERT_EQ(current_scope, fs);
-    yydtype(y, of(REAL));
-    yydtype(s, of(REAL));
+    yydtype(y, of(DT_REAL));
+    yydtype(s, of(DT_REAL));
     flag(iget_symbol(S("FILL"), S_PROCEDURE), ATTR_INVOKED);
     Scope *is = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr fill = new_scope(S("FILL"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(fill, 0u);
-    yydtype(fill, of(SUBROUTINE));
+    yydtype(fill, of(DT_SUBROUTINE));
     flag(iget_symbol(S("S"), S_VARIABLE), ATTR_VALUE_SET);
     used(iget_symbol(S("Y"), S_VARIABLE));
     end_scope();
@@ -2120,7 +2098,7 @@ TEST_F(ProgramScenarioMore, EntryResultSetByAnInternalProcedure)
     Symbol *f = symptr_to_symbolptr(first);
     Symbol *sv = symptr_to_symbolptr(s);
     Symbol *yv = symptr_to_symbolptr(y);
-    EXPECT_EQ(symptr_to_symbolptr(e)->type, REAL);
+    EXPECT_EQ(symptr_to_symbolptr(e)->type, DT_REAL);
     // The ENTRY's result shares the function's result: the function's
     // result is the one recorded for the inner procedure's use of it.
     Symbol *rv = symptr_to_symbolptr(r);
@@ -2139,7 +2117,7 @@ TEST_F(ProgramScenarioMore, EntryResultSetByAnInternalProcedure)
     EXPECT_FALSE(symptr_to_symbolptr(x)->flags & ATTR_INNER_REF);
     EXPECT_EQ(seen("S", is), sv);
     EXPECT_EQ(seen("Y", is), yv);
-    expect_seen({"Y", S_VARIABLE, REAL, 0, 0, {}, 12}, is, "FILL");
+    expect_seen({"Y", S_VARIABLE, DT_REAL, 0, 0, {}, 12}, is, "FILL");
 }
 
 // ---------------------------------------------------------------------------
@@ -2172,15 +2150,15 @@ void build_worker()
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr run = new_scope(S("RUN"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(run, 0u);
-    yydtype(run, of(SUBROUTINE));
+    yydtype(run, of(DT_SUBROUTINE));
     Symptr n = new_dummy_arg(S("N"));
-    yydtype(n, of(INTEGER));
-    set_and_used(variable("DONE", of(INTEGER)));
+    yydtype(n, of(DT_INTEGER));
+    set_and_used(variable("DONE", of(DT_INTEGER)));
     flag(iget_symbol(S("STEP"), S_PROCEDURE), ATTR_INVOKED);
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr step = new_scope(S("STEP"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(step, 0u);
-    yydtype(step, of(SUBROUTINE));
+    yydtype(step, of(DT_SUBROUTINE));
     used(iget_symbol(S("LEVEL"), S_VARIABLE));
     set_and_used(iget_symbol(S("DONE"), S_VARIABLE));
     used(iget_symbol(S("N"), S_VARIABLE));
@@ -2192,7 +2170,7 @@ void build_worker()
 
 TEST_F(ProgramScenarioMore, RenamedModuleVariableUsedByAnInternalProcedureOfAModuleProcedure)
 {
-    module_loader::define_module("SETTINGS_MOD", [] { variable("VERBOSITY", of(INTEGER)); });
+    module_loader::define_module("SETTINGS_MOD", [] { variable("VERBOSITY", of(DT_INTEGER)); });
     module_loader::define_module("WORKER", build_worker);
     ASSERT_NE(module_loader::enter_module("WORKER"), nullptr);
     expect_silence();
@@ -2210,7 +2188,7 @@ TEST_F(ProgramScenarioMore, RenamedModuleVariableUsedByAnInternalProcedureOfAMod
     ASSERT_NE(step, nullptr);
     Scope *sts = get_scope(step->proc.own_scope_id);
     EXPECT_EQ(seen("LEVEL", sts), verbosity);
-    expect_seen({"LEVEL", S_VARIABLE, INTEGER, 0, 0, {}, 1}, sts, "STEP");
+    expect_seen({"LEVEL", S_VARIABLE, DT_INTEGER, 0, 0, {}, 1}, sts, "STEP");
     // A module's variable stays in static storage, off RUN's lists; RUN's
     // own locals that STEP uses are on them.
     EXPECT_FALSE(verbosity->flags & ATTR_INNER_REF);
@@ -2247,13 +2225,11 @@ TEST_F(ProgramScenarioMore, RenamedModuleVariableUsedByAnInternalProcedureOfAMod
 
 namespace {
 
-Symptr one_component_type(const char *name, Symptr parent, const char *component)
+Symptr one_component_type(const char *name, Symptr parent, const char *component_name)
 {
-    Symptr t = ideclare_symbol(S(name), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(t);
+    Symptr t = begin_type(name);
     if (parent != 0) extends_type(t, parent);
-    set_component(new_component(S(component)), of(REAL), 0, 0, 0);
+    component(component_name, of(DT_REAL));
     end_scope();
     return t;
 }
@@ -2273,7 +2249,7 @@ void build_figures()
     figures.show = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr show = new_scope(S("SHOW"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(show, 0u);
-    yydtype(show, of(SUBROUTINE));
+    yydtype(show, of(DT_SUBROUTINE));
     Symptr f = new_dummy_arg(S("F"));
     poly_dtype(f, of(figures.figure));
     used(f);

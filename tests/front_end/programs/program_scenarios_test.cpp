@@ -79,24 +79,24 @@ void ProgramScenarioInternal::run(bool host_calls_scaled)
     Symptr outer;
     Scope *outer_scope = open_unit("OUTER", PK_EXTERNAL, &outer);
     ASSERT_NE(outer, 0u);
-    yydtype(outer, of(SUBROUTINE));
+    yydtype(outer, of(DT_SUBROUTINE));
     Symptr n = new_dummy_arg(S("N"));
-    yydtype(n, of(INTEGER));
+    yydtype(n, of(DT_INTEGER));
     used(n);
-    set_and_used(variable("TOTAL", of(REAL)));
-    set_and_used(variable("COUNT", of(INTEGER)));
-    set_and_used(variable("UNUSED_BY_INNER", of(REAL)));
+    set_and_used(variable("TOTAL", of(DT_REAL)));
+    set_and_used(variable("COUNT", of(DT_INTEGER)));
+    set_and_used(variable("UNUSED_BY_INNER", of(DT_REAL)));
     flag(iget_symbol(S("ACCUMULATE"), S_PROCEDURE), ATTR_INVOKED);
     if (host_calls_scaled) flag(iget_symbol(S("SCALED"), S_PROCEDURE), ATTR_INVOKED);
 
     Scope *acc_scope = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr acc = new_scope(S("ACCUMULATE"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(acc, 0u);
-    yydtype(acc, of(SUBROUTINE));
+    yydtype(acc, of(DT_SUBROUTINE));
     Symptr k = new_dummy_arg(S("K"));
-    yydtype(k, of(INTEGER));
+    yydtype(k, of(DT_INTEGER));
     used(k);
-    set_and_used(variable("I", of(INTEGER)));
+    set_and_used(variable("I", of(DT_INTEGER)));
     set_and_used(iget_symbol(S("TOTAL"), S_VARIABLE));
     set_and_used(iget_symbol(S("COUNT"), S_VARIABLE));
     flag(iget_symbol(S("SCALED"), S_PROCEDURE), ATTR_INVOKED);
@@ -107,9 +107,9 @@ void ProgramScenarioInternal::run(bool host_calls_scaled)
     Scope *scaled_scope = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr scaled = new_scope(S("SCALED"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(scaled, 0u);
-    yydtype(scaled, of(REAL));
+    yydtype(scaled, of(DT_REAL));
     Symptr x = new_dummy_arg(S("X"));
-    yydtype(x, of(REAL));
+    yydtype(x, of(DT_REAL));
     used(x);
     used(iget_symbol(S("TOTAL"), S_VARIABLE));
     flag(iget_symbol(S("SCALED"), S_VARIABLE), ATTR_VALUE_SET);  // scaled = ...
@@ -130,21 +130,21 @@ void ProgramScenarioInternal::run(bool host_calls_scaled)
     EXPECT_TRUE(listed(outer_sym->proc.internal_procs, scaled_sym));
 
     const std::vector<Expect> from_all = {
-        {"TOTAL", S_VARIABLE, REAL, 0, 0, {}, 12},
-        {"COUNT", S_VARIABLE, INTEGER, 0, 0, {}, 12},
-        {"N", S_VARIABLE, INTEGER, 0, 0, {}, 3},
-        {"SCALED", S_PROCEDURE, REAL, 0, 0, {}, -1},
-        {"ACCUMULATE", S_PROCEDURE, SUBROUTINE, 0, 0, {}, -1},
+        {"TOTAL", S_VARIABLE, DT_REAL, 0, 0, {}, 12},
+        {"COUNT", S_VARIABLE, DT_INTEGER, 0, 0, {}, 12},
+        {"N", S_VARIABLE, DT_INTEGER, 0, 0, {}, 3},
+        {"SCALED", S_PROCEDURE, DT_REAL, 0, 0, {}, -1},
+        {"ACCUMULATE", S_PROCEDURE, DT_SUBROUTINE, 0, 0, {}, -1},
     };
     for (const Expect &e : from_all) {
         expect_seen(e, outer_scope, "OUTER");
         expect_seen(e, acc_scope, "ACCUMULATE");
         expect_seen(e, scaled_scope, "SCALED");
     }
-    expect_seen({"UNUSED_BY_INNER", S_VARIABLE, REAL, 0, 0, {}, 2}, outer_scope, "OUTER");
-    expect_seen({"I", S_VARIABLE, INTEGER, 0, 0, {}, 2}, acc_scope, "ACCUMULATE");
-    expect_seen({"K", S_VARIABLE, INTEGER, 0, 0, {}, 3}, acc_scope, "ACCUMULATE");
-    expect_seen({"X", S_VARIABLE, REAL, 0, 0, {}, 3}, scaled_scope, "SCALED");
+    expect_seen({"UNUSED_BY_INNER", S_VARIABLE, DT_REAL, 0, 0, {}, 2}, outer_scope, "OUTER");
+    expect_seen({"I", S_VARIABLE, DT_INTEGER, 0, 0, {}, 2}, acc_scope, "ACCUMULATE");
+    expect_seen({"K", S_VARIABLE, DT_INTEGER, 0, 0, {}, 3}, acc_scope, "ACCUMULATE");
+    expect_seen({"X", S_VARIABLE, DT_REAL, 0, 0, {}, 3}, scaled_scope, "SCALED");
     EXPECT_EQ(find_symbol(S("I"), S_NAME, outer_scope), nullptr);
     EXPECT_EQ(find_symbol(S("X"), S_NAME, acc_scope), nullptr);
 
@@ -213,7 +213,7 @@ TEST_F(ProgramScenario, DummiesOfSeveralKindsAndAResultVariable)
     Symptr process;
     Scope *ps = open_unit("PROCESS", PK_EXTERNAL, &process);
     ASSERT_NE(process, 0u);
-    yydtype(process, of(SUBROUTINE));
+    yydtype(process, of(DT_SUBROUTINE));
     Symptr a = new_dummy_arg(S("A"));
     Symptr name = new_dummy_arg(S("NAME"));
     Symptr f = new_dummy_arg(S("F"));
@@ -222,13 +222,13 @@ TEST_F(ProgramScenario, DummiesOfSeveralKindsAndAResultVariable)
     ASSERT_NE(name, 0u);
     ASSERT_NE(f, 0u);
     ASSERT_NE(scale, 0u);
-    yydtype(a, of(REAL));
+    yydtype(a, of(DT_REAL));
     set_array_dimensions(a, 1, 0);
     fill_bounds(a, {10});
-    yydtype(name, of(CHARACTER, LEN_ASSUMED));
-    yydtype(f, of(REAL));
+    yydtype(name, of(DT_CHARACTER, LEN_ASSUMED));
+    yydtype(f, of(DT_REAL));
     set_pclass(f, PK_IMPLICIT_EXTERNAL, 1);  // EXTERNAL
-    yydtype(scale, of(REAL));
+    yydtype(scale, of(DT_REAL));
     flag(scale, ATTR_OPTIONAL);
     set_and_used(a);
     flag(f, ATTR_INVOKED);
@@ -246,10 +246,10 @@ TEST_F(ProgramScenario, DummiesOfSeveralKindsAndAResultVariable)
     Symptr v = new_dummy_arg(S("V"));
     Symptr s = ideclare_symbol(S("S"), S_VARIABLE);
     declare_result(s);
-    yydtype(v, of(REAL));
+    yydtype(v, of(DT_REAL));
     set_array_dimensions(v, 1, 0);
     fill_bounds(v, {5});
-    yydtype(s, of(INTEGER));
+    yydtype(s, of(DT_INTEGER));
     used(v);
     flag(s, ATTR_VALUE_SET);
     Symptr sum = iget_symbol(S("SUM"), S_PROCEDURE);
@@ -275,10 +275,10 @@ TEST_F(ProgramScenario, DummiesOfSeveralKindsAndAResultVariable)
         EXPECT_TRUE(order[i]->flags & ATTR_DUMMY) << names[i];
         EXPECT_EQ(seen(names[i], ps), order[i]) << names[i];
     }
-    expect_seen({"A", S_VARIABLE, REAL, 0, 0, {10}, 3}, ps, "PROCESS");
-    expect_seen({"NAME", S_VARIABLE, CHARACTER, -1, 0, {}, 3}, ps, "PROCESS");
-    expect_seen({"F", S_PROCEDURE, REAL, 0, 0, {}, -1}, ps, "PROCESS");
-    expect_seen({"SCALE", S_VARIABLE, REAL, 0, 0, {}, 3}, ps, "PROCESS");
+    expect_seen({"A", S_VARIABLE, DT_REAL, 0, 0, {10}, 3}, ps, "PROCESS");
+    expect_seen({"NAME", S_VARIABLE, DT_CHARACTER, -1, 0, {}, 3}, ps, "PROCESS");
+    expect_seen({"F", S_PROCEDURE, DT_REAL, 0, 0, {}, -1}, ps, "PROCESS");
+    expect_seen({"SCALE", S_VARIABLE, DT_REAL, 0, 0, {}, 3}, ps, "PROCESS");
     EXPECT_EQ(seen("F", ps)->pkind, PK_DUMMY);
     EXPECT_TRUE(seen("SCALE", ps)->flags & ATTR_OPTIONAL);
     Symbol *pr = seen("PRESENT", ps);
@@ -293,13 +293,13 @@ TEST_F(ProgramScenario, DummiesOfSeveralKindsAndAResultVariable)
     EXPECT_EQ(fn->pkind, PK_EXTERNAL);
     EXPECT_EQ(result_variable(fn), r);
     EXPECT_EQ(r->result_of, fn);
-    EXPECT_EQ(fn->type, INTEGER);
+    EXPECT_EQ(fn->type, DT_INTEGER);
     EXPECT_EQ(fn->proc.n_dummies, 1);
-    expect_seen({"S", S_VARIABLE, INTEGER, 0, 0, {}, 4}, ts, "TOTAL_OF");
-    expect_seen({"V", S_VARIABLE, REAL, 0, 0, {5}, 3}, ts, "TOTAL_OF");
-    expect_seen({"TOTAL_OF", S_PROCEDURE, INTEGER, 0, 0, {}, -1}, ts, "TOTAL_OF");
-    expect_seen({"J", S_VARIABLE, INTEGER, 0, 0, {}, 2}, ts, "TOTAL_OF");
-    expect_seen({"TEMP", S_VARIABLE, REAL, 0, 0, {}, 2}, ts, "TOTAL_OF");
+    expect_seen({"S", S_VARIABLE, DT_INTEGER, 0, 0, {}, 4}, ts, "TOTAL_OF");
+    expect_seen({"V", S_VARIABLE, DT_REAL, 0, 0, {5}, 3}, ts, "TOTAL_OF");
+    expect_seen({"TOTAL_OF", S_PROCEDURE, DT_INTEGER, 0, 0, {}, -1}, ts, "TOTAL_OF");
+    expect_seen({"J", S_VARIABLE, DT_INTEGER, 0, 0, {}, 2}, ts, "TOTAL_OF");
+    expect_seen({"TEMP", S_VARIABLE, DT_REAL, 0, 0, {}, 2}, ts, "TOTAL_OF");
     Symbol *su = seen("SUM", ts);
     ASSERT_NE(su, nullptr);
     EXPECT_EQ(su->sclass, S_PROCEDURE);
@@ -413,25 +413,25 @@ void build_stats()
 {
     if (!generics_last) mean_interface();
     iaccess_symbol(S("HELPER"), ACCESS_PRIVATE);
-    Symptr calls = variable("CALLS", of(INTEGER));
+    Symptr calls = variable("CALLS", of(DT_INTEGER));
     set_access(calls, ACCESS_PUBLIC);
     Symptr limit = ideclare_symbol(S("LIMIT"), S_PARAMETER);
-    yydtype(limit, of(INTEGER));
+    yydtype(limit, of(DT_INTEGER));
     flag(limit, ATTR_INITIALISED);
-    Symptr weights = variable("WEIGHTS", of(REAL, 0, 8));
+    Symptr weights = variable("WEIGHTS", of(DT_REAL, 0, 8));
     set_array_dimensions(weights, 1, 0);
     fill_bounds(weights, {3});
-    variable("TITLE", of(CHARACTER, 16));
+    variable("TITLE", of(DT_CHARACTER, 16));
 
-    module_function("MEAN_INT", INTEGER, "HELPER");
-    module_function("MEAN_REAL", REAL, nullptr, "HALF");
+    module_function("MEAN_INT", DT_INTEGER, "HELPER");
+    module_function("MEAN_REAL", DT_REAL, nullptr, "HALF");
 
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr helper = new_scope(S("HELPER"), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(helper, 0u);
-    yydtype(helper, of(INTEGER));
+    yydtype(helper, of(DT_INTEGER));
     Symptr n = new_dummy_arg(S("N"));
-    yydtype(n, of(INTEGER));
+    yydtype(n, of(DT_INTEGER));
     used(n);
     flag(helper, ATTR_VALUE_SET);
     end_scope();
@@ -443,7 +443,7 @@ void build_reexport()
     Symptr m = use_module(S("STATS"), 0, 0);
     ASSERT_NE(m, 0u);
     end_use_statement(m);
-    variable("TALLY", of(INTEGER));
+    variable("TALLY", of(DT_INTEGER));
 }
 
 class ProgramScenarioModules : public ProgramScenario {
@@ -479,10 +479,10 @@ void ProgramScenarioModules::run()
     use_list(m, S("WEIGHTS"), S("W"));
     use_list(m, S("TITLE"), 0);
     end_use_statement(m);
-    set_and_used(variable("X", of(INTEGER)));
+    set_and_used(variable("X", of(DT_INTEGER)));
     used(iget_symbol(S("W"), S_VARIABLE));
     flag(iget_symbol(S("TITLE"), S_VARIABLE), ATTR_VALUE_SET);
-    set_and_used(variable("Y", of(REAL)));
+    set_and_used(variable("Y", of(DT_REAL)));
     flag(iget_symbol(S("CNT"), S_VARIABLE), ATTR_VALUE_SET);
     flag(iget_symbol(S("MEAN"), S_PROCEDURE), ATTR_INVOKED);
     used(iget_symbol(S("LIMIT"), S_PARAMETER));
@@ -491,7 +491,7 @@ void ProgramScenarioModules::run()
     Scope *bs = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr bump = new_scope(S("BUMP"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(bump, 0u);
-    yydtype(bump, of(SUBROUTINE));
+    yydtype(bump, of(DT_SUBROUTINE));
     set_and_used(iget_symbol(S("CNT"), S_VARIABLE));
     used(iget_symbol(S("X"), S_VARIABLE));
     used(iget_symbol(S("LIMIT"), S_PARAMETER));
@@ -502,7 +502,7 @@ void ProgramScenarioModules::run()
     Symptr report;
     Scope *rs = open_unit("REPORT", PK_EXTERNAL, &report);
     ASSERT_NE(report, 0u);
-    yydtype(report, of(SUBROUTINE));
+    yydtype(report, of(DT_SUBROUTINE));
     Symptr r = use_module(S("REEXPORT"), 0, 0);
     ASSERT_NE(r, 0u);
     end_use_statement(r);
@@ -546,7 +546,7 @@ void ProgramScenarioModules::run()
     EXPECT_EQ(helper->sclass, S_PROCEDURE);
     EXPECT_EQ(helper->pkind, PK_MODULE);
     EXPECT_EQ(helper->access, ACCESS_PRIVATE);
-    EXPECT_EQ(helper->type, INTEGER);
+    EXPECT_EQ(helper->type, DT_INTEGER);
     ASSERT_EQ(mean->sclass, S_GENERIC);
     EXPECT_EQ(mean->gen.gen_access, ACCESS_PUBLIC);
     std::vector<Symbol *> specifics;
@@ -561,8 +561,8 @@ void ProgramScenarioModules::run()
         EXPECT_TRUE(specifics[0] == p || specifics[1] == p) << name;
         EXPECT_TRUE(listed(stats->own_symbol->mod.modprocs, p)) << name;
     }
-    EXPECT_EQ(local("MEAN_INT", stats)->type, INTEGER);
-    EXPECT_EQ(local("MEAN_REAL", stats)->type, REAL);
+    EXPECT_EQ(local("MEAN_INT", stats)->type, DT_INTEGER);
+    EXPECT_EQ(local("MEAN_REAL", stats)->type, DT_REAL);
     // MEAN_INT's HELPER and CALLS are the module's.
     Scope *mean_int = get_scope(local("MEAN_INT", stats)->proc.own_scope_id);
     EXPECT_EQ(seen("HELPER", mean_int), helper);
@@ -585,7 +585,7 @@ void ProgramScenarioModules::run()
         EXPECT_EQ(times_listed(mean_real->proc.host_list1, dummy), 1) << d;
         EXPECT_FALSE(listed(mean_real->proc.host_list2, dummy)) << d;
         EXPECT_EQ(dummy->storage_class, 12) << d;
-        expect_seen({d, S_VARIABLE, REAL, 0, 0, {}, 12}, hs, "HALF");
+        expect_seen({d, S_VARIABLE, DT_REAL, 0, 0, {}, 12}, hs, "HALF");
     }
     EXPECT_EQ(seen("CALLS", hs), calls);
     EXPECT_FALSE(listed(mean_real->proc.host_list1, calls) ||
@@ -604,12 +604,12 @@ void ProgramScenarioModules::run()
     EXPECT_EQ(find_symbol(S("CALLS"), S_NAME, ms), nullptr);
     EXPECT_EQ(find_symbol(S("HELPER"), S_NAME, ms), nullptr);
     EXPECT_EQ(find_symbol(S("MEAN_INT"), S_NAME, ms), nullptr);
-    expect_seen({"CNT", S_VARIABLE, INTEGER, 0, 0, {}, 1}, ms, "MAIN");
-    expect_seen({"LIMIT", S_PARAMETER, INTEGER, 0, 0, {}, -1}, ms, "MAIN");
-    expect_seen({"X", S_VARIABLE, INTEGER, 0, 0, {}, 11}, ms, "MAIN");
-    expect_seen({"Y", S_VARIABLE, REAL, 0, 0, {}, 1}, ms, "MAIN");
-    expect_seen({"W", S_VARIABLE, REAL, 0, 8, {3}, -1}, ms, "MAIN");
-    expect_seen({"TITLE", S_VARIABLE, CHARACTER, 16, 0, {}, 1}, ms, "MAIN");
+    expect_seen({"CNT", S_VARIABLE, DT_INTEGER, 0, 0, {}, 1}, ms, "MAIN");
+    expect_seen({"LIMIT", S_PARAMETER, DT_INTEGER, 0, 0, {}, -1}, ms, "MAIN");
+    expect_seen({"X", S_VARIABLE, DT_INTEGER, 0, 0, {}, 11}, ms, "MAIN");
+    expect_seen({"Y", S_VARIABLE, DT_REAL, 0, 0, {}, 1}, ms, "MAIN");
+    expect_seen({"W", S_VARIABLE, DT_REAL, 0, 8, {3}, -1}, ms, "MAIN");
+    expect_seen({"TITLE", S_VARIABLE, DT_CHARACTER, 16, 0, {}, 1}, ms, "MAIN");
     EXPECT_EQ(seen("W", ms), local("WEIGHTS", stats));
     EXPECT_EQ(find_symbol(S("WEIGHTS"), S_NAME, ms), nullptr);
     for (const char *name : {"CNT", "LIMIT", "W", "TITLE"}) expect_reference_copies(name, ms, "MAIN");
@@ -620,8 +620,8 @@ void ProgramScenarioModules::run()
     EXPECT_EQ(seen("CNT", bs), calls);
     EXPECT_EQ(seen("LIMIT", bs), limit);
     EXPECT_EQ(find_symbol(S("CALLS"), S_NAME, bs), nullptr);
-    expect_seen({"CNT", S_VARIABLE, INTEGER, 0, 0, {}, 1}, bs, "BUMP");
-    expect_seen({"X", S_VARIABLE, INTEGER, 0, 0, {}, 11}, bs, "BUMP");
+    expect_seen({"CNT", S_VARIABLE, DT_INTEGER, 0, 0, {}, 1}, bs, "BUMP");
+    expect_seen({"X", S_VARIABLE, DT_INTEGER, 0, 0, {}, 11}, bs, "BUMP");
     Symbol *main_own = symptr_to_symbolptr(main_sym);
     Symbol *x = local("X", ms);
     ASSERT_NE(x, nullptr);
@@ -638,9 +638,9 @@ void ProgramScenarioModules::run()
     EXPECT_EQ(seen("MEAN", rs), mean);
     EXPECT_EQ(seen("TALLY", rs), tally);
     EXPECT_EQ(find_symbol(S("HELPER"), S_NAME, rs), nullptr);
-    expect_seen({"TALLY", S_VARIABLE, INTEGER, 0, 0, {}, 1}, rs, "REPORT");
-    expect_seen({"WEIGHTS", S_VARIABLE, REAL, 0, 8, {3}, -1}, rs, "REPORT");
-    expect_seen({"TITLE", S_VARIABLE, CHARACTER, 16, 0, {}, 1}, rs, "REPORT");
+    expect_seen({"TALLY", S_VARIABLE, DT_INTEGER, 0, 0, {}, 1}, rs, "REPORT");
+    expect_seen({"WEIGHTS", S_VARIABLE, DT_REAL, 0, 8, {3}, -1}, rs, "REPORT");
+    expect_seen({"TITLE", S_VARIABLE, DT_CHARACTER, 16, 0, {}, 1}, rs, "REPORT");
     for (const char *name : {"CALLS", "TALLY", "WEIGHTS", "TITLE"})
         expect_reference_copies(name, rs, "REPORT");
     // And so does the second module itself.
@@ -697,7 +697,7 @@ Symptr shape_type(const char *name, Symptr parent, const char *component, const 
     begin_scope(SCOPE_DERIVED_TYPE);
     iname_scope(t);
     if (parent != 0) extends_type(t, parent);
-    set_component(new_component(S(component)), of(REAL), 0, 0, 0);
+    set_component(new_component(S(component)), of(DT_REAL), 0, 0, 0);
     Symptr b = new_type_bound_procedure(S("DESCRIBE"));
     EXPECT_NE(b, 0u) << name;
     Symptr p = ibound_proc_name(S(proc));
@@ -712,7 +712,7 @@ void describe_proc(const char *proc, Symptr type)
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr p = new_scope(S(proc), S_PROCEDURE, PK_MODULE, 0);
     ASSERT_NE(p, 0u) << proc;
-    yydtype(p, of(SUBROUTINE));
+    yydtype(p, of(DT_SUBROUTINE));
     Symptr self = new_dummy_arg(S("SELF"));
     poly_dtype(self, of(type));
     used(self);
@@ -772,7 +772,7 @@ void ProgramScenarioTypes::run(bool renamed)
     Scope *inner = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr show_all = new_scope(S("SHOW_ALL"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(show_all, 0u);
-    yydtype(show_all, of(SUBROUTINE));
+    yydtype(show_all, of(DT_SUBROUTINE));
     flag(iget_symbol(S("S"), S_VARIABLE), ATTR_ACTUAL_ARG);
     flag(iget_symbol(S("C"), S_VARIABLE), ATTR_ACTUAL_ARG);
     end_scope();
@@ -826,7 +826,7 @@ void ProgramScenarioTypes::run(bool renamed)
     EXPECT_TRUE(is_extension_of(find_symptr(shape), find_symptr(circle)));
     bool radius = false;
     for (Symbol *k = circle->dt.first_component; k != nullptr; k = k->comp.next_component)
-        if (k->name == S("RADIUS")) radius = k->type == REAL;
+        if (k->name == S("RADIUS")) radius = k->type == DT_REAL;
     EXPECT_TRUE(radius);
     EXPECT_NE(existing_component(S("RADIUS"), circle->dt.own_scope, 0), 0u);
 
@@ -919,7 +919,7 @@ void close_interface_body()
 void build_geometry()
 {
     Scope *module = current_scope;
-    Symptr pi = variable("PI", of(REAL));
+    Symptr pi = variable("PI", of(DT_REAL));
     flag(pi, ATTR_INITIALISED);
 
     open_interface_body();
@@ -928,16 +928,16 @@ void build_geometry()
     Symptr r = new_dummy_arg(S("R"));
     Symptr a = ideclare_symbol(S("A"), S_VARIABLE);
     declare_result(a);
-    yydtype(r, of(REAL));
+    yydtype(r, of(DT_REAL));
     set_intent(r, 1);
-    yydtype(a, of(REAL));
+    yydtype(a, of(DT_REAL));
     close_interface_body();
     ASSERT_EQ(current_scope, module);
 
     open_interface_body();
     Symptr reset = new_scope(S("RESET"), S_PROCEDURE, PK_SEPARATE_INTERFACE, 0);
     ASSERT_NE(reset, 0u);
-    yydtype(reset, of(SUBROUTINE));
+    yydtype(reset, of(DT_SUBROUTINE));
     close_interface_body();
     ASSERT_EQ(current_scope, module);
 }
@@ -973,7 +973,7 @@ void ProgramScenarioSeparate::read_submodule()
     squared_scope = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr squared = new_scope(S("SQUARED"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(squared, 0u);
-    yydtype(squared, of(REAL));
+    yydtype(squared, of(DT_REAL));
     used(iget_symbol(S("R"), S_VARIABLE));
     flag(squared, ATTR_VALUE_SET);
     end_scope();
@@ -983,7 +983,7 @@ void ProgramScenarioSeparate::read_submodule()
     reset_body_scope = begin_scope(SCOPE_PROGRAM_UNIT);
     reset_body = new_scope(S("RESET"), S_PROCEDURE, -PK_SEPARATE, 0);
     ASSERT_NE(reset_body, 0u);
-    yydtype(reset_body, of(SUBROUTINE));
+    yydtype(reset_body, of(DT_SUBROUTINE));
     flag(iget_symbol(S("PI"), S_VARIABLE), ATTR_VALUE_SET);
     end_scope();
     EXPECT_EQ(current_scope, subs);
@@ -998,7 +998,7 @@ void ProgramScenarioSeparate::read_program()
     Symptr m = use_module(S("GEOMETRY"), 0, 0);
     ASSERT_NE(m, 0u);
     end_use_statement(m);
-    set_and_used(variable("X", of(REAL)));
+    set_and_used(variable("X", of(DT_REAL)));
     flag(iget_symbol(S("RESET"), S_PROCEDURE), ATTR_INVOKED);
     flag(iget_symbol(S("AREA"), S_PROCEDURE), ATTR_INVOKED);
     end_scope();
@@ -1048,8 +1048,8 @@ void ProgramScenarioSeparate::run(bool submodule_first)
         Symptr body;
         Scope *body_scope;
         uint32_t type;
-    } pairs[] = {{area, area_body, area_body_scope, REAL},
-                 {reset, reset_body, reset_body_scope, SUBROUTINE}};
+    } pairs[] = {{area, area_body, area_body_scope, DT_REAL},
+                 {reset, reset_body, reset_body_scope, DT_SUBROUTINE}};
     for (const Pair &p : pairs) {
         std::string name = strptr_to_charp(p.iface->name);
         EXPECT_EQ(p.iface->sclass, S_PROCEDURE) << name;
@@ -1075,13 +1075,13 @@ void ProgramScenarioSeparate::run(bool submodule_first)
     EXPECT_EQ(result->scope_id, area_body_scope->id);
     EXPECT_EQ(result->storage_class, 4);
     EXPECT_EQ(seen("A", area_body_scope), result);
-    expect_seen({"A", S_VARIABLE, REAL, 0, 0, {}, 4}, area_body_scope, "AREA's body");
+    expect_seen({"A", S_VARIABLE, DT_REAL, 0, 0, {}, 4}, area_body_scope, "AREA's body");
     Symbol *r = seen("R", area_body_scope);
     ASSERT_NE(r, nullptr);
     ASSERT_NE(area->proc.dummies, nullptr);
     EXPECT_EQ(r, area->proc.dummies->sym);
     EXPECT_EQ(r->intent, 1);
-    expect_seen({"R", S_VARIABLE, REAL, 0, 0, {}, 12}, area_body_scope, "AREA's body");
+    expect_seen({"R", S_VARIABLE, DT_REAL, 0, 0, {}, 12}, area_body_scope, "AREA's body");
     EXPECT_EQ(seen("PI", area_body_scope), pi);
     EXPECT_EQ(seen("PI", reset_body_scope), pi);
 
@@ -1102,9 +1102,9 @@ void ProgramScenarioSeparate::run(bool submodule_first)
     EXPECT_EQ(seen("AREA", cs), area);
     EXPECT_EQ(seen("RESET", cs), reset);
     EXPECT_EQ(seen("PI", cs), pi);
-    expect_seen({"AREA", S_PROCEDURE, REAL, 0, 0, {}, -1}, cs, "CIRCLES");
-    expect_seen({"PI", S_VARIABLE, REAL, 0, 0, {}, 1}, cs, "CIRCLES");
-    expect_seen({"X", S_VARIABLE, REAL, 0, 0, {}, 1}, cs, "CIRCLES");
+    expect_seen({"AREA", S_PROCEDURE, DT_REAL, 0, 0, {}, -1}, cs, "CIRCLES");
+    expect_seen({"PI", S_VARIABLE, DT_REAL, 0, 0, {}, 1}, cs, "CIRCLES");
+    expect_seen({"X", S_VARIABLE, DT_REAL, 0, 0, {}, 1}, cs, "CIRCLES");
 }
 
 TEST_F(ProgramScenarioSeparate, InterfaceBodiesReadOnTheirOwn)
@@ -1166,8 +1166,8 @@ TEST_F(ProgramScenarioSeparate, SubmoduleReadAfterTheProgram)
 // integer :: n;  real :: table(4);  common /params/ n, table.  The block.
 Symptr params_common(bool initialised)
 {
-    Symptr n = variable("N", of(INTEGER));
-    Symptr table = variable("TABLE", of(REAL));
+    Symptr n = variable("N", of(DT_INTEGER));
+    Symptr table = variable("TABLE", of(DT_REAL));
     set_array_dimensions(table, 1, 0);
     fill_bounds(table, {4});
     Symptr block = ideclare_symbol(S("PARAMS"), S_COMMON);
@@ -1183,7 +1183,7 @@ Symptr params_common(bool initialised)
 // real :: scratch(2);  common scratch.  The blank COMMON block.
 Symptr blank_common()
 {
-    Symptr scratch = variable("SCRATCH", of(REAL));
+    Symptr scratch = variable("SCRATCH", of(DT_REAL));
     set_array_dimensions(scratch, 1, 0);
     fill_bounds(scratch, {2});
     Symptr block = ideclare_symbol(S("$common"), S_COMMON);
@@ -1203,11 +1203,11 @@ TEST_F(ProgramScenario, CommonBlocksBlockDataAndANamelistGroup)
     Symptr show;
     Scope *ss = open_unit("SHOW", PK_EXTERNAL, &show);
     ASSERT_NE(show, 0u);
-    yydtype(show, of(SUBROUTINE));
+    yydtype(show, of(DT_SUBROUTINE));
     Symptr k = new_dummy_arg(S("K"));
-    yydtype(k, of(INTEGER));
+    yydtype(k, of(DT_INTEGER));
     Symptr show_block = params_common(false);
-    Symptr factor = variable("FACTOR", of(REAL));
+    Symptr factor = variable("FACTOR", of(DT_REAL));
     Symptr show_blank = blank_common();
     Symptr settings = ideclare_symbol(S("SETTINGS"), S_NAMELIST);
     ngo_symbol(S("N"), settings);
@@ -1220,7 +1220,7 @@ TEST_F(ProgramScenario, CommonBlocksBlockDataAndANamelistGroup)
     Scope *dump_scope = begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr dump = new_scope(S("DUMP"), S_PROCEDURE, PK_INTERNAL, 0);
     ASSERT_NE(dump, 0u);
-    yydtype(dump, of(SUBROUTINE));
+    yydtype(dump, of(DT_SUBROUTINE));
     // NML= names the group as a name of any class.
     Symptr group_seen = iget_symbol(S("SETTINGS"), S_NAME);
     ASSERT_NE(group_seen, 0u);
@@ -1268,8 +1268,8 @@ TEST_F(ProgramScenario, CommonBlocksBlockDataAndANamelistGroup)
             EXPECT_EQ(m->scope_id, u.scope->id) << u.name;
             EXPECT_EQ(m->target, b) << u.name;
         }
-        expect_seen({"N", S_VARIABLE, INTEGER, 0, 0, {}, 5}, u.scope, u.name);
-        expect_seen({"TABLE", S_VARIABLE, REAL, 0, 0, {4}, 5}, u.scope, u.name);
+        expect_seen({"N", S_VARIABLE, DT_INTEGER, 0, 0, {}, 5}, u.scope, u.name);
+        expect_seen({"TABLE", S_VARIABLE, DT_REAL, 0, 0, {4}, 5}, u.scope, u.name);
     }
     EXPECT_TRUE(seen("N", bd)->flags & ATTR_INITIALISED);
     // The blank COMMON of SHOW and of TABLES.
@@ -1280,7 +1280,7 @@ TEST_F(ProgramScenario, CommonBlocksBlockDataAndANamelistGroup)
         ASSERT_NE(b->common.members, nullptr) << u.name;
         EXPECT_EQ(b->common.members->sym, seen("SCRATCH", u.scope)) << u.name;
         EXPECT_EQ(b->common.members->next, nullptr) << u.name;
-        expect_seen({"SCRATCH", S_VARIABLE, REAL, 0, 0, {2}, 5}, u.scope, u.name);
+        expect_seen({"SCRATCH", S_VARIABLE, DT_REAL, 0, 0, {2}, 5}, u.scope, u.name);
         EXPECT_EQ(seen("SCRATCH", u.scope)->target, b) << u.name;
     }
 
@@ -1307,8 +1307,8 @@ TEST_F(ProgramScenario, CommonBlocksBlockDataAndANamelistGroup)
     EXPECT_FALSE(listed(show_sym->proc.host_list1, objects[0]) ||
                  listed(show_sym->proc.host_list2, objects[0]));
     EXPECT_EQ(objects[0]->storage_class, 5);
-    expect_seen({"FACTOR", S_VARIABLE, REAL, 0, 0, {}, 12}, ss, "SHOW");
-    expect_seen({"K", S_VARIABLE, INTEGER, 0, 0, {}, 3}, ss, "SHOW");
+    expect_seen({"FACTOR", S_VARIABLE, DT_REAL, 0, 0, {}, 12}, ss, "SHOW");
+    expect_seen({"K", S_VARIABLE, DT_INTEGER, 0, 0, {}, 3}, ss, "SHOW");
     // TABLES calls SHOW through an implicit interface of its own.
     Symbol *call = seen("SHOW", ts);
     ASSERT_NE(call, nullptr);

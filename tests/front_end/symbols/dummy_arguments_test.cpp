@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "core/arrayinfo.h"
 #include "death_test.h"
 #include "symbols/dummy_arguments.h"
@@ -19,7 +20,6 @@ using namespace symbol_fixtures;
 
 namespace {
 
-constexpr uint32_t INTEGER = 1, REAL = 2, SUBROUTINE = 8, SUBROUTINE_ALT = 17;
 constexpr uint32_t NAME_LEAF = 171;  // node type of a name leaf
 
 class DummyArguments : public Symbols {
@@ -72,13 +72,13 @@ protected:
 TEST_F(DummyArguments, AlternateReturnsStandInTheListAsLabels)
 {
     // SUBROUTINE S(A, *, B, *)
-    Symbol *s = subprogram("S", SUBROUTINE);
+    Symbol *s = subprogram("S", DT_SUBROUTINE);
     Symbol *a = dummy("A");
     Symbol *l1 = symptr_to_symbolptr(alternate_return());
     Symbol *b = dummy("B");
     Symbol *l2 = symptr_to_symbolptr(alternate_return());
     EXPECT_TRUE(recorded().empty());
-    EXPECT_EQ(s->type, SUBROUTINE_ALT);
+    EXPECT_EQ(s->type, DT_SUBROUTINE_2);
     EXPECT_EQ(s->proc.n_dummies, 4);
     EXPECT_EQ(items(s->proc.dummies), (std::vector<Symbol *>{a, l1, b, l2}));
     EXPECT_EQ(name_of(l1), "*1");
@@ -92,10 +92,10 @@ TEST_F(DummyArguments, AlternateReturnsStandInTheListAsLabels)
 
 TEST_F(DummyArguments, AlternateReturnInAFunction)
 {
-    Symbol *f = subprogram("F", REAL);
+    Symbol *f = subprogram("F", DT_REAL);
     Symbol *l = symptr_to_symbolptr(alternate_return());
     EXPECT_EQ(numbers(), std::vector<int>{1059});
-    EXPECT_EQ(f->type, REAL);
+    EXPECT_EQ(f->type, DT_REAL);
     EXPECT_EQ(items(f->proc.dummies), std::vector<Symbol *>{l});
     EXPECT_EQ(f->proc.n_dummies, 1);
 }
@@ -104,48 +104,48 @@ TEST_F(DummyArguments, AlternateReturnMarksTheSubprogramAndItsEntriesOnly)
 {
     // SUBROUTINE T ... ENTRY TE1 ... ENTRY TE2(*): T and both ENTRY points
     // take alternate returns.
-    Symbol *t = subprogram("T", SUBROUTINE);
+    Symbol *t = subprogram("T", DT_SUBROUTINE);
     Symbol *e1 = entry("TE1");
     Symbol *e2 = entry("TE2");
-    ASSERT_EQ(e1->type, SUBROUTINE);
-    ASSERT_EQ(e2->type, SUBROUTINE);
+    ASSERT_EQ(e1->type, DT_SUBROUTINE);
+    ASSERT_EQ(e2->type, DT_SUBROUTINE);
     Symbol *l = symptr_to_symbolptr(alternate_return());
     EXPECT_TRUE(recorded().empty());
-    EXPECT_EQ(e2->type, SUBROUTINE_ALT);
-    EXPECT_EQ(e1->type, SUBROUTINE_ALT);
-    EXPECT_EQ(t->type, SUBROUTINE_ALT);
+    EXPECT_EQ(e2->type, DT_SUBROUTINE_2);
+    EXPECT_EQ(e1->type, DT_SUBROUTINE_2);
+    EXPECT_EQ(t->type, DT_SUBROUTINE_2);
     EXPECT_EQ(items(e2->entry.dummies), std::vector<Symbol *>{l});
     EXPECT_EQ(e2->entry.n_dummies, 1);
     EXPECT_EQ(t->proc.n_dummies, 0);
 
     // In the subprogram's own scope its ENTRY points follow it too.
-    Symbol *u = subprogram("U", SUBROUTINE);
+    Symbol *u = subprogram("U", DT_SUBROUTINE);
     Symbol *ue = entry("UE");
     current_scope = unit;
     alternate_return();
-    EXPECT_EQ(u->type, SUBROUTINE_ALT);
-    EXPECT_EQ(ue->type, SUBROUTINE_ALT);
+    EXPECT_EQ(u->type, DT_SUBROUTINE_2);
+    EXPECT_EQ(ue->type, DT_SUBROUTINE_2);
 
     // SUBROUTINE H ... ENTRY HE, CONTAINS, SUBROUTINE S(*): the host's
     // ENTRY point is not S's.
-    Symbol *h = subprogram("H", SUBROUTINE);
+    Symbol *h = subprogram("H", DT_SUBROUTINE);
     Symbol *he = entry("HE");
     Scope *host = unit;
     unit = named_scope(host, SCOPE_PROGRAM_UNIT, "S", S_PROCEDURE);
     Symbol *s = unit->own_symbol;
-    s->type = SUBROUTINE;
+    s->type = DT_SUBROUTINE;
     s->pkind = PK_INTERNAL;
     current_scope = unit;
     alternate_return();
-    EXPECT_EQ(s->type, SUBROUTINE_ALT);
-    EXPECT_EQ(he->type, SUBROUTINE);
-    EXPECT_EQ(h->type, SUBROUTINE);
+    EXPECT_EQ(s->type, DT_SUBROUTINE_2);
+    EXPECT_EQ(he->type, DT_SUBROUTINE);
+    EXPECT_EQ(h->type, DT_SUBROUTINE);
     EXPECT_TRUE(recorded().empty());
 }
 
 TEST_F(DummyArguments, RepeatedDummyIsListedEachTime)
 {
-    Symbol *s = subprogram("S", SUBROUTINE);
+    Symbol *s = subprogram("S", DT_SUBROUTINE);
     Symbol *a = dummy("A");
     EXPECT_EQ(dummy("A"), a);
     EXPECT_EQ(numbers(), std::vector<int>{1057});
@@ -157,7 +157,7 @@ TEST_F(DummyArguments, RepeatedDummyIsListedEachTime)
 
 TEST_F(DummyArguments, DummyNamedLikeTheSubprogram)
 {
-    Symbol *s = subprogram("S", SUBROUTINE);
+    Symbol *s = subprogram("S", DT_SUBROUTINE);
     dummy("S");
     EXPECT_EQ(numbers(), std::vector<int>{1052});
     EXPECT_EQ(s->proc.n_dummies, 1);
@@ -179,7 +179,7 @@ TEST_F(DummyArguments, DummiesOfAnElementalSubprogram)
         {"A", S_NAME, 0, true, 1055},
         {"F", S_PROCEDURE, 0, false, 1053},
     };
-    Symbol *e = subprogram("E", REAL);
+    Symbol *e = subprogram("E", DT_REAL);
     e->eflags |= EATTR_ELEMENTAL;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +203,7 @@ TEST_F(DummyArguments, DummiesOfAnElementalSubprogram)
 
 TEST_F(DummyArguments, ExternalThenDummyIsADummyProcedure)
 {
-    subprogram("S", SUBROUTINE);
+    subprogram("S", DT_SUBROUTINE);
     Symbol *d = local("D", S_PROCEDURE, ATTR_DECLARED_PROC);
     d->pkind = PK_IMPLICIT_EXTERNAL;
     EXPECT_EQ(dummy("D"), d);
@@ -235,7 +235,7 @@ TEST_F(DummyArguments, NamesThatCannotBeDummies)
         {"ALLOC", S_VARIABLE, ATTR_ALLOCATABLE, 0, 0, {1043}},
         {"ALLOCSAVED", S_VARIABLE, ATTR_ALLOCATABLE | ATTR_SAVE, 1, 0, {1043, 1045}},
     };
-    Symbol *s = subprogram("S", SUBROUTINE);
+    Symbol *s = subprogram("S", DT_SUBROUTINE);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         recorded().clear();
@@ -258,7 +258,7 @@ TEST_F(DummyArguments, NamesThatCannotBeDummies)
 TEST_F(DummyArguments, EntryDummiesAreTheSubprogramsNames)
 {
     // SUBROUTINE S(A) ... ENTRY E(C, A)
-    Symbol *s = subprogram("S", SUBROUTINE);
+    Symbol *s = subprogram("S", DT_SUBROUTINE);
     Symbol *a = dummy("A");
     Symbol *e = entry("E");
     Symbol *c = dummy("C");
@@ -275,7 +275,7 @@ TEST_F(DummyArguments, EntryDummiesAreTheSubprogramsNames)
 
 TEST_F(DummyArguments, EntryDummyNamedLikeTheSubprogram)
 {
-    subprogram("S", SUBROUTINE);
+    subprogram("S", DT_SUBROUTINE);
     Symbol *e = entry("E");
     dummy("S");
     EXPECT_EQ(numbers(), std::vector<int>{1052});
@@ -303,7 +303,7 @@ TEST_F(DummyArguments, WhereNoSubprogramTakesDummies)
 
 TEST_F(DummyArguments, ResultOfAFunctionTakesItsType)
 {
-    Symbol *f = subprogram("F", INTEGER);
+    Symbol *f = subprogram("F", DT_INTEGER);
     f->kind = 8;
     f->flags = ATTR_EXPLICIT_TYPE;
     Symbol *r = local("R", S_VARIABLE);
@@ -312,7 +312,7 @@ TEST_F(DummyArguments, ResultOfAFunctionTakesItsType)
     EXPECT_EQ(result_variable(f), r);
     EXPECT_EQ(r->result_of, f);
     EXPECT_EQ(r->storage_class, 4);
-    EXPECT_EQ(r->type, INTEGER);
+    EXPECT_EQ(r->type, DT_INTEGER);
     EXPECT_EQ(r->kind, 8);
     EXPECT_EQ(r->flags, ATTR_EXPLICIT_TYPE);
 
@@ -324,24 +324,24 @@ TEST_F(DummyArguments, ResultOfAFunctionTakesItsType)
 
 TEST_F(DummyArguments, TypedResultKeepsItsTypeForAFunctionAndGivesItToAnEntry)
 {
-    Symbol *f = subprogram("F", INTEGER);
+    Symbol *f = subprogram("F", DT_INTEGER);
     Symbol *r = local("R", S_VARIABLE);
-    r->type = REAL;
+    r->type = DT_REAL;
     r->kind = 4;
     declare_result(find_symptr(r));
     EXPECT_EQ(numbers(), std::vector<int>{1353});
-    EXPECT_EQ(r->type, REAL);
+    EXPECT_EQ(r->type, DT_REAL);
     EXPECT_EQ(result_variable(f), r);
 
     recorded().clear();
     Symbol *e = entry("E");
     Symbol *er = local("ER", S_VARIABLE, ATTR_EXPLICIT_TYPE | ATTR_TARGET);
-    er->type = REAL;
+    er->type = DT_REAL;
     er->kind = 8;
     declare_result(find_symptr(er));
     EXPECT_TRUE(recorded().empty());
     EXPECT_EQ(result_variable(e), er);
-    EXPECT_EQ(e->type, REAL);
+    EXPECT_EQ(e->type, DT_REAL);
     EXPECT_EQ(e->kind, 8);
     EXPECT_EQ(e->flags & (ATTR_EXPLICIT_TYPE | ATTR_TARGET), ATTR_EXPLICIT_TYPE);
     EXPECT_EQ(er->result_of, e);
@@ -362,7 +362,7 @@ TEST_F(DummyArguments, EntryResultAfterTheEntryWasDeclared)
         const char *attribute;
     };
     const Case cases[] = {
-        {"typed", REAL, false, 0, 0, 1356, nullptr},
+        {"typed", DT_REAL, false, 0, 0, 1356, nullptr},
         {"dimensioned", 0, true, 0, 0, 1357, nullptr},
         {"POINTER", 0, false, ATTR_POINTER | ATTR_TARGET, 0, 1860, "POINTER"},
         {"TARGET", 0, false, ATTR_TARGET, 0, 1860, "TARGET"},
@@ -373,14 +373,14 @@ TEST_F(DummyArguments, EntryResultAfterTheEntryWasDeclared)
         SCOPED_TRACE(c.what);
         recorded().clear();
         std::string suffix = std::to_string(++n);
-        subprogram("F" + suffix, REAL);
+        subprogram("F" + suffix, DT_REAL);
         Symbol *e = entry("E" + suffix);
         e->type = c.type;
         if (c.array) e->ai = mk_ai(1);
         e->flags = c.flags;
         e->eeflags = c.eeflags;
         Symbol *r = local("R", S_VARIABLE);
-        r->type = INTEGER;
+        r->type = DT_INTEGER;
         declare_result(find_symptr(r));
         EXPECT_EQ(numbers(), std::vector<int>{c.number});
         if (c.attribute != nullptr) {
@@ -388,7 +388,7 @@ TEST_F(DummyArguments, EntryResultAfterTheEntryWasDeclared)
             EXPECT_NE(recorded()[0].line.find(c.attribute), std::string::npos);
         }
         EXPECT_EQ(result_variable(e), r);
-        EXPECT_EQ(e->type, INTEGER);
+        EXPECT_EQ(e->type, DT_INTEGER);
     }
 }
 
@@ -408,17 +408,17 @@ TEST_F(DummyArguments, ResultsThatAreRefused)
         uint8_t access = ACCESS_NONE;
     };
     const Case cases[] = {
-        {"in a subroutine", SUBROUTINE, S_VARIABLE, 0, false, false, 1343, false, false},
-        {"the function itself", REAL, S_VARIABLE, 0, false, true, 1344, false, false},
-        {"a coarray", REAL, S_VARIABLE, 0, true, false, 1895, false, false},
-        {"a named constant", REAL, S_PARAMETER, 0, false, false, 1346, false, false},
-        {"a dummy", REAL, S_VARIABLE, ATTR_DUMMY, false, false, 1348, true, false},
-        {"initialised", REAL, S_VARIABLE, ATTR_INITIALISED, false, false, 1825, true, true},
-        {"saved", REAL, S_VARIABLE, ATTR_SAVE, false, false, 1349, true, true},
-        {"equivalenced", REAL, S_VARIABLE, ATTR_EQUIVALENCE, false, false, 1351, true, false},
-        {"with an access", REAL, S_VARIABLE, 0, false, false, 1347, true, false, 0, ACCESS_PRIVATE},
-        {"in COMMON", REAL, S_VARIABLE, 0, false, false, 1350, true, false, 5},
-        {"storage class set", REAL, S_VARIABLE, 0, false, false, 1352, true, false, 1},
+        {"in a subroutine", DT_SUBROUTINE, S_VARIABLE, 0, false, false, 1343, false, false},
+        {"the function itself", DT_REAL, S_VARIABLE, 0, false, true, 1344, false, false},
+        {"a coarray", DT_REAL, S_VARIABLE, 0, true, false, 1895, false, false},
+        {"a named constant", DT_REAL, S_PARAMETER, 0, false, false, 1346, false, false},
+        {"a dummy", DT_REAL, S_VARIABLE, ATTR_DUMMY, false, false, 1348, true, false},
+        {"initialised", DT_REAL, S_VARIABLE, ATTR_INITIALISED, false, false, 1825, true, true},
+        {"saved", DT_REAL, S_VARIABLE, ATTR_SAVE, false, false, 1349, true, true},
+        {"equivalenced", DT_REAL, S_VARIABLE, ATTR_EQUIVALENCE, false, false, 1351, true, false},
+        {"with an access", DT_REAL, S_VARIABLE, 0, false, false, 1347, true, false, 0, ACCESS_PRIVATE},
+        {"in COMMON", DT_REAL, S_VARIABLE, 0, false, false, 1350, true, false, 5},
+        {"storage class set", DT_REAL, S_VARIABLE, 0, false, false, 1352, true, false, 1},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -456,7 +456,7 @@ TEST_F(DummyArguments, FunctionResultAlreadyDimensionedOrWithAttributes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         recorded().clear();
-        Symbol *f = subprogram("F" + std::to_string(++n), REAL);
+        Symbol *f = subprogram("F" + std::to_string(++n), DT_REAL);
         f->ai = mk_ai(2);
         f->flags = ATTR_EXPLICIT_TYPE;
         Symbol *r = local("R", S_VARIABLE, c.flags);
@@ -467,7 +467,7 @@ TEST_F(DummyArguments, FunctionResultAlreadyDimensionedOrWithAttributes)
         EXPECT_EQ(result_variable(f), r);
         EXPECT_EQ(r->result_of, f);
         EXPECT_EQ(r->storage_class, 4);
-        EXPECT_EQ(r->type, REAL);
+        EXPECT_EQ(r->type, DT_REAL);
         // What R had is kept; what it lacked comes from F.
         EXPECT_EQ(r->ai, c.array ? own : f->ai);
         EXPECT_EQ(r->flags, c.flags != 0 ? c.flags : ATTR_EXPLICIT_TYPE);
@@ -476,7 +476,7 @@ TEST_F(DummyArguments, FunctionResultAlreadyDimensionedOrWithAttributes)
 
 TEST_F(DummyArguments, EntryResultMustBeANameOfTheSubprogram)
 {
-    subprogram("F", REAL);
+    subprogram("F", DT_REAL);
     Symbol *e = entry("E");
     Symbol *elsewhere = sym("R", S_VARIABLE, current_scope);  // only in the ENTRY scope
     declare_result(find_symptr(elsewhere));
@@ -503,7 +503,7 @@ TEST_F(DummyArguments, ResultOutsideASubprogramIsAnInternalError)
 
 TEST_F(DummyArguments, AssignedLabelsAreListedOnce)
 {
-    subprogram("S", SUBROUTINE);
+    subprogram("S", DT_SUBROUTINE);
     Symbol *v = local("V", S_VARIABLE);
     Symptr l10 = iget_symbol(S("10"), S_LABEL), l20 = iget_symbol(S("20"), S_LABEL);
     Symbol_cell *c10 = set_assign_value(find_symptr(v), l10);
@@ -594,7 +594,7 @@ TEST_F(DummyArguments, DefaultInitialisationOfComponents)
 
 TEST_F(DummyArguments, StatementFunctionDefinitionIsRecordedOnce)
 {
-    subprogram("S", SUBROUTINE);
+    subprogram("S", DT_SUBROUTINE);
     Symbol *f = local("F", S_PROCEDURE);
     f->pkind = PK_STMT_FN;
     Inode v = PT_leaf(114, mkstring("1"));
@@ -624,7 +624,7 @@ TEST_F(DummyArguments, InterfacesOfProcedurePointersAndBindings)
     current_scope = mod;
     Symbol *i = sym("I", S_PROCEDURE, mod);
     i->pkind = PK_INTERFACE;
-    i->type = REAL;
+    i->type = DT_REAL;
     i->kind = 8;
     Symbol *x = sym("X", S_VARIABLE, mod);
     Symbol_cell cell{x, nullptr};
@@ -634,7 +634,7 @@ TEST_F(DummyArguments, InterfacesOfProcedurePointersAndBindings)
 
     Symbol *p = sym("P", S_PROCEDURE, mod);
     set_interface_name(find_symptr(p), find_symptr(i));
-    EXPECT_EQ(p->type, REAL);
+    EXPECT_EQ(p->type, DT_REAL);
     EXPECT_EQ(p->kind, 8);
     EXPECT_EQ(p->proc.dummies, &cell);  // shared with the interface
     EXPECT_EQ(p->proc.n_dummies, 1);
@@ -665,13 +665,13 @@ TEST_F(DummyArguments, InterfaceOfTheScopesOwnProcedure)
 {
     Scope *mod = named_scope(global_scope, SCOPE_MODULE, "MOD", S_MODULE);
     Symbol *i = sym("I", S_PROCEDURE, mod);
-    i->type = INTEGER;
+    i->type = DT_INTEGER;
     i->kind = 2;
     i->len = 0;
     Symbol *f = subprogram("F", 0, PK_MODULE);
     Symbol *link = reference("I", unit, i);
     set_interface_name(find_symptr(f), find_symptr(link));
-    EXPECT_EQ(f->type, INTEGER);
+    EXPECT_EQ(f->type, DT_INTEGER);
     EXPECT_EQ(f->kind, 2);
     EXPECT_EQ(f->proc.dummies, nullptr);
 }

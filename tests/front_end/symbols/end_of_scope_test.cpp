@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "symbols/components.h"
 #include "death_test.h"
 #include "symbols/dummy_arguments.h"
@@ -27,7 +28,6 @@ using namespace symbol_fixtures;
 
 namespace {
 
-constexpr uint32_t INTEGER = 1, REAL = 2, CHARACTER = 3, SUBROUTINE = 8;
 
 Type_spec of(uint32_t type, int64_t len = 0, int64_t kind = 0) { return Type_spec{type, len, kind}; }
 
@@ -224,7 +224,7 @@ TEST_F(EndOfScope, AProcedureNamedLikeACommonBlockIsReportedOnce)
 {
     Scope *m = open_module("M");
     Symbol *ext = procedure("FOO", PK_IMPLICIT_EXTERNAL);
-    ext->type = SUBROUTINE;
+    ext->type = DT_SUBROUTINE;
     ideclare_symbol(S("FOO"), S_COMMON);
     end_scope();
     EXPECT_EQ(lines(), std::vector<std::string>{"Error: COMMON block FOO is also a global procedure"});
@@ -262,7 +262,7 @@ TEST_F(EndOfScope, PublicEntitiesOfAPrivateTypeAreReportedByClass)
             recorded().clear();
             f90_option = f90;
             open_module("M" + std::to_string(n++));
-            Symbol *pt = define_type("PT", {{"C", of(INTEGER)}});
+            Symbol *pt = define_type("PT", {{"C", of(DT_INTEGER)}});
             set_access(find_symptr(pt), ACCESS_PRIVATE);
             Symptr e = ideclare_symbol(S("E"), c.sclass);
             Symbol *es = symptr_to_symbolptr(e);
@@ -287,7 +287,7 @@ TEST_F(EndOfScope, PublicEntitiesOfAPrivateTypeAreReportedByClass)
 TEST_F(EndOfScope, ATypeOfUnstatedAccessIsPrivateInAPrivateModule)
 {
     open_module("M", ACCESS_PRIVATE);
-    Symbol *pt = define_type("PT", {{"C", of(INTEGER)}});
+    Symbol *pt = define_type("PT", {{"C", of(DT_INTEGER)}});
     Symptr v = ideclare_symbol(S("V"), S_VARIABLE);
     yydtype(v, of(find_symptr(pt)));
     set_access(v, ACCESS_PUBLIC);
@@ -305,7 +305,7 @@ TEST_F(EndOfScope, ATypeOfUnstatedAccessIsPrivateInAPrivateModule)
 TEST_F(EndOfScope, APublicGenericsSpecificOfAPrivateTypeIsReported)
 {
     open_module("M");
-    Symbol *pt = define_type("PT", {{"C", of(INTEGER)}});
+    Symbol *pt = define_type("PT", {{"C", of(DT_INTEGER)}});
     set_access(find_symptr(pt), ACCESS_PRIVATE);
     Symbol *f = procedure("MAKE", PK_MODULE);
     f->type = find_symptr(pt);
@@ -325,7 +325,7 @@ TEST_F(EndOfScope, AProcedureReferencedWithoutAnInterfaceIsReportedUnlessAModule
     Symbol *ext = procedure("EXT", PK_IMPLICIT_EXTERNAL);
     Symbol *mp = procedure("MP", PK_MODULE);
     for (Symbol *p : {ext, mp}) {
-        p->type = SUBROUTINE;
+        p->type = DT_SUBROUTINE;
         p->flags |= ATTR_INVOKED;
         p->eflags |= EATTR_NO_INTERFACE;
     }
@@ -339,10 +339,10 @@ TEST_F(EndOfScope, AProcedureReferencedWithoutAnInterfaceIsReportedUnlessAModule
 TEST_F(EndOfScope, AReferenceTakesItsTargetsTypeKindLenArrayAndAttributes)
 {
     open_module("A");
-    Symbol *x = variable("X", of(CHARACTER, 8, 1));
+    Symbol *x = variable("X", of(DT_CHARACTER, 8, 1));
     set_array_dimensions(find_symptr(x), 2, 0);
     flag(find_symptr(x), ATTR_TARGET);
-    Symbol *n = variable("N", of(INTEGER, 0, 3));
+    Symbol *n = variable("N", of(DT_INTEGER, 0, 3));
     end_scope();
 
     Scope *b = open_module("B");
@@ -352,14 +352,14 @@ TEST_F(EndOfScope, AReferenceTakesItsTargetsTypeKindLenArrayAndAttributes)
     Symbol *mp = sym("NOPROC", S_MODPROC, b);
     end_scope();
 
-    EXPECT_EQ(rx->type, uint32_t(CHARACTER));
+    EXPECT_EQ(rx->type, uint32_t(DT_CHARACTER));
     EXPECT_EQ(rx->len, 8);
     EXPECT_EQ(rx->kind, 1);
     EXPECT_EQ(rx->ai, x->ai);
     ASSERT_NE(rx->ai, nullptr);
     EXPECT_EQ(rx->flags, x->flags);
     EXPECT_TRUE(rx->flags & ATTR_TARGET);
-    EXPECT_EQ(rn->type, uint32_t(INTEGER));
+    EXPECT_EQ(rn->type, uint32_t(DT_INTEGER));
     EXPECT_EQ(rn->kind, 3);
     EXPECT_EQ(rn->ai, nullptr);
     EXPECT_EQ(mp->sclass, S_MODPROC);
@@ -371,17 +371,17 @@ TEST_F(EndOfScope, UntypedNamesGetTheirImplicitTypesAndVariablesTheirStorage)
     Scope *m = open_module("M");
     Symbol *i = symptr_to_symbolptr(ideclare_symbol(S("IVAR"), S_VARIABLE));
     Symbol *x = symptr_to_symbolptr(ideclare_symbol(S("XVAR"), S_VARIABLE));
-    Symbol *typed = variable("TYPED", of(REAL, 0, 2));
+    Symbol *typed = variable("TYPED", of(DT_REAL, 0, 2));
     Symbol *sub = procedure("EXTSUB", PK_IMPLICIT_EXTERNAL);
     Symbol *fn = procedure("KFUN", PK_IMPLICIT_EXTERNAL);
     fn->flags |= ATTR_INVOKED;
     end_scope();
     EXPECT_EQ(current_scope, global_scope);
-    EXPECT_EQ(i->type, uint32_t(INTEGER));
-    EXPECT_EQ(x->type, uint32_t(REAL));
+    EXPECT_EQ(i->type, uint32_t(DT_INTEGER));
+    EXPECT_EQ(x->type, uint32_t(DT_REAL));
     EXPECT_EQ(typed->kind, 2);
-    EXPECT_EQ(sub->type, SUBROUTINE);  // an external never invoked as a function
-    EXPECT_EQ(fn->type, uint32_t(INTEGER));
+    EXPECT_EQ(sub->type, DT_SUBROUTINE);  // an external never invoked as a function
+    EXPECT_EQ(fn->type, uint32_t(DT_INTEGER));
     for (Symbol *v : {i, x, typed}) EXPECT_EQ(v->storage_class, 1) << strptr_to_charp(v->name);
     for (Symbol *s : {i, x, typed, sub, fn}) EXPECT_EQ(s->access, ACCESS_PUBLIC);
     EXPECT_TRUE(recorded().empty()) << lines()[0];
@@ -420,13 +420,13 @@ TEST_F(EndOfScope, AProcedureOfUnknownKindIsLookedUpAsAnIntrinsic)
 TEST_F(EndOfScope, ACleanModuleEndsInSilence)
 {
     open_module("LIB");
-    Symbol *point = define_type("POINT", {{"X", of(REAL)}, {"TAG", of(INTEGER)}});
+    Symbol *point = define_type("POINT", {{"X", of(DT_REAL)}, {"TAG", of(DT_INTEGER)}});
     Symbol *pts = variable("PTS", of(find_symptr(point)));
     set_array_dimensions(find_symptr(pts), 1, 0);
-    variable("LABEL", of(CHARACTER, 8));
+    variable("LABEL", of(DT_CHARACTER, 8));
     Symptr limit = ideclare_symbol(S("LIMIT"), S_PARAMETER);
-    yydtype(limit, of(INTEGER));
-    Symbol *hidden = variable("HIDDEN", of(INTEGER));
+    yydtype(limit, of(DT_INTEGER));
+    Symbol *hidden = variable("HIDDEN", of(DT_INTEGER));
     set_access(find_symptr(hidden), ACCESS_PRIVATE);
     flag(find_symptr(hidden), ATTR_VALUE_SET);
     flag(find_symptr(hidden), ATTR_REFERENCED);
@@ -456,12 +456,12 @@ TEST_F(EndOfScope, ACleanModuleEndsInSilence)
 TEST_F(EndOfScope, AModuleWithProceduresAndAGenericEndsInSilence)
 {
     Scope *m = open_module("SHAPES");
-    Symbol *point = define_type("POINT", {{"X", of(REAL)}});
+    Symbol *point = define_type("POINT", {{"X", of(DT_REAL)}});
     for (const char *name : {"MOVE", "SHOW"}) {
         begin_scope(SCOPE_PROGRAM_UNIT);
         Symptr p = new_scope(S(name), S_PROCEDURE, PK_MODULE, 0);
         ASSERT_NE(p, 0u);
-        yydtype(p, of(SUBROUTINE));
+        yydtype(p, of(DT_SUBROUTINE));
         Symptr d = new_dummy_arg(S("P"));
         yydtype(d, of(find_symptr(point)));
         flag(d, ATTR_VALUE_SET);
@@ -495,7 +495,7 @@ TEST_F(EndOfScope, AModuleReadFromItsInformationFileIsCountedOffWithoutUseChecks
     end_scope();
     EXPECT_EQ(in_notpresent_module, 0);
     EXPECT_TRUE(recorded().empty()) << lines()[0];
-    EXPECT_EQ(symptr_to_symbolptr(v)->type, uint32_t(REAL));
+    EXPECT_EQ(symptr_to_symbolptr(v)->type, uint32_t(DT_REAL));
     EXPECT_EQ(symptr_to_symbolptr(v)->storage_class, 1);
 }
 
@@ -511,7 +511,7 @@ TEST_F(EndOfScope, AnAllocatableNeverAllocatedIsReportedWhenCompiledNotWhenRead)
         if (read) symptr_to_symbolptr(m)->mod.module_flags |= MODULE_NOT_PRESENT;
         begin_scope(SCOPE_MODULE);
         iname_scope(m);
-        Symbol *buf = variable("BUF", of(REAL));
+        Symbol *buf = variable("BUF", of(DT_REAL));
         set_access(find_symptr(buf), ACCESS_PRIVATE);
         set_array_dimensions(find_symptr(buf), 1, 0);
         flag(find_symptr(buf), ATTR_ALLOCATABLE);
@@ -519,7 +519,7 @@ TEST_F(EndOfScope, AnAllocatableNeverAllocatedIsReportedWhenCompiledNotWhenRead)
         end_scope();
         EXPECT_EQ(in_notpresent_module, 0);
         EXPECT_EQ(numbers(), read ? std::vector<int>{} : std::vector<int>{1132}) << read;
-        EXPECT_EQ(buf->type, uint32_t(REAL)) << read;
+        EXPECT_EQ(buf->type, uint32_t(DT_REAL)) << read;
     }
 }
 
@@ -529,7 +529,7 @@ TEST_F(EndOfScope, AnAllocatableNeverAllocatedIsReportedWhenCompiledNotWhenRead)
 TEST_F(EndOfScope, ATypesOwnNamesAreCheckedWhenItsDefinitionEnds)
 {
     open_module("M");
-    open_type("T", {{"OK", of(INTEGER)}});
+    open_type("T", {{"OK", of(DT_INTEGER)}});
     sym("HOSTNAME", S_NAME, current_scope);
     procedure("SQRT", PK_UNKNOWN);
     procedure("NOTINTRINSIC", PK_UNKNOWN);
@@ -551,7 +551,7 @@ TEST_F(EndOfScope, ARecursiveComponentIsReportedUnlessAnErrorCameFirst)
         recorded().clear();
         total_errors = earlier_errors;
         open_module("M" + std::to_string(earlier_errors));
-        Symbol *t = open_type("T", {{"OK", of(INTEGER)}});
+        Symbol *t = open_type("T", {{"OK", of(DT_INTEGER)}});
         // Components of the type itself that their declaration did not
         // report: one POINTER (fine), one not.
         Symbol *self = symptr_to_symbolptr(new_component(S("SELF")));
@@ -572,7 +572,7 @@ TEST_F(EndOfScope, ARecursiveComponentIsReportedUnlessAnErrorCameFirst)
 TEST_F(EndOfScope, ARecursiveComponentReportedWhenDeclaredIsNotReportedAgain)
 {
     open_module("M");
-    Symbol *t = open_type("T", {{"OK", of(INTEGER)}});
+    Symbol *t = open_type("T", {{"OK", of(DT_INTEGER)}});
     set_component(new_component(S("SELF")), of(find_symptr(t)), 0, 0, 0);
     end_scope();
     EXPECT_EQ(numbers(), std::vector<int>{1088});
@@ -583,12 +583,12 @@ TEST_F(EndOfScope, TheHostOfATypeMustSeeItsIntrinsicReferencesAsIntrinsics)
     Scope *m = open_module("M");
     Symbol *host_sqrt = procedure("SQRT", PK_IMPLICIT_EXTERNAL);
     host_sqrt->flags |= ATTR_INVOKED;
-    host_sqrt->type = REAL;
+    host_sqrt->type = DT_REAL;
     Symbol *host_abs = procedure("ABS", PK_UNKNOWN);
     host_abs->flags |= ATTR_INVOKED;
     lookup_intrinsic(host_abs, nullptr);
     ASSERT_EQ(host_abs->pkind, PK_INTRINSIC);
-    open_type("T", {{"C", of(REAL)}});
+    open_type("T", {{"C", of(DT_REAL)}});
     procedure("SQRT", PK_UNKNOWN)->flags |= ATTR_INVOKED;
     procedure("ABS", PK_UNKNOWN)->flags |= ATTR_INVOKED | ATTR_ACTUAL_ARG;
     end_scope();
@@ -606,7 +606,7 @@ TEST_F(EndOfScope, AnIntrinsicTheHostHasNotClassifiedYetIsStillAnIntrinsic)
     open_module("M");
     Symbol *host_abs = procedure("ABS", PK_UNKNOWN);
     host_abs->flags |= ATTR_INVOKED;
-    open_type("T", {{"C", of(REAL)}});
+    open_type("T", {{"C", of(DT_REAL)}});
     procedure("ABS", PK_UNKNOWN)->flags |= ATTR_INVOKED | ATTR_ACTUAL_ARG;
     end_scope();
     end_scope();
@@ -619,7 +619,7 @@ TEST_F(EndOfScope, ANonIntrinsicReferenceOfATypeIsReportedOnceAlsoWhenTheHostHas
 {
     open_module("M");
     procedure("OWNFN", PK_IMPLICIT_EXTERNAL)->flags |= ATTR_INVOKED;
-    open_type("T", {{"C", of(REAL)}});
+    open_type("T", {{"C", of(DT_REAL)}});
     procedure("OWNFN", PK_UNKNOWN)->flags |= ATTR_INVOKED;
     end_scope();
     end_scope();
@@ -630,8 +630,8 @@ TEST_F(EndOfScope, ABindingNameOfATypeBecomesAReferenceToTheHostsProcedure)
 {
     Scope *m = open_module("M");
     Symbol *impl = procedure("IMPL", PK_MODULE);
-    impl->type = SUBROUTINE;
-    open_type("T", {{"C", of(REAL)}});
+    impl->type = DT_SUBROUTINE;
+    open_type("T", {{"C", of(DT_REAL)}});
     Symbol *name = procedure("IMPL", PK_UNKNOWN);
     name->eeflags |= EEATTR_BINDING_NAME;
     end_scope();
@@ -646,13 +646,13 @@ TEST_F(EndOfScope, ABindingNameOfATypeBecomesAReferenceToTheHostsProcedure)
 TEST_F(EndOfScope, ComponentsAndBindingsTakeTheTypesDefaultAccess)
 {
     open_module("M");
-    Symbol *priv = open_type("PRIV", {{"A", of(INTEGER)}, {"B", of(REAL)}});
+    Symbol *priv = open_type("PRIV", {{"A", of(DT_INTEGER)}, {"B", of(DT_REAL)}});
     priv->dt.type_flags |= TF_PRIVATE_COMPONENTS | TF_PRIVATE_BINDINGS;
     Symbol *b1 = symptr_to_symbolptr(ideclare_symbol(S("B1"), S_TBP));
     Symbol *open = symptr_to_symbolptr(new_component(S("OPEN")));
     open->access = ACCESS_PUBLIC;
     end_scope();
-    Symbol *pub = define_type("PUB", {{"C", of(INTEGER)}});
+    Symbol *pub = define_type("PUB", {{"C", of(DT_INTEGER)}});
     for (Symbol *c = priv->dt.first_component; c != nullptr; c = c->comp.next_component)
         EXPECT_EQ(c->access, c == open ? ACCESS_PUBLIC : ACCESS_PRIVATE) << strptr_to_charp(c->name);
     EXPECT_EQ(b1->access, ACCESS_PRIVATE);
@@ -663,11 +663,11 @@ TEST_F(EndOfScope, ComponentsAndBindingsTakeTheTypesDefaultAccess)
 TEST_F(EndOfScope, APrivateBindingMayNotOverrideAPublicOne)
 {
     open_module("M");
-    Symbol *p = open_type("P", {{"A", of(INTEGER)}});
+    Symbol *p = open_type("P", {{"A", of(DT_INTEGER)}});
     Symbol *inherited = symptr_to_symbolptr(ideclare_symbol(S("B"), S_TBP));
     inherited->access = ACCESS_PUBLIC;
     end_scope();
-    Symbol *t = open_type("T", {{"C", of(INTEGER)}});
+    Symbol *t = open_type("T", {{"C", of(DT_INTEGER)}});
     t->dt.parent_type = find_symptr(p);
     t->dt.type_flags |= TF_PRIVATE_BINDINGS;
     Symbol *b = symptr_to_symbolptr(ideclare_symbol(S("B"), S_TBP));
@@ -696,7 +696,7 @@ TEST_F(EndOfScope, TheKindOfTypeDecidesExtensibilityAndEmptyBindCTypes)
         recorded().clear();
         open_module("M" + std::to_string(n));
         Symbol *t = open_type("T" + std::to_string(n++), {});
-        if (c.components) set_component(new_component(S("C")), of(INTEGER), 0, 0, 0);
+        if (c.components) set_component(new_component(S("C")), of(DT_INTEGER), 0, 0, 0);
         t->dt.type_flags |= c.flags;
         end_scope();
         EXPECT_EQ((t->dt.type_flags & TF_EXTENSIBLE) != 0, c.extensible) << n;
@@ -707,9 +707,9 @@ TEST_F(EndOfScope, TheKindOfTypeDecidesExtensibilityAndEmptyBindCTypes)
 TEST_F(EndOfScope, AnExtensionMustKeepWhatItsParentLacks)
 {
     open_module("M");
-    Symbol *lock = define_type("LOCKISH", {{"L", of(INTEGER)}});
+    Symbol *lock = define_type("LOCKISH", {{"L", of(DT_INTEGER)}});
     lock->dt.type_flags |= TF_EVENT_LOCK_SUBOBJECT | TF_EVENT_LOCK_NONCOARRAY;
-    Symbol *p = define_type("PLAIN", {{"A", of(INTEGER)}});
+    Symbol *p = define_type("PLAIN", {{"A", of(DT_INTEGER)}});
     Symbol *t = open_type("EXT", {{"HOLDS", of(find_symptr(lock))}});
     t->dt.parent_type = find_symptr(p);
     t->dt.type_flags |= TF_COARRAY_COMPONENT;
@@ -725,7 +725,7 @@ TEST_F(EndOfScope, AnExtensionMustKeepWhatItsParentLacks)
 TEST_F(EndOfScope, ATypeParameterNeverGivenItsNatureIsReported)
 {
     open_module("M");
-    Symbol *t = open_type("T", {{"C", of(INTEGER)}});
+    Symbol *t = open_type("T", {{"C", of(DT_INTEGER)}});
     Symbol *k = sym("K", S_TYPE_PARAM, current_scope);
     k->tparam.param_kind = 1;
     Symbol *bare = sym("BARE", S_TYPE_PARAM, current_scope);
@@ -749,12 +749,12 @@ protected:
     {
         EndOfScope::SetUp();
         m = open_module("M");
-        p = open_type("P", {{"A", of(INTEGER)}});
+        p = open_type("P", {{"A", of(DT_INTEGER)}});
         p_add = symptr_to_symbolptr(ideclare_symbol(S("ADD"), S_TBP));
         p_show = symptr_to_symbolptr(ideclare_symbol(S("SHOW"), S_TBP));
         p_add->access = p_show->access = ACCESS_PUBLIC;
         end_scope();
-        t = open_type("T", {{"B", of(INTEGER)}});
+        t = open_type("T", {{"B", of(DT_INTEGER)}});
         t->dt.parent_type = find_symptr(p);
         t_add = symptr_to_symbolptr(ideclare_symbol(S("ADD"), S_TBP));
         t_add->tbp.overridden = p_add;
@@ -830,7 +830,7 @@ TEST_F(EndOfScopeGenericBindings, TwoTypesWithOneDefinedOutputProcedureEachKeepT
     Symbol *wt = symptr_to_symbolptr(ideclare_symbol(S("WT"), S_TBP));
     generic("WRITE(FORMATTED)", {wt});
     end_scope();
-    open_type("U", {{"C", of(INTEGER)}});
+    open_type("U", {{"C", of(DT_INTEGER)}});
     Scope *us = current_scope;
     Symbol *wu = symptr_to_symbolptr(ideclare_symbol(S("WU"), S_TBP));
     generic("WRITE(FORMATTED)", {wu});
@@ -865,7 +865,7 @@ protected:
         current_scope = global_scope;
         unit = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "SUBR", S_PROCEDURE);
         unit->own_symbol->pkind = PK_EXTERNAL;
-        unit->own_symbol->type = SUBROUTINE;
+        unit->own_symbol->type = DT_SUBROUTINE;
         current_scope = unit;
         block = begin_scope(SCOPE_BLOCK);
     }
@@ -876,11 +876,11 @@ TEST_F(EndOfScopeBlock, LocalsAreTypedStoredAndCheckedAndTheHostBecomesCurrent)
     Symbol *used = symptr_to_symbolptr(ideclare_symbol(S("KOUNT"), S_VARIABLE));
     flag(find_symptr(used), ATTR_VALUE_SET);
     flag(find_symptr(used), ATTR_REFERENCED);
-    Symbol *unused = variable("SPARE", of(REAL));
+    Symbol *unused = variable("SPARE", of(DT_REAL));
     Symbol *missing = sym("NOPE", S_MODPROC, block);
     end_scope();
     EXPECT_EQ(current_scope, unit);
-    EXPECT_EQ(used->type, uint32_t(INTEGER));
+    EXPECT_EQ(used->type, uint32_t(DT_INTEGER));
     EXPECT_EQ(used->storage_class, 2);
     EXPECT_EQ(unused->storage_class, 2);
     EXPECT_EQ(missing->sclass, S_MODPROC);
@@ -908,14 +908,14 @@ TEST_F(EndOfScope, ABlockOfAModuleReadFromItsInformationFileIsCompletedWithoutUs
     iname_scope(m);
     begin_scope(SCOPE_PROGRAM_UNIT);
     Symptr p = new_scope(S("WORK"), S_PROCEDURE, PK_MODULE, 0);
-    yydtype(p, of(SUBROUTINE));
+    yydtype(p, of(DT_SUBROUTINE));
     Scope *unit = current_scope;
     begin_scope(SCOPE_BLOCK);
     Symbol *spare = symptr_to_symbolptr(ideclare_symbol(S("ISPARE"), S_VARIABLE));
     end_scope();
     EXPECT_EQ(current_scope, unit);
     EXPECT_TRUE(recorded().empty()) << lines()[0];
-    EXPECT_EQ(spare->type, uint32_t(INTEGER));
+    EXPECT_EQ(spare->type, uint32_t(DT_INTEGER));
     EXPECT_EQ(spare->storage_class, 2);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "death_test.h"
 #include "symbols/host_association.h"
 #include "types/kinds.h"
@@ -19,7 +20,6 @@ using namespace symbol_fixtures;
 
 namespace {
 
-constexpr uint32_t INTEGER = 1, REAL = 2, CHARACTER = 3, DOUBLE = 6, SUBROUTINE = 8, ERROR = 9;
 
 class Implicit : public Symbols {
 protected:
@@ -47,7 +47,7 @@ TEST_F(Implicit, TheGlobalTableMapsIToNToIntegerAndTheRestToReal)
     Implicit_table *t = global_scope->implicit;
     for (char c = 'A'; c <= 'Z'; ++c) {
         const Implicit_letter &m = t->letter[c - 'A'];
-        EXPECT_EQ(m.type, c >= 'I' && c <= 'N' ? INTEGER : REAL) << c;
+        EXPECT_EQ(m.type, c >= 'I' && c <= 'N' ? DT_INTEGER : DT_REAL) << c;
         EXPECT_EQ(m.len, 0);
         EXPECT_EQ(m.kind, 0);
         EXPECT_EQ(m.used + m.specified + m.changed_after_use + m.polymorphic, 0);
@@ -69,8 +69,8 @@ TEST_F(Implicit, NamesOfANewSubprogramTakeTheDefaultMapping)
     Symbol *alpha = sym("ALPHA", S_VARIABLE, unit_scope);
     implicit_type(kount, nullptr);
     implicit_type(alpha, nullptr);
-    EXPECT_EQ(kount->type, INTEGER);
-    EXPECT_EQ(alpha->type, REAL);
+    EXPECT_EQ(kount->type, DT_INTEGER);
+    EXPECT_EQ(alpha->type, DT_REAL);
     EXPECT_EQ(kount->kind, 0);
     EXPECT_EQ(alpha->kind, 0);
     EXPECT_EQ(letter(unit_scope, 'K').used, 1);
@@ -81,11 +81,11 @@ TEST_F(Implicit, NamesOfANewSubprogramTakeTheDefaultMapping)
 
 TEST_F(Implicit, ATableIsACopyOfTheHostsWithoutItsStatementMarks)
 {
-    implicit_spec(S("C"), S("D"), spec(CHARACTER, 10), 0);
-    implicit_spec(S("P"), 0, spec(INTEGER), 1);
+    implicit_spec(S("C"), S("D"), spec(DT_CHARACTER, 10), 0);
+    implicit_spec(S("P"), 0, spec(DT_INTEGER), 1);
     letter(unit_scope, 'K').used = 1;
     Scope *inner = create_new_scope(unit_scope, SCOPE_PROGRAM_UNIT, nullptr);
-    EXPECT_EQ(letter(inner, 'C').type, CHARACTER);
+    EXPECT_EQ(letter(inner, 'C').type, DT_CHARACTER);
     EXPECT_EQ(letter(inner, 'D').len, 10);
     EXPECT_EQ(letter(inner, 'C').specified, 0);
     EXPECT_EQ(letter(inner, 'K').used, 0);
@@ -93,20 +93,20 @@ TEST_F(Implicit, ATableIsACopyOfTheHostsWithoutItsStatementMarks)
     // The inner scope's own IMPLICIT for a letter the host specified is
     // no duplicate.
     current_scope = inner;
-    implicit_spec(S("C"), 0, spec(REAL), 0);
+    implicit_spec(S("C"), 0, spec(DT_REAL), 0);
     EXPECT_TRUE(recorded().empty());
-    EXPECT_EQ(letter(inner, 'C').type, REAL);
-    EXPECT_EQ(letter(unit_scope, 'C').type, CHARACTER);
+    EXPECT_EQ(letter(inner, 'C').type, DT_REAL);
+    EXPECT_EQ(letter(unit_scope, 'C').type, DT_CHARACTER);
     // Through a construct scope (no table of its own) to a BLOCK scope.
     Scope *c = create_new_scope(inner, SCOPE_CONSTRUCT, nullptr);
     EXPECT_EQ(c->implicit, nullptr);
     Scope *blk = create_new_scope(c, SCOPE_BLOCK, nullptr);
-    EXPECT_EQ(letter(blk, 'C').type, REAL);
+    EXPECT_EQ(letter(blk, 'C').type, DT_REAL);
     // A name of a construct scope is typed by the enclosing table.
     Symbol *x = sym("CX", S_VARIABLE, c);
     current_scope = c;
     implicit_type(x, nullptr);
-    EXPECT_EQ(x->type, REAL);
+    EXPECT_EQ(x->type, DT_REAL);
 }
 
 TEST_F(Implicit, ImplicitNone)
@@ -114,14 +114,14 @@ TEST_F(Implicit, ImplicitNone)
     Symbol *before = sym("BEFORE", S_VARIABLE, unit_scope);
     implicit_type(before, nullptr);
     Symbol *typed = sym("TYPED", S_VARIABLE, unit_scope);
-    typed->type = INTEGER;
+    typed->type = DT_INTEGER;
     typed->flags = ATTR_EXPLICIT_TYPE;
     Symbol *sub = sym("SUBR", S_PROCEDURE, unit_scope);
-    sub->type = SUBROUTINE;
+    sub->type = DT_SUBROUTINE;
     Symbol *ref = reference("REFD", unit_scope, typed);
-    ref->type = REAL;
+    ref->type = DT_REAL;
     Symbol *par = sym("PAR", S_PARAMETER, unit_scope);
-    par->type = REAL;
+    par->type = DT_REAL;
     par->flags = ATTR_EXPLICIT_TYPE;
     implicit_none();
     // In hash-slot order: 1542 for the name typed before, 1545 for the
@@ -143,14 +143,14 @@ TEST_F(Implicit, ImplicitNone)
     Queued_message *q = nullptr;
     Symbol *late = sym("LATE", S_VARIABLE, unit_scope);
     implicit_type(late, &q);
-    EXPECT_EQ(late->type, ERROR);
+    EXPECT_EQ(late->type, DT_ERROR);
     EXPECT_EQ(queued(q), (std::vector<std::pair<int, int>>{{1543, MC_ERROR}}));
     process_symbol_messages(&q);
 
     // Again: 1544 first; LATE (now of type Error) is reported too.
     recorded().clear();
     implicit_none();
-    implicit_spec(S("A"), 0, spec(REAL), 0);
+    implicit_spec(S("A"), 0, spec(DT_REAL), 0);
     got = numbers();
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got.front(), 1544);
@@ -192,7 +192,7 @@ TEST_F(Implicit, AHostNameWithoutMappingNamesTheHost)
     implicit_none();
     recorded().clear();
     implicit_type(quiet, nullptr);
-    EXPECT_EQ(quiet->type, ERROR);
+    EXPECT_EQ(quiet->type, DT_ERROR);
     EXPECT_TRUE(recorded().empty());
     syntax_error = 0;
 }
@@ -214,15 +214,15 @@ TEST_F(Implicit, LetterRanges)
         Scope *s = create_new_scope(global_scope, SCOPE_PROGRAM_UNIT, nullptr);
         current_scope = s;
         recorded().clear();
-        implicit_spec(S(c.first), c.last.empty() ? 0 : S(c.last), spec(INTEGER), 0);
+        implicit_spec(S(c.first), c.last.empty() ? 0 : S(c.last), spec(DT_INTEGER), 0);
         EXPECT_EQ(numbers(), c.messages) << c.first << "-" << c.last;
         std::string mapped;
         for (char l = 'A'; l <= 'Z'; ++l)
             if (letter(s, l).specified) mapped += l;
         EXPECT_EQ(mapped, c.mapped) << c.first << "-" << c.last;
-        for (char l : c.mapped) EXPECT_EQ(letter(s, l).type, INTEGER);
+        for (char l : c.mapped) EXPECT_EQ(letter(s, l).type, DT_INTEGER);
     }
-    implicit_spec(0, S("Z"), spec(INTEGER), 0);  // no first letter: nothing
+    implicit_spec(0, S("Z"), spec(DT_INTEGER), 0);  // no first letter: nothing
     EXPECT_EQ(letter(current_scope, 'Z').specified, 0);
 }
 
@@ -230,12 +230,12 @@ TEST_F(Implicit, AMappingChangedAfterUse)
 {
     Symbol *a = sym("AVAL", S_VARIABLE, unit_scope);
     implicit_type(a, nullptr);
-    implicit_spec(S("A"), 0, spec(DOUBLE), 0);  // compatible with REAL
+    implicit_spec(S("A"), 0, spec(DT_DOUBLE), 0);  // compatible with REAL
     EXPECT_TRUE(recorded().empty());
     const Implicit_letter &m = letter(unit_scope, 'A');
     EXPECT_EQ(m.changed_after_use, 1);
-    EXPECT_EQ(m.type_at_use, REAL);
-    EXPECT_EQ(m.type, DOUBLE);
+    EXPECT_EQ(m.type_at_use, DT_REAL);
+    EXPECT_EQ(m.type, DT_DOUBLE);
     check_for_implicit_preuse(unit_scope->implicit, unit_scope->own_symbol);
     ASSERT_EQ(numbers(), std::vector<int>{4048});
     EXPECT_NE(recorded()[0].line.find("IMPLICIT setting for letter A changed after use in UNIT"),
@@ -245,16 +245,16 @@ TEST_F(Implicit, AMappingChangedAfterUse)
     recorded().clear();
     Symbol *b = sym("BVAL", S_VARIABLE, unit_scope);
     implicit_type(b, nullptr);
-    implicit_spec(S("B"), 0, spec(INTEGER), 0);  // not compatible with REAL
+    implicit_spec(S("B"), 0, spec(DT_INTEGER), 0);  // not compatible with REAL
     EXPECT_EQ(numbers(), std::vector<int>{1548});
-    EXPECT_EQ(letter(unit_scope, 'B').type, INTEGER);
+    EXPECT_EQ(letter(unit_scope, 'B').type, DT_INTEGER);
     EXPECT_EQ(letter(unit_scope, 'B').changed_after_use, 0);
 
     // The same mapping again is no change.
     recorded().clear();
     Symbol *c = sym("CVAL", S_VARIABLE, unit_scope);
     implicit_type(c, nullptr);
-    implicit_spec(S("C"), 0, spec(REAL), 0);
+    implicit_spec(S("C"), 0, spec(DT_REAL), 0);
     EXPECT_EQ(letter(unit_scope, 'C').changed_after_use, 0);
     EXPECT_TRUE(recorded().empty());
 }
@@ -263,22 +263,22 @@ TEST_F(Implicit, CharacterLengthsAreComparedByValue)
 {
     // The host maps L to CHARACTER*10; the unit uses it and then maps L to
     // CHARACTER with a length expression.
-    implicit_spec(S("L"), 0, spec(CHARACTER, 10), 0);
+    implicit_spec(S("L"), 0, spec(DT_CHARACTER, 10), 0);
     init_treelib();
     for (int64_t value : {10, 12}) {
         Scope *s = create_new_scope(unit_scope, SCOPE_PROGRAM_UNIT, nullptr);
         current_scope = s;
         Symbol *x = sym("LX", S_VARIABLE, s);
         implicit_type(x, nullptr);
-        EXPECT_EQ(x->type, CHARACTER);
+        EXPECT_EQ(x->type, DT_CHARACTER);
         EXPECT_EQ(x->len, 10);
         Inode n = PT_create(114, 0);
         Tree_node *node = tree_node(n);
-        node->type = INTEGER;
+        node->type = DT_INTEGER;
         node->rank = 0;
         node->flags = NODE_FLAG_CONSTANT;
         store_iscalar(n, value);
-        implicit_spec(S("L"), 0, spec(CHARACTER, expression_word(n)), 0);
+        implicit_spec(S("L"), 0, spec(DT_CHARACTER, expression_word(n)), 0);
         EXPECT_EQ(letter(s, 'L').changed_after_use, 1);
         recorded().clear();
         check_for_implicit_preuse(s->implicit, unit_scope->own_symbol);
@@ -297,7 +297,7 @@ TEST_F(Implicit, ExternalsNeverInvokedAreSubroutines)
     Symbol *ext = sym("EXT", S_PROCEDURE, unit_scope);
     ext->pkind = 4;
     implicit_type(ext, &q);
-    EXPECT_EQ(ext->type, SUBROUTINE);
+    EXPECT_EQ(ext->type, DT_SUBROUTINE);
     EXPECT_EQ(queued(q), (std::vector<std::pair<int, int>>{{1541, MC_INFO}}));
     process_symbol_messages(&q);
 
@@ -314,7 +314,7 @@ TEST_F(Implicit, ExternalsNeverInvokedAreSubroutines)
     fn->pkind = 4;
     fn->flags = ATTR_INVOKED;
     implicit_type(fn, &q);
-    EXPECT_EQ(fn->type, REAL);
+    EXPECT_EQ(fn->type, DT_REAL);
     EXPECT_EQ(q, nullptr);
 
     // With the letter unmapped: a SUBROUTINE without a message.
@@ -322,7 +322,7 @@ TEST_F(Implicit, ExternalsNeverInvokedAreSubroutines)
     Symbol *quiet = sym("QEXT", S_PROCEDURE, unit_scope);
     quiet->pkind = 4;
     implicit_type(quiet, &q);
-    EXPECT_EQ(quiet->type, SUBROUTINE);
+    EXPECT_EQ(quiet->type, DT_SUBROUTINE);
     EXPECT_EQ(q, nullptr);
 }
 
@@ -332,15 +332,15 @@ TEST_F(Implicit, ResultsPolymorphicMappingsAndAssociateNames)
     Symbol *r = sym("RES", S_VARIABLE, unit_scope);
     r->result_of = f;
     implicit_type(r, nullptr);
-    EXPECT_EQ(r->type, REAL);
-    EXPECT_EQ(f->type, REAL);
+    EXPECT_EQ(r->type, DT_REAL);
+    EXPECT_EQ(f->type, DT_REAL);
     Symbol *g = sym("GUN", S_PROCEDURE, global_scope);
-    g->type = INTEGER;
+    g->type = DT_INTEGER;
     g->flags = ATTR_EXPLICIT_TYPE;
     Symbol *r2 = sym("RES2", S_VARIABLE, unit_scope);
     r2->result_of = g;
     implicit_type(r2, nullptr);
-    EXPECT_EQ(g->type, INTEGER);
+    EXPECT_EQ(g->type, DT_INTEGER);
 
     Symbol *t = sym("T", S_TYPE, unit_scope);
     implicit_spec(S("P"), 0, spec(find_symptr(t)), 1);
@@ -357,24 +357,24 @@ TEST_F(Implicit, ResultsPolymorphicMappingsAndAssociateNames)
 
 TEST_F(Implicit, AnEntryIsTypedInItsSubprogram)
 {
-    implicit_spec(S("E"), 0, spec(INTEGER), 0);
+    implicit_spec(S("E"), 0, spec(DT_INTEGER), 0);
     Symbol *e = sym("ENT", S_ENTRY, global_scope);
     e->entry.procedure = unit_scope->own_symbol;
     unit_scope->own_symbol->proc.own_scope_id = unit_scope->id;
     current_scope = create_new_scope(global_scope, SCOPE_PROGRAM_UNIT, nullptr);
     implicit_type(e, nullptr);
-    EXPECT_EQ(e->type, INTEGER);
+    EXPECT_EQ(e->type, DT_INTEGER);
     // The parent's own symbol is typed by the parent's table.
     Symbol *own = unit_scope->own_symbol;
     current_scope = create_new_scope(unit_scope, SCOPE_PROGRAM_UNIT, nullptr);
     implicit_type(own, nullptr);
-    EXPECT_EQ(own->type, REAL);  // U
+    EXPECT_EQ(own->type, DT_REAL);  // U
 }
 
 TEST_F(Implicit, Queries)
 {
-    implicit_spec(S("P"), 0, spec(INTEGER), 1);  // polymorphic: does not count
-    implicit_spec(S("Q"), 0, spec(CHARACTER, 7, 0), 0);
+    implicit_spec(S("P"), 0, spec(DT_INTEGER), 1);  // polymorphic: does not count
+    implicit_spec(S("Q"), 0, spec(DT_CHARACTER, 7, 0), 0);
     Symbol *q = sym("QQ", S_VARIABLE, unit_scope);
     Symbol *p = sym("PP", S_VARIABLE, unit_scope);
     Symbol *gen = sym("_GEN", S_VARIABLE, unit_scope);
@@ -386,7 +386,7 @@ TEST_F(Implicit, Queries)
     uint32_t type;
     int32_t v;
     check_sym_implicit_type(q, &type, &v);
-    EXPECT_EQ(type, CHARACTER);
+    EXPECT_EQ(type, DT_CHARACTER);
     EXPECT_EQ(v, 0);
     check_sym_implicit_chrlen(q, &type, &v);
     EXPECT_EQ(v, 7);
@@ -400,7 +400,7 @@ TEST_F(Implicit, Queries)
         EXPECT_EQ(s->type, 4u);
     }
     maybe_implicit_type(q);
-    EXPECT_EQ(q->type, CHARACTER);
+    EXPECT_EQ(q->type, DT_CHARACTER);
     EXPECT_EQ(q->len, 7);
     EXPECT_EQ(letter(unit_scope, 'Q').used, 0);  // no use recorded
     EXPECT_EQ(implicit_mapping_is_null(q), 0);
@@ -423,14 +423,14 @@ TEST_F(Implicit, ASymbolInNoScopeTakesTheGlobalMapping)
     uint32_t type = 0;
     int32_t kind = -1;
     check_sym_implicit_type(f, &type, &kind);
-    EXPECT_EQ(type, INTEGER);
+    EXPECT_EQ(type, DT_INTEGER);
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(implicit_mapping_is_null(f), 0);
     implicit_type(f, nullptr);
-    EXPECT_EQ(f->type, INTEGER);
+    EXPECT_EQ(f->type, DT_INTEGER);
     Symbol *g = sym("G", S_VARIABLE, nullptr);
     maybe_implicit_type(g);
-    EXPECT_EQ(g->type, REAL);
+    EXPECT_EQ(g->type, DT_REAL);
     EXPECT_TRUE(numbers().empty());
 }
 
@@ -440,25 +440,25 @@ TEST_F(Implicit, ChangeImplicitRemapsHostTypeLetters)
     Symbol *fresh = sym("T", S_TYPE, unit_scope);
     implicit_spec(S("T"), 0, spec(find_symptr(old)), 0);
     implicit_spec(S("U"), 0, spec(find_symptr(old)), 0);
-    implicit_spec(S("V"), 0, spec(REAL), 0);
+    implicit_spec(S("V"), 0, spec(DT_REAL), 0);
     letter(unit_scope, 'U').used = 1;
     change_implicit(find_symptr(old), find_symptr(fresh));
     EXPECT_EQ(letter(unit_scope, 'T').type, find_symptr(fresh));
     EXPECT_EQ(letter(unit_scope, 'U').type, find_symptr(old));
-    EXPECT_EQ(letter(unit_scope, 'V').type, REAL);
+    EXPECT_EQ(letter(unit_scope, 'V').type, DT_REAL);
     EXPECT_EQ(numbers(), std::vector<int>{1549});
 }
 
 TEST_F(Implicit, ReinitialisingATable)
 {
-    implicit_spec(S("A"), 0, spec(INTEGER), 0);
+    implicit_spec(S("A"), 0, spec(DT_INTEGER), 0);
     Scope *inner = create_new_scope(unit_scope, SCOPE_PROGRAM_UNIT, nullptr);
     Implicit_table *t = inner->implicit;
-    letter(inner, 'B').type = CHARACTER;
+    letter(inner, 'B').type = DT_CHARACTER;
     initialise_implicit_table(inner);
     EXPECT_EQ(inner->implicit, t);  // in place
-    EXPECT_EQ(letter(inner, 'B').type, REAL);
-    EXPECT_EQ(letter(inner, 'A').type, INTEGER);
+    EXPECT_EQ(letter(inner, 'B').type, DT_REAL);
+    EXPECT_EQ(letter(inner, 'A').type, DT_INTEGER);
     letter(inner, 'K').used = 1;
     EXPECT_PANIC(initialise_implicit_table(inner), "IMPLICIT letter K already used");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/type_codes.h"
 #include "core/alloc.h"
 #include "death_test.h"
 #include "kind_state.h"
@@ -28,7 +29,6 @@ namespace {
 
 using symbol_fixtures::sym;
 
-constexpr uint32_t INTEGER = 1, REAL = 2, CHARACTER = 3;
 
 class DerivedSizes : public symbol_fixtures::Symbols {
 protected:
@@ -146,20 +146,20 @@ TEST_F(DerivedSizes, FixedSizeTypes)
 {
     // TYPE mixed: INTEGER(1), REAL(8), CHARACTER*3 (not SEQUENCE).
     Symbol *mixed = type("mixed", 24, 8);
-    component(mixed, "i", INTEGER, 1);
-    component(mixed, "r", REAL, 5);
-    component(mixed, "c", CHARACTER, 10, 3);
+    component(mixed, "i", DT_INTEGER, 1);
+    component(mixed, "r", DT_REAL, 5);
+    component(mixed, "c", DT_CHARACTER, 10, 3);
     // A SEQUENCE type of INTEGER(2) and CHARACTER*5.
     Symbol *seq = type("seq", 8, 2);
     seq->dt.type_flags = TF_SEQUENCE;
-    component(seq, "h", INTEGER, 2);
-    component(seq, "s", CHARACTER, 10, 5);
+    component(seq, "h", DT_INTEGER, 2);
+    component(seq, "s", DT_CHARACTER, 10, 5);
     // A type nesting seq, and one with an ALLOCATABLE CHARACTER component.
     Symbol *outer = type("outer", 12, 2);
-    component(outer, "b", INTEGER, 1);
+    component(outer, "b", DT_INTEGER, 1);
     component(outer, "q", handle(seq), 0);
     Symbol *holder = type("holder", 16, 8);
-    component(holder, "a", CHARACTER, 10, -2, ATTR_ALLOCATABLE);
+    component(holder, "a", DT_CHARACTER, 10, -2, ATTR_ALLOCATABLE);
     struct Case {
         Symbol *t;
         int64_t size, worst, aligned13;
@@ -204,9 +204,9 @@ protected:
         t = type("t", -4);
         param(t, "k", 1, 2);
         param(t, "n", 2, 3);
-        a = component(t, "a", INTEGER, 0);
+        a = component(t, "a", DT_INTEGER, 0);
         a->comp.icdtype_dtpi = 5;
-        c = component(t, "c", CHARACTER, 10);
+        c = component(t, "c", DT_CHARACTER, 10);
         c->comp.len_dtpi = 6;
         k8 = kinds({8});
         k4 = kinds({4});
@@ -314,7 +314,7 @@ TEST_F(Parameterised, NestedVectors)
     param(u, "j", 1, 2);
     Symbol *x = component(u, "x", handle(t), 0);
     x->comp.kdtpi = 4;
-    component(u, "b", INTEGER, 1);
+    component(u, "b", DT_INTEGER, 1);
     Kind_param_ptr j1 = kinds({1});
     int64_t *v = vector({DTP_MARK, 0, 1, 24, DTP_MARK, 7, 8, 5, 16, 14, 5});
     instance(u, j1, 0, v);
@@ -327,7 +327,7 @@ TEST_F(Parameterised, NestedVectors)
     param(w, "j", 1, 2);
     Symbol *p = component(w, "p", handle(t), 0, 0, ATTR_ALLOCATABLE);
     p->comp.kdtpi = 4;
-    component(w, "b", INTEGER, 1);
+    component(w, "b", DT_INTEGER, 1);
     instance(w, j1, 0, vector({DTP_MARK, 0, 1, 16, int64_t(k4)}));
     EXPECT_EQ(worst_filler_of(handle(w), j1, 0, nullptr), 8);
     // A component declared TYPE(t(4, 5)) without a slot finds t's instance.
@@ -346,7 +346,7 @@ TEST_F(Parameterised, ParentTypes)
     param(same, "k", 1, 2);
     param(same, "n", 2, 3);
     same->dt.parent_type = handle(t);
-    component(same, "z", INTEGER, 1);
+    component(same, "z", DT_INTEGER, 1);
     instance(same, k4, n5, vector({DTP_MARK, 0, 4, 5, 16, 3, 5}));
     uint32_t pk = 1, pl = 1;
     set_parent_kind_len(same, k4, n5, nullptr, t, &pk, &pl);
@@ -363,7 +363,7 @@ TEST_F(Parameterised, ParentTypes)
     param(e, "m", 1, 4);
     param(e, "l", 2, 5);
     e->dt.parent_type = handle(t);
-    component(e, "r", REAL, 5);
+    component(e, "r", DT_REAL, 5);
     Kind_param_ptr km = kinds({8, 2});
     Len_param_ptr nl = lens({{LEN_CONSTANT, 5}, {LEN_CONSTANT, 7}});
     int64_t *v = vector({DTP_MARK, 0, 8, 5, 2, 7, 32});

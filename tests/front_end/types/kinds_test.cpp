@@ -148,6 +148,25 @@ TEST_F(Kinds, KindExpressionsCountByTheirWholeValue)
             << c.value << " " << c.type;
 }
 
+// A KIND word below zero names an expression: a constant INTEGER scalar
+// counts by its value; anything else names no kind, and a word that names
+// no node is an internal error.
+TEST_F(Kinds, KindExpressionsThatNameNoKind)
+{
+    fix_kinds(BYTE);
+    EXPECT_EQ(resolve_kind(DT_REAL, int32_t(expression_word(integer_node(8, false)))), 0u);
+    EXPECT_EQ(resolve_kind(DT_REAL, int32_t(expression_word(integer_node(8, true, DT_REAL)))), 0u);
+    EXPECT_EQ(resolve_kind(DT_REAL, int32_t(expression_word(integer_node(8, true, DT_INTEGER, 1)))), 0u);
+    // DOUBLE PRECISION does not depend on the KIND at all.
+    EXPECT_EQ(resolve_kind(DT_DOUBLE, int32_t(expression_word(integer_node(8, false)))), 5u);
+    Child_result r = run_in_child([] {
+        message_stream = stderr;
+        resolve_kind(DT_REAL, INT32_MIN);
+    });
+    EXPECT_FALSE(r.exited);
+    EXPECT_NE(r.err.find("Internal Error -- please report this bug"), std::string::npos) << r.err;
+}
+
 TEST_F(Kinds, PropertyRecordsAfterTheKindsAreFixed)
 {
     struct Row {

@@ -279,4 +279,87 @@ TEST_F(ValueStoreTest, PayloadOwnership)
     }
 }
 
+// A block stays valid until free_valuep releases it: every pointer read
+// from the store below is read again after the store has moved on, which
+// the address sanitizer reports as a use after free if the store released
+// the block early.  Code that reads an operand's block and then stores the
+// result over the same node relies on this.
+TEST_F(ValueStoreTest, BlocksStayValidUntilFreed)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+    };
+    inistr_();
+    const std::vector<Case> cases = {
+        {"a store-allocated block, after an inline store over it",
+         [] {
+             Inode n = make_inode(21);
+             store_ddscalar(n, 1.5, 0x1p-60);
+             const DDReal *p = static_cast<const DDReal *>(get_valuep(n));
+             store_iscalar(n, 7);
+             EXPECT_EQ(p->hi, 1.5);
+             EXPECT_EQ(p->lo, 0x1p-60);
+         }},
+        {"a block handed over, after another store_valuep",
+         [] {
+             Inode n = make_inode(22);
+             char *a = static_cast<char *>(malloc90(4));
+             std::memcpy(a, "abc", 4);
+             store_valuep(n, a);
+             char *seen = static_cast<char *>(get_valuep(n));
+             store_valuep(n, malloc90(8));
+             EXPECT_STREQ(seen, "abc");
+         }},
+        {"after the node is used again for a new value",
+         [] {
+             Inode n = make_inode(23);
+             store_dcscalar(n, 2.0, -3.0);
+             const DComplex *p = static_cast<const DComplex *>(get_valuep(n));
+             // A neighbour in the bucket frees its record, which the next
+             // new record of the bucket takes over.
+             store_iscalar(make_inode(23 + 1024), 1);
+             free_valuep(make_inode(23 + 1024));
+             store_iscalar(make_inode(23 + 2048), 2);
+             store_dcscalar(n, 4.0, 5.0);
+             EXPECT_EQ(p->re, 2.0);
+             EXPECT_EQ(get_dcscalar(n).re, 4.0);
+         }},
+        {"after re_init_values_table",
+         [] {
+             Inode n = make_inode(24);
+             store_ddcscalar(n, DDComplex{{1, 0}, {2, 0}});
+             const DDComplex *p = static_cast<const DDComplex *>(get_valuep(n));
+             re_init_values_table();
+             EXPECT_EQ(p->im.hi, 2.0);
+         }},
+        {"a string-table text stored, stored over and freed",
+         [] {
+             Inode a = make_inode(25), b = make_inode(26);
+             char *text = const_cast<char *>(strptr_to_charp(mkstring("c_binding_name")));
+             store_valuep(a, text);
+             store_valuep(a, text);
+             store_valuep(b, text);
+             store_iscalar(b, 1);
+             free_valuep(a);
+             EXPECT_STREQ(strptr_to_charp(mkstring("c_binding_name")), "c_binding_name");
+         }},
+        {"a shared block, freed through one node, read through the other",
+         [] {
+             Inode a = make_inode(27), b = make_inode(28);
+             char *p = static_cast<char *>(malloc90(2));
+             p[0] = 'x', p[1] = 0;
+             store_valuep(a, p);
+             store_valuep(b, p);
+             free_valuep(a);
+             EXPECT_STREQ(static_cast<char *>(get_valuep(b)), "x");
+             free_valuep(b);  // the last holder: released here
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+    }
+}
+
 } // namespace
