@@ -319,8 +319,11 @@ void read_contains_part(Info_file &f, Symbol *t)
 
 Symbol *declare_dummy(Symbol *proc, Stringptr name)
 {
+    // The arguments are dummies (the end-of-scope checks of the VALUE
+    // attribute of N ask for it) and referenced.
     Symbol *d = declare_symbol(name, S_VARIABLE);
-    d->flags |= ATTR_REFERENCED;
+    d->flags |= ATTR_REFERENCED | ATTR_DUMMY;
+    d->storage_class = STORAGE_CLASS_DUMMY;
     Symbol_cell **at = &proc->proc.dummies;
     while (*at != nullptr) at = &(*at)->next;
     Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));

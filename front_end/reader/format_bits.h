@@ -28,6 +28,9 @@ constexpr uint32_t COMMON_FLAG_ALIGN4 = 0x2u;
 // Storage class of a member allowed there.
 constexpr uint8_t STORAGE_ALIGN4_MEMBER = 8;
 
+// Storage class of a dummy argument.
+constexpr uint8_t STORAGE_CLASS_DUMMY = 3;
+
 // AAINFO flag byte: bit 0 is cleared.
 constexpr uint8_t AAINFO_CLEARED_BIT = 0x1u;
 
