@@ -138,12 +138,17 @@ void load_common(Info_file &f)
         int64_t aligned = align(offset, m->cdtype, uint32_t(m->kind), uint32_t(m->len), nullptr,
                                 pointer ? 1 : 0);
         if (aligned < 0) report_format_error(f, "load_common offset");
+        // A double (or double complex) that alignment would move by 4
+        // stays at the 4-byte boundary only where the block allows it
+        // (flag bit 1) and the member is of the storage class that may
+        // sit there; otherwise it takes the aligned offset (an INTEGER(4)
+        // then a REAL(8) gives 0 and 8).  Reading the fixup rule as a
+        // requirement would make an ordinary block an internal error.
         if (aligned - offset == 4 && !pointer &&
-            (m->cdtype == CD_REAL8 || m->cdtype == CD_COMPLEX8)) {
-            if (!(b->common.common_flags & COMMON_FLAG_ALIGN4) ||
-                m->storage_class != STORAGE_ALIGN4_MEMBER)
-                Panic("Common alignment fixup failure");
-            if (offset % 4 != 0) Panic("Inpossible CAF failure");
+            (m->cdtype == CD_REAL8 || m->cdtype == CD_COMPLEX8) &&
+            (b->common.common_flags & COMMON_FLAG_ALIGN4) &&
+            m->storage_class == STORAGE_ALIGN4_MEMBER) {
+            if (offset % 4 != 0) report_format_error(f, "load_common alignment");
             aligned = offset;
         }
         m->var.common_offset = aligned;

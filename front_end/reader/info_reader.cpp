@@ -116,8 +116,11 @@ void remember_source(Stringptr path)
     loaded_files[n_loaded_files++] = strptr_to_charp(path);
 }
 
-// read_stab with the final "Cannot find" report optional.
-int read_stab_reporting(const char *src, int nature, bool report)
+// read_stab with the final "Cannot find" report optional.  The path is
+// recorded in loaded_files when `record` is set; load_module has recorded
+// the module's source path already and reads its information file by the
+// derived ".g90" path, which is no source path.
+int read_stab_reporting(const char *src, int nature, bool report, bool record)
 {
     if (already_loaded(src)) return 1;
     if (std::strlen(src) + 5 >= 257) semerr("F: Pu name too long");
@@ -143,7 +146,7 @@ int read_stab_reporting(const char *src, int nature, bool report)
         if (report) semerr("E: Cannot find debug info file \"$C\"", name.c_str());
         return 0;
     }
-    remember_source(unit);
+    if (record) remember_source(unit);
     Info_file f{fp, path};
     Scope *saved = current_scope;
     current_scope = global_scope;
@@ -192,12 +195,12 @@ void reader_load_module(Stringptr name, int nature)
 
     std::string g90 = with_extension(source, ".g90");
     std::string g90_lower = lower_base(g90);
-    if (read_stab_reporting(g90.c_str(), nature, false)) return;
-    if (g90_lower != g90 && read_stab_reporting(g90_lower.c_str(), nature, false)) return;
+    if (read_stab_reporting(g90.c_str(), nature, false, false)) return;
+    if (g90_lower != g90 && read_stab_reporting(g90_lower.c_str(), nature, false, false)) return;
     semerr("I: Unable to load debugging information for file $C.&",
            source.c_str() + base_start(source));
     semerr(" Searching for module information.");
-    if (read_stab_reporting(path.c_str(), nature, true)) return;
+    if (read_stab_reporting(path.c_str(), nature, true, false)) return;
     semerr("F: Cannot find module file. Try setting -Ipath");
 }
 
@@ -278,7 +281,7 @@ Scope *find_used_module(Scope *scope, Stringptr name, int intrinsic)
 int read_stab(const char *src, int nature)
 {
     install_reader_loader();
-    return read_stab_reporting(src, nature, true);
+    return read_stab_reporting(src, nature, true, true);
 }
 
 void install_reader_loader()

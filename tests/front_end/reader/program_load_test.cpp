@@ -29,3 +29,19 @@ TEST_F(Program_load, DemoProgramAndItsModule)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Program_load, FixtureProgramWithModuleCommonAndInternalProcedure)
+{
+    copy_fixture("program", {"main.g90", "shapes.g90", "shapes.mod", "main.f90", "shapes.f90"});
+    ASSERT_EQ(read_stab("main.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    EXPECT_STREQ(strptr_to_charp(program_name), "MAINPROG");
+    ASSERT_EQ(n_loaded_files, 2);
+    EXPECT_STREQ(loaded_files[0], "main.f90");
+    EXPECT_STREQ(loaded_files[1], "shapes.f90");
+    expect_golden("program/program.dump");
+}
+
+} // namespace
