@@ -217,15 +217,16 @@ void check_later_header(const Header_fields &h, Stringptr unit, bool intrinsic)
     }
     if (h.int4kind != first_int4kind)
         display_error_message(MC_FATAL, 1611, &named, kind_option(h.int4kind));
-    // Whether "-double" is named is decided from the file's own flags: a
-    // file compiled with -i8 alone is reported as "-i8".
-    bool file_double = h.r8 && h.i8, run_double = r8_option && i8_option;
+    // Whether "-double" (-r8 and -i8 together) is named is decided from
+    // the file's own flags against the run's: a file compiled with -i8
+    // alone is reported as "-i8".
     if (h.r8 && !r8_option) {
-        if (!intrinsic) display_error_message(MC_WARNING, 1611, &named, "-r8");
+        if (!intrinsic)
+            display_error_message(MC_WARNING, 1611, &named, h.i8 && !i8_option ? "-double" : "-r8");
     } else if (h.i8 && !i8_option) {
-        display_error_message(MC_WARNING, 1611, &named, file_double && !r8_option ? "-double" : "-i8");
+        display_error_message(MC_WARNING, 1611, &named, "-i8");
     } else if (!h.i8 && i8_option) {
-        display_error_message(MC_WARNING, 1612, &named, run_double && !h.r8 ? "-double" : "-i8");
+        display_error_message(MC_WARNING, 1612, &named, !h.r8 && r8_option ? "-double" : "-i8");
     } else if (!h.r8 && r8_option) {
         if (!intrinsic) display_error_message(MC_WARNING, 1612, &named, "-r8");
     }
