@@ -496,3 +496,9 @@ int32_t __ZUNf90_cselectu(uint32_t default_kind, const char *name, int32_t lengt
 int32_t __ZUNf90_str_eq_keyw(const char *text, int32_t length, const char *keyword);
 uint32_t __ZUNf90_ucs4_to_sjis2(int32_t code_point);
 }
+
+// The run-time error codes of the array kernels' argument checks (the
+// further arguments of each call are listed where the kernels report them).
+constexpr int32_t RTERR_BAD_DIM = 6;            // DIM outside 1 to the rank
+constexpr int32_t RTERR_EXTENT_MISMATCH = 149;  // a SHIFT or BOUNDARY extent against ARRAY's
+constexpr int32_t RTERR_LENGTH_MISMATCH = 163;  // the BOUNDARY length against ARRAY's
