@@ -28,6 +28,7 @@ using array_walk::Shape;
 
 namespace {
 
+
 const char *const EOSHIFT = "EOSHIFT";
 const char *const CSHIFT = "CSHIFT";
 const char *const BAD_EOSHIFT_ARGUMENTS = "Internal error - bad arguments to EOSHIFT";
@@ -41,7 +42,7 @@ struct Context {
 bool dim_in_range(const Context &c, int64_t dim, int32_t rank)
 {
     if (dim >= 1 && dim <= rank) return true;
-    __ZUNf90_rterr(c.ctx0, c.ctx1, RTERR_BAD_DIM, "DIM", dim, int64_t(1), int64_t(rank), c.intrinsic);
+    __ZUNf90_rterr(c.ctx0, c.ctx1, RTERR_DIM_OUT_OF_RANGE, "DIM", dim, int64_t(1), int64_t(rank), c.intrinsic);
     return false;
 }
 
