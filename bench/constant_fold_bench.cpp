@@ -1,7 +1,7 @@
 // Folding of 10^6-element constant arrays: INTEGER(4) +, a REAL(8) .LT.,
 // a REAL(8) to INTEGER(4) conversion and a CHARACTER(8) .LT.  Each
-// iteration folds into a fresh result node and releases its value; the
-// counter ns_per_element is the time of one element.
+// iteration folds into the same result node and releases the value it
+// made; the counter ns_per_element is the time of one element.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
