@@ -83,6 +83,22 @@ struct __ZUNf90_ChDope {
 uint32_t __ZUNf90_sjis2_to_ucs4(uint32_t code, uint32_t *second);
 
 // Hooks the library calls; the program linking it provides them.
+// Error numbers handed to __ZUNf90_rterr (the integers among its further
+// values are 64-bit) and crash numbers handed to __ZUNf90_rtcrash.
+enum Runtime_error_code : int32_t {
+    RTERR_DIM_OUT_OF_RANGE = 6,  // what, value, low, high, intrinsic
+    RTERR_EXTENT_MISMATCH = 149, // dimension, what, extent, ARRAY dimension and extent, intrinsic, DIM
+    RTERR_ZERO_TO_NEGATIVE = 152,
+    RTERR_ZERO_TO_ZERO = 153,
+    RTERR_LENGTH_MISMATCH = 163, // what, intrinsic, length, "ARRAY", ARRAY length
+    RTERR_POWER_OVERFLOW = 208,  // base, exponent
+};
+enum Runtime_crash_code : int32_t {
+    RTCRASH_ZERO_ARGUMENT = 188,  // argument name, intrinsic
+};
+// Set by __ZUNf90_rterr once it has reported an error; its callers clear
+// it before a call and read it after.
+extern unsigned char runtime_error;
 void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...);
 void __ZUNf90_ioerr(void *unit, int32_t code);
 void __ZUNf90_rtcrash(int32_t code, ...);
@@ -296,6 +312,76 @@ struct __ZUNf90_input_record {
 extern int32_t __ZUNf90_io_overflow_exception;
 
 int32_t __ZUNf90_atodd(const char *text, __ZUNf90_input_record *reader, DDReal *result);
+
+// ---------------------------------------------------------------------------
+// Single and double elementary and special functions.  Arguments and
+// results pass by value unless an address is named.
+
+// Sine and cosine together; the reduction of x (positive, finite, at least
+// 500000) modulo pi/2 into r + rr and the region n mod 4.
+void __ZUNf90_sincos_d(double *sine, double *cosine, double x);
+void __ZUNf90_sincos_r(float *sine, float *cosine, float x);
+void __ZUNf90_remainder_piby2(double *r, double *rr, int32_t *region, double x);
+
+double __ZUNf90_sind(double x);
+double __ZUNf90_cosd(double x);
+double __ZUNf90_tand(double x);
+float __ZUNf90_sinf(float x);
+float __ZUNf90_cosf(float x);
+float __ZUNf90_tanf(float x);
+
+// Exponential, logarithms, the single power and square root; ln(1 + j/64)
+// as lead + tail for j = 0..64.
+double __ZUNf90_expd(double x);
+float __ZUNf90_expf(float x);
+double __ZUNf90_logd(double x);
+float __ZUNf90_logf(float x);
+double __ZUNf90_log10d(double x);
+float __ZUNf90_log10f(float x);
+float __ZUNf90_powf(float x, float y);
+float __ZUNf90_sqrtf(float x);
+extern const double __ZUNf90_ln_lead_table[65];
+extern const double __ZUNf90_ln_tail_table[65];
+
+// The C library's atan, atan2 and pow, with the C semantics.
+double __ZUNf90_atan(double x);
+double __ZUNf90_atan2(double y, double x);
+double __ZUNf90_pow(double x, double y);
+
+// Inverse trigonometric functions.
+double __ZUNf90_asind(double x);
+double __ZUNf90_acosd(double x);
+float __ZUNf90_asinf(float x);
+float __ZUNf90_acosf(float x);
+float __ZUNf90_atanf(float x);
+float __ZUNf90_atan2f(float y, float x);
+
+// Hyperbolic and inverse hyperbolic functions.
+double __ZUNf90_sinhd(double x);
+double __ZUNf90_coshd(double x);
+double __ZUNf90_tanhd(double x);
+float __ZUNf90_sinhf(float x);
+float __ZUNf90_coshf(float x);
+float __ZUNf90_tanhf(float x);
+double __ZUNf90_asinhd(double x);
+double __ZUNf90_acoshd(double x);
+double __ZUNf90_atanhd(double x);
+float __ZUNf90_asinhf(float x);
+float __ZUNf90_acoshf(float x);
+float __ZUNf90_atanhf(float x);
+
+// ERF, ERFC and ERFC_SCALED; GAMMA and LOG_GAMMA.
+double __ZUNf90_erf_d(double x);
+double __ZUNf90_erfc_d(double x);
+double __ZUNf90_erfc_scaled_d(double x);
+float __ZUNf90_erf_r(float x);
+float __ZUNf90_erfc_r(float x);
+float __ZUNf90_erfc_scaled_r(float x);
+double __ZUNf90_gamma_d(double x);
+float __ZUNf90_gamma_r(float x);
+double __ZUNf90_log_gamma_d(double x);
+float __ZUNf90_log_gamma_r(float x);
+// ---------------------------------------------------------------------------
 
 }
 
