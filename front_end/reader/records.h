@@ -31,6 +31,8 @@ bool first_header_seen();
 // The search of the file paths (information-file search).
 FILE *search_for_module(std::string &path, const std::string &name, int nature, int *library);
 Scope *find_used_module(Scope *scope, Stringptr name, int intrinsic);
+// Empties loaded_files and its indexes.
+void forget_loaded_sources();
 
 // Records.
 void load_namesym(Info_file &f, Symbol *s);
