@@ -385,8 +385,10 @@ void read_attribute_words(Info_file &f, Symbol *s)
         display_error_message(MC_ERROR, input_version < 14 ? 4430 : 4431, s, f.name.c_str());
     if (input_version >= 12) {
         int look = 0;
-        s->intent = uint8_t(readint(f, &look));
-        if (look != '\n') report_format_error(f, "load_namesym INTENT");
+        int32_t intent = readint(f, &look);
+        // 0 none, 1 IN, 2 OUT, 3 INOUT.
+        if (look != '\n' || intent < 0 || intent > 3) report_format_error(f, "load_namesym INTENT");
+        s->intent = uint8_t(intent);
     }
 }
 
