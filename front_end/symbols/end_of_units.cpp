@@ -604,6 +604,17 @@ struct Scope_end {
     Queued_message *queue = nullptr;
 };
 
+// The walk's state at the end of the current scope.
+Scope_end ending_scope(bool subprogram)
+{
+    Scope_end e;
+    e.s = current_scope;
+    e.own = e.s->own_symbol;
+    e.unit = e.own != nullptr && is_proc(e.own);
+    e.subprogram = subprogram;
+    return e;
+}
+
 // The use checks of one name, by its class.
 void check_name_uses(Symbol *x, Scope_end &e)
 {
@@ -831,11 +842,7 @@ void type_subprogram_symbol(Scope_end &e)
 void end_programunit_scope()
 {
     Iref_pass pass;
-    Scope_end e;
-    e.s = current_scope;
-    e.own = e.s->own_symbol;
-    e.unit = e.own != nullptr && is_proc(e.own);
-
+    Scope_end e = ending_scope(false);
     if (saves_all(e.own)) e.s->save_all = 1;
     scan_contained(e);
     if (e.s->use_list != nullptr && !wuei_option) check_use_list(e.s, &e.queue);
@@ -851,11 +858,7 @@ void end_programunit_scope()
 void end_subprogram_scope()
 {
     Iref_pass pass;
-    Scope_end e;
-    e.s = current_scope;
-    e.own = e.s->own_symbol;
-    e.unit = e.own != nullptr && is_proc(e.own);
-    e.subprogram = true;
+    Scope_end e = ending_scope(true);
     e.ok = own_kind(e.own);
     e.interface_body = e.ok == PK_INTERFACE || e.ok == PK_SEPARATE_INTERFACE;
     // The generics of an internal or module procedure are checked by the

@@ -53,7 +53,6 @@ protected:
     void SetUp() override
     {
         Symbols::SetUp();
-        reset_kind_state();
         reset_reader_state();
         forget_loaded_types();
         forget_loaded_procedures();
