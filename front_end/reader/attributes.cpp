@@ -458,3 +458,19 @@ void load_namesym(Info_file &f, Symbol *s)
         len_is_expression(s->result_of->len))
         s->len = s->result_of->len;
 }
+
+bool sized_entity(const Symbol *s)
+{
+    uint32_t c = s->cdtype;
+    if (is_derived_type_code(c)) {
+        if (c > SYMPTR_BASE + n_symbols) return false;
+        const Symbol *t = symptr_to_symbolptr(c);
+        if (t->sclass != S_TYPE) return false;
+        if (t->dt.type_size >= 0) return true;
+        return all_kind_params_known(Kind_param_ptr(s->kind)) &&
+               constant_len_params(Len_param_ptr(s->len));
+    }
+    if (is_character_cdtype(c)) return s->len >= 0;
+    return is_integer_cdtype(c) || is_real_cdtype(c) || is_complex_cdtype(c) ||
+           is_logical_cdtype(c);
+}

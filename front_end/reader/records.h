@@ -54,5 +54,10 @@ void load_entry(Info_file &f, Stringptr unit);
 void load_generic_modproc(Info_file &f);
 void load_hpf_abstraction(Info_file &f);
 
+// The entity's type has a size the value and storage readers can take: an
+// intrinsic type code with a record (a CHARACTER of a constant length), or
+// a derived type whose size is known.  A damaged type word fails it.
+bool sized_entity(const Symbol *s);
+
 // A name read into keyword, interned.
 Stringptr keyword_string();
