@@ -78,8 +78,16 @@ bool nonnested(int kind) { return kind == PK_INTERFACE || kind == PK_SEPARATE_IN
 // Kind 3: the procedure is a dummy of the procedure (or ENTRY) whose scope
 // is current; its own record gives that procedure's count, so the count
 // new_dummy_arg raised is lowered again.
-void enter_dummy_procedure(Stringptr name)
+void enter_dummy_procedure(Info_file &f, Stringptr name)
 {
+    // Only a subprogram or an ENTRY has dummy arguments.
+    const Scope *cur = current_scope;
+    const Symbol *own = cur->own_symbol;
+    bool subprogram = cur->kind == SCOPE_PROGRAM_UNIT && own != nullptr &&
+                      own->sclass == S_PROCEDURE && own->pkind != PK_MAIN &&
+                      own->pkind != PK_BLOCK_DATA;
+    bool entry = cur->kind == SCOPE_ENTRY && own != nullptr && own->sclass == S_ENTRY;
+    if (!subprogram && !entry) report_format_error(f, "load_proc dummy");
     new_dummy_arg(name);
     Symbol *owner = current_scope->own_symbol;
     if (owner == nullptr) return;
@@ -309,7 +317,7 @@ Symbol *load_proc(Info_file &f, Stringptr unit)
     Symbol *p;
     Scope *proc_scope = nullptr;
     if (!has_scope(kind, ppf, ni)) {
-        if (kind == PK_DUMMY) enter_dummy_procedure(name);
+        if (kind == PK_DUMMY) enter_dummy_procedure(f, name);
         p = declare_symbol(name, S_PROCEDURE);
         if (kind == PK_INTRINSIC) {
             set_pclass(find_symptr(p), PK_INTRINSIC, 1);
