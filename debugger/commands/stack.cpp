@@ -315,8 +315,9 @@ void func_stack(char *line, char **dbx_buff, int *reply_mode)
     Reply_list where("where\n");
     Reply_list frame("frame\n");
     long current = frame_number_of(frame.lines[0]);
-    char c_name[C_NAME_BUFFER];
-    mangle_name(s, c_name);
+    // The C function's own name: the access expression seen from inside a
+    // function would name its result variable ("f_Result") instead.
+    std::string c_name = c_base_name(s);
     long found = -1;
     for (size_t i = 0; where.lines[i] != nullptr && found < 0; ++i) {
         long n = frame_number_of(where.lines[i]);

@@ -111,18 +111,20 @@ void breakpoint_stop(const std::vector<std::string> &words)
 }
 
 // A text holding "Breakpoint", "Hardware" or "value", read word by word.
-void report_words(const std::string &text)
+// Returns 1 for a watchpoint's change report.
+int report_words(const std::string &text)
 {
     std::vector<std::string> words = reply_words(text);
-    if (words.empty()) return;
+    if (words.empty()) return 0;
     const std::string &first = words[0];
     if (first == "Hardware") {
         // "Hardware watchpoint N: EXPRESSION"
-        if (words.size() < 4) return;
+        if (words.size() < 4) return 0;
         char buffer[QUOTED_NAME_BUFFER];
         std::string expression = kept_name(words[3]);
         std::fprintf(screen, "[%d] %s changed\n", std::atoi(words[2].c_str()),
                      trans_symbol_name(expression.c_str(), buffer));
+        return 1;
     } else if (first == "Breakpoint") {
         breakpoint_stop(words);
     } else if (first == "Old") {
@@ -131,6 +133,18 @@ void report_words(const std::string &text)
         std::fprintf(screen, "  New value = %s\n", value_after_equals(text).c_str());
     }
     // Any other first word: nothing is shown.
+    return 0;
+}
+
+// gdb's frame line after a watchpoint's change report, "NAME (...) at
+// FILE:LINE" or "ADDRESS in NAME (...) ...": the procedure's C name, or
+// empty when the text is no frame line.
+std::string watch_frame_procedure(const std::string &text)
+{
+    std::vector<std::string> words = reply_words(text);
+    if (words.empty() || text.find(" (") == std::string::npos) return "";
+    if (words[0].compare(0, 2, "0x") == 0) return words.size() > 2 && words[1] == "in" ? words[2] : "";
+    return std::isalpha(static_cast<unsigned char>(text[0])) ? words[0] : "";
 }
 
 // "Program received signal ...": the line, the procedure of the frame line
@@ -181,6 +195,10 @@ size_t frame_change(char **lines, size_t i, const std::string &text)
 void run_output(char **lines)
 {
     size_t i = 0;
+    // After a watchpoint's change report gdb names the frame the program
+    // stopped in; its procedure becomes current, so that names typed next
+    // are those of the procedure that changed the variable.
+    bool watch_frame = false;
     while (lines[i] != nullptr) {
         if (begins(lines[i], "Program received signal")) {
             signal_report(lines, i);
@@ -197,7 +215,7 @@ void run_output(char **lines)
             }
         }
         if (contains(text, "Breakpoint") || contains(text, "Hardware") || contains(text, "value")) {
-            report_words(text);
+            if (report_words(text) == 1) watch_frame = true;
         } else if (stepping() && std::isalpha(static_cast<unsigned char>(text[0])) &&
                    contains(text, "(")) {
             next = frame_change(lines, i, text);
@@ -213,6 +231,10 @@ void run_output(char **lines)
         } else if (begins(text.c_str(), "[Inferior ") && contains(text, "exited normally]\n")) {
             current_scope = global_scope;
             std::fputs("Program exited normally.\n", screen);
+        } else if (watch_frame && !watch_frame_procedure(text).empty()) {
+            watch_frame = false;
+            current_scope = unmangle_scope_name(kept_name(watch_frame_procedure(text)).c_str());
+            show(text);
         } else {
             // The program has ended otherwise too (an exit code, a fatal
             // signal): no procedure of it is active any more, so its
