@@ -18,7 +18,6 @@ using dd_inline::fast_two_sum;
 using dd_inline::negated;
 
 // The internal error number of a zero divisor of MOD and MODULO.
-constexpr int32_t RTCRASH_ZERO_ARGUMENT = 188;
 
 constexpr uint64_t QUIET_NAN_BITS = 0x7FF8000000000000;
 

@@ -10,7 +10,8 @@
 // the program under debug as a signal from the reply reader instead.  gdb
 // runs with TERM=dumb, so it neither styles its output nor brackets its
 // prompts with paste-mode sequences, and without DEBUGINFOD_URLS, so it
-// asks no question at start-up.
+// asks no question at start-up.  The terminal is wide, so that gdb folds
+// no frame line.
 #include "backend/back_end_state.h"
 #include "backend/conversation.h"
 
@@ -36,6 +37,9 @@ pid_t dbx_pid = 0;
 
 namespace {
 
+// The width of gdb's terminal: wide enough that gdb folds no line.
+constexpr unsigned short TERMINAL_COLUMNS = 4096;
+
 // In the child only: a message on the slave (which the debugger reads like
 // any output of gdb) and the end, without running the parent's exit code.
 [[noreturn]] void child_fails(const char *text)
@@ -55,6 +59,12 @@ void setup_slave(int slave)
     t.c_cc[VSUSP] = _POSIX_VDISABLE;
     t.c_cc[VEOF] = _POSIX_VDISABLE;
     tcsetattr(slave, TCSANOW, &t);
+    // A terminal of no size makes gdb fold its lines at 80 columns, which
+    // would split a frame line in two: the terminal is made wide instead.
+    winsize w = {};
+    w.ws_row = 0;
+    w.ws_col = TERMINAL_COLUMNS;
+    ioctl(slave, TIOCSWINSZ, &w);
 }
 
 // The core file gdb opens with the executable: "<executable>.core", when it

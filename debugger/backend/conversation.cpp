@@ -123,10 +123,13 @@ void pass_interrupt_on()
     if (current_process != 0 && child_of_gdb(current_process)) kill(current_process, SIGINT);
 }
 
+// gdb's terminal gave no more (gdb has gone): a Fatal Error, with the
+// system's reason when there is one.
 [[noreturn]] void back_end_ended(int error)
 {
     errno = error;
-    semerr("F: pty read failed: $E");
+    if (error == EIO) semerr("F: pty read failed: gdb has ended");
+    else semerr("F: pty read failed: $E");
     std::abort();  // not reached: a Fatal Error ends the program
 }
 
@@ -158,22 +161,53 @@ void write_all(const char *text, size_t n)
     }
 }
 
+// The program's count of voluntary sleeps when the last typed line was
+// forwarded to it (-1: none since the run began).  A further line goes only
+// once the program has slept again, so that a line the program has not yet
+// taken up is not followed by the next, which would reach gdb after the
+// stop as a command.
+long forwarded_at_sleeps = -1;
+
+// The program is asleep, and it has slept again since the last line went.
+bool program_waits_for_input()
+{
+    if (current_process == 0 || proc_status(current_process) != PROC_SLEEPING) return false;
+    return forwarded_at_sleeps < 0 || voluntary_sleeps(current_process) > forwarded_at_sleeps;
+}
+
 // A line typed while the program waits for input goes to it.
 void forward_typed_line()
 {
     std::string line;
     if (read_typed_line(line, std::string::npos, false) != TYPED_LINE) return;
     if (debug != nullptr) std::fprintf(debug, "read: %s", line.c_str());
+    forwarded_at_sleeps = voluntary_sleeps(current_process);
     send_command_to_dbx(line.c_str());
 }
+
+bool master_readable_now()
+{
+    pollfd p = {master_fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+// gdb has written something since it started: a terminal with no writer
+// after that means gdb has gone.
+bool heard_from_gdb = false;
 
 // Reads what the master side has, waiting at most WAIT_MS.  True when
 // bytes came.
 bool read_master(bool running)
 {
-    bool forwarding = running && !typed_input_ended() && current_process != 0 &&
-                      proc_status(current_process) == PROC_SLEEPING;
-    if (forwarding && typed_input_pending()) forward_typed_line();
+    if (interrupt_pending) pass_interrupt_on();
+    // What the program wrote before it began to wait (its prompt) is taken
+    // before a typed line goes to it, so the two always show in order.
+    bool forwarding = running && !typed_input_ended() && program_waits_for_input() &&
+                      !master_readable_now();
+    if (forwarding && typed_input_pending()) {
+        forward_typed_line();
+        forwarding = false;
+    }
     pollfd p[2] = {{master_fd, POLLIN, 0}, {0, POLLIN, 0}};
     int r = poll(p, forwarding ? 2 : 1, WAIT_MS);
     if (r < 0) {
@@ -185,11 +219,14 @@ bool read_master(bool running)
         check_gdb_alive();
         return false;
     }
-    if (forwarding && p[1].revents != 0) forward_typed_line();
-    if (p[0].revents == 0) return false;
+    if (p[0].revents == 0) {
+        if (forwarding && p[1].revents != 0) forward_typed_line();
+        return false;
+    }
     char buf[4096];
     ssize_t n = read(master_fd, buf, sizeof buf);
     if (n > 0) {
+        heard_from_gdb = true;
         for (ssize_t k = 0; k < n; k++)
             if (buf[k] != '\0') unread.push_back(buf[k]);
         return true;
@@ -197,6 +234,7 @@ bool read_master(bool running)
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
     // No slave side is open: gdb has not opened it yet, or it has ended.
     check_gdb_alive();
+    if (heard_from_gdb) back_end_ended(n < 0 ? errno : EIO);
     usleep(10000);
     return false;
 }
@@ -229,18 +267,18 @@ int next_line(int mode, bool running, std::string &line)
             prompt_next = true;
             return NEXT_LINE;
         }
-        if (read_master(running)) continue;
-        if (running && !process_running) {
-            child_pid = find_process(executable);
-            if (child_pid != 0) process_running = true;
-        }
         // Output without a newline from a program that now waits for input
-        // (its prompt) is shown at once.
+        // (its prompt) is shown at once, before a typed line goes to it.
         if (running && !unread.empty() && current_process != 0 &&
             proc_status(current_process) == PROC_SLEEPING) {
             line.swap(unread);
             unread.clear();
             return NEXT_LINE;
+        }
+        if (read_master(running)) continue;
+        if (running && !process_running) {
+            child_pid = find_process(executable);
+            if (child_pid != 0) process_running = true;
         }
     }
 }
@@ -303,6 +341,7 @@ void forget_unread_reply()
 
 void forget_program_process()
 {
+    forwarded_at_sleeps = -1;
     process_running = false;
     current_process = 0;
     child_pid = 0;

@@ -51,6 +51,10 @@ enum Process_state : int {
 };
 // The parent of a process, or 0 when it is gone.
 pid_t parent_process(pid_t pid);
+// How often a process has gone to sleep of its own accord (-1 when it is
+// gone): it grows each time the process waits again, for instance for the
+// next line of input.
+long voluntary_sleeps(pid_t pid);
 
 // 1 when the core file names the program: the process name recorded in
 // the core's process-information note is the executable's base name (as

@@ -139,3 +139,17 @@ pid_t find_process(const char *name)
     }
     return 0;
 }
+
+long voluntary_sleeps(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    FILE *f = std::fopen(path, "re");
+    if (f == nullptr) return -1;
+    long count = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1) break;
+    std::fclose(f);
+    return count;
+}

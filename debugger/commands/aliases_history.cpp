@@ -102,7 +102,7 @@ void recall(char *line, char **dbx_buff, int *reply_mode)
     } else if (c == '-') {
         if (!std::isdigit(static_cast<unsigned char>(line[2]))) {
             semerr("E: Syntax error on \"history\" command");
-            semerr("E: Event not found\n");
+            semerr("E: Event not found");
             return;
         }
         numbered = true;
@@ -118,7 +118,7 @@ void recall(char *line, char **dbx_buff, int *reply_mode)
         return;
     }
     if (slot < 0 || hist_buff[slot] == nullptr) {
-        semerr("E: Event not found\n");
+        semerr("E: Event not found");
         return;
     }
     std::string recalled = hist_buff[slot];
@@ -226,6 +226,7 @@ char *expand_aliases(const char *word)
 void alias_cmnd(char *line, char **, int *)
 {
     decoder = nullptr;
+    char *end = line + std::strlen(line);
     get_cmnd_word(line);
     char *name = get_arg();
     if (name == nullptr) {
@@ -237,7 +238,6 @@ void alias_cmnd(char *line, char **, int *)
     // The value: the rest of the line after the one separator that follows
     // the name (the splitter overwrote it), its newline cut.
     char *value = name + std::strlen(name);
-    char *end = line + std::strlen(line);
     if (value < end) value++;
     std::string text(value, std::strcspn(value, "\n"));
     new_alias(name, text.c_str());

@@ -29,6 +29,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
+#include "fortran/names.h"
 #include "reader/info_reader.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
@@ -171,9 +172,11 @@ void core_stop_report()
     }
     std::string name = word != nullptr ? word : "";
     static char buffer[1024];
-    Scope *scope = unmangle_scope_name(name.data());
-    current_scope = scope;
-    const char *shown = scope != nullptr ? trans_scope_name(name.data(), buffer) : name.c_str();
+    // A frame that names no procedure of the program (a library routine)
+    // leaves the scope as it was rather than none at all.
+    Scope *scope = unmangle_scope_name(name.c_str());
+    if (scope != nullptr) current_scope = scope;
+    const char *shown = scope != nullptr ? trans_scope_name(name.c_str(), buffer) : name.c_str();
     std::fprintf(screen, "Process stopped in %s\n", shown);
 }
 
@@ -236,7 +239,11 @@ bool command_pass()
         line = "quit\n";
         echo = false;
     }
-    if (echo) std::fputs(line.c_str(), screen);
+    if (echo) {
+        // The last line of a file may lack its newline; the echo has one.
+        std::fputs(line.c_str(), screen);
+        if (line.empty() || line.back() != '\n') std::fputc('\n', screen);
+    }
     if (debug != nullptr) std::fprintf(debug, "read_tty>%s", line.c_str());
     std::snprintf(in_buff, sizeof in_buff, "%s", line.c_str());
     parse_tty(in_buff, dbx_buff, &reply_mode);

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-struct Scope;
-
 // Runs the whole debugger with the command line: the result is the exit
 // status.
 int kelvo_main(int argc, char **argv);
@@ -17,9 +15,3 @@ int scan_markers(FILE *f, int (*load)(const char *path));
 // The longest marker path taken; the bytes after it up to the terminator
 // are passed over.
 constexpr size_t MAX_MARKER_PATH = 4095;
-
-// From the translation of generated C names: the scope of a C procedure
-// name (null when it names none), and its backquote-qualified Fortran name
-// written into buffer (or the name itself when unknown).
-Scope *unmangle_scope_name(char *name);
-char *trans_scope_name(char *name, char *buffer);

@@ -123,7 +123,9 @@ void raw_com(char *line, char **dbx_buff, int *)
     const char *text = argument_text(line);
     std::string word;
     if (const char *refused = refusal(text, word)) {
-        semerr("I: raw $C command is not available", refused);
+        // Notes are muted at the reporter's fixed settings, but a refusal
+        // must be seen: it is written as the reporter would write it.
+        std::fprintf(stderr, "Info: raw %s command is not available\n", refused);
         decoder = nullptr;
         return;
     }
