@@ -378,7 +378,10 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
     if (replies != nullptr) replies[first] = nullptr;
     int count = 0;
     std::string line;
-    while (next_line(mode, running, line) == NEXT_LINE) {
+    // gdb's start-up prompt ends a start-up reply also after a core file's
+    // significant line switched it to collecting.
+    int prompt_mode = reply_mode == REPLY_STARTUP ? REPLY_STARTUP : mode;
+    while (next_line(prompt_mode, running, line) == NEXT_LINE) {
         if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') {
             line.erase(line.size() - 2, 1);
         }

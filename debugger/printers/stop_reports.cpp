@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/breakpoints.h"
 #include "commands/command_table.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/names.h"
@@ -110,6 +111,22 @@ void breakpoint_stop(const std::vector<std::string> &words)
     }
 }
 
+// The variable of watchpoint N as the user's request named it ("stop
+// SUB`X"), or empty.  The C expression gdb reports would be translated in
+// the scope current now, which after a change in another procedure is not
+// the scope the variable was named in.
+std::string watched_name(uint32_t number)
+{
+    for (const breakpoint_entry &e : bp_list) {
+        if (e.number != number || e.text.compare(0, 5, "stop ") != 0) continue;
+        if (e.text.compare(0, 8, "stop at ") == 0 || e.text.compare(0, 8, "stop in ") == 0) continue;
+        std::string name = e.text.substr(5);
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+    return "";
+}
+
 // A text holding "Breakpoint", "Hardware" or "value", read word by word.
 // Returns 1 for a watchpoint's change report.
 int report_words(const std::string &text)
@@ -120,10 +137,12 @@ int report_words(const std::string &text)
     if (first == "Hardware") {
         // "Hardware watchpoint N: EXPRESSION"
         if (words.size() < 4) return 0;
+        int number = std::atoi(words[2].c_str());
+        std::string watched = watched_name(uint32_t(number));
         char buffer[QUOTED_NAME_BUFFER];
         std::string expression = kept_name(words[3]);
-        std::fprintf(screen, "[%d] %s changed\n", std::atoi(words[2].c_str()),
-                     trans_symbol_name(expression.c_str(), buffer));
+        if (watched.empty()) watched = trans_symbol_name(expression.c_str(), buffer);
+        std::fprintf(screen, "[%d] %s changed\n", number, watched.c_str());
         return 1;
     } else if (first == "Breakpoint") {
         breakpoint_stop(words);

@@ -43,7 +43,7 @@ fi
 [ -f out.txt ] && { echo "--- out.txt"; cat out.txt; } >>stdout.txt
 normalise() {
     sed -e "s|$work|FIXTURE|g" -e "s|$fixtures/$fixture|FIXTURE|g" -e 's/0x[0-9a-f]\{1,16\}/0xADDR/g' -e 's/0xADDR in //g' \
-        -e 's/process [0-9]\{1,\}/process PID/g' "$1"
+        -e 's/process [0-9]\{1,\}/process PID/g' -e 's/LWP [0-9]\{1,\}/LWP PID/g' "$1"
 }
 status=0
 normalise stdout.txt >stdout.norm
