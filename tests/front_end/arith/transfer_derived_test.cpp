@@ -41,7 +41,6 @@ protected:
     {
         message_stream = stderr;
         Symbols::TearDown();
-        reset_kinds();
     }
     Symbol *type(const std::string &name, int64_t size, int32_t alignment)
     {

@@ -15,8 +15,6 @@ namespace {
 
 class Transfer : public Fold {};
 
-Message nan_message(const char *name) { return Message{3863, 3, {uint64_t(name)}}; }
-
 std::vector<int> classes_and_numbers()
 {
     std::vector<int> r;

@@ -198,7 +198,9 @@ void run_integer_to_real(const Golden_integer_to_real *cases, size_t n, Tally *t
         uint64_t bits = 0;
         std::memcpy(&bits, out, size_t(c.target_kind));
         EXPECT_EQ(bits, c.bits);
-        if (c.inexact >= 0) EXPECT_EQ(numbers(), c.inexact ? std::vector<int>{3851} : std::vector<int>{});
+        if (c.inexact >= 0) {
+            EXPECT_EQ(numbers(), c.inexact ? std::vector<int>{3851} : std::vector<int>{});
+        }
         t->cases++;
     }
 }
@@ -357,7 +359,9 @@ TEST_F(Differential, HalfPrecision)
                                : half_is_subnormal(h) && c.underflow          ? ST_SUBNORMAL
                                : half_is_subnormal(h)                         ? ST_SUBNORMAL
                                                                               : ST_NORMAL;
-            if (finite_in || std::isnan(x)) EXPECT_EQ(status, expect);
+            if (finite_in || std::isnan(x)) {
+                EXPECT_EQ(status, expect);
+            }
             // The converter saturates an overflow to the half HUGE.
             messages().clear();
             uint16_t k = 0;
