@@ -2,6 +2,7 @@
 // that settle what the names of contained procedures mean once every
 // sibling and module procedure is known.
 #include "symbols/end_of_units.h"
+#include "core/parse_tree.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,11 +36,6 @@
 
 namespace {
 
-// Marked only by the declaration analysis: the name is referenced.
-constexpr uint32_t EEATTR_DECL_REFERENCED = 0x2000;
-// The attribute bits of a data object: an unclassified name that has one
-// of them is no procedure of the host, whatever it is used as.
-constexpr uint32_t DATA_OBJECT_MASK = 0x3051F4E3u;
 
 
 // The own scope of a procedure, or null when it has none.
@@ -420,7 +416,7 @@ void settle_sibling_names(Symbol *p, Scope *ps, Symbol_cell *siblings, Sibling_i
             continue;
         }
         bool pending_proc = is_proc_kind(x, PK_UNKNOWN);
-        bool plain_name = x->sclass == S_NAME && x->ai == nullptr && (x->flags & DATA_OBJECT_MASK) == 0;
+        bool plain_name = x->sclass == S_NAME && x->ai == nullptr && (x->flags & ATTR_DATA_OBJECT) == 0;
         if (!pending_proc && !plain_name) continue;
         if (x->flags & ATTR_ACTUAL_ARG) {
             add_msg2(queue, x, p, 1153, MC_EXTENSION_F2008);
@@ -872,8 +868,8 @@ void set_maybe_stmt_fn(Symptr sp, Inode definition)
         // line in its low 20 bits.
         uint32_t place = get_place();
         Place_cell *cell = static_cast<Place_cell *>(malloc90(sizeof(Place_cell)));
-        cell->file = place >> 20;
-        cell->line = place & 0xFFFFFu;
+        cell->file = place_file(place);
+        cell->line = place_line(place);
         cell->next = nullptr;
         cell->node = 0;
         Place_cell **at = &s->proc.stmtfn_defn;

@@ -171,7 +171,7 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
     }
     if (n == S_PROCEDURE) {
         if (c == S_VARIABLE && f->storage_class == 4 && f->type == 0 && !use &&
-            (f->flags & 0x188) == 0) {
+            (f->flags & ATTR_USED_AS_VALUE) == 0) {
             clear_class_fields(f);
             f->sclass = S_PROCEDURE;
             return f;
@@ -1128,7 +1128,7 @@ void import_all()
             wanted = s->dt.own_scope == nullptr;
         } else if (s->sclass >= S_NAME && s->sclass <= S_MODPROC && s->sclass != S_REFERENCE &&
                    s->sclass != S_PARAMETER) {
-            wanted = s->ai == nullptr && (s->flags & 0x4f437) == 0 &&
+            wanted = s->ai == nullptr && (s->flags & ATTR_LOCAL_DECLARATION) == 0 &&
                      !(s->sclass == S_PROCEDURE && s->pkind == PK_INTRINSIC) &&
                      !(s->sclass == S_VARIABLE &&
                        (s->storage_class == 5 || s->storage_class == 4));
