@@ -638,6 +638,8 @@ Symptr find_symptr(const Symbol *s);
 
 // (Re)initialises the symbol and scope stores, sets std_name_length and
 // creates the global scope with its own symbol "$glob$".
+// Empties the symbol and scope stores: no symbol, no scope, no global scope.
+void reset_symbol_store();
 void inisym_();
 
 // Creates a symbol of a class named `name`, entered into the scope's table

@@ -23,12 +23,6 @@ protected:
     void SetUp() override
     {
         Symbols::SetUp();
-        init_treelib();
-    }
-    void TearDown() override
-    {
-        Symbols::TearDown();
-        reset_kind_state();
     }
 };
 
