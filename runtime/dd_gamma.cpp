@@ -280,10 +280,10 @@ DDReal __ZUNf90_log_gamma_dd(double xh, double xl)
         return DDReal{d / d, 0.0};
     }
     if (xh < 0) {
-        DDReal f = minus(x, fl);
-        if (above(f, 0.5)) f = plus(negated(f), 1.0);
-        DDReal pf = times(PI, f);
-        DDReal s = times(negated(x), __ZUNf90_sin_dd(pf.hi, pf.lo));
+        // |sin(pi x)| = sin(pi f) with f the distance of x from its nearest
+        // integer, formed exactly (1 - (x - floor x) would round away the
+        // bits of an f near 0).
+        DDReal s = times(negated(x), magnitude(sin_pi(x)));
         if (s.hi == 0) return DDReal{INFINITY, 0.0};
         return minus(minus(LN_PI, log_of(s)), __ZUNf90_log_gamma_dd(-xh, -xl));
     }
