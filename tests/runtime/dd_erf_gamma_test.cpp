@@ -33,6 +33,18 @@ DDReal lgamma_of(DDReal x) { return __ZUNf90_log_gamma_dd(x.hi, x.lo); }
 
 __float128 erfcx_q(__float128 x) { return expq(x * x) * erfcq(x); }
 
+// Gamma in __float128: tgammaq, through the reflection for negative x with
+// the sine taken at the exact distance from the nearest integer
+// (tgammaq itself is good to only about 97 bits there).
+__float128 gamma_q(__float128 x)
+{
+    if (x >= 0) return tgammaq(x);
+    __float128 n = roundq(x);
+    __float128 s = sinq(PI_Q * (x - n));
+    if (fmodq(n, 2) != 0) s = -s;
+    return PI_Q / (s * tgammaq(1 - x));
+}
+
 bool same(DDReal a, DDReal b)
 {
     return std::bit_cast<uint64_t>(a.hi) == std::bit_cast<uint64_t>(b.hi) &&
@@ -179,12 +191,12 @@ TEST(DoubleDoubleGamma, PolesOverflowAndSpecialArguments)
         EXPECT_TRUE(std::fetestexcept(FE_INVALID)) << x.hi;
     }
     // A low word moves the argument off the pole.
-    EXPECT_GE(bits_against_quad(gamma_of({-2.0, 0x1p-60}), tgammaq(__float128(-2) + __float128(0x1p-60))), 94);
+    EXPECT_GE(bits_against_quad(gamma_of({-2.0, 0x1p-60}), gamma_q(__float128(-2) + __float128(0x1p-60))), 100);
     EXPECT_TRUE(same(gamma_of({inf, 0.0}), {inf, 0.0}));
     EXPECT_TRUE(std::isnan(gamma_of({-inf, 0.0}).hi));
     EXPECT_TRUE(std::isnan(gamma_of({nan, 0.0}).hi));
     EXPECT_GE(bits_against_quad(gamma_of({1.0, 0.0}), 1), 100);
-    EXPECT_GE(bits_against_quad(gamma_of({2.0, 0.0}), 1), 95);
+    EXPECT_GE(bits_against_quad(gamma_of({2.0, 0.0}), 1), 100);
     // 171.624 is finite; beyond it +Inf.
     DDReal top = gamma_of({171.624, 0.0});
     EXPECT_TRUE(std::isfinite(top.hi));
@@ -222,35 +234,35 @@ TEST(DoubleDoubleGamma, TinyResultsOfNegativeArguments)
 TEST(DoubleDoubleGamma, AroundTheSwitches)
 {
     for (double b : {0.8, 2.0, -2.0}) {
-        Sweep s = sweep("gamma around a switch", 300, 400, gamma_of, [](__float128 x) { return tgammaq(x); },
+        Sweep s = sweep("gamma around a switch", 300, 400, gamma_of, gamma_q,
                         around_sampler(b));
-        EXPECT_GE(s.worst, 94) << b;
+        EXPECT_GE(s.worst, 102) << b;
     }
 }
 
-// The Lanczos sum of 21 terms up to 3e10 in size against a sum near 5e8
-// leaves some 8 bits to rounding: GAMMA holds about 97 bits where the sum
-// is used (everywhere), fewer above 160 where the recurrence's products add
-// their roundings (the weak zone).
+// The Lanczos sum as one quotient of positive polynomials holds some 103
+// bits on [-2, 2]; the recurrence above 2 adds a rounding a factor (up to
+// 170 of them), and the reflection below -2 a rounding of its sine and
+// quotient, so that the least bits fall towards 100 at 160 and 97 at -160.
 TEST(DoubleDoubleGamma, SweepsAgainstQuad)
 {
     int n = samples(3000);
-    EXPECT_GE(sweep("gamma x in [-2, 2]", n, 410, gamma_of, [](__float128 x) { return tgammaq(x); },
+    EXPECT_GE(sweep("gamma x in [-2, 2]", n, 410, gamma_of, gamma_q,
                     uniform_sampler(-2, 2))
                   .worst,
-              94);
-    EXPECT_GE(sweep("gamma x in [2**-60, 160]", n, 411, gamma_of, [](__float128 x) { return tgammaq(x); },
+              102);
+    EXPECT_GE(sweep("gamma x in [2**-60, 160]", n, 411, gamma_of, gamma_q,
                     log_uniform_sampler(0x1p-60, 160))
                   .worst,
-              94);
+              99);
     EXPECT_GE(sweep("gamma x in [160, 171.624] (weak zone)", n, 412, gamma_of,
-                    [](__float128 x) { return tgammaq(x); }, uniform_sampler(160, 171.624))
+                    gamma_q, uniform_sampler(160, 171.624))
                   .worst,
               90);
-    EXPECT_GE(sweep("gamma x in [-160, -2]", n, 413, gamma_of, [](__float128 x) { return tgammaq(x); },
+    EXPECT_GE(sweep("gamma x in [-160, -2]", n, 413, gamma_of, gamma_q,
                     uniform_sampler(-160, -2))
                   .worst,
-              94);
+              96);
 }
 
 // ---------------------------------------------------------------------------
