@@ -91,6 +91,9 @@ inline double normwise(__float128 re, __float128 im, __complex128 r, int p)
 {
     __float128 rr = __real__ r, ri = __imag__ r;
     if (!finiteq(rr) || !finiteq(ri)) return -1;
+    // A reference beyond the kind's range is not compared.
+    __float128 top = p == 24 ? __float128(3.4028234663852886e38) : p == 11 ? __float128(65504) : __float128(1.7976931348623157e308);
+    if (fabsq(rr) > top || fabsq(ri) > top) return -1;
     __float128 m = fmaxq(fabsq(rr), fabsq(ri));
     if (m == 0) return -1;
     __float128 d = hypotq(re - rr, im - ri);
