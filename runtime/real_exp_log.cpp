@@ -293,8 +293,10 @@ float __ZUNf90_powf(float x, float y)
             if (x < 1) return ay == EXPONENT_FIELD_F ? 0.0f : TINY_F * TINY_F;
             return ay == EXPONENT_FIELD_F ? y : HUGE_F * HUGE_F;
         }
-        // Such y are even integers: a zero of either sign gives +infinity.
-        if (x_zero) return std::fabs(y) / std::fabs(x);
+        // Such y are even integers: a zero of either sign gives +infinity,
+        // with division by zero also for y = -infinity (where |y|/x would
+        // raise nothing).
+        if (x_zero) return 1 / std::fabs(x);
         if (x < 1) return HUGE_F * HUGE_F;
         if (ay == EXPONENT_FIELD_F || ux == EXPONENT_FIELD_F) return 0.0f;
         return TINY_F * TINY_F;

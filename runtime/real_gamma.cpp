@@ -87,11 +87,17 @@ template <typename Real> Real positive_factor(Real x, Real n)
     return p;
 }
 
+// sin(pi f) for the fraction f = y - t in (0, 1), from the nearer end: pi f
+// rounds with an absolute error near pi/2**53, which near f = 1 is a large
+// relative error of the small sine, while 1 - f is exact there and
+// sin(pi (1 - f)) is the same value.
+double sin_pi_fraction(double f) { return __ZUNf90_sind((f > 0.5 ? 1 - f : f) * PI); }
+
 // gamma of a negative non-integer x (y = -x, t = trunc y) from the
 // logarithms: the result's magnitude is below the smallest normal or near it.
 double reflected_tiny(double y, double t)
 {
-    double s = __ZUNf90_sind((y - t) * PI);
+    double s = sin_pi_fraction(y - t);
     double logarithm = LN_PI - __ZUNf90_logd(std::fabs(s)) - (__ZUNf90_log_gamma_d(y) + __ZUNf90_logd(y));
     double magnitude = __ZUNf90_expd(logarithm);
     // The sign of gamma(x) is (-1)**(t + 1).
@@ -99,6 +105,7 @@ double reflected_tiny(double y, double t)
 }
 
 const volatile float BIG_F = 1e30f;
+constexpr uint32_t STIRLING_REGROUPED_F = 0x7B000000;  // 2**119
 
 } // namespace
 
@@ -119,7 +126,7 @@ double __ZUNf90_gamma_d(double x)
     bool flip = false;
     if (x < 0) {
         if (y > REFLECTION_LIMIT) return reflected_tiny(y, t);
-        fact = -PI / __ZUNf90_sind((y - t) * PI);
+        fact = -PI / sin_pi_fraction(y - t);
         flip = std::fmod(t, 2.0) == 1.0;
         y = y + 1;
     }
@@ -232,7 +239,14 @@ float __ZUNf90_log_gamma_r(float x)
     uint32_t ab = magnitude(x);
     if (ab >= LOG_GAMMA_HUGE_F) return BIG_F * BIG_F;
     if (ab <= LOG_GAMMA_TINY_F) return -__ZUNf90_logf(x);
-    if (ab >= LOG_GAMMA_STIRLING_F) return ((x - 0.5f) * __ZUNf90_logf(x) - x) + LN_SQRT_2PI_F;
+    if (ab >= LOG_GAMMA_STIRLING_F) {
+        float l = __ZUNf90_logf(x);
+        // From about 4.04e36 the product (x - 0.5) ln x overflows although
+        // the result, (x - 0.5)(ln x - 1) - 0.5 + ln sqrt(2 pi), is below
+        // the largest single: there the same sum is formed in that order.
+        if (ab >= STIRLING_REGROUPED_F) return ((x - 0.5f) * (l - 1) - 0.5f) + LN_SQRT_2PI_F;
+        return ((x - 0.5f) * l - x) + LN_SQRT_2PI_F;
+    }
     if (x <= 15.0f) return __ZUNf90_logf(horner(G13, 2 * (x - t) - 1) * positive_factor(x, t));
     float w = 450 / (x * x) - 1;
     float series = (3.899809e-9f * w - 6.1650253e-6f) * w;

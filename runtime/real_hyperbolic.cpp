@@ -147,7 +147,8 @@ double __ZUNf90_coshd(double x)
     if (ab < TWO_TO_M28) {
         if (ab == 0) return 1.0;
         volatile double v = x;
-        return v + 1.0 > 0 ? 1.0 : 1.0;
+        volatile double sum = v + 1.0;  // inexact
+        return sum > 0 ? 1.0 : 1.0;
     }
     if (not_finite(x)) return a + a;
     if (ab >= HALF_EXP_OVERFLOW) return a * HUGE_D;
@@ -193,7 +194,8 @@ double __ZUNf90_sinhd(double x)
     if (ab < TWO_TO_M28) {
         if (ab == 0) return x;
         volatile double v = x;
-        double one = v + 1.0 > 0.5 ? 1.0 : 1.0;
+        volatile double sum = v + 1.0;  // inexact
+        double one = sum > 0.5 ? 1.0 : 1.0;
         return x * one;
     }
     if (not_finite(x)) return x + x;

@@ -95,6 +95,10 @@ double __ZUNf90_acoshd(double x)
         if (x == 1) return 0.0;
         return ZERO / ZERO;
     }
+    // Below -1 every path would end in a logarithm of a negative value but
+    // one: just under -sqrt(2) 2**26, x + sqrt(x*x - 1) cancels to 0 and
+    // the logarithm gives -infinity.  Every such x takes the NaN here.
+    if (is_negative(x) && !is_nan(x)) return ZERO / ZERO;
     if (ab >= SQRT2_TIMES_2_TO_26) return __ZUNf90_logd(x) + LN2;
     if (ab > bits(128.0)) return __ZUNf90_logd(x + std::sqrt(x * x - 1));
     // (x - 1)**2 + 2(x - 1) = x*x - 1 without the cancellation.

@@ -94,7 +94,10 @@ inline constexpr uint64_t SINH_EXP_ONLY = 0x40420FD21B95825F;  // 36.12359947967
 inline constexpr uint64_t HYPERBOLIC_OVERFLOW_F = 0x40565A9F84F82E63;  // 89.41598629223294
 
 // Limits of the inverse hyperbolic functions.
-inline constexpr uint64_t SQRT2_TIMES_2_TO_26 = 0x4196A09E667F3BCE;  // 94906265.62425156
+// sqrt(2) 2**26 rounded to nearest, 94906265.62425156; the pattern one
+// above it (…BCE) is sometimes quoted for the same limit, but that is not the
+// double nearest the value named.
+inline constexpr uint64_t SQRT2_TIMES_2_TO_26 = 0x4196A09E667F3BCD;
 
 // Limits of the gamma and log-gamma functions.
 inline constexpr uint64_t BELOW_2_TO_M52 = 0x3CAFFFFFFFFFFFFF;
