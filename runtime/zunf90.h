@@ -490,3 +490,176 @@ static_assert(std::is_standard_layout_v<__ZUNf90_ChDope> &&
               sizeof(__ZUNf90_ChDope) == 8 * (3 + 3 * DOPE_MAX_RANK) &&
               offsetof(__ZUNf90_ChDope, addr) == 0 && offsetof(__ZUNf90_ChDope, len) == 8 &&
               offsetof(__ZUNf90_ChDope, offset) == 16 && offsetof(__ZUNf90_ChDope, dim) == 24);
+
+// ---------------------------------------------------------------------------
+// Array kernels, the duplicate search, character search and the character
+// kinds.
+// ---------------------------------------------------------------------------
+extern "C" {
+
+// Matrix products on column-major element buffers: mm C(n,k) = A(n,m) B(m,k);
+// mv y(n) = A(n,m) x(m); vm y(k) = x(m) B(m,k).  Negative extents count as
+// 0; an inner extent of 0 gives zeros.  Integer kinds wrap; logical kinds
+// are the OR of the bitwise AND of the stored values.  Half elements are
+// 16-bit values in the buffers.
+void __ZUNf90_mmr1(float *c, const float *a, const float *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvr1(float *y, const float *a, const float *x, int64_t n, int64_t m);
+void __ZUNf90_vmr1(float *y, const float *x, const float *b, int64_t m, int64_t k);
+void __ZUNf90_mmr2(double *c, const double *a, const double *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvr2(double *y, const double *a, const double *x, int64_t n, int64_t m);
+void __ZUNf90_vmr2(double *y, const double *x, const double *b, int64_t m, int64_t k);
+void __ZUNf90_mmc1(Complex *c, const Complex *a, const Complex *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvc1(Complex *y, const Complex *a, const Complex *x, int64_t n, int64_t m);
+void __ZUNf90_vmc1(Complex *y, const Complex *x, const Complex *b, int64_t m, int64_t k);
+void __ZUNf90_mmc2(DComplex *c, const DComplex *a, const DComplex *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvc2(DComplex *y, const DComplex *a, const DComplex *x, int64_t n, int64_t m);
+void __ZUNf90_vmc2(DComplex *y, const DComplex *x, const DComplex *b, int64_t m, int64_t k);
+void __ZUNf90_mmi1(int8_t *c, const int8_t *a, const int8_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvi1(int8_t *y, const int8_t *a, const int8_t *x, int64_t n, int64_t m);
+void __ZUNf90_vmi1(int8_t *y, const int8_t *x, const int8_t *b, int64_t m, int64_t k);
+void __ZUNf90_mmi2(int16_t *c, const int16_t *a, const int16_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvi2(int16_t *y, const int16_t *a, const int16_t *x, int64_t n, int64_t m);
+void __ZUNf90_vmi2(int16_t *y, const int16_t *x, const int16_t *b, int64_t m, int64_t k);
+void __ZUNf90_mmi3(int32_t *c, const int32_t *a, const int32_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvi3(int32_t *y, const int32_t *a, const int32_t *x, int64_t n, int64_t m);
+void __ZUNf90_vmi3(int32_t *y, const int32_t *x, const int32_t *b, int64_t m, int64_t k);
+void __ZUNf90_mmi4(int64_t *c, const int64_t *a, const int64_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvi4(int64_t *y, const int64_t *a, const int64_t *x, int64_t n, int64_t m);
+void __ZUNf90_vmi4(int64_t *y, const int64_t *x, const int64_t *b, int64_t m, int64_t k);
+void __ZUNf90_mml1(uint8_t *c, const uint8_t *a, const uint8_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvl1(uint8_t *y, const uint8_t *a, const uint8_t *x, int64_t n, int64_t m);
+void __ZUNf90_vml1(uint8_t *y, const uint8_t *x, const uint8_t *b, int64_t m, int64_t k);
+void __ZUNf90_mml2(uint16_t *c, const uint16_t *a, const uint16_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvl2(uint16_t *y, const uint16_t *a, const uint16_t *x, int64_t n, int64_t m);
+void __ZUNf90_vml2(uint16_t *y, const uint16_t *x, const uint16_t *b, int64_t m, int64_t k);
+void __ZUNf90_mml3(uint32_t *c, const uint32_t *a, const uint32_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvl3(uint32_t *y, const uint32_t *a, const uint32_t *x, int64_t n, int64_t m);
+void __ZUNf90_vml3(uint32_t *y, const uint32_t *x, const uint32_t *b, int64_t m, int64_t k);
+void __ZUNf90_mml4(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvl4(uint64_t *y, const uint64_t *a, const uint64_t *x, int64_t n, int64_t m);
+void __ZUNf90_vml4(uint64_t *y, const uint64_t *x, const uint64_t *b, int64_t m, int64_t k);
+void __ZUNf90_mmh(uint16_t *c, const uint16_t *a, const uint16_t *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvh(uint16_t *y, const uint16_t *a, const uint16_t *x, int64_t n, int64_t m);
+void __ZUNf90_vmh(uint16_t *y, const uint16_t *x, const uint16_t *b, int64_t m, int64_t k);
+void __ZUNf90_mmhc(HComplex *c, const HComplex *a, const HComplex *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvhc(HComplex *y, const HComplex *a, const HComplex *x, int64_t n, int64_t m);
+void __ZUNf90_vmhc(HComplex *y, const HComplex *x, const HComplex *b, int64_t m, int64_t k);
+void __ZUNf90_mmdd(DDReal *c, const DDReal *a, const DDReal *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvdd(DDReal *y, const DDReal *a, const DDReal *x, int64_t n, int64_t m);
+void __ZUNf90_vmdd(DDReal *y, const DDReal *x, const DDReal *b, int64_t m, int64_t k);
+void __ZUNf90_mmddc(DDComplex *c, const DDComplex *a, const DDComplex *b, int64_t n, int64_t m, int64_t k);
+void __ZUNf90_mvddc(DDComplex *y, const DDComplex *a, const DDComplex *x, int64_t n, int64_t m);
+void __ZUNf90_vmddc(DDComplex *y, const DDComplex *x, const DDComplex *b, int64_t m, int64_t k);
+
+// TRANSPOSE: result(b, a) = source(a, b) for a < rows, b < cols, with byte
+// strides s1, s2 (source) and d1, d2 (result).  SPREAD: each of nblocks
+// blocks of `block` bytes written ncopies times in a row.
+void __ZUNf90_transpose(const void *source, void *result, int64_t rows, int64_t cols, uint64_t size,
+                        int64_t s1, int64_t s2, int64_t d1, int64_t d2);
+void __ZUNf90_aspread(const void *source, void *result, uint64_t block, int64_t ncopies,
+                      int64_t nblocks);
+
+// EOSHIFT, one result element after the other in array element order.  The
+// context words go unchanged to __ZUNf90_rterr.  A SHIFT array's elements
+// are read by its kind code: 1 8-bit, 2 16-bit, 4 64-bit, else 32-bit.
+void __ZUNf90_eoshift_as_line(int64_t ctx0, int32_t ctx1, int32_t rank, const __ZUNf90_Dope *array,
+                              int64_t shift, int64_t dim, const void *boundary, void *result,
+                              int64_t size);
+void __ZUNf90_eoshift_aa_line(int64_t ctx0, int32_t ctx1, int32_t rank, const __ZUNf90_Dope *array,
+                              int64_t shift, int64_t dim, int32_t boundary_rank,
+                              const __ZUNf90_Dope *boundary, void *result, int64_t size);
+void __ZUNf90_eoshift_aas_line(int64_t ctx0, int32_t ctx1, int32_t rank, const __ZUNf90_Dope *array,
+                               int32_t shift_rank, const __ZUNf90_Dope *shift, int64_t dim,
+                               const void *boundary, void *result, int64_t size, int32_t shift_kind);
+void __ZUNf90_eoshift_aaa_line(int64_t ctx0, int32_t ctx1, int32_t rank, const __ZUNf90_Dope *array,
+                               int32_t shift_rank, const __ZUNf90_Dope *shift, int64_t dim,
+                               int32_t boundary_rank, const __ZUNf90_Dope *boundary, void *result,
+                               int64_t size, int32_t shift_kind);
+void __ZUNf90_eoshift_xas_line(int64_t ctx0, int32_t ctx1, int32_t rank,
+                               const __ZUNf90_ChDope *array, int64_t shift, int64_t dim,
+                               const void *boundary, int32_t boundary_length, void *result,
+                               int32_t length, int32_t char_size);
+void __ZUNf90_eoshift_xaa_line(int64_t ctx0, int32_t ctx1, int32_t rank,
+                               const __ZUNf90_ChDope *array, int64_t shift, int64_t dim,
+                               int32_t boundary_rank, const __ZUNf90_ChDope *boundary,
+                               void *result, int32_t length, int32_t char_size);
+void __ZUNf90_eoshift_xaas_line(int64_t ctx0, int32_t ctx1, int32_t rank,
+                                const __ZUNf90_ChDope *array, int32_t shift_rank,
+                                const __ZUNf90_Dope *shift, int64_t dim, const void *boundary,
+                                int32_t boundary_length, void *result, int32_t length,
+                                int32_t shift_kind, int32_t char_size);
+void __ZUNf90_eoshift_xaaa_line(int64_t ctx0, int32_t ctx1, int32_t rank,
+                                const __ZUNf90_ChDope *array, int32_t shift_rank,
+                                const __ZUNf90_Dope *shift, int64_t dim, int32_t boundary_rank,
+                                const __ZUNf90_ChDope *boundary, void *result, int32_t length,
+                                int32_t shift_kind, int32_t char_size);
+
+// CSHIFT: `dims` is the first dimension triple of ARRAY's descriptor.
+void __ZUNf90_cshift_x(int64_t ctx0, int32_t ctx1, int32_t rank, const void *base,
+                       const __ZUNf90_DopeDim *dims, int64_t shift, int64_t dim, void *result,
+                       uint64_t size);
+void __ZUNf90_cshift_xa(int64_t ctx0, int32_t ctx1, int32_t rank, const void *base,
+                        const __ZUNf90_DopeDim *dims, int32_t shift_rank,
+                        const __ZUNf90_Dope *shift, int64_t dim, void *result, uint64_t size,
+                        int32_t shift_kind);
+
+// NORM2 of every element of a real array; the half form returns the single
+// value before its rounding to half.
+float __ZUNf90_norm2_r(int32_t rank, const __ZUNf90_Dope *array);
+double __ZUNf90_norm2_d(int32_t rank, const __ZUNf90_Dope *array);
+float __ZUNf90_norm2_h(int32_t rank, const __ZUNf90_Dope *array);
+DDReal __ZUNf90_norm2_dd(int32_t rank, const __ZUNf90_Dope *array);
+// The single square root (the real-functions family); NORM2 of half values
+// calls it.
+float __ZUNf90_sqrtf(float x);
+
+// The first value among n that was seen before, counting only values in
+// lo..hi when hi > lo (8 and 16 bits) or hi >= lo (32 and 64 bits): 1 and
+// *found set to it, else 0.
+int32_t __ZUNf90_finddup_in_range8(const void *values, int64_t n, int64_t stride, int64_t lo,
+                                   int64_t hi, int64_t *found);
+int32_t __ZUNf90_finddup_in_range16(const void *values, int64_t n, int64_t stride, int64_t lo,
+                                    int64_t hi, int64_t *found);
+int32_t __ZUNf90_finddup_in_range32(const void *values, int64_t n, int64_t stride, int64_t lo,
+                                    int64_t hi, int64_t *found);
+int32_t __ZUNf90_finddup_in_range64(const void *values, int64_t n, int64_t stride, int64_t lo,
+                                    int64_t hi, int64_t *found);
+
+// INDEX, SCAN and VERIFY on strings of 1-, 2- and 4-byte characters; the
+// lengths count characters; results are 1-based positions, 0 for none.
+int32_t __ZUNf90_chindex1(const uint8_t *s, const uint8_t *sub, int32_t slen, int32_t sublen);
+int32_t __ZUNf90_chindex1b(const uint8_t *s, const uint8_t *sub, int32_t back, int32_t slen,
+                           int32_t sublen);
+int32_t __ZUNf90_chindex2(const uint16_t *s, const uint16_t *sub, int32_t slen, int32_t sublen);
+int32_t __ZUNf90_chindex2b(const uint16_t *s, const uint16_t *sub, int32_t back, int32_t slen,
+                           int32_t sublen);
+int32_t __ZUNf90_chindex4(const uint32_t *s, const uint32_t *sub, int32_t slen, int32_t sublen);
+int32_t __ZUNf90_chindex4b(const uint32_t *s, const uint32_t *sub, int32_t back, int32_t slen,
+                           int32_t sublen);
+int32_t __ZUNf90_scan(const uint8_t *s, const uint8_t *set, int32_t slen, int32_t setlen);
+int32_t __ZUNf90_scan3(const uint8_t *s, const uint8_t *set, int32_t back, int32_t slen,
+                       int32_t setlen);
+int32_t __ZUNf90_scan2(const uint16_t *s, const uint16_t *set, int32_t slen, int32_t setlen);
+int32_t __ZUNf90_scan2b(const uint16_t *s, const uint16_t *set, int32_t back, int32_t slen,
+                        int32_t setlen);
+int32_t __ZUNf90_scan4(const uint32_t *s, const uint32_t *set, int32_t slen, int32_t setlen);
+int32_t __ZUNf90_scan4b(const uint32_t *s, const uint32_t *set, int32_t back, int32_t slen,
+                        int32_t setlen);
+int32_t __ZUNf90_verify(const uint8_t *s, const uint8_t *set, int32_t slen, int32_t setlen);
+int32_t __ZUNf90_verify3(const uint8_t *s, const uint8_t *set, int32_t back, int32_t slen,
+                         int32_t setlen);
+int32_t __ZUNf90_verify2(const uint16_t *s, const uint16_t *set, int32_t slen, int32_t setlen);
+int32_t __ZUNf90_verify2b(const uint16_t *s, const uint16_t *set, int32_t back, int32_t slen,
+                          int32_t setlen);
+int32_t __ZUNf90_verify4(const uint32_t *s, const uint32_t *set, int32_t slen, int32_t setlen);
+int32_t __ZUNf90_verify4b(const uint32_t *s, const uint32_t *set, int32_t back, int32_t slen,
+                          int32_t setlen);
+
+// Character kinds by name, and UCS-4 to Shift_JIS ('?' for a code point
+// without a code).  str_eq_keyw: the text, upper-cased by the "C" locale's
+// rule and followed by nothing but blanks, equals the upper-case keyword.
+int32_t __ZUNf90_cselect(const char *name, int32_t length);
+int32_t __ZUNf90_cselectu(uint32_t default_kind, const char *name, int32_t length);
+int32_t __ZUNf90_str_eq_keyw(const char *text, int32_t length, const char *keyword);
+uint32_t __ZUNf90_ucs4_to_sjis2(int32_t code_point);
+}

@@ -8,6 +8,17 @@
 
 #include "core/uindex.h"
 
+// A source place word: the file index above the line, the line in the low
+// PLACE_LINE_BITS bits.
+constexpr uint32_t PLACE_LINE_BITS = 20;
+constexpr uint32_t PLACE_LINE_MASK = (1u << PLACE_LINE_BITS) - 1;
+inline uint32_t place_file(uint32_t place) { return place >> PLACE_LINE_BITS; }
+inline uint32_t place_line(uint32_t place) { return place & PLACE_LINE_MASK; }
+inline uint32_t make_place(uint32_t file, uint32_t line)
+{
+    return (file << PLACE_LINE_BITS) | (line & PLACE_LINE_MASK);
+}
+
 struct Tree_node {
     int64_t down;     // first daughter's Inode, 0 for none, or in a leaf minus its handle
     uint32_t length;  // length word

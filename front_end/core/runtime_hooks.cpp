@@ -29,6 +29,41 @@ void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...)
         display_error_message(MC_ERROR, 4021, base, exponent);
         break;
     }
+    // The array kernels' errors end the run; their further values say
+    // which check failed.  Integers come as 64-bit values.
+    case 6: {
+        const char *what = va_arg(ap, const char *);
+        int64_t value = va_arg(ap, int64_t);
+        int64_t low = va_arg(ap, int64_t);
+        int64_t high = va_arg(ap, int64_t);
+        const char *intrinsic = va_arg(ap, const char *);
+        va_end(ap);
+        Panic("Unhandled runtime error code $I: $C $V not in $V to $V ($C)", code, what, value, low,
+              high, intrinsic);
+    }
+    case 149: {
+        int64_t dimension = va_arg(ap, int64_t);
+        const char *what = va_arg(ap, const char *);
+        int64_t extent = va_arg(ap, int64_t);
+        int64_t array_dimension = va_arg(ap, int64_t);
+        int64_t array_extent = va_arg(ap, int64_t);
+        const char *intrinsic = va_arg(ap, const char *);
+        int64_t dim = va_arg(ap, int64_t);
+        va_end(ap);
+        Panic("Unhandled runtime error code $I: $C dimension $V extent $V, ARRAY dimension $V extent $V "
+              "($C, DIM $V)",
+              code, what, dimension, extent, array_dimension, array_extent, intrinsic, dim);
+    }
+    case 163: {
+        const char *what = va_arg(ap, const char *);
+        const char *intrinsic = va_arg(ap, const char *);
+        int64_t length = va_arg(ap, int64_t);
+        const char *array = va_arg(ap, const char *);
+        int64_t array_length = va_arg(ap, int64_t);
+        va_end(ap);
+        Panic("Unhandled runtime error code $I: $C length $V, $C length $V ($C)", code, what, length,
+              array, array_length, intrinsic);
+    }
     default:
         va_end(ap);
         Panic("Unhandled runtime error code $I", code);

@@ -26,6 +26,12 @@ extern int32_t bc51_option;                // CLASS without the companion mark 0
 extern int32_t cosmp_option;               // co-array OpenMP storage rules
 extern int32_t dci_option;                 // the double-complex specific intrinsics are known
 extern int32_t Warn_subnormal;             // warn of subnormal real literals
+// Reports of real and complex values that overflow an integer kind when
+// converted; on from the start, turned off only by no_overflow_warnings.
+extern int32_t overflow_warnings;
+// Round every half-precision intermediate result (and every integer read
+// as half) to half at once, rather than carrying it at single precision.
+extern int32_t round_hreal_option;
 extern int32_t info_level_option;
 extern int32_t fopenmp_level;
 extern int32_t in_parser;

@@ -70,6 +70,8 @@ int32_t area_nblocks = 0;
 Hash_slot *htable = nullptr;
 int32_t hash_size = 0;
 int32_t hash_mask = 0;
+// Collision steps taken by lookups since the table was set up.
+uint64_t collision_steps = 0;
 int32_t hash_full = 0;
 int32_t nstrings = 0;
 
@@ -135,6 +137,7 @@ inline Hash_slot *probe(const char *text, int32_t length, Text_key k)
     if (s->handle == 0 || holds(*s, text, length, k)) return s;
     uint32_t step = probe_step(k.step_hash, hash_mask);
     for (;;) {
+        ++collision_steps;
         slot = (slot + step) & mask;
         s = &htable[slot];
         if (s->handle == 0 || holds(*s, text, length, k)) return s;
@@ -251,6 +254,7 @@ void init_stringtab()
     hash_mask = INITIAL_HASH_SIZE - 1;
     hash_full = INITIAL_HASH_FULL;
     nstrings = 0;
+    collision_steps = 0;
     htable = new_hash_array(hash_size);
     area_nblocks = INITIAL_BLOCKS;
     area = static_cast<Text_block *>(malloc90(uint64_t(area_nblocks) * sizeof(Text_block)));
@@ -408,3 +412,5 @@ void inistr_()
     init_stringtab();
     for (const Predefined &p : predefined) *p.handle = mkstring(p.text);
 }
+
+uint64_t string_table_collision_steps() { return collision_steps; }

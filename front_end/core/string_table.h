@@ -15,6 +15,9 @@ bool is_string_table_text(const void *p);
 void evalc(Stringptr h, const char **text, int32_t *length);
 const char *getstring(Stringptr h, char *buffer, int32_t *length);
 void init_stringtab();
+// Collision steps taken by lookups since init_stringtab: how well the
+// probe sequences spread (the tests read it).
+uint64_t string_table_collision_steps();
 void inistr_();
 
 // Handles of the predefined texts, interned by inistr_ in this order.

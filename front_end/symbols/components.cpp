@@ -17,10 +17,6 @@
 
 namespace {
 
-// Type flags a type takes over from a component of a derived type.
-constexpr uint32_t TF_FROM_COMPONENT = 0x3103030;
-constexpr uint32_t TF_FROM_ALLOCATABLE_COMPONENT = 0x2000000;
-constexpr uint32_t TF_DEFINED_ASSIGNMENT_COMPONENT = 0x2000;
 constexpr uint32_t TF_POINTER_FLAGS = TF_POINTER_COMPONENT | TF_MAY_HAVE_POINTER;
 
 Symbol *type_being_defined()
@@ -144,7 +140,7 @@ void set_component(Symptr cp, const Type_spec &spec, int n, int pointer, int all
     } else if (t != nullptr) {
         if (has_assignment_binding(d)) t->dt.type_flags |= TF_DEFINED_ASSIGNMENT_COMPONENT;
         t->dt.type_flags |=
-            d->dt.type_flags & (allocatable ? TF_FROM_ALLOCATABLE_COMPONENT : TF_FROM_COMPONENT);
+            d->dt.type_flags & (allocatable ? TF_MAY_HAVE_POINTER : TF_FROM_COMPONENT);
     }
 }
 
@@ -182,7 +178,7 @@ void set_array_dimensions(Symptr sp, int n, int array_flag)
     else {
         if (s->eflags & EATTR_VALUE) display_error_message(MC_EXTENSION_F2008, 1407, s);
         s->ai = mk_ai(uint32_t(n));
-        if (array_flag == 1) s->flags |= 0x800000;
+        if (array_flag == 1) s->flags |= ATTR_DECL_BIT_23;
         if (s->result_of != nullptr) s->result_of->ai = s->ai;
     }
 }

@@ -33,9 +33,6 @@ constexpr uint8_t STORAGE_COMMON = 5;
 // The procedure status byte of a procedure that is a function result.
 constexpr uint8_t STATUS_RESULT = 4;
 
-// Attributes that a RESULT variable may not have been given before the
-// RESULT clause: OPTIONAL, POINTER, ALLOCATABLE, TARGET, initialised, SAVE.
-constexpr uint32_t RESULT_EXCLUDED = 0xD430;
 // What an ENTRY takes over from its RESULT variable.
 constexpr uint32_t RESULT_TO_ENTRY = ATTR_EXPLICIT_TYPE | ATTR_POINTER | ATTR_ALLOCATABLE;
 constexpr uint32_t RESULT_TO_ENTRY_EE = EEATTR_CLASS | EEATTR_CONTIGUOUS;
@@ -365,7 +362,7 @@ void declare_result(Symptr rp)
     }
     if (r->ai != nullptr) display_error_message(MC_ERROR, 1354, r->name);
     else r->ai = f->ai;
-    if (r->flags & RESULT_EXCLUDED) display_error_message(MC_ERROR, 1355, r->name);
+    if (r->flags & ATTR_RESULT_EXCLUDED) display_error_message(MC_ERROR, 1355, r->name);
     else r->flags = f->flags & ATTR_EXPLICIT_TYPE;
     if (r->sclass == S_PROCEDURE) r->proc.status = STATUS_RESULT;
     else r->storage_class = STORAGE_RESULT;

@@ -2,6 +2,7 @@
 // that settle what the names of contained procedures mean once every
 // sibling and module procedure is known.
 #include "symbols/end_of_units.h"
+#include "core/parse_tree.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,11 +36,6 @@
 
 namespace {
 
-// Marked only by the declaration analysis: the name is referenced.
-constexpr uint32_t EEATTR_DECL_REFERENCED = 0x2000;
-// The attribute bits of a data object: an unclassified name that has one
-// of them is no procedure of the host, whatever it is used as.
-constexpr uint32_t DATA_OBJECT_MASK = 0x3051F4E3u;
 
 
 // The own scope of a procedure, or null when it has none.
@@ -420,7 +416,7 @@ void settle_sibling_names(Symbol *p, Scope *ps, Symbol_cell *siblings, Sibling_i
             continue;
         }
         bool pending_proc = is_proc_kind(x, PK_UNKNOWN);
-        bool plain_name = x->sclass == S_NAME && x->ai == nullptr && (x->flags & DATA_OBJECT_MASK) == 0;
+        bool plain_name = x->sclass == S_NAME && x->ai == nullptr && (x->flags & ATTR_DATA_OBJECT) == 0;
         if (!pending_proc && !plain_name) continue;
         if (x->flags & ATTR_ACTUAL_ARG) {
             add_msg2(queue, x, p, 1153, MC_EXTENSION_F2008);
@@ -592,264 +588,301 @@ void scan_modproc(Symbol *p, Symbol *parent, Queued_message **queue)
     if (Scope *own = proc_scope(p)) settle_passed_names(own, true, queue);
 }
 
-void end_programunit_scope()
-{
-    Iref_pass pass;
-    Scope *s = current_scope;
-    Symbol *own = s->own_symbol;
-    bool unit = own != nullptr && is_proc(own);
-    Queued_message *queue = nullptr;
+namespace {
+
+// What the end of a scope carries while it walks the scope's table.
+struct Scope_end {
+    Scope *s = nullptr;
+    Symbol *own = nullptr;
+    bool unit = false;                    // the scope is a procedure's own
+    bool subprogram = false;              // the end of a subprogram, not of a program unit
+    int ok = -1;                          // the procedure kind of the scope's own symbol
+    bool interface_body = false;
+    bool generics_checked_later = false;  // its host's scan checks the generics
+    bool own_checked = false;             // the own symbol is checked already
     bool result_marked = false;
-    // An external subprogram's symbol may also stand in its own table: it
-    // is checked once.
-    bool own_checked = false;
+    Queued_message *queue = nullptr;
+};
 
-    // 1.
-    if (saves_all(own)) s->save_all = 1;
+// The walk's state at the end of the current scope.
+Scope_end ending_scope(bool subprogram)
+{
+    Scope_end e;
+    e.s = current_scope;
+    e.own = e.s->own_symbol;
+    e.unit = e.own != nullptr && is_proc(e.own);
+    e.subprogram = subprogram;
+    return e;
+}
 
-    // 2.
-    if (unit) {
+// The use checks of one name, by its class.
+void check_name_uses(Symbol *x, Scope_end &e)
+{
+    check_generic_has_specifics(x, &e.queue);
+    if (x->sclass == S_TYPE) {
+        type_never_defined(x, &e.queue);
+    } else if (x->sclass == S_NAME) {
+        check_namesym(x, &e.queue);
+    } else if (x->sclass == S_VARIABLE) {
+        // The variables of a module read from its information file are not
+        // checked, nor those of an interface body.
+        if (!in_notpresent_module && !(e.subprogram && e.interface_body)) check_varsym(x, &e.queue);
+    } else if (is_proc(x) && unused_proc(x)) {
+        if (!e.subprogram ||
+            (x->result_of == nullptr && !(e.interface_body && (x->flags & ATTR_DUMMY))))
+            check_unused_proc(x, &e.queue);
+    }
+}
+
+// A reference or module procedure name of a subprogram, once settled: an
+// ENTRY of the unit referenced from an inner procedure passes the inner
+// reference to the unit; a dummy of a separate module procedure so
+// referenced is recorded.
+void pass_on_inner_reference(Symbol *x, Scope_end &e)
+{
+    if (x->sclass != S_REFERENCE || x->target == nullptr) return;
+    Symbol *t = ultimate_target(x);
+    if (e.unit && entry_of(t, e.own) && (t->flags & ATTR_INNER_REF) && result_variable(t) == nullptr)
+        pass_inner_ref_to_unit(e.own, &e.result_marked);
+    if (e.ok == PK_SEPARATE && (t->flags & ATTR_DUMMY) && (t->flags & ATTR_INNER_REF))
+        record_iref(t);
+}
+
+// A host-reference link of a subprogram is settled now when what it says
+// cannot change: a variable set, a named constant referenced, or an entity
+// of the parent itself.
+void settle_subprogram_link(Symbol *x, const Scope_end &e)
+{
+    Symbol *entity = ultimate_link_target(x);
+    Symbol *direct = x->target;
+    bool set_variable = (x->flags & ATTR_VALUE_SET) && entity->sclass == S_VARIABLE;
+    bool referenced_constant = (x->flags & ATTR_REFERENCED) && entity->sclass == S_PARAMETER;
+    bool from_parent = direct != nullptr && e.s->parent != nullptr &&
+                       direct->scope_id == e.s->parent->id && direct->sclass != S_HOSTREF;
+    if (set_variable || referenced_constant || from_parent) resolve_as_host(x);
+}
+
+// Settles the names whose class says all there is to do.  True when the
+// name needs nothing more.
+bool settle_by_class(Symbol *x, Scope_end &e)
+{
+    switch (x->sclass) {
+    case S_HOSTREF:
+        if (e.subprogram) settle_subprogram_link(x, e);
+        else resolve_as_host(x);
+        return true;
+    case S_REFERENCE:
+    case S_MODPROC:
+        settle_reference(x, e.unit ? e.own : nullptr, &e.queue);
+        if (e.subprogram) pass_on_inner_reference(x, e);
+        return true;
+    case S_IMPREF: resolve_impreference(x); return true;
+    case S_GENERIC:
+        if (check_generic_specific_in_set(x, &e.queue) == 0 && !e.generics_checked_later)
+            check_generic(x, &e.queue);
+        return true;
+    case S_LABEL: check_label_defined(x, &e.queue); return true;
+    case S_COMMON:
+        if (e.s->save_all != 0) x->common.common_flags |= COMMON_SAVE;
+        return true;
+    default: return x->sclass < S_NAME;
+    }
+}
+
+// An entity of a program unit: pending procedures, statement functions,
+// intrinsics, typing and storage, then its consistency.
+void settle_unit_entity(Symbol *x, Scope_end &e)
+{
+    if (is_proc_kind(x, PK_PENDING)) {
+        settle_pending_procedure(x, &e.queue);
+        return;
+    }
+    if (has_stmt_fn_definitions(x)) {
+        settle_statement_function(x, &e.queue);
+        if (x->pkind == PK_STMT_FN && unused_proc(x)) check_unused_proc(x, &e.queue);
+    }
+    if (is_proc_kind(x, PK_UNKNOWN) || (is_proc_kind(x, PK_INTRINSIC) && x->proc.intrinsic_index == 0))
+        lookup_intrinsic(x, &e.queue);
+    if (x->type == 0 && (!is_proc(x) || typable_procedure(x, false))) implicit_type(x, &e.queue);
+    if (x->sclass == S_VARIABLE && x->storage_class == 0) set_var_storage(x);
+    record_inner_ref(x, e.unit ? e.own : nullptr, &e.result_marked);
+    if (!(x == e.own && e.own_checked)) consistency_check(x, &e.queue);
+    check_procedure_common_clash(x, &e.queue);
+}
+
+// An entity of a subprogram.
+void settle_subprogram_entity(Symbol *x, Scope_end &e)
+{
+    // A name with statement-function definitions is settled by the scan of
+    // its host; looked up as an intrinsic here, it would be taken for an
+    // external procedure and its definitions lost.
+    if ((is_proc_kind(x, PK_UNKNOWN) && !has_stmt_fn_definitions(x) &&
+         ((x->flags & ATTR_EXPLICIT_TYPE) || e.ok == PK_INTERFACE)) ||
+        (is_proc_kind(x, PK_INTRINSIC) && x->proc.intrinsic_index == 0))
+        lookup_intrinsic(x, &e.queue);
+    if (x->type == 0) {
+        bool typed;
+        if (is_proc(x)) typed = typable_procedure(x, true);
+        else if (x->sclass == S_NAME)
+            typed = (x->flags == 0 && (x->eeflags & EEATTR_DECL_REFERENCED) == 0) ||
+                    (x->flags & ~(ATTR_ACTUAL_ARG | ATTR_PTR_INIT_TARGET)) != 0;
+        else typed = true;
+        if (typed) implicit_type(x, &e.queue);
+    }
+    if (x->sclass == S_VARIABLE && x->ai == nullptr && x->storage_class == 0) set_var_storage(x);
+    record_inner_ref(x, e.unit ? e.own : nullptr, &e.result_marked);
+    consistency_check(x, &e.queue);
+    check_procedure_common_clash(x, &e.queue);
+}
+
+// Every name of the scope's table, from the last slot to the first (the
+// table may shrink under the walk).
+void settle_table(Scope_end &e)
+{
+    Scope *s = e.s;
+    for (uint32_t i = s->hash_size; i-- > 0;) {
+        if (i >= s->hash_size) continue;
+        Symbol *x = s->hash[i];
+        if (x == nullptr) continue;
+        check_name_uses(x, e);
+        if (settle_by_class(x, e)) continue;
+        if (e.subprogram) settle_subprogram_entity(x, e);
+        else settle_unit_entity(x, e);
+    }
+}
+
+// The internal procedures of a program unit, or the module procedures of
+// a submodule, scanned now that the unit's names are known.
+void scan_contained(Scope_end &e)
+{
+    Symbol *own = e.own;
+    if (e.unit) {
         Symbol_cell *internals = own->proc.internal_procs;
         Sibling_index index;
         Cycle_check<Symbol_cell> check;
         for (Symbol_cell *c = internals; c != nullptr; c = c->next) {
             if (check.circle(c)) Panic("List of internal procedures of $X runs in a circle", own);
             if (c->sym == nullptr) continue;
-            scan_internal_indexed(c->sym, internals, &index, nullptr, &queue);
-            if (Scope *is = proc_scope(c->sym)) settle_passed_names(is, true, &queue);
+            scan_internal_indexed(c->sym, internals, &index, nullptr, &e.queue);
+            if (Scope *is = proc_scope(c->sym)) settle_passed_names(is, true, &e.queue);
         }
     } else if (own != nullptr && own->sclass == S_SUBMODULE) {
         Cycle_check<Symbol_cell> check;
         for (Symbol_cell *c = own->submod.modprocs; c != nullptr; c = c->next) {
             if (check.circle(c)) Panic("List of module procedures of $X runs in a circle", own);
-            scan_modproc(c->sym, own, &queue);
+            scan_modproc(c->sym, own, &e.queue);
         }
     }
+}
 
-    // 3.
-    if (s->use_list != nullptr && !wuei_option) check_use_list(s, &queue);
-
-    // 4.
-    if (unit) {
-        if (result_variable(own) == nullptr && !is_subroutine(own)) record_iref(own);
-        if (own->pkind == PK_EXTERNAL && result_variable(own) == nullptr && own->scope_id != s->id &&
-            !((own->flags & ATTR_INVOKED) && (own->flags & ATTR_RECURSIVE) == 0)) {
-            consistency_check(own, &queue);
-            own_checked = true;
-        }
-        // A main program has no type any more than BLOCK DATA has: typing
-        // it would report its name under IMPLICIT NONE.
-        if (own->type == 0 && own->pkind != PK_BLOCK_DATA && own->pkind != PK_MAIN)
-            implicit_type(own, &queue);
+// The program unit's own symbol: its inner reference, the consistency of
+// an external subprogram not yet checked through a call, and its type.
+void settle_unit_symbol(Scope_end &e)
+{
+    Symbol *own = e.own;
+    if (result_variable(own) == nullptr && !is_subroutine(own)) record_iref(own);
+    if (own->pkind == PK_EXTERNAL && result_variable(own) == nullptr && own->scope_id != e.s->id &&
+        !((own->flags & ATTR_INVOKED) && (own->flags & ATTR_RECURSIVE) == 0)) {
+        consistency_check(own, &e.queue);
+        e.own_checked = true;
     }
+    // A main program has no type any more than BLOCK DATA has: typing it
+    // would report its name under IMPLICIT NONE.
+    if (own->type == 0 && own->pkind != PK_BLOCK_DATA && own->pkind != PK_MAIN)
+        implicit_type(own, &e.queue);
+}
 
-    // 5.
-    for (uint32_t i = s->hash_size; i-- > 0;) {
-        if (i >= s->hash_size) continue;
+// A function interface body typed with a derived type of its host that it
+// names without defining it: the type is the host's.
+void take_host_result_type(Scope *s, Symbol *own)
+{
+    if (s->parent == global_scope || !type_is_derived(own->type)) return;
+    Symbol *old = symptr_to_symbolptr(own->type);
+    if (old->sclass != S_TYPE || old->dt.own_scope != nullptr) return;
+    Scope *saved = current_scope;
+    current_scope = s->parent;
+    Symbol *found = s->parent != nullptr ? findsym(old->name, S_TYPE) : nullptr;
+    current_scope = saved;
+    Symbol *t = found != nullptr ? ultimate_target(found) : nullptr;
+    if (t != nullptr && t->sclass == S_GENERIC && t->gen.dtype != nullptr) t = t->gen.dtype;
+    if (t == nullptr || t == old || t->sclass != S_TYPE) return;
+    Symptr old_type = own->type, new_type = find_symptr(t);
+    old->sclass = S_REFERENCE;
+    clear_class_fields(old);
+    old->target = t;
+    old->ref.asked_class = S_TYPE;
+    if (own->type == old_type) own->type = new_type;
+    for (uint32_t i = 0; i < s->hash_size; ++i) {
         Symbol *x = s->hash[i];
-        if (x == nullptr) continue;
-
-        check_generic_has_specifics(x, &queue);
-        if (x->sclass == S_TYPE) type_never_defined(x, &queue);
-        else if (x->sclass == S_NAME) check_namesym(x, &queue);
-        else if (x->sclass == S_VARIABLE) {
-            // The variables of a module read from its information file are
-            // not checked.
-            if (!in_notpresent_module) check_varsym(x, &queue);
-        } else if (is_proc(x) && unused_proc(x)) check_unused_proc(x, &queue);
-
-        switch (x->sclass) {
-        case S_HOSTREF: resolve_as_host(x); continue;
-        case S_REFERENCE:
-        case S_MODPROC: settle_reference(x, unit ? own : nullptr, &queue); continue;
-        case S_IMPREF: resolve_impreference(x); continue;
-        case S_GENERIC:
-            if (check_generic_specific_in_set(x, &queue) == 0) check_generic(x, &queue);
-            continue;
-        case S_LABEL: check_label_defined(x, &queue); continue;
-        case S_COMMON:
-            if (s->save_all != 0) x->common.common_flags |= COMMON_SAVE;
-            continue;
-        default: break;
-        }
-        if (x->sclass < S_NAME) continue;
-
-        if (is_proc_kind(x, PK_PENDING)) {
-            settle_pending_procedure(x, &queue);
-            continue;
-        }
-        if (has_stmt_fn_definitions(x)) {
-            settle_statement_function(x, &queue);
-            if (x->pkind == PK_STMT_FN && unused_proc(x)) check_unused_proc(x, &queue);
-        }
-        if (is_proc_kind(x, PK_UNKNOWN) ||
-            (is_proc_kind(x, PK_INTRINSIC) && x->proc.intrinsic_index == 0))
-            lookup_intrinsic(x, &queue);
-        if (x->type == 0 && (!is_proc(x) || typable_procedure(x, false))) implicit_type(x, &queue);
-        if (x->sclass == S_VARIABLE && x->storage_class == 0) set_var_storage(x);
-        record_inner_ref(x, unit ? own : nullptr, &result_marked);
-        if (!(x == own && own_checked)) consistency_check(x, &queue);
-        check_procedure_common_clash(x, &queue);
+        if (x == nullptr || x == old) continue;
+        if (x->type == old_type) x->type = new_type;
+        if (x->cdtype == old_type) x->cdtype = new_type;
     }
+}
 
-    // 6.
-    namelist_inner_refs(s);
-    // 7.
-    if (unit) record_unit_result(own, result_marked);
-    // 8.
-    process_symbol_messages(&queue);
+// The subprogram's own symbol is typed last, unless it returns a
+// procedure pointer or is of a kind that takes no type.
+void type_subprogram_symbol(Scope_end &e)
+{
+    Symbol *own = e.own;
+    if (own->type != 0 || (own->eeflags & EEATTR_RETURNS_PROC_PTR) != 0) return;
+    switch (own->pkind) {
+    case PK_DUMMY:
+    case PK_INTERNAL:
+    case PK_MODULE:
+    case PK_INTERFACE:
+    case PK_SEPARATE:
+    case PK_SEPARATE_INTERFACE: implicit_type(own, &e.queue); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void end_programunit_scope()
+{
+    Iref_pass pass;
+    Scope_end e = ending_scope(false);
+    if (saves_all(e.own)) e.s->save_all = 1;
+    scan_contained(e);
+    if (e.s->use_list != nullptr && !wuei_option) check_use_list(e.s, &e.queue);
+    // An external subprogram's symbol may also stand in its own table: it
+    // is checked once.
+    if (e.unit) settle_unit_symbol(e);
+    settle_table(e);
+    namelist_inner_refs(e.s);
+    if (e.unit) record_unit_result(e.own, e.result_marked);
+    process_symbol_messages(&e.queue);
 }
 
 void end_subprogram_scope()
 {
     Iref_pass pass;
-    Scope *s = current_scope;
-    Symbol *own = s->own_symbol;
-    bool unit = own != nullptr && is_proc(own);
-    int ok = own_kind(own);
-    bool interface_body = ok == PK_INTERFACE || ok == PK_SEPARATE_INTERFACE;
-    Queued_message *queue = nullptr;
-    bool result_marked = false;
+    Scope_end e = ending_scope(true);
+    e.ok = own_kind(e.own);
+    e.interface_body = e.ok == PK_INTERFACE || e.ok == PK_SEPARATE_INTERFACE;
     // The generics of an internal or module procedure are checked by the
     // scan of its host, once the names of its siblings and of the module's
     // procedures are settled.  A separate module procedure, body or
     // interface, of a module or submodule is scanned with the module
     // procedures: checked here too, its generics would be reported twice,
     // and a specific still to be settled as a module procedure falsely.
+    Scope *s = e.s;
     bool in_module = s->parent != nullptr &&
                      (s->parent->kind == SCOPE_MODULE || s->parent->kind == SCOPE_SUBMODULE);
-    bool generics_checked_later = ok == PK_INTERNAL || ok == PK_MODULE ||
-                                  ((ok == PK_SEPARATE || ok == PK_SEPARATE_INTERFACE) && in_module);
+    e.generics_checked_later = e.ok == PK_INTERNAL || e.ok == PK_MODULE ||
+                               ((e.ok == PK_SEPARATE || e.ok == PK_SEPARATE_INTERFACE) && in_module);
 
-    // 1.
-    if (own != nullptr && result_variable(own) == nullptr) record_iref(own);
-
-    // 2.
-    if (saves_all(own) && !(unit && is_pure(own))) s->save_all = 2;
-
-    // 3.
-    if (s->use_list != nullptr && !wuei_option) check_use_list(s, &queue);
-
-    // 4. A function interface body typed with a derived type of its host
-    // that it names without defining it.
-    if (ok == PK_INTERFACE && s->parent != global_scope && type_is_derived(own->type)) {
-        Symbol *old = symptr_to_symbolptr(own->type);
-        if (old->sclass == S_TYPE && old->dt.own_scope == nullptr) {
-            Scope *saved = current_scope;
-            current_scope = s->parent;
-            Symbol *found = s->parent != nullptr ? findsym(old->name, S_TYPE) : nullptr;
-            current_scope = saved;
-            Symbol *t = found != nullptr ? ultimate_target(found) : nullptr;
-            if (t != nullptr && t->sclass == S_GENERIC && t->gen.dtype != nullptr) t = t->gen.dtype;
-            if (t != nullptr && t != old && t->sclass == S_TYPE) {
-                Symptr old_type = own->type, new_type = find_symptr(t);
-                old->sclass = S_REFERENCE;
-                clear_class_fields(old);
-                old->target = t;
-                old->ref.asked_class = S_TYPE;
-                if (own->type == old_type) own->type = new_type;
-                for (uint32_t i = 0; i < s->hash_size; ++i) {
-                    Symbol *x = s->hash[i];
-                    if (x == nullptr || x == old) continue;
-                    if (x->type == old_type) x->type = new_type;
-                    if (x->cdtype == old_type) x->cdtype = new_type;
-                }
-            }
-        }
-    }
-
-    // 5.
-    for (uint32_t i = s->hash_size; i-- > 0;) {
-        if (i >= s->hash_size) continue;
-        Symbol *x = s->hash[i];
-        if (x == nullptr) continue;
-
-        check_generic_has_specifics(x, &queue);
-        if (x->sclass == S_TYPE) type_never_defined(x, &queue);
-        else if (is_proc(x) && unused_proc(x)) {
-            if (x->result_of == nullptr && !(interface_body && (x->flags & ATTR_DUMMY)))
-                check_unused_proc(x, &queue);
-        } else if (x->sclass == S_VARIABLE) {
-            if (!interface_body && !in_notpresent_module) check_varsym(x, &queue);
-        } else if (x->sclass == S_NAME) {
-            check_namesym(x, &queue);
-        }
-
-        switch (x->sclass) {
-        case S_IMPREF: resolve_impreference(x); continue;
-        case S_REFERENCE:
-        case S_MODPROC: {
-            settle_reference(x, unit ? own : nullptr, &queue);
-            if (x->sclass != S_REFERENCE || x->target == nullptr) continue;
-            Symbol *t = ultimate_target(x);
-            if (unit && entry_of(t, own) && (t->flags & ATTR_INNER_REF) && result_variable(t) == nullptr)
-                pass_inner_ref_to_unit(own, &result_marked);
-            if (ok == PK_SEPARATE && (t->flags & ATTR_DUMMY) && (t->flags & ATTR_INNER_REF))
-                record_iref(t);
-            continue;
-        }
-        case S_HOSTREF: {
-            Symbol *entity = ultimate_link_target(x);
-            Symbol *direct = x->target;
-            bool set_variable = (x->flags & ATTR_VALUE_SET) && entity->sclass == S_VARIABLE;
-            bool referenced_constant = (x->flags & ATTR_REFERENCED) && entity->sclass == S_PARAMETER;
-            bool from_parent = direct != nullptr && s->parent != nullptr &&
-                               direct->scope_id == s->parent->id && direct->sclass != S_HOSTREF;
-            if (set_variable || referenced_constant || from_parent) resolve_as_host(x);
-            continue;
-        }
-        case S_GENERIC:
-            if (check_generic_specific_in_set(x, &queue) == 0 && !generics_checked_later)
-                check_generic(x, &queue);
-            continue;
-        case S_LABEL: check_label_defined(x, &queue); continue;
-        case S_COMMON:
-            if (s->save_all != 0) x->common.common_flags |= COMMON_SAVE;
-            continue;
-        default: break;
-        }
-        if (x->sclass < S_NAME) continue;
-
-        // A name with statement-function definitions is settled by the
-        // scan of its host; looked up as an intrinsic here, it would be
-        // taken for an external procedure and its definitions lost.
-        if ((is_proc_kind(x, PK_UNKNOWN) && !has_stmt_fn_definitions(x) &&
-             ((x->flags & ATTR_EXPLICIT_TYPE) || ok == PK_INTERFACE)) ||
-            (is_proc_kind(x, PK_INTRINSIC) && x->proc.intrinsic_index == 0))
-            lookup_intrinsic(x, &queue);
-        if (x->type == 0) {
-            bool typed;
-            if (is_proc(x)) typed = typable_procedure(x, true);
-            else if (x->sclass == S_NAME)
-                typed = (x->flags == 0 && (x->eeflags & EEATTR_DECL_REFERENCED) == 0) ||
-                        (x->flags & ~(ATTR_ACTUAL_ARG | ATTR_PTR_INIT_TARGET)) != 0;
-            else typed = true;
-            if (typed) implicit_type(x, &queue);
-        }
-        if (x->sclass == S_VARIABLE && x->ai == nullptr && x->storage_class == 0) set_var_storage(x);
-        record_inner_ref(x, unit ? own : nullptr, &result_marked);
-        consistency_check(x, &queue);
-        check_procedure_common_clash(x, &queue);
-    }
-
-    // 6.
+    if (e.own != nullptr && result_variable(e.own) == nullptr) record_iref(e.own);
+    if (saves_all(e.own) && !(e.unit && is_pure(e.own))) s->save_all = 2;
+    if (s->use_list != nullptr && !wuei_option) check_use_list(s, &e.queue);
+    if (e.ok == PK_INTERFACE) take_host_result_type(s, e.own);
+    settle_table(e);
     namelist_inner_refs(s);
-
-    // 7.
-    if (unit && own->type == 0 && (own->eeflags & EEATTR_RETURNS_PROC_PTR) == 0) {
-        switch (own->pkind) {
-        case PK_DUMMY:
-        case PK_INTERNAL:
-        case PK_MODULE:
-        case PK_INTERFACE:
-        case PK_SEPARATE:
-        case PK_SEPARATE_INTERFACE: implicit_type(own, &queue); break;
-        default: break;
-        }
-    }
-    if (own != nullptr && result_variable(own) == nullptr) consistency_check(own, &queue);
-    if (unit) record_unit_result(own, result_marked);
-    process_symbol_messages(&queue);
+    if (e.unit) type_subprogram_symbol(e);
+    if (e.own != nullptr && result_variable(e.own) == nullptr) consistency_check(e.own, &e.queue);
+    if (e.unit) record_unit_result(e.own, e.result_marked);
+    process_symbol_messages(&e.queue);
 }
 
 void set_maybe_stmt_fn(Symptr sp, Inode definition)
@@ -872,8 +905,8 @@ void set_maybe_stmt_fn(Symptr sp, Inode definition)
         // line in its low 20 bits.
         uint32_t place = get_place();
         Place_cell *cell = static_cast<Place_cell *>(malloc90(sizeof(Place_cell)));
-        cell->file = place >> 20;
-        cell->line = place & 0xFFFFFu;
+        cell->file = place_file(place);
+        cell->line = place_line(place);
         cell->next = nullptr;
         cell->node = 0;
         Place_cell **at = &s->proc.stmtfn_defn;

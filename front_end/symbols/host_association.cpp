@@ -210,15 +210,15 @@ void resolve_as_host(Symbol *l)
 
     // 7. The collected type and attributes.
     bool nothing = a == 0 || (a == ATTR_INVOKED && is_type);
-    if (!(nothing && l->type == 0 && (a2 & 0x800) == 0)) {
+    if (!(nothing && l->type == 0 && (a2 & EEATTR_DECL_BIT_11) == 0)) {
         if (l->type != 0)
             yydtype(find_symptr(e), Type_spec{l->type, len_value(l->len), kind_value(l->kind)});
         flag_each(e, a);
-        if ((a2 & 0x800) && e->sclass != S_ENTRY && e->sclass != S_PROCEDURE)
-            flag(find_symptr(e), 0x10000);
+        if ((a2 & EEATTR_DECL_BIT_11) && e->sclass != S_ENTRY && e->sclass != S_PROCEDURE)
+            flag(find_symptr(e), ATTR_DECL_BIT_16);
     }
     // 8.
-    if ((a2 & 0x8000) && e->sclass == S_PROCEDURE) e->eeflags |= 0x8000;
+    if ((a2 & EEATTR_BINDING_NAME) && e->sclass == S_PROCEDURE) e->eeflags |= EEATTR_BINDING_NAME;
 }
 
 void resolve_as_local(Symbol *l, int sclass)
@@ -273,7 +273,7 @@ void resolve_impreference(Symbol *r)
     r->ref.asked_class = wanted;
     r->target = t;
 
-    flag_each(t, bits & 0x301b01c8u);
+    flag_each(t, bits & ATTR_PASSED_TO_HOST_ENTITY);
     Symbol *u = ultimate_target(t);
     if (u->sclass == S_TYPE && tflags != 0) u->dt.type_flags |= tflags;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "arith/char_convert.h"
 #include "core/type_codes.h"
 #include "core/alloc.h"
 #include "diagnostics/diagnostics.h"
@@ -76,16 +77,12 @@ bool mapping_counts(const Implicit_letter *m)
 }
 
 // A character length, its expression replaced by the expression's value
-// when that is a constant scalar INTEGER that is not a procedure, pointer
-// or allocatable reference.
+// when that is a constant length (constant_character_length).
 int32_t constant_length(int32_t len)
 {
-    if (!len_is_expression(len)) return len;
-    const Tree_node *n = tree_node(expression_of(len));
-    if ((n->flags & NODE_FLAG_CONSTANT) != 0 && (n->flags & (NODE_FLAG_PROCEDURE | NODE_FLAG_POINTER)) == 0 && n->rank == 0 &&
-        n->type == DT_INTEGER)
-        return int32_t(get_iscalar(expression_of(len)));
-    return len;
+    int32_t v;
+    constant_character_length(len, &v);
+    return v;
 }
 
 } // namespace

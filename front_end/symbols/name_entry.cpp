@@ -171,7 +171,7 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
     }
     if (n == S_PROCEDURE) {
         if (c == S_VARIABLE && f->storage_class == 4 && f->type == 0 && !use &&
-            (f->flags & 0x188) == 0) {
+            (f->flags & ATTR_USED_AS_VALUE) == 0) {
             clear_class_fields(f);
             f->sclass = S_PROCEDURE;
             return f;
@@ -296,449 +296,572 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
 
 bool in_interface_body(const Scope *cur);
 
-} // namespace
+// What the search for a name found, and how it was reached.
+struct Addsym_search {
+    Symbol *f = nullptr;        // the symbol found so far
+    Symbol *x = nullptr;        // the USE-list match of a renamed entity
+    int levels = 0;             // scopes passed on the way out
+    bool via_use = false;       // reached through a USE
+    bool in_host = false;       // an entity of a host
+    bool sep_arg = false;       // a dummy of the separate module procedure
+    bool from_uselist = false;  // found on a USE list rather than in a table
+    Scope *s = nullptr;         // the scope whose table or list gave it
+};
 
-Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
+// Labels live in the scope that numbers them.
+Symptr add_label(Stringptr name, Scope *cur)
 {
-    Scope *cur = current_scope;
+    Scope *ls = label_scope(cur);
+    Symbol *f = find_in_scope(name, S_LABEL, ls, 0, 0);
+    if (f == nullptr) f = new_sym(name, S_LABEL, ls);
+    return find_symptr(f);
+}
 
-    // Labels.
-    if (n == S_LABEL) {
-        Scope *ls = label_scope(cur);
-        Symbol *f = find_in_scope(name, S_LABEL, ls, 0, 0);
-        if (f == nullptr) f = new_sym(name, S_LABEL, ls);
-        return find_symptr(f);
+// Construct names are sought out through the enclosing constructs.
+Symptr add_construct_name(Stringptr name, int use, Scope *cur)
+{
+    Scope *s = cur;
+    Symbol *f = nullptr;
+    for (;;) {
+        f = find_in_scope(name, S_CONSTRUCT, s, 0, 0);
+        if (f != nullptr || s->parent == nullptr ||
+            (s->kind != SCOPE_ENTRY && !construct_or_block(s)))
+            break;
+        s = s->parent;
     }
-    // Construct names.
-    if (n == S_CONSTRUCT) {
-        Scope *s = cur;
-        Symbol *f = nullptr;
-        for (;;) {
-            f = find_in_scope(name, S_CONSTRUCT, s, 0, 0);
-            if (f != nullptr || s->parent == nullptr ||
-                (s->kind != SCOPE_ENTRY && !construct_or_block(s)))
-                break;
-            s = s->parent;
-        }
-        if (f == nullptr) return find_symptr(new_sym(name, S_CONSTRUCT, s));
-        if (f->sclass != S_CONSTRUCT) display_error_message(MC_ERROR, use ? 1036 : 1033, name);
-        return find_symptr(f);
-    }
+    if (f == nullptr) return find_symptr(new_sym(name, S_CONSTRUCT, s));
+    if (f->sclass != S_CONSTRUCT) display_error_message(MC_ERROR, use ? 1036 : 1033, name);
+    return find_symptr(f);
+}
 
-    // Search.
-    Symbol *f = nullptr, *x = nullptr;
-    int levels = 0;
-    bool via_use = false, in_host = false, sep_arg = false, from_uselist = false;
+// Seeks the name in the current scope and, for a use or from an entry or
+// construct scope, outward through the hosts: in each scope's table, then
+// on its USE list.
+void search_outward(Stringptr name, int n, int use, Scope *cur, Addsym_search &r)
+{
     Scope *s = cur;
     while (s != nullptr) {
         int strict = (s == cur || cur->kind == SCOPE_ENTRY ||
                       (cur->kind == SCOPE_DERIVED_TYPE && s == cur->parent))
                          ? 0
                          : 1;
-        f = find_in_scope(name, n, s, strict, 0);
-        if (f == nullptr) {
-            lookup_uselist(name, n, s->use_list, &f, &x);
-            if (f != nullptr) via_use = from_uselist = true;
+        r.f = find_in_scope(name, n, s, strict, 0);
+        if (r.f == nullptr) {
+            lookup_uselist(name, n, s->use_list, &r.f, &r.x);
+            if (r.f != nullptr) r.via_use = r.from_uselist = true;
         }
-        if (f != nullptr) break;
+        if (r.f != nullptr) break;
         if (n == S_ASSOCIATE) break;
         bool outward = use || cur->kind == SCOPE_ENTRY || s->kind == SCOPE_CONSTRUCT;
         if (!outward || s->parent == nullptr || s->parent == global_scope) break;
         s = s->parent;
-        ++levels;
+        ++r.levels;
     }
+    r.s = s;
+}
 
-    if (f != nullptr && from_uselist && !(levels > 0 && cur->kind == SCOPE_PROGRAM_UNIT)) {
-        // A USE entity is made visible at once.
-        Scope *t = cur;
-        int lv = 0;
-        while (lv < levels && t->kind == SCOPE_CONSTRUCT) {
-            t = t->parent;
-            ++lv;
-        }
-        // A reference records the class asked for, as a link its pending
-        // class.
-        if (lv == levels) {
-            add_new_reference(name, t, f)->ref.asked_class = uint32_t(n);
-            if (x != nullptr) Panic("bad but not host nesting");
-        } else if (cur->kind == SCOPE_DERIVED_TYPE && levels == 1) {
-            add_new_reference(name, cur, f)->ref.asked_class = uint32_t(n);
-        } else {
-            Symbol *link = new_sym(name, S_HOSTREF, cur);
-            link->target = create_hostref_chain_to(name, f, levels - 1, cur->parent);
-            link->hostref.use_match = x;
-            if (x != nullptr) link->hostref.link_name = name;
-            link->hostref.pending_class = uint32_t(n);
-            f = link;
-        }
-        if (strange_scoping_kluge) return find_symptr(f);
-        levels = 0;
-    } else if (f != nullptr) {
-        // Classify what the scope's own table gave.
-        Scope *own_of = s->kind == SCOPE_CONSTRUCT ? non_construct(s) : s;
-        bool belongs = f->scope_id == s->id || own_of->own_symbol == f ||
-                       (f->sclass == S_ENTRY && s->parent != nullptr &&
-                        f->scope_id == s->parent->id);
-        if (s->kind == SCOPE_PROGRAM_UNIT && s->own_symbol != nullptr &&
-            s->own_symbol->pkind == PK_SEPARATE && is_dummy_of(f, s->own_symbol)) {
-            in_host = sep_arg = true;
-        } else if (belongs) {
-            if (levels > 0) in_host = true;
-        } else if (s->parent != nullptr &&
-                   (f->scope_id == s->parent->id || s->parent->own_symbol == f)) {
-            in_host = true;
-        } else {
-            via_use = true;
-        }
+// A USE entity is made visible at once: a reference in the scope that asked
+// (recording the class asked for), or a host-reference link.  True when the
+// entity is the answer as it stands.
+bool make_use_entity_visible(Stringptr name, int n, Scope *cur, Addsym_search &r)
+{
+    Scope *t = cur;
+    int lv = 0;
+    while (lv < r.levels && t->kind == SCOPE_CONSTRUCT) {
+        t = t->parent;
+        ++lv;
     }
-
-    // Declaring a generic over a USE entity.
-    if (f != nullptr && n == S_GENERIC && !use && via_use) {
-        Symbol *e = ultimate_link_target(f);
-        if (e->sclass == S_TYPE || e->sclass == S_GENERIC || is_module_procedure(e) ||
-            (e->sclass == S_PROCEDURE && e->pkind == PK_INTRINSIC && e->len != 0)) {
-            Symbol *r = nullptr;
-            for (uint32_t i = 0; i < cur->hash_size && r == nullptr; ++i) {
-                Symbol *h = cur->hash[i];
-                if (h != nullptr && h->sclass == S_REFERENCE && h->name == name &&
-                    ultimate_target(h) == e)
-                    r = h;
-            }
-            if (r != nullptr) {
-                uint8_t access = r->access;
-                symbol_set_type(r, S_GENERIC);
-                r->gen.gen_access = access;
-                if (e->sclass == S_TYPE) {
-                    r->gen.dtype = e;
-                    r->gen.dtype_symptr = find_symptr(e);
-                    r->flags = find_symptr(e);
-                } else if (e->sclass == S_GENERIC) {
-                    r->gen.specific = e->gen.specific;
-                    r->gen.dtype = e->gen.dtype;
-                    r->gen.dtype_symptr = e->gen.dtype_symptr;
-                    r->flags = e->flags;
-                }
-                return find_symptr(r);
-            }
-            f = nullptr;
-            via_use = false;
-        }
-    }
-
-    // A host-reference link already in the current scope.
-    if (f != nullptr && f->sclass == S_HOSTREF && f->scope_id == cur->id && !from_uselist) {
-        uint32_t &pc = f->hostref.pending_class;
-        Symbol *end = ultimate_link_target(f);
-        bool type_like = end->sclass == S_TYPE || end->sclass == S_GENERIC ||
-                         end->sclass == S_NAME || end->sclass == S_ENTRY ||
-                         end->sclass == S_PROCEDURE || end->sclass == S_MODPROC ||
-                         end->sclass == S_HOSTREF || end->sclass == S_REFERENCE ||
-                         (end->sclass == S_VARIABLE && end->ai != nullptr);
-        if (n == S_TYPE && use) {
-            if (pc == 0) {
-                pc = S_TYPE;
-            } else if (pc == S_PROCEDURE && f->flags == ATTR_INVOKED) {
-                Symbol *t = f->target;
-                clear_entity_and_class_fields(f);
-                f->sclass = S_REFERENCE;
-                f->target = t;
-                f = t;
-            } else if (pc != S_TYPE) {
-                // A link already pending as a type is only the same type
-                // used again: nothing inconsistent.
-                display_error_message(MC_ERROR, 1026, name);
-            }
-        } else if ((n == S_TYPE && !use) || (n == S_PROCEDURE && use && type_like)) {
-            if (pc == 0 || pc == S_NAME) pc = uint32_t(n);
-        } else if (n == S_PROCEDURE) {
-            uint32_t bits = f->flags;
-            f->sclass = S_NAME;
-            clear_entity_and_class_fields(f);
-            symbol_set_type(f, S_PROCEDURE);
-            for (int b = 0; b < 32; ++b)
-                if (bits & (uint32_t(1) << b)) flag(find_symptr(f), uint32_t(1) << b);
-        } else if (!use && pc == S_NAME) {
-            resolve_as_local(f, n);
-        } else if ((n == S_NAMELIST || n == S_VARIABLE) &&
-                   (pc == 0 || pc == S_NAME ||
-                    (n == S_VARIABLE && pc == S_PROCEDURE && end->ai != nullptr))) {
-            // A name used like a call whose host entity is an array was an
-            // array element reference all along.
-            pc = uint32_t(n);
-            resolve_as_host(f);
-            f = ultimate_link_target(f);
-        } else if (pc == 0 || (pc == S_NAME && n >= S_VARIABLE)) {
-            pc = uint32_t(n);
-        } else if (pc != uint32_t(n) && !(n == S_NAME && (pc == S_TYPE || pc > 12))) {
-            if (ultimate_link_target(f)->sclass != n)
-                display_error_message(MC_ERROR, 1027, name);
-        }
-        in_host = false;
-        via_use = false;
-    } else if (f != nullptr && levels > 0) {
-        // Whatever a host offers is linked alike: its own entities, what its
-        // USE lists give, and what it reaches through a reference of its
-        // own (a USE entity it has used already).
-        Scope *h = cur->parent;
-        while (h != nullptr && h->parent != nullptr &&
-               (h->kind == SCOPE_DERIVED_TYPE || construct_or_block(h)))
-            h = h->parent;
-        // The innermost scope that holds a link of its own (the current one,
-        // unless it is a derived-type definition, construct or BLOCK): a type
-        // name used there with the pending flag gets an implicit host
-        // reference, since a type of that name may still be defined there.
-        Scope *link_scope = cur;
-        while (link_scope->parent != nullptr &&
-               (link_scope->kind == SCOPE_DERIVED_TYPE || construct_or_block(link_scope)))
-            link_scope = link_scope->parent;
-        bool direct = false;
-        if (construct_or_block(cur) || cur->kind == SCOPE_DERIVED_TYPE) {
-            direct = true;
-            // A USE entity's own scope is no host of this one: what counts
-            // is the scope whose table gave it.
-            Scope *fs = via_use ? s : scope_of(f);
-            for (Scope *t = cur->parent; t != nullptr && t != fs; t = t->parent)
-                if (!construct_or_block(t)) direct = false;
-        }
-        // A dummy argument of an internal procedure of a separate module
-        // procedure is seen directly.
-        bool sep_internal_dummy = h != nullptr && h->own_symbol != nullptr &&
-                                  h->own_symbol->pkind == PK_INTERNAL && h->parent != nullptr &&
-                                  h->parent->own_symbol != nullptr &&
-                                  h->parent->own_symbol->pkind == PK_SEPARATE &&
-                                  is_dummy_of(f, h->own_symbol);
-        if (n != S_TYPE && n != S_VARIABLE && std::isalpha(static_cast<unsigned char>(
-                                                  strptr_to_charp(name)[0])) &&
-            !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == PK_MODULE) && !direct &&
-            !sep_internal_dummy) {
-            // Only a type name needs the provisional link in the using scope
-            // itself; any other name gets an ordinary link there.
-            Symbol *link = host_associate(name, S_HOSTREF, cur, f, levels, pending, h);
-            if (link != nullptr && link->sclass == S_HOSTREF) {
-                link->hostref.pending_class = uint32_t(n);
-                link->hostref.use_match = x;
-                if (x != nullptr) link->hostref.link_name = name;
-            }
-            if (link != nullptr) f = link;
-        } else {
-            if (inner_reference(f, n, cur)) flag(find_symptr(f), ATTR_INNER_REF);
-            if (!(levels == 1 && (cur->kind == SCOPE_DERIVED_TYPE || cur->kind == SCOPE_CONSTRUCT))) {
-                Symbol *r = host_associate(name, S_REFERENCE, cur, f, levels, pending, link_scope);
-                if (r != nullptr && r->sclass == S_IMPREF) f = r;
-            }
-        }
-        in_host = true;
-    }
-
-    // ENTRY names in a contained subprogram are entered in the parent too.
-    Symbol *parent_entry = nullptr;
-    if (n == S_ENTRY) {
-        Scope *sub = cur->kind == SCOPE_ENTRY ? cur->parent : cur;
-        Scope *par = sub->parent;
-        // An ENTRY may not take the name of a function result.
-        if (Symbol *own = sub->own_symbol; own != nullptr) {
-            Symbol *res = result_variable(own);
-            if (res != nullptr && res->name == name)
-                display_error_message(MC_ERROR, 1785, name, sub);
-            else if (f != nullptr && f->sclass >= S_NAME && f->result_of != nullptr &&
-                     f->result_of->sclass == S_ENTRY && f->result_of->entry.procedure == own)
-                display_error_message(MC_ERROR, 1786, name, f->result_of);
-        }
-        if (par != nullptr && par != global_scope) {
-            Symbol *p = find_in_scope(name, S_ENTRY, par, 0, 0);
-            if (p != nullptr && p->sclass == S_GENERIC && p->gen.specific != nullptr &&
-                p->gen.specific->sclass == S_MODPROC && p->gen.specific->target == nullptr)
-                p = p->gen.specific;
-            if (p == nullptr) {
-                p = new_sym(name, S_ENTRY, par);
-            } else if ((p->sclass == S_MODPROC && p->target == nullptr) ||
-                       (p->sclass == S_PROCEDURE && p->pkind == PK_PENDING) ||
-                       ((p->sclass == S_NAME || (p->sclass == S_PROCEDURE && p->pkind == PK_UNKNOWN)) &&
-                        p->ai == nullptr && (p->type == 0 || is_subroutine_type(p->type)) &&
-                        (p->flags & (ATTR_SAVE | ATTR_TARGET | ATTR_ALLOCATABLE | ATTR_POINTER |
-                                     ATTR_OPTIONAL)) == 0 &&
-                        p->access != ACCESS_NONE) ||
-                       (par->kind == SCOPE_PROGRAM_UNIT &&
-                        ((p->sclass == S_PROCEDURE && p->pkind == PK_UNKNOWN) ||
-                         (p->sclass == S_NAME && p->flags == ATTR_ACTUAL_ARG)))) {
-                become_entry(p);
-            } else {
-                Symbol *owner = par->own_symbol;
-                display_error_message(MC_ERROR, par->kind == SCOPE_MODULE ? 1029 : 1030, name,
-                                      owner != nullptr ? owner->name : name);
-                Symbol *second = nullptr;
-                create_new_symbol(nullptr, &second, name, S_ENTRY, nullptr);
-                second->scope_id = par->id;
-                store_symbol(second, par);
-                attach_entry(second, cur);
-                return find_symptr(second);
-            }
-            attach_entry(p, cur);
-            parent_entry = p;
-        }
-    }
-
-    if (f == nullptr) {
-        // Nothing found: create the symbol.
-        if (use && cur->kind == SCOPE_DERIVED_TYPE && n != S_PROCEDURE && n != S_NAME &&
-            n != S_VARIABLE && n != S_TYPE) {
-            display_error_message(MC_ERROR, 1035, name);
-        }
-        if (parent_entry != nullptr) {
-            add_new_reference(name, cur, parent_entry);
-            f = parent_entry;
-        } else {
-            Scope *where = cur;
-            if ((cur->kind == SCOPE_CONSTRUCT && n != S_ASSOCIATE) ||
-                (cur->kind == SCOPE_BLOCK && use))
-                where = non_construct(cur);
-            else if (cur->kind == SCOPE_ENTRY && cur->parent != nullptr)
-                where = cur->parent;
-            else if (cur->kind == SCOPE_DERIVED_TYPE && n != S_COMPONENT && n != S_PROCEDURE &&
-                     n != S_TBP && n != S_GENERIC && n != S_PROC_COMPONENT && n != S_TYPE_PARAM)
-                where = non_construct(cur->parent);
-            // A declaration would not find the new host entity again (it is
-            // sought in the current scope only) and would make it once more,
-            // without end: it is the declaration's result itself.
-            if (where != cur && cur->kind == SCOPE_DERIVED_TYPE && use) {
-                new_sym(name, n, where);
-                Symptr again = addsym(name, n, use, typing, pending);
-                Symbol *r = symptr_to_symbolptr(again);
-                if (r->sclass == S_HOSTREF) {
-                    resolve_as_host(r);
-                    r = ultimate_link_target(r);
-                }
-                return find_symptr(r);
-            }
-            if (where == cur && n == S_TYPE_PARAM && typing) {
-                Symbol *own = cur->own_symbol;
-                display_error_message(MC_ERROR, 1835, name, own);
-            }
-            f = new_sym(name, n, where);
-            if (n == S_ENTRY) attach_entry(f, cur);
-            if (n == S_GENERIC && cur->kind == SCOPE_DERIVED_TYPE && cur->own_symbol != nullptr) {
-                Symbol_cell *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-                *c = Symbol_cell{f, cur->own_symbol->dt.generic_bindings};
-                cur->own_symbol->dt.generic_bindings = c;
-            }
-        }
+    // A reference records the class asked for, as a link its pending
+    // class.
+    if (lv == r.levels) {
+        add_new_reference(name, t, r.f)->ref.asked_class = uint32_t(n);
+        if (r.x != nullptr) Panic("bad but not host nesting");
+    } else if (cur->kind == SCOPE_DERIVED_TYPE && r.levels == 1) {
+        add_new_reference(name, cur, r.f)->ref.asked_class = uint32_t(n);
     } else {
-        bool reported = false;  // a redeclaration message: straight on to reconciling
-        bool skip = false;      // nothing left to reconcile
-        if (via_use && !use) {
-            if (f->name != name)
-                display_error_message(MC_ERROR, 1798, name, f, scope_of(f));
-            else
-                display_error_message(MC_ERROR, 1031, find_symptr(f), scope_of(f));
-            reported = true;
-        } else if (in_host && !use && cur->kind != SCOPE_ENTRY) {
-            if (sep_arg) display_error_message(MC_ERROR, 1924, f);
-            else display_error_message(MC_ERROR, 1032, find_symptr(f));
-            reported = true;
-        }
-        if (!reported && n == S_TYPE && !use) {
-            if (f->sclass == S_NAME && f->scope_id == cur->id &&
-                (f->type != 0 || f->ai != nullptr || f->flags != 0)) {
-                display_error_message(MC_ERROR, 1033, name);
-                n = S_NAME;
-                skip = true;  // straight on to the typing
-            } else if (f->sclass == S_TYPE && f->dt.own_scope != nullptr) {
-                display_error_message(MC_ERROR, 1034, name);
-            } else if (f->sclass == S_GENERIC && f->gen.dtype != nullptr &&
-                       f->gen.dtype->dt.own_scope != nullptr) {
-                display_error_message(MC_ERROR, 1034, name);
-                f = f->gen.dtype;
-            }
-        }
-        if (!reported && !skip && n == S_TYPE && f->sclass == S_GENERIC && f->gen.dtype == nullptr) {
-            // A type of the same name as a generic.
-            Symbol *g = f;
-            Symbol *t = new_sym(name, S_TYPE, cur);
-            g->gen.dtype = t;
-            g->gen.dtype_symptr = find_symptr(t);
-            g->flags = find_symptr(t);
-            t->dt.type_access = g->gen.gen_access;
-            display_error_message(g->gen.specific == nullptr ? MC_EXTENSION_F2003 : MC_ERROR,
-                                  g->gen.specific == nullptr ? 1787 : 1789, name, name);
-            f = t;
-        } else if (!reported && !skip && n == S_TYPE && use && !pending && f->sclass == S_IMPREF) {
-            Symptr out = 0;
-            f = resolve_impreference_as_reference(f, &out);
-            skip = true;
-        } else if (!reported && !skip && n == S_TYPE && !use && f->sclass == S_IMPREF) {
-            // A type declared here over a host type this scope has only
-            // named so far: whatever named the host type now names this one.
-            Symptr old_type = f->target != nullptr ? find_symptr(f->target) : 0;
-            Symptr new_type = find_symptr(f);
-            if (old_type != 0) {
-                change_implicit(old_type, new_type);
-                if (cur->own_symbol != nullptr && cur->own_symbol->type == old_type)
-                    cur->own_symbol->type = new_type;
-                for (Symbol *t = cur->first_type; t != nullptr; t = t->dt.next_type)
-                    for (Symbol *c = t->dt.first_component; c != nullptr;
-                         c = c->comp.next_component)
-                        if (c->type == old_type) c->type = new_type;
-            }
-            symbol_set_type(f, S_TYPE);
-        }
-        if (!reported && !skip && n == S_ENTRY && f != parent_entry &&
-            (f->sclass == S_NAME || (f->sclass == S_PROCEDURE && f->pkind == PK_UNKNOWN) ||
-             (f->sclass == S_VARIABLE && !(f->flags & ATTR_EQUIVALENCE)))) {
-            if (parent_entry != nullptr) {
-                // The parent's ENTRY takes over what the name has gathered here.
-                Symbol *p = parent_entry;
-                p->type = f->type;
-                p->kind = f->kind;
-                p->len = f->len;
-                p->ai = f->ai;
-                p->access = f->access;
-                p->flags |= f->flags;
-                p->eeflags |= f->eeflags;
-                clear_entity_and_class_fields(f);
-                f->sclass = S_REFERENCE;
-                f->target = p;
-                f = p;
-            } else {
-                Scope *owner = non_construct(cur->kind == SCOPE_ENTRY ? cur->parent : cur);
-                Symbol *own = owner->own_symbol;
-                if (own != nullptr && is_subroutine_type(own->type)) {
-                    if (f->sclass == S_VARIABLE)
-                        display_error_message(MC_ERROR, 1882, name, owner);
-                    else if (f->ai != nullptr)
-                        display_error_message(MC_ERROR, 1883, name, owner);
-                    const char *attribute = nullptr;
-                    if (f->flags & ATTR_ALLOCATABLE) attribute = "ALLOCATABLE";
-                    else if (f->eeflags & EEATTR_ASYNCHRONOUS) attribute = "ASYNCHRONOUS";
-                    else if (f->intent == 1) attribute = "INTENT(IN)";
-                    else if (f->intent == 3) attribute = "INTENT(INOUT)";
-                    else if (f->intent == 2) attribute = "INTENT(OUT)";
-                    else if (f->flags & ATTR_POINTER) attribute = "POINTER";
-                    else if (f->flags & ATTR_SAVE) attribute = "SAVE";
-                    else if (f->eflags & EATTR_VALUE) attribute = "VALUE";
-                    else if (f->eeflags & EEATTR_VOLATILE) attribute = "VOLATILE";
-                    if (attribute != nullptr)
-                        display_error_message(MC_ERROR, 1884, name, owner, attribute);
-                }
-                become_entry(f);
-                attach_entry(f, cur);
-            }
-        }
-        if (!skip) f = reconcile(f, name, n, use, pending, in_host, cur);
+        Symbol *link = new_sym(name, S_HOSTREF, cur);
+        link->target = create_hostref_chain_to(name, r.f, r.levels - 1, cur->parent);
+        link->hostref.use_match = r.x;
+        if (r.x != nullptr) link->hostref.link_name = name;
+        link->hostref.pending_class = uint32_t(n);
+        r.f = link;
     }
+    if (strange_scoping_kluge) return true;
+    r.levels = 0;
+    return false;
+}
 
-    // Implicit typing.
+// Classifies what a scope's own table gave: a dummy of a separate module
+// procedure, an entity of the scope or of a host, or one a USE brought in.
+void classify_table_find(Addsym_search &r)
+{
+    Scope *s = r.s;
+    Symbol *f = r.f;
+    Scope *own_of = s->kind == SCOPE_CONSTRUCT ? non_construct(s) : s;
+    bool belongs = f->scope_id == s->id || own_of->own_symbol == f ||
+                   (f->sclass == S_ENTRY && s->parent != nullptr &&
+                    f->scope_id == s->parent->id);
+    if (s->kind == SCOPE_PROGRAM_UNIT && s->own_symbol != nullptr &&
+        s->own_symbol->pkind == PK_SEPARATE && is_dummy_of(f, s->own_symbol)) {
+        r.in_host = r.sep_arg = true;
+    } else if (belongs) {
+        if (r.levels > 0) r.in_host = true;
+    } else if (s->parent != nullptr &&
+               (f->scope_id == s->parent->id || s->parent->own_symbol == f)) {
+        r.in_host = true;
+    } else {
+        r.via_use = true;
+    }
+}
+
+// Declaring a generic over a USE entity (a type, a generic, a module or
+// intrinsic procedure): the scope's reference to it becomes the generic,
+// which is returned; failing that, the search starts afresh.
+Symbol *generic_over_use_entity(Stringptr name, Scope *cur, Addsym_search &r)
+{
+    Symbol *e = ultimate_link_target(r.f);
+    if (!(e->sclass == S_TYPE || e->sclass == S_GENERIC || is_module_procedure(e) ||
+          (e->sclass == S_PROCEDURE && e->pkind == PK_INTRINSIC && e->len != 0)))
+        return nullptr;
+    Symbol *ref = nullptr;
+    for (uint32_t i = 0; i < cur->hash_size && ref == nullptr; ++i) {
+        Symbol *h = cur->hash[i];
+        if (h != nullptr && h->sclass == S_REFERENCE && h->name == name &&
+            ultimate_target(h) == e)
+            ref = h;
+    }
+    if (ref != nullptr) {
+        uint8_t access = ref->access;
+        symbol_set_type(ref, S_GENERIC);
+        ref->gen.gen_access = access;
+        if (e->sclass == S_TYPE) {
+            ref->gen.dtype = e;
+            ref->gen.dtype_symptr = find_symptr(e);
+            ref->flags = find_symptr(e);
+        } else if (e->sclass == S_GENERIC) {
+            ref->gen.specific = e->gen.specific;
+            ref->gen.dtype = e->gen.dtype;
+            ref->gen.dtype_symptr = e->gen.dtype_symptr;
+            ref->flags = e->flags;
+        }
+        return ref;
+    }
+    r.f = nullptr;
+    r.via_use = false;
+    return nullptr;
+}
+
+// A host-reference link already in the current scope: what this use or
+// declaration says about it settles or changes its pending class.
+void update_current_link(Stringptr name, int n, int use, Addsym_search &r)
+{
+    Symbol *f = r.f;
+    uint32_t &pc = f->hostref.pending_class;
+    Symbol *end = ultimate_link_target(f);
+    bool type_like = end->sclass == S_TYPE || end->sclass == S_GENERIC ||
+                     end->sclass == S_NAME || end->sclass == S_ENTRY ||
+                     end->sclass == S_PROCEDURE || end->sclass == S_MODPROC ||
+                     end->sclass == S_HOSTREF || end->sclass == S_REFERENCE ||
+                     (end->sclass == S_VARIABLE && end->ai != nullptr);
+    if (n == S_TYPE && use) {
+        if (pc == 0) {
+            pc = S_TYPE;
+        } else if (pc == S_PROCEDURE && f->flags == ATTR_INVOKED) {
+            Symbol *t = f->target;
+            clear_entity_and_class_fields(f);
+            f->sclass = S_REFERENCE;
+            f->target = t;
+            f = t;
+        } else if (pc != S_TYPE) {
+            // A link already pending as a type is only the same type
+            // used again: nothing inconsistent.
+            display_error_message(MC_ERROR, 1026, name);
+        }
+    } else if ((n == S_TYPE && !use) || (n == S_PROCEDURE && use && type_like)) {
+        if (pc == 0 || pc == S_NAME) pc = uint32_t(n);
+    } else if (n == S_PROCEDURE) {
+        uint32_t bits = f->flags;
+        f->sclass = S_NAME;
+        clear_entity_and_class_fields(f);
+        symbol_set_type(f, S_PROCEDURE);
+        for (int b = 0; b < 32; ++b)
+            if (bits & (uint32_t(1) << b)) flag(find_symptr(f), uint32_t(1) << b);
+    } else if (!use && pc == S_NAME) {
+        resolve_as_local(f, n);
+    } else if ((n == S_NAMELIST || n == S_VARIABLE) &&
+               (pc == 0 || pc == S_NAME ||
+                (n == S_VARIABLE && pc == S_PROCEDURE && end->ai != nullptr))) {
+        // A name used like a call whose host entity is an array was an
+        // array element reference all along.
+        pc = uint32_t(n);
+        resolve_as_host(f);
+        f = ultimate_link_target(f);
+    } else if (pc == 0 || (pc == S_NAME && n >= S_VARIABLE)) {
+        pc = uint32_t(n);
+    } else if (pc != uint32_t(n) && !(n == S_NAME && (pc == S_TYPE || pc >= S_NAME))) {
+        if (ultimate_link_target(f)->sclass != n)
+            display_error_message(MC_ERROR, 1027, name);
+    }
+    r.f = f;
+    r.in_host = false;
+    r.via_use = false;
+}
+
+// Links an entity a host offers into the using scope.  Whatever a host
+// offers is linked alike: its own entities, what its USE lists give, and
+// what it reaches through a reference of its own (a USE entity it has used
+// already).
+void link_host_entity(Stringptr name, int n, int pending, Scope *cur, Addsym_search &r)
+{
+    Symbol *f = r.f;
+    Scope *h = cur->parent;
+    while (h != nullptr && h->parent != nullptr &&
+           (h->kind == SCOPE_DERIVED_TYPE || construct_or_block(h)))
+        h = h->parent;
+    // The innermost scope that holds a link of its own (the current one,
+    // unless it is a derived-type definition, construct or BLOCK): a type
+    // name used there with the pending flag gets an implicit host
+    // reference, since a type of that name may still be defined there.
+    Scope *link_scope = cur;
+    while (link_scope->parent != nullptr &&
+           (link_scope->kind == SCOPE_DERIVED_TYPE || construct_or_block(link_scope)))
+        link_scope = link_scope->parent;
+    bool direct = false;
+    if (construct_or_block(cur) || cur->kind == SCOPE_DERIVED_TYPE) {
+        direct = true;
+        // A USE entity's own scope is no host of this one: what counts
+        // is the scope whose table gave it.
+        Scope *fs = r.via_use ? r.s : scope_of(f);
+        for (Scope *t = cur->parent; t != nullptr && t != fs; t = t->parent)
+            if (!construct_or_block(t)) direct = false;
+    }
+    // A dummy argument of an internal procedure of a separate module
+    // procedure is seen directly.
+    bool sep_internal_dummy = h != nullptr && h->own_symbol != nullptr &&
+                              h->own_symbol->pkind == PK_INTERNAL && h->parent != nullptr &&
+                              h->parent->own_symbol != nullptr &&
+                              h->parent->own_symbol->pkind == PK_SEPARATE &&
+                              is_dummy_of(f, h->own_symbol);
+    if (n != S_TYPE && n != S_VARIABLE &&
+        std::isalpha(static_cast<unsigned char>(strptr_to_charp(name)[0])) &&
+        !(n == S_MODPROC && f->sclass == S_PROCEDURE && f->pkind == PK_MODULE) && !direct &&
+        !sep_internal_dummy) {
+        // Only a type name needs the provisional link in the using scope
+        // itself; any other name gets an ordinary link there.
+        Symbol *link = host_associate(name, S_HOSTREF, cur, f, r.levels, pending, h);
+        if (link != nullptr && link->sclass == S_HOSTREF) {
+            link->hostref.pending_class = uint32_t(n);
+            link->hostref.use_match = r.x;
+            if (r.x != nullptr) link->hostref.link_name = name;
+        }
+        if (link != nullptr) f = link;
+    } else {
+        if (inner_reference(f, n, cur)) flag(find_symptr(f), ATTR_INNER_REF);
+        if (!(r.levels == 1 && (cur->kind == SCOPE_DERIVED_TYPE || cur->kind == SCOPE_CONSTRUCT))) {
+            Symbol *ref = host_associate(name, S_REFERENCE, cur, f, r.levels, pending, link_scope);
+            if (ref != nullptr && ref->sclass == S_IMPREF) f = ref;
+        }
+    }
+    r.f = f;
+    r.in_host = true;
+}
+
+// ENTRY names in a contained subprogram are entered in the parent too.
+// Returns the parent's ENTRY (null when the parent takes none); a second
+// ENTRY made after a clash in the parent is the answer, in *answer.
+Symbol *enter_entry_in_parent(Stringptr name, Scope *cur, Symbol *f, Symptr *answer)
+{
+    Scope *sub = cur->kind == SCOPE_ENTRY ? cur->parent : cur;
+    Scope *par = sub->parent;
+    // An ENTRY may not take the name of a function result.
+    if (Symbol *own = sub->own_symbol; own != nullptr) {
+        Symbol *res = result_variable(own);
+        if (res != nullptr && res->name == name)
+            display_error_message(MC_ERROR, 1785, name, sub);
+        else if (f != nullptr && f->sclass >= S_NAME && f->result_of != nullptr &&
+                 f->result_of->sclass == S_ENTRY && f->result_of->entry.procedure == own)
+            display_error_message(MC_ERROR, 1786, name, f->result_of);
+    }
+    if (par == nullptr || par == global_scope) return nullptr;
+    Symbol *p = find_in_scope(name, S_ENTRY, par, 0, 0);
+    if (p != nullptr && p->sclass == S_GENERIC && p->gen.specific != nullptr &&
+        p->gen.specific->sclass == S_MODPROC && p->gen.specific->target == nullptr)
+        p = p->gen.specific;
+    if (p == nullptr) {
+        p = new_sym(name, S_ENTRY, par);
+    } else if ((p->sclass == S_MODPROC && p->target == nullptr) ||
+               (p->sclass == S_PROCEDURE && p->pkind == PK_PENDING) ||
+               ((p->sclass == S_NAME || (p->sclass == S_PROCEDURE && p->pkind == PK_UNKNOWN)) &&
+                p->ai == nullptr && (p->type == 0 || is_subroutine_type(p->type)) &&
+                (p->flags & (ATTR_SAVE | ATTR_TARGET | ATTR_ALLOCATABLE | ATTR_POINTER |
+                             ATTR_OPTIONAL)) == 0 &&
+                p->access != ACCESS_NONE) ||
+               (par->kind == SCOPE_PROGRAM_UNIT &&
+                ((p->sclass == S_PROCEDURE && p->pkind == PK_UNKNOWN) ||
+                 (p->sclass == S_NAME && p->flags == ATTR_ACTUAL_ARG)))) {
+        become_entry(p);
+    } else {
+        Symbol *owner = par->own_symbol;
+        display_error_message(MC_ERROR, par->kind == SCOPE_MODULE ? 1029 : 1030, name,
+                              owner != nullptr ? owner->name : name);
+        Symbol *second = nullptr;
+        create_new_symbol(nullptr, &second, name, S_ENTRY, nullptr);
+        second->scope_id = par->id;
+        store_symbol(second, par);
+        attach_entry(second, cur);
+        *answer = find_symptr(second);
+        return nullptr;
+    }
+    attach_entry(p, cur);
+    return p;
+}
+
+// Nothing found: creates the symbol in the scope that keeps names of its
+// class.  A nonzero *answer is the result of addsym as it stands.
+Symbol *create_missing(Stringptr name, int n, int use, int typing, int pending, Scope *cur,
+                       Symbol *parent_entry, Symptr *answer)
+{
+    if (use && cur->kind == SCOPE_DERIVED_TYPE && n != S_PROCEDURE && n != S_NAME &&
+        n != S_VARIABLE && n != S_TYPE) {
+        display_error_message(MC_ERROR, 1035, name);
+    }
+    if (parent_entry != nullptr) {
+        add_new_reference(name, cur, parent_entry);
+        return parent_entry;
+    }
+    Scope *where = cur;
+    if ((cur->kind == SCOPE_CONSTRUCT && n != S_ASSOCIATE) || (cur->kind == SCOPE_BLOCK && use))
+        where = non_construct(cur);
+    else if (cur->kind == SCOPE_ENTRY && cur->parent != nullptr)
+        where = cur->parent;
+    else if (cur->kind == SCOPE_DERIVED_TYPE && n != S_COMPONENT && n != S_PROCEDURE &&
+             n != S_TBP && n != S_GENERIC && n != S_PROC_COMPONENT && n != S_TYPE_PARAM)
+        where = non_construct(cur->parent);
+    // A declaration would not find the new host entity again (it is
+    // sought in the current scope only) and would make it once more,
+    // without end: it is the declaration's result itself.
+    if (where != cur && cur->kind == SCOPE_DERIVED_TYPE && use) {
+        new_sym(name, n, where);
+        Symptr again = addsym(name, n, use, typing, pending);
+        Symbol *r = symptr_to_symbolptr(again);
+        if (r->sclass == S_HOSTREF) {
+            resolve_as_host(r);
+            r = ultimate_link_target(r);
+        }
+        *answer = find_symptr(r);
+        return r;
+    }
+    if (where == cur && n == S_TYPE_PARAM && typing) {
+        Symbol *own = cur->own_symbol;
+        display_error_message(MC_ERROR, 1835, name, own);
+    }
+    Symbol *f = new_sym(name, n, where);
+    if (n == S_ENTRY) attach_entry(f, cur);
+    if (n == S_GENERIC && cur->kind == SCOPE_DERIVED_TYPE && cur->own_symbol != nullptr) {
+        Symbol_cell *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+        *c = Symbol_cell{f, cur->own_symbol->dt.generic_bindings};
+        cur->own_symbol->dt.generic_bindings = c;
+    }
+    return f;
+}
+
+// A declaration of a name that a USE or a host gives: reported once.
+bool report_declared_elsewhere(Stringptr name, int use, Scope *cur, const Addsym_search &r)
+{
+    Symbol *f = r.f;
+    if (r.via_use && !use) {
+        if (f->name != name)
+            display_error_message(MC_ERROR, 1798, name, f, scope_of(f));
+        else
+            display_error_message(MC_ERROR, 1031, find_symptr(f), scope_of(f));
+        return true;
+    }
+    if (r.in_host && !use && cur->kind != SCOPE_ENTRY) {
+        if (r.sep_arg) display_error_message(MC_ERROR, 1924, f);
+        else display_error_message(MC_ERROR, 1032, find_symptr(f));
+        return true;
+    }
+    return false;
+}
+
+// A type declared or used over what the name already is.  Returns true
+// when nothing is left to reconcile; *n may become S_NAME (a type over a
+// typed local name is only typed).
+bool type_over_existing(Stringptr name, int *n, int use, int pending, Scope *cur, Symbol **fp)
+{
+    Symbol *f = *fp;
+    bool skip = false;
+    if (!use) {
+        if (f->sclass == S_NAME && f->scope_id == cur->id &&
+            (f->type != 0 || f->ai != nullptr || f->flags != 0)) {
+            display_error_message(MC_ERROR, 1033, name);
+            *n = S_NAME;
+            return true;  // straight on to the typing
+        } else if (f->sclass == S_TYPE && f->dt.own_scope != nullptr) {
+            display_error_message(MC_ERROR, 1034, name);
+        } else if (f->sclass == S_GENERIC && f->gen.dtype != nullptr &&
+                   f->gen.dtype->dt.own_scope != nullptr) {
+            display_error_message(MC_ERROR, 1034, name);
+            f = f->gen.dtype;
+        }
+    }
+    if (f->sclass == S_GENERIC && f->gen.dtype == nullptr) {
+        // A type of the same name as a generic.
+        Symbol *g = f;
+        Symbol *t = new_sym(name, S_TYPE, cur);
+        g->gen.dtype = t;
+        g->gen.dtype_symptr = find_symptr(t);
+        g->flags = find_symptr(t);
+        t->dt.type_access = g->gen.gen_access;
+        display_error_message(g->gen.specific == nullptr ? MC_EXTENSION_F2003 : MC_ERROR,
+                              g->gen.specific == nullptr ? 1787 : 1789, name, name);
+        f = t;
+    } else if (use && !pending && f->sclass == S_IMPREF) {
+        Symptr out = 0;
+        f = resolve_impreference_as_reference(f, &out);
+        skip = true;
+    } else if (!use && f->sclass == S_IMPREF) {
+        // A type declared here over a host type this scope has only
+        // named so far: whatever named the host type now names this one.
+        Symptr old_type = f->target != nullptr ? find_symptr(f->target) : 0;
+        Symptr new_type = find_symptr(f);
+        if (old_type != 0) {
+            change_implicit(old_type, new_type);
+            if (cur->own_symbol != nullptr && cur->own_symbol->type == old_type)
+                cur->own_symbol->type = new_type;
+            for (Symbol *t = cur->first_type; t != nullptr; t = t->dt.next_type)
+                for (Symbol *c = t->dt.first_component; c != nullptr; c = c->comp.next_component)
+                    if (c->type == old_type) c->type = new_type;
+        }
+        symbol_set_type(f, S_TYPE);
+    }
+    *fp = f;
+    return skip;
+}
+
+// The attribute an ENTRY name of a subroutine may not have been given.
+const char *attribute_refused_to_entry(const Symbol *f)
+{
+    if (f->flags & ATTR_ALLOCATABLE) return "ALLOCATABLE";
+    if (f->eeflags & EEATTR_ASYNCHRONOUS) return "ASYNCHRONOUS";
+    if (f->intent == 1) return "INTENT(IN)";
+    if (f->intent == 3) return "INTENT(INOUT)";
+    if (f->intent == 2) return "INTENT(OUT)";
+    if (f->flags & ATTR_POINTER) return "POINTER";
+    if (f->flags & ATTR_SAVE) return "SAVE";
+    if (f->eflags & EATTR_VALUE) return "VALUE";
+    if (f->eeflags & EEATTR_VOLATILE) return "VOLATILE";
+    return nullptr;
+}
+
+// An ENTRY over a name the scope has gathered: the parent's ENTRY takes
+// over what it has, or the name becomes the ENTRY.
+Symbol *entry_over_name(Stringptr name, Scope *cur, Symbol *f, Symbol *parent_entry)
+{
+    if (parent_entry != nullptr) {
+        // The parent's ENTRY takes over what the name has gathered here.
+        Symbol *p = parent_entry;
+        p->type = f->type;
+        p->kind = f->kind;
+        p->len = f->len;
+        p->ai = f->ai;
+        p->access = f->access;
+        p->flags |= f->flags;
+        p->eeflags |= f->eeflags;
+        clear_entity_and_class_fields(f);
+        f->sclass = S_REFERENCE;
+        f->target = p;
+        return p;
+    }
+    Scope *owner = non_construct(cur->kind == SCOPE_ENTRY ? cur->parent : cur);
+    Symbol *own = owner->own_symbol;
+    if (own != nullptr && is_subroutine_type(own->type)) {
+        if (f->sclass == S_VARIABLE)
+            display_error_message(MC_ERROR, 1882, name, owner);
+        else if (f->ai != nullptr)
+            display_error_message(MC_ERROR, 1883, name, owner);
+        if (const char *attribute = attribute_refused_to_entry(f); attribute != nullptr)
+            display_error_message(MC_ERROR, 1884, name, owner, attribute);
+    }
+    become_entry(f);
+    attach_entry(f, cur);
+    return f;
+}
+
+// What the search found meets what is asked of the name now.
+Symbol *reconcile_found(Stringptr name, int *n, int use, int pending, Scope *cur,
+                        Symbol *parent_entry, const Addsym_search &r)
+{
+    Symbol *f = r.f;
+    bool reported = report_declared_elsewhere(name, use, cur, r);  // straight on to reconciling
+    bool skip = false;  // nothing left to reconcile
+    if (!reported && *n == S_TYPE) skip = type_over_existing(name, n, use, pending, cur, &f);
+    if (!reported && !skip && *n == S_ENTRY && f != parent_entry &&
+        (f->sclass == S_NAME || (f->sclass == S_PROCEDURE && f->pkind == PK_UNKNOWN) ||
+         (f->sclass == S_VARIABLE && !(f->flags & ATTR_EQUIVALENCE))))
+        f = entry_over_name(name, cur, f, parent_entry);
+    if (!skip) f = reconcile(f, name, *n, use, pending, r.in_host, cur);
+    return f;
+}
+
+// Implicit typing of what is now the name's symbol; the result type of an
+// interface body that has its IMPORT already and does not define the type
+// itself comes from the host.
+Symptr finish_entry(Stringptr name, int n, int typing, Scope *cur, Symbol *f)
+{
     if (typing && f->sclass >= S_VARIABLE && f->sclass != S_PROCEDURE && f->sclass != S_REFERENCE &&
         f->sclass != S_MODPROC && f->sclass != S_HOSTREF && f->sclass != S_TYPE_PARAM &&
         f->type == 0 && n != S_TBP && n != S_TYPE_PARAM)
         implicit_type(f, nullptr);
-    // The result type of an interface body that has its IMPORT already and
-    // does not define the type itself comes from the host.
     if (typing && n == S_TYPE && f->sclass == S_TYPE && f->dt.own_scope == nullptr &&
         in_interface_body(cur) && cur->parent != global_scope) {
         // A failed import has reported itself; the local type stands.
         if (Symptr imported = import_name(name); imported != 0) return imported;
     }
     return find_symptr(f);
+}
+
+} // namespace
+
+Symptr addsym(Stringptr name, int n, int use, int typing, int pending)
+{
+    Scope *cur = current_scope;
+    if (n == S_LABEL) return add_label(name, cur);
+    if (n == S_CONSTRUCT) return add_construct_name(name, use, cur);
+
+    Addsym_search r;
+    search_outward(name, n, use, cur, r);
+    if (r.f != nullptr && r.from_uselist && !(r.levels > 0 && cur->kind == SCOPE_PROGRAM_UNIT)) {
+        if (make_use_entity_visible(name, n, cur, r)) return find_symptr(r.f);
+    } else if (r.f != nullptr) {
+        classify_table_find(r);
+    }
+
+    if (r.f != nullptr && n == S_GENERIC && !use && r.via_use) {
+        if (Symbol *g = generic_over_use_entity(name, cur, r); g != nullptr) return find_symptr(g);
+    }
+
+    if (r.f != nullptr && r.f->sclass == S_HOSTREF && r.f->scope_id == cur->id && !r.from_uselist)
+        update_current_link(name, n, use, r);
+    else if (r.f != nullptr && r.levels > 0)
+        link_host_entity(name, n, pending, cur, r);
+
+    Symbol *parent_entry = nullptr;
+    if (n == S_ENTRY) {
+        Symptr answer = 0;
+        parent_entry = enter_entry_in_parent(name, cur, r.f, &answer);
+        if (answer != 0) return answer;
+    }
+
+    Symbol *f;
+    if (r.f == nullptr) {
+        Symptr answer = 0;
+        f = create_missing(name, n, use, typing, pending, cur, parent_entry, &answer);
+        if (answer != 0) return answer;
+    } else {
+        f = reconcile_found(name, &n, use, pending, cur, parent_entry, r);
+    }
+    return finish_entry(name, n, typing, cur, f);
 }
 
 Symptr addgen(Stringptr name, int sclass, Symbol *g)
@@ -1128,7 +1251,7 @@ void import_all()
             wanted = s->dt.own_scope == nullptr;
         } else if (s->sclass >= S_NAME && s->sclass <= S_MODPROC && s->sclass != S_REFERENCE &&
                    s->sclass != S_PARAMETER) {
-            wanted = s->ai == nullptr && (s->flags & 0x4f437) == 0 &&
+            wanted = s->ai == nullptr && (s->flags & ATTR_LOCAL_DECLARATION) == 0 &&
                      !(s->sclass == S_PROCEDURE && s->pkind == PK_INTRINSIC) &&
                      !(s->sclass == S_VARIABLE &&
                        (s->storage_class == 5 || s->storage_class == 4));

@@ -1,5 +1,6 @@
 // Procedure kinds and procedure classes.
 #include "symbols/procedure_kinds.h"
+#include "core/parse_tree.h"
 
 #include "core/cycle_check.h"
 #include "diagnostics/diagnostics.h"
@@ -19,20 +20,8 @@
 
 namespace {
 
-// Second attribute word: an interface body has been seen for the name.
-// Module information carries it in the bit that also says that a function
-// returns a procedure pointer; both readings exempt a procedure from the
-// duplicate-subprogram message.
-constexpr uint32_t EEATTR_INTERFACE_BODY = 0x80;
 
-// Generic flag bit 0: an error has been given for the generic.
-constexpr uint8_t GENERIC_ERRONEOUS = 0x1;
 
-// Attribute bits that keep a name met in a separate module procedure
-// interface local when the interface starts to see its host: explicitly
-// typed, dummy, statement-function dummy, OPTIONAL, POINTER, ALLOCATABLE,
-// TARGET, EQUIVALENCE, initialised, SAVE and declared procedure.
-constexpr uint32_t LOCAL_DECLARATION_BITS = 0x4F437;
 
 // The message for a procedure of each kind that cannot be bound to a type
 // (0: it can be, or the kind names no message).
@@ -102,7 +91,7 @@ bool stays_local(const Symbol *s, const Scope *cur)
     if (s->sclass == S_VARIABLE && s->target != nullptr) return true;
     // A function result (of any class yet) belongs to the interface.
     if (s->result_of != nullptr) return true;
-    return s->ai != nullptr || (s->flags & LOCAL_DECLARATION_BITS) != 0;
+    return s->ai != nullptr || (s->flags & ATTR_LOCAL_DECLARATION) != 0;
 }
 
 // The entity a name denotes in the scopes from `host` outward (not the
@@ -239,8 +228,8 @@ bool define_statement_function(Symbol *s)
             // the place word holds the file index in its high 12 bits and
             // the line in its low 20 bits.
             uint32_t place = get_place();
-            s->proc.def_file = place >> 20;
-            s->proc.def_line = place & 0xFFFFFu;
+            s->proc.def_file = place_file(place);
+            s->proc.def_line = place_line(place);
         }
         return true;
     case S_PROCEDURE:

@@ -19,15 +19,12 @@
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbol_attributes.h"
 #include "symbols/symbols.h"
+#include "core/node_types.h"
 #include "core/type_spec.h"
 
 namespace {
 
-constexpr uint32_t ATTR_RECORDED_40 = 0x40;     // recorded by the declaration analysis
-constexpr uint32_t EEATTR_DECL_800 = 0x800;     // set by the declaration analysis
-constexpr uint32_t EEATTR_DECL_2000 = 0x2000;   // set by the declaration analysis
 constexpr uint8_t INTENT_OUT = 2;
-constexpr uint32_t NODE_FUNCTION_REFERENCE = 128;
 
 uint32_t type_flags_of(const Symbol *s)
 {
@@ -152,9 +149,9 @@ void check_varsym(Symbol *v, Queued_message **queue)
         bool ended = false;
 
         // Referenced but never set.
-        if ((a & ATTR_REFERENCED) || (ee & EEATTR_DECL_2000)) {
-            if (local_to_scope(v, s) && (a & 0x101960aeu) == 0 &&
-                !((ee & EEATTR_DECL_2000) && (a & ATTR_TARGET)) && v->ai == nullptr &&
+        if ((a & ATTR_REFERENCED) || (ee & EEATTR_DECL_REFERENCED)) {
+            if (local_to_scope(v, s) && (a & ATTR_EXEMPT_NEVER_SET) == 0 &&
+                !((ee & EEATTR_DECL_REFERENCED) && (a & ATTR_TARGET)) && v->ai == nullptr &&
                 !is_character_len_below(v, 1) && v->eflags == 0 &&
                 (type_flags_of(v) & (TF_DEFAULT_INIT | TF_ALLOCATABLE_COMPONENT)) == 0 && !syntax_error) {
                 add_msg(queue, v, (a & ATTR_ALLOCATABLE) ? 3276 : 1796, MC_WARNING);
@@ -165,19 +162,19 @@ void check_varsym(Symbol *v, Queued_message **queue)
         // Pointer used but never associated.
         if (!ended && (a & (ATTR_VALUE_SET | ATTR_REFERENCED | ATTR_ASSIGN_TARGET)) &&
             local_to_scope(v, s) && !((s->flags & SCOPE_HAS_ASSIGNMENT) && (a & ATTR_VALUE_SET)) &&
-            (a & 0x8000202eu) == ATTR_POINTER && (ee & (EEATTR_ALLOCATED | EEATTR_DECL_2000)) == 0) {
+            (a & ATTR_POINTER_ASSOCIATION) == ATTR_POINTER && (ee & (EEATTR_ALLOCATED | EEATTR_DECL_REFERENCED)) == 0) {
             bool initial_ok = true;
             if (a & ATTR_INITIALISED)
                 initial_ok = (a & ATTR_HAS_INIT_NODE) && v->var.init != 0 &&
-                             tree_node(v->var.init)->ntype == NODE_FUNCTION_REFERENCE;
+                             tree_node(v->var.init)->ntype == N_FUNCTION_REFERENCE;
             if (initial_ok) {
-                add_msg(queue, v, 1108, (a & ATTR_RECORDED_40) ? MC_WARNING : MC_ERROR);
+                add_msg(queue, v, 1108, (a & ATTR_DECL_BIT_6) ? MC_WARNING : MC_ERROR);
                 ended = true;
             }
         }
 
         // Storage class of a variable never used.
-        if (!ended && v->storage_class == 0 && (a & 0x8019418cu) == 0 &&
+        if (!ended && v->storage_class == 0 && (a & ATTR_STORAGE_SETTLED) == 0 &&
             (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_NULLIFIED)) == 0) {
             if (dummy) {
                 if (s->kind != SCOPE_PROGRAM_UNIT) dummy_outside_subprogram(v);
@@ -192,8 +189,8 @@ void check_varsym(Symbol *v, Queued_message **queue)
         // Set but never referenced.
         if (!ended && !wunref_option && (a & (ATTR_VALUE_SET | ATTR_ASSIGN_TARGET)) &&
             !is_submodule(s) && local_to_scope(v, s) && v->result_of == nullptr &&
-            (a & 0x1049276au) == 0 && (ee & (EEATTR_VOLATILE | EEATTR_DECL_800 | EEATTR_DECL_2000)) == 0 &&
-            (type_flags_of(v) & 0x3020u) == 0 && !syntax_error &&
+            (a & ATTR_EXEMPT_NEVER_REFERENCED) == 0 && (ee & (EEATTR_VOLATILE | EEATTR_DECL_BIT_11 | EEATTR_DECL_REFERENCED)) == 0 &&
+            (type_flags_of(v) & TF_EXEMPT_NEVER_REFERENCED) == 0 && !syntax_error &&
             (v->eflags & EATTR_ERROR_REPORTED) == 0) {
             add_msg(queue, v, 1820, MC_QUESTIONABLE);
             ended = true;
@@ -219,8 +216,8 @@ void check_for_unused_var(Symbol *v, Queued_message **queue)
     uint8_t sc = v->storage_class;
     bool kept_storage = sc == 4 || sc == 5 || sc == 8;
 
-    if ((a & 0xb05921ccu) == 0 && (v->eflags & EATTR_ERROR_REPORTED) == 0 &&
-        (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_DECL_2000 | EEATTR_NULLIFIED)) == 0 &&
+    if ((a & ATTR_EXEMPT_UNUSED) == 0 && (v->eflags & EATTR_ERROR_REPORTED) == 0 &&
+        (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_DECL_REFERENCED | EEATTR_NULLIFIED)) == 0 &&
         !kept_storage) {
         if ((a & ATTR_DUMMY) == 0) {
             bool bind_c = v->sclass == S_VARIABLE && v->var.bind_name != 0;
@@ -252,8 +249,8 @@ void check_for_unused_var(Symbol *v, Queued_message **queue)
         return;
     }
 
-    if ((a & ATTR_POINTER) && (a & (0x101941aeu & ~ATTR_POINTER)) == 0 &&
-        (ee & EEATTR_DECL_2000) == 0 && !kept_storage && !syntax_error) {
+    if ((a & ATTR_POINTER) && (a & (ATTR_POINTER_OTHER_USES & ~ATTR_POINTER)) == 0 &&
+        (ee & EEATTR_DECL_REFERENCED) == 0 && !kept_storage && !syntax_error) {
         bool allocated = (ee & EEATTR_ALLOCATED) != 0, deallocated = (ee & EEATTR_DEALLOCATED) != 0;
         bool assigned = (a & ATTR_POINTER_ASSIGNED) != 0;
         if (allocated && !deallocated)
@@ -363,7 +360,7 @@ void consistency_check(Symbol *x, Queued_message **queue)
 
     // 7. Never ALLOCATEd.
     if (!is_proc && (a & ATTR_ALLOCATABLE) && (a & (ATTR_SF_DUMMY | ATTR_ACTUAL_ARG)) == 0 &&
-        (ee & (EEATTR_ALLOCATED | EEATTR_DECL_2000)) == 0 && (a & 0x90180u) &&
+        (ee & (EEATTR_ALLOCATED | EEATTR_DECL_REFERENCED)) == 0 && (a & ATTR_ALLOCATABLE_USED) &&
         (!dummy || x->intent == INTENT_OUT) &&
         (!is_module(s) || x->access == ACCESS_PRIVATE ||
          (x->access == ACCESS_NONE && module_default_private(s))) &&
@@ -376,11 +373,11 @@ void consistency_check(Symbol *x, Queued_message **queue)
         !(x->pkind == PK_IMPLICIT_EXTERNAL && x->access != ACCESS_NONE) && x->type != DT_SUBROUTINE && x->type != DT_SUBROUTINE_2 &&
         !in_notpresent_module) {
         if ((ee & EEATTR_RETURNS_PROC_PTR) == 0) {
-            if ((a & 0x82000028u) == ATTR_POINTER && (ee & (EEATTR_ALLOCATED | EEATTR_NULLIFIED)) == 0)
+            if ((a & ATTR_FUNCTION_POINTER) == ATTR_POINTER && (ee & (EEATTR_ALLOCATED | EEATTR_NULLIFIED)) == 0)
                 add_msg(queue, x, 1134, MC_WARNING);
-            else if ((a & ATTR_ALLOCATABLE) && (a & 0x2000088u) == 0 && (ee & EEATTR_ALLOCATED) == 0)
+            else if ((a & ATTR_ALLOCATABLE) && (a & ATTR_FUNCTION_ALLOCATABLE_SET) == 0 && (ee & EEATTR_ALLOCATED) == 0)
                 add_msg(queue, x, 1780, MC_WARNING);
-            else if ((a & 0x325914e8u) == 0 && !default_initialised_type(x))
+            else if ((a & ATTR_FUNCTION_VALUE_SET) == 0 && !default_initialised_type(x))
                 add_msg(queue, x, 1135, MC_WARNING);
         } else if ((a & (ATTR_POINTER_ASSIGNED | ATTR_ACTUAL_ARG)) == 0 && (ee & EEATTR_NULLIFIED) == 0) {
             yperr("W: Function $X has not been pointer-assigned or nullified", x);
@@ -389,12 +386,12 @@ void consistency_check(Symbol *x, Queued_message **queue)
         // 9. The result variable.
         bool given = false;
         bool entries = (own->flags & ATTR_HAS_ENTRIES) != 0;
-        if (own->pkind != PK_INTERFACE && own->pkind != PK_SEPARATE_INTERFACE && (a & 0x305910e8u) == 0 && !entries &&
+        if (own->pkind != PK_INTERFACE && own->pkind != PK_SEPARATE_INTERFACE && (a & ATTR_RESULT_VALUE_SET) == 0 && !entries &&
             !default_initialised_type(x)) {
             add_msg2(queue, x, own, 1136, MC_WARNING);
             given = true;
         }
-        if (!given && own->pkind != PK_INTERFACE && !entries && (a & 0x82000028u) == ATTR_POINTER &&
+        if (!given && own->pkind != PK_INTERFACE && !entries && (a & ATTR_FUNCTION_POINTER) == ATTR_POINTER &&
             (ee & (EEATTR_ALLOCATED | EEATTR_NULLIFIED)) == 0)
             add_msg2(queue, x, own, 1137, MC_WARNING);
     }
@@ -420,7 +417,7 @@ void consistency_check(Symbol *x, Queued_message **queue)
     // 13. INTENT(OUT) never set.
     if (!wuda_option && own != nullptr && own->sclass == S_PROCEDURE && own->pkind != PK_INTERFACE &&
         own->pkind != PK_SEPARATE_INTERFACE && !in_notpresent_module && x->sclass == S_VARIABLE &&
-        x->intent == INTENT_OUT && (a & 0xb01900c8u) == 0 &&
+        x->intent == INTENT_OUT && (a & ATTR_INTENT_OUT_SET) == 0 &&
         (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_NULLIFIED)) == 0 &&
         (type_flags_of(x) & (TF_DEFAULT_INIT | TF_ALLOCATABLE_COMPONENT)) == 0 && !syntax_error)
         add_msg(queue, x, 1143, MC_WARNING);
@@ -589,7 +586,7 @@ void check_namesym(Symbol *r, Queued_message **list)
     Symbol *dt = derived_type_of(r->type);
 
     // 1. Referenced but never set.
-    if ((a & ATTR_REFERENCED) && local && (a & 0x1160aeu) == 0 && r->ai == nullptr &&
+    if ((a & ATTR_REFERENCED) && local && (a & ATTR_REFERENCE_NEVER_SET) == 0 && r->ai == nullptr &&
         !is_character_len_below(r, 1) && r->eflags == 0 &&
         (dt == nullptr || ((dt->dt.type_flags & TF_DEFAULT_INIT) == 0 && !has_an_allocatable_component(dt)))) {
         symbol_set_type(r, S_VARIABLE);
@@ -599,7 +596,7 @@ void check_namesym(Symbol *r, Queued_message **list)
 
     // 2. Pointer used but never associated.
     if ((a & (ATTR_VALUE_SET | ATTR_REFERENCED | ATTR_ASSIGN_TARGET)) && local &&
-        (a & 0x8000202eu) == ATTR_POINTER && (ee & (EEATTR_ALLOCATED | EEATTR_DECL_2000)) == 0) {
+        (a & ATTR_POINTER_ASSOCIATION) == ATTR_POINTER && (ee & (EEATTR_ALLOCATED | EEATTR_DECL_REFERENCED)) == 0) {
         add_msg(list, r, 1108, MC_ERROR);
         return;
     }
@@ -607,7 +604,7 @@ void check_namesym(Symbol *r, Queued_message **list)
     bool inner_unit = own_proc_kind(s, 5) || own_proc_kind(s, 8);
 
     // 3. Never used.
-    if ((a & 0x8019418cu) == 0 && (ee & 0x40002003u) == 0) {
+    if ((a & ATTR_STORAGE_SETTLED) == 0 && (ee & EEATTR_ALLOCATION_STATE) == 0) {
         if (dummy) {
             if (s->kind != SCOPE_PROGRAM_UNIT) dummy_outside_subprogram(r);
             symbol_set_type(r, S_VARIABLE);
@@ -628,7 +625,7 @@ void check_namesym(Symbol *r, Queued_message **list)
     }
 
     // 4. Marked only by the declaration analysis.
-    if ((ee & EEATTR_DECL_2000) && (a & 0x1945afu) == 0 && r->ai == nullptr) {
+    if ((ee & EEATTR_DECL_REFERENCED) && (a & ATTR_REFERENCE_DECLARED) == 0 && r->ai == nullptr) {
         if (inner_unit) return;
         symbol_set_type(r, S_VARIABLE);
         if (r->type == 0) implicit_type(r, list);

@@ -347,7 +347,7 @@ void derived_in_namelist(Symptr tp)
 void set_var_storage(Symbol *v)
 {
     Symbol *dt = derived_type_of(v->type);
-    if (v->type == DT_INTEGER && (v->flags & 0x40) && (v->flags & 0x10013028u) == 0)
+    if (v->type == DT_INTEGER && (v->flags & ATTR_DECL_BIT_6) && (v->flags & ATTR_STORAGE_7_EXCLUDED) == 0)
         v->storage_class = 7;
     else if (!((v->type == DT_CHARACTER && v->len < 0) || (dt != nullptr && dt->dt.n_len_params > 0)))
         v->storage_class = 2;

@@ -466,7 +466,7 @@ bool flag_gate(Symbol *s, uint32_t b)
 {
     switch (s->sclass) {
     case S_NAMELIST:
-        if (b == ATTR_REFERENCED || b == 0x10000 || b == ATTR_INNER_REF) s->group.group_flags |= b;
+        if (b == ATTR_REFERENCED || b == ATTR_DECL_BIT_16 || b == ATTR_INNER_REF) s->group.group_flags |= b;
         else report(MC_ERROR, 1259, s);
         return false;
     case S_GENERIC: return false;
@@ -475,14 +475,14 @@ bool flag_gate(Symbol *s, uint32_t b)
     case S_MODULE: report(MC_ERROR, 1260, s); return false;
     case S_CRITICAL:
         if (b == ATTR_ACTUAL_ARG) display_error_message(MC_ERROR, 1204, s);
-        else if (b & 0x4a0080u) return false;
+        else if (b & ATTR_HOSTREF_REFUSED) return false;
         else if (b == ATTR_REFERENCED) display_error_message(MC_ERROR, 1823, s);
         else display_error_message(MC_ERROR, 1205, s);
         return false;
     case S_HOSTREF: {
-        if (b & 0x4fe4fe02u) Panic("Impossible bit setting for S_HOSTREF $S", sp_of(s));
+        if (b & ATTR_HOSTREF_IMPOSSIBLE) Panic("Impossible bit setting for S_HOSTREF $S", sp_of(s));
         s->flags |= b;
-        if (b & 0xb01900c4u) {
+        if (b & ATTR_HOSTREF_AS_VARIABLE) {
             resolve_as_host(s);
             return false;
         }
@@ -535,7 +535,7 @@ void flag(Symptr sp, uint32_t b)
     Symbol *s = symptr_to_symbolptr(sp);
     if (!flag_gate(s, b)) return;
 
-    if (is_proc_kind(s, 12) && (b & 0x420u)) {
+    if (is_proc_kind(s, PK_PENDING) && (b & ATTR_POINTER_OR_ALLOCATABLE)) {
         display_error_message(MC_ERROR, 1681, s);
         return;
     }
@@ -548,10 +548,10 @@ void flag(Symptr sp, uint32_t b)
 
     Symbol *r = result_variable(s);
     if (r != nullptr) {
-        if (s->sclass == S_PROCEDURE && !is_dummy(s) && (b & 0xffb0be33u) &&
+        if (s->sclass == S_PROCEDURE && !is_dummy(s) && (b & ATTR_NOT_FOR_PROCEDURE) &&
             (s->pkind != PK_INTERFACE || own_of(current_scope) == s))
             display_error_message(MC_ERROR, 1262, sp, r->name);
-        else if (s->sclass == S_ENTRY && (b & 0xffb4be33u))
+        else if (s->sclass == S_ENTRY && (b & ATTR_NOT_FOR_ENTRY))
             display_error_message(MC_ERROR, 1263, sp, r->name);
     }
 
@@ -625,7 +625,7 @@ Symbol *reference_to_in_current(Symbol *s)
 
 void eeflag_class(Symbol *s)
 {
-    if (!bc51_option) sym_eeflag(s, 0x4000000);
+    if (!bc51_option) sym_eeflag(s, EEATTR_CURRENT_LAYOUT);
     if (s->sclass == S_COMPONENT && !has_flag(s, ATTR_POINTER | ATTR_ALLOCATABLE)) {
         display_error_message(MC_ERROR, 1412, s->name);
         return;
@@ -703,7 +703,7 @@ Symbol *eeflag_volatile(Symbol *s, uint32_t b)
     bool volatile_bit = b == EEATTR_VOLATILE;
     if (scope_of(s) != current_scope && own_of(current_scope) != s) {
         Symbol *r = reference_to_in_current(s);
-        s->eeflags |= volatile_bit ? 0x10000000u : 0x20000000u;
+        s->eeflags |= volatile_bit ? EEATTR_VOLATILE_ELSEWHERE : EEATTR_ASYNCHRONOUS_ELSEWHERE;
         if (r != nullptr && s->sclass != S_ENTRY) s = r;
     }
     const char *word = volatile_bit ? "VOLATILE" : "ASYNCHRONOUS";
@@ -728,10 +728,10 @@ Symbol *eeflag_volatile(Symbol *s, uint32_t b)
 
 void sym_eeflag(Symbol *s, uint32_t b)
 {
-    if (b == 0x8000 && s->sclass == S_GENERIC && s->gen.specific != nullptr) s = s->gen.specific;
+    if (b == EEATTR_BINDING_NAME && s->sclass == S_GENERIC && s->gen.specific != nullptr) s = s->gen.specific;
 
     if (s->sclass < S_NAME) {
-        if (b & 0x40000003u) display_error_message(MC_ERROR, 1036, s->name);
+        if (b & (EEATTR_NULLIFIED | EEATTR_DEALLOCATED | EEATTR_ALLOCATED)) display_error_message(MC_ERROR, 1036, s->name);
         else if (s->sclass == S_TYPE && (s->dt.type_flags & TF_ERRONEOUS)) {
         } else if (b == EEATTR_PROC_POINTER) display_error_message(MC_ERROR, 1033, s->name);
         else display_error_message(MC_FATAL, 1418, s->name);
@@ -805,7 +805,7 @@ int sym_bittest(Symptr sp, uint32_t bits)
     Symptr tp = sp_of(s);
     if (s->sclass >= S_NAME) {
         if (s->flags & bits) return 1;
-        if (bits == 0x420u) {
+        if (bits == ATTR_POINTER_OR_ALLOCATABLE) {
             if (is_proc_pointer(s)) return 1;
             display_error_message(MC_ERROR, 1361, tp);
         } else if (bits == ATTR_POINTER) {

@@ -1,5 +1,6 @@
 // Symbol entry points.
 #include "symbols/symbol_entry.h"
+#include "core/parse_tree.h"
 
 #include <cctype>
 #include <cstdio>
@@ -34,8 +35,8 @@ Symptr iget_symbol(Stringptr name, int sclass)
     Symbol *r = symptr_to_symbolptr(s);
     if (sclass == S_LABEL && r->sclass == S_LABEL && r->label.def_file == 0 &&
         r->label.def_line == 0) {
-        r->label.def_file = current_place >> 20;
-        r->label.def_line = current_place & 0xFFFFF;
+        r->label.def_file = place_file(current_place);
+        r->label.def_line = place_line(current_place);
     }
     return s;
 }
@@ -108,8 +109,8 @@ Symptr ideclare_symbol(Stringptr name, int sclass)
             *c = Symbol_cell{r, cur->generics};
             cur->generics = c;
         }
-        r->gen.decl_file = current_place >> 20;
-        r->gen.decl_line = current_place & 0xFFFFF;
+        r->gen.decl_file = place_file(current_place);
+        r->gen.decl_line = place_line(current_place);
     }
     if (sclass == S_TBP && cur->kind == SCOPE_DERIVED_TYPE && cur->own_symbol != nullptr &&
         r->sclass == S_TBP) {
@@ -294,8 +295,8 @@ void find_forward_reference_to_modproc(Symbol *f, Symbol *m, Scope *scope)
     bool link = r->sclass == S_REFERENCE || r->sclass == S_HOSTREF;
     Symbol *t = link ? ultimate_link_target(r) : nullptr;
     if ((r->sclass == S_PROCEDURE && (r->pkind == PK_UNKNOWN || r->pkind == PK_PENDING)) ||
-        (r->sclass == S_NAME && (r->flags & 0x3051F4E3u) == 0 &&
-         ((r->flags & (ATTR_ACTUAL_ARG | ATTR_PTR_INIT_TARGET)) || (r->eeflags & 0x2000)))) {
+        (r->sclass == S_NAME && (r->flags & ATTR_DATA_OBJECT) == 0 &&
+         ((r->flags & (ATTR_ACTUAL_ARG | ATTR_PTR_INIT_TARGET)) || (r->eeflags & EEATTR_DECL_REFERENCED)))) {
         r->sclass = S_NAME;
         symbol_set_type(r, S_REFERENCE);
         r->target = m;
@@ -316,7 +317,7 @@ void find_forward_reference_to_modproc(Symbol *f, Symbol *m, Scope *scope)
     if (r->sclass >= S_NAME && r->sclass != S_PARAMETER && r->sclass != S_ENTRY &&
         r->sclass != S_PROCEDURE && r->ai == nullptr) {
         if (r->sclass == S_VARIABLE && (r->storage_class == 4 || r->storage_class == 5)) return;
-        if ((r->flags & 0xFFFFu & 0xF027u) == 0)
+        if ((r->flags & ATTR_DECLARED_HERE) == 0)
             display_error_message(MC_ERROR, 1152, f->name, r->name);
     }
 }

@@ -260,12 +260,18 @@ void create_new_symbol(Symptr *out_symptr, Symbol **out_record, Stringptr name, 
 
 // ---------------------------------------------------------------------------
 
-void inisym_()
+void reset_symbol_store()
 {
     for (Symbol_chunk &c : symtbl) c.used = 0;
     n_symbols = 0;
-    std_name_length = f2003_option ? 63 : 31;
     reset_scope_store();
+    global_scope = current_scope = nullptr;
+}
+
+void inisym_()
+{
+    reset_symbol_store();
+    std_name_length = f2003_option ? 63 : 31;
     Scope *g = create_new_scope(nullptr, SCOPE_GLOBAL, nullptr);
     global_scope = g;
     current_scope = g;

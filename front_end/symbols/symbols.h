@@ -11,9 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/type_codes.h"
-
 #include "core/arrayinfo.h"
+#include "core/type_codes.h"
 #include "core/uindex.h"
 
 struct Scope;
@@ -99,6 +98,14 @@ constexpr uint32_t ATTR_HAS_ENTRIES = 0x2000000;
 constexpr uint32_t ATTR_IN_NAMELIST = 0x10000000;
 constexpr uint32_t ATTR_NAME_CLASH = 0x40000000;
 constexpr uint32_t ATTR_POINTER_ASSIGNED = 0x80000000;
+// Bits the compiler's declaration analysis sets and this system only
+// records (information files carry them) and tests; named by position.
+constexpr uint32_t ATTR_DECL_BIT_6 = 0x40;
+constexpr uint32_t ATTR_DECL_BIT_16 = 0x10000;
+constexpr uint32_t ATTR_DECL_BIT_23 = 0x800000;  // also set for an array given the array flag 1
+constexpr uint32_t ATTR_DECL_BIT_26 = 0x4000000;
+constexpr uint32_t ATTR_DECL_BIT_27 = 0x8000000;
+constexpr uint32_t ATTR_DECL_BIT_29 = 0x20000000;
 
 // Third attribute word (set by `eflag`).
 constexpr uint32_t EATTR_PURE = 0x800;
@@ -125,6 +132,11 @@ constexpr uint32_t EEATTR_CLASS = 0x10;
 constexpr uint32_t EEATTR_DEFINED = 0x20;
 constexpr uint32_t EEATTR_CONTIGUOUS = 0x40;
 constexpr uint32_t EEATTR_RETURNS_PROC_PTR = 0x80;
+// An interface body has been seen for the name.  It shares the position of
+// EEATTR_RETURNS_PROC_PTR because module information carries it there; both
+// readings exempt a procedure from the duplicate-subprogram message, which
+// is the only place the interface-body reading is taken.
+constexpr uint32_t EEATTR_INTERFACE_BODY = EEATTR_RETURNS_PROC_PTR;
 constexpr uint32_t EEATTR_PROTECTED = 0x100;
 constexpr uint32_t EEATTR_ASSOCIATE_NAME = 0x200;
 // A name met in a type-bound binding, as module information records it.
@@ -134,10 +146,16 @@ constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
+// Set by the declaration analysis: bit 11, and bit 13, which marks the name
+// as referenced.
+constexpr uint32_t EEATTR_DECL_BIT_11 = 0x800;
+constexpr uint32_t EEATTR_DECL_REFERENCED = 0x2000;
+// VOLATILE and ASYNCHRONOUS given in a scope other than the entity's own.
+constexpr uint32_t EEATTR_VOLATILE_ELSEWHERE = 0x10000000;
+constexpr uint32_t EEATTR_ASYNCHRONOUS_ELSEWHERE = 0x20000000;
 // Reported once: "not of derived type" (1091) for an entity, and a
 // component of a type not yet defined (1862) for an object.  Bits the
-// attribute table leaves free, apart from 0x10000000 and 0x20000000, which
-// record VOLATILE and ASYNCHRONOUS given in another scope.
+// attribute table leaves free.
 constexpr uint32_t EEATTR_NOT_DERIVED_REPORTED = 0x100000;
 constexpr uint32_t EEATTR_UNDEFINED_TYPE_REPORTED = 0x200000;
 // A polymorphic entity in the current descriptor layout.
@@ -157,7 +175,9 @@ constexpr uint32_t TF_POLYMORPHIC_USE = 0x80;
 constexpr uint32_t TF_BIND_C = 0x100;
 constexpr uint32_t TF_PRIVATE_BINDINGS = 0x200;
 constexpr uint32_t TF_ABSTRACT = 0x400;
+constexpr uint32_t TF_HAS_BINDINGS = 0x800;  // a CONTAINS part: type-bound procedures
 constexpr uint32_t TF_FINAL = 0x1000;
+constexpr uint32_t TF_DEFINED_ASSIGNMENT_COMPONENT = 0x2000;  // set by the declaration analysis
 constexpr uint32_t TF_COARRAY_COMPONENT = 0x100000;
 // A potential EVENT_TYPE or LOCK_TYPE subobject; and one that does not lie
 // in a co-array component.
@@ -165,6 +185,130 @@ constexpr uint32_t TF_EVENT_LOCK_SUBOBJECT = 0x800000;
 constexpr uint32_t TF_EVENT_LOCK_NONCOARRAY = 0x400000;
 constexpr uint32_t TF_POINTER_COMPONENT = 0x1000000;
 constexpr uint32_t TF_MAY_HAVE_POINTER = 0x2000000;
+
+// ---------------------------------------------------------------------------
+// Masks of the attribute words and type flags, each named for the rule that
+// reads it.
+
+// A name met in a separate module procedure interface stays local when the
+// interface starts to see its host if it has one of these.
+constexpr uint32_t ATTR_LOCAL_DECLARATION = ATTR_EXPLICIT_TYPE | ATTR_DUMMY | ATTR_SF_DUMMY |
+    ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE | ATTR_TARGET | ATTR_EQUIVALENCE |
+    ATTR_INITIALISED | ATTR_SAVE | ATTR_DECLARED_PROC;
+// What a RESULT variable may not have been given before the RESULT clause.
+constexpr uint32_t ATTR_RESULT_EXCLUDED =
+    ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE | ATTR_TARGET | ATTR_INITIALISED | ATTR_SAVE;
+// An unclassified name with one of these is a data object, no procedure.
+constexpr uint32_t ATTR_DATA_OBJECT = ATTR_EXPLICIT_TYPE | ATTR_DUMMY | ATTR_POINTER |
+    ATTR_DECL_BIT_6 | ATTR_VALUE_SET | ATTR_ALLOCATABLE | ATTR_TARGET | ATTR_EQUIVALENCE |
+    ATTR_INITIALISED | ATTR_SAVE | ATTR_DECL_BIT_16 | ATTR_ASSIGN_TARGET | ATTR_INNER_REF |
+    ATTR_IN_NAMELIST | ATTR_DECL_BIT_29;
+// The uses an implicit host reference passes on to the entity it settles on.
+constexpr uint32_t ATTR_PASSED_TO_HOST_ENTITY = ATTR_ACTUAL_ARG | ATTR_DECL_BIT_6 | ATTR_VALUE_SET |
+    ATTR_REFERENCED | ATTR_DECL_BIT_16 | ATTR_INVOKED | ATTR_PTR_INIT_TARGET | ATTR_ASSIGN_TARGET |
+    ATTR_IN_NAMELIST | ATTR_DECL_BIT_29;
+// A function result variable used so far only as a value.
+constexpr uint32_t ATTR_USED_AS_VALUE = ATTR_ACTUAL_ARG | ATTR_VALUE_SET | ATTR_REFERENCED;
+// An INTEGER variable without these may take storage class 7 (with bit 6).
+constexpr uint32_t ATTR_STORAGE_7_EXCLUDED = ATTR_ACTUAL_ARG | ATTR_POINTER | ATTR_TARGET |
+    ATTR_EQUIVALENCE | ATTR_DECL_BIT_16 | ATTR_IN_NAMELIST;
+// Host-reference links: uses a link cannot take; bits a link can never
+// have; and uses that settle it as a variable.
+constexpr uint32_t ATTR_HOSTREF_REFUSED =
+    ATTR_VALUE_SET | ATTR_INVOKED | ATTR_PTR_INIT_TARGET | ATTR_INNER_REF;
+constexpr uint32_t ATTR_HOSTREF_IMPOSSIBLE = ATTR_DUMMY | ATTR_EQUIV_COMMON | ATTR_ALLOCATABLE |
+    ATTR_RECURSIVE | ATTR_TARGET | ATTR_EQUIVALENCE | ATTR_INITIALISED | ATTR_SAVE |
+    ATTR_DECLARED_PROC | ATTR_HAS_INIT_NODE | ATTR_INNER_REF | ATTR_DECL_BIT_23 |
+    ATTR_SHARED_CHRLEN | ATTR_HAS_ENTRIES | ATTR_DECL_BIT_26 | ATTR_DECL_BIT_27 | ATTR_NAME_CLASH;
+constexpr uint32_t ATTR_HOSTREF_AS_VARIABLE = ATTR_SF_DUMMY | ATTR_DECL_BIT_6 | ATTR_VALUE_SET |
+    ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET | ATTR_ASSIGN_TARGET | ATTR_IN_NAMELIST |
+    ATTR_DECL_BIT_29 | ATTR_POINTER_ASSIGNED;
+// POINTER or ALLOCATABLE.
+constexpr uint32_t ATTR_POINTER_OR_ALLOCATABLE = ATTR_POINTER | ATTR_ALLOCATABLE;
+// Attributes a procedure (not a dummy) or an ENTRY cannot be given.
+constexpr uint32_t ATTR_NOT_FOR_PROCEDURE = ATTR_EXPLICIT_TYPE | ATTR_DUMMY | ATTR_OPTIONAL |
+    ATTR_POINTER | ATTR_EQUIV_COMMON | ATTR_ALLOCATABLE | ATTR_RECURSIVE | ATTR_TARGET |
+    ATTR_EQUIVALENCE | ATTR_SAVE | ATTR_ASSIGN_TARGET | ATTR_HAS_INIT_NODE | ATTR_DECL_BIT_23 |
+    ATTR_SHARED_CHRLEN | ATTR_HAS_ENTRIES | ATTR_DECL_BIT_26 | ATTR_DECL_BIT_27 |
+    ATTR_IN_NAMELIST | ATTR_DECL_BIT_29 | ATTR_NAME_CLASH | ATTR_POINTER_ASSIGNED;
+constexpr uint32_t ATTR_NOT_FOR_ENTRY = ATTR_NOT_FOR_PROCEDURE | ATTR_DECLARED_PROC;
+// A name with one of these (of the low 16 bits) is declared in its scope.
+constexpr uint32_t ATTR_DECLARED_HERE = ATTR_EXPLICIT_TYPE | ATTR_DUMMY | ATTR_SF_DUMMY |
+    ATTR_POINTER | ATTR_TARGET | ATTR_EQUIVALENCE | ATTR_INITIALISED | ATTR_SAVE;
+
+// The end-of-scope use checks: the bits that exempt a variable from each.
+// Referenced but never set.
+constexpr uint32_t ATTR_EXEMPT_NEVER_SET = ATTR_DUMMY | ATTR_SF_DUMMY | ATTR_ACTUAL_ARG |
+    ATTR_POINTER | ATTR_VALUE_SET | ATTR_EQUIVALENCE | ATTR_INITIALISED | ATTR_DECL_BIT_16 |
+    ATTR_PTR_INIT_TARGET | ATTR_ASSIGN_TARGET | ATTR_IN_NAMELIST;
+// A POINTER never associated: the bits tested (equal to ATTR_POINTER alone).
+constexpr uint32_t ATTR_POINTER_ASSOCIATION =
+    ATTR_DUMMY | ATTR_SF_DUMMY | ATTR_ACTUAL_ARG | ATTR_POINTER | ATTR_EQUIVALENCE |
+    ATTR_POINTER_ASSIGNED;
+// Giving a variable without a storage class one.
+constexpr uint32_t ATTR_STORAGE_SETTLED = ATTR_SF_DUMMY | ATTR_ACTUAL_ARG | ATTR_VALUE_SET |
+    ATTR_REFERENCED | ATTR_INITIALISED | ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET |
+    ATTR_ASSIGN_TARGET | ATTR_POINTER_ASSIGNED;
+// Set but never referenced.
+constexpr uint32_t ATTR_EXEMPT_NEVER_REFERENCED = ATTR_DUMMY | ATTR_ACTUAL_ARG | ATTR_POINTER |
+    ATTR_DECL_BIT_6 | ATTR_REFERENCED | ATTR_EQUIV_COMMON | ATTR_ALLOCATABLE | ATTR_EQUIVALENCE |
+    ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET | ATTR_INNER_REF | ATTR_IN_NAMELIST;
+constexpr uint32_t TF_EXEMPT_NEVER_REFERENCED =
+    TF_ALLOCATABLE_COMPONENT | TF_FINAL | TF_DEFINED_ASSIGNMENT_COMPONENT;
+// Never used at all.
+constexpr uint32_t ATTR_EXEMPT_UNUSED = ATTR_SF_DUMMY | ATTR_ACTUAL_ARG | ATTR_DECL_BIT_6 |
+    ATTR_VALUE_SET | ATTR_REFERENCED | ATTR_EQUIVALENCE | ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET |
+    ATTR_ASSIGN_TARGET | ATTR_INNER_REF | ATTR_IN_NAMELIST | ATTR_DECL_BIT_29 |
+    ATTR_POINTER_ASSIGNED;
+// A POINTER's other uses, for the ALLOCATE/DEALLOCATE balance.
+constexpr uint32_t ATTR_POINTER_OTHER_USES = ATTR_DUMMY | ATTR_SF_DUMMY | ATTR_ACTUAL_ARG |
+    ATTR_POINTER | ATTR_VALUE_SET | ATTR_REFERENCED | ATTR_INITIALISED | ATTR_DECL_BIT_16 |
+    ATTR_PTR_INIT_TARGET | ATTR_ASSIGN_TARGET | ATTR_IN_NAMELIST;
+// An ALLOCATABLE used (never ALLOCATEd).
+constexpr uint32_t ATTR_ALLOCATABLE_USED =
+    ATTR_VALUE_SET | ATTR_REFERENCED | ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET;
+// A function value that is a POINTER: the bits tested (equal to ATTR_POINTER).
+constexpr uint32_t ATTR_FUNCTION_POINTER =
+    ATTR_ACTUAL_ARG | ATTR_POINTER | ATTR_HAS_ENTRIES | ATTR_POINTER_ASSIGNED;
+// A function value that is ALLOCATABLE and never set.
+constexpr uint32_t ATTR_FUNCTION_ALLOCATABLE_SET = ATTR_ACTUAL_ARG | ATTR_VALUE_SET | ATTR_HAS_ENTRIES;
+// A function value never set.
+constexpr uint32_t ATTR_FUNCTION_VALUE_SET = ATTR_ACTUAL_ARG | ATTR_POINTER | ATTR_DECL_BIT_6 |
+    ATTR_VALUE_SET | ATTR_ALLOCATABLE | ATTR_TARGET | ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET |
+    ATTR_ASSIGN_TARGET | ATTR_INNER_REF | ATTR_HAS_ENTRIES | ATTR_IN_NAMELIST | ATTR_DECL_BIT_29;
+// A result variable never set.
+constexpr uint32_t ATTR_RESULT_VALUE_SET = ATTR_ACTUAL_ARG | ATTR_POINTER | ATTR_DECL_BIT_6 |
+    ATTR_VALUE_SET | ATTR_TARGET | ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET | ATTR_ASSIGN_TARGET |
+    ATTR_INNER_REF | ATTR_IN_NAMELIST | ATTR_DECL_BIT_29;
+// An INTENT(OUT) dummy never set.
+constexpr uint32_t ATTR_INTENT_OUT_SET = ATTR_ACTUAL_ARG | ATTR_DECL_BIT_6 | ATTR_VALUE_SET |
+    ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET | ATTR_ASSIGN_TARGET | ATTR_IN_NAMELIST |
+    ATTR_DECL_BIT_29 | ATTR_POINTER_ASSIGNED;
+// The checks of a name used through a reference.
+constexpr uint32_t ATTR_REFERENCE_NEVER_SET = ATTR_DUMMY | ATTR_SF_DUMMY | ATTR_ACTUAL_ARG |
+    ATTR_POINTER | ATTR_VALUE_SET | ATTR_EQUIVALENCE | ATTR_INITIALISED | ATTR_DECL_BIT_16 |
+    ATTR_ASSIGN_TARGET;
+constexpr uint32_t ATTR_REFERENCE_DECLARED = ATTR_EXPLICIT_TYPE | ATTR_DUMMY | ATTR_SF_DUMMY |
+    ATTR_ACTUAL_ARG | ATTR_POINTER | ATTR_VALUE_SET | ATTR_REFERENCED | ATTR_ALLOCATABLE |
+    ATTR_INITIALISED | ATTR_DECL_BIT_16 | ATTR_PTR_INIT_TARGET | ATTR_ASSIGN_TARGET;
+constexpr uint32_t EEATTR_ALLOCATION_STATE =
+    EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_DECL_REFERENCED | EEATTR_NULLIFIED;
+
+// Type flags a type takes over from a component, and an extension from its
+// parent (what the parent's components and bindings say about every object
+// of the extension).
+constexpr uint32_t TF_FROM_COMPONENT = TF_DEFAULT_INIT | TF_ALLOCATABLE_COMPONENT | TF_FINAL |
+    TF_DEFINED_ASSIGNMENT_COMPONENT | TF_COARRAY_COMPONENT | TF_POINTER_COMPONENT |
+    TF_MAY_HAVE_POINTER;
+constexpr uint32_t TF_INHERITED = TF_DEFAULT_INIT | TF_ALLOCATABLE_COMPONENT | TF_HAS_BINDINGS |
+    TF_FINAL | TF_DEFINED_ASSIGNMENT_COMPONENT | TF_COARRAY_COMPONENT | TF_EVENT_LOCK_NONCOARRAY |
+    TF_EVENT_LOCK_SUBOBJECT;
+
+// Generic flags: an error has been given for the generic.
+constexpr uint8_t GENERIC_ERRONEOUS = 0x1;
+// Binding flags of a type-bound procedure.
+constexpr uint32_t BINDING_DEFERRED = 0x1;
+constexpr uint32_t BINDING_NON_OVERRIDABLE = 0x2;
 
 // Module flags (module and submodule), and module naming flags.
 constexpr uint8_t MODULE_NOT_PRESENT = 0x1;       // entities from a module information file
@@ -277,7 +421,7 @@ struct Generic_fields {       // 7
     Symptr dtype_symptr;
     uint8_t gen_access;
     uint8_t inherited_access; // for a generic type-bound procedure
-    uint8_t gen_flags;        // bit 0: erroneous generic
+    uint8_t gen_flags;        // GENERIC_ERRONEOUS
     uint8_t from_module;      // loaded from a module information file
 };
 
@@ -377,7 +521,7 @@ struct Tbp_fields {           // 25
     Symbol *next_binding;     // next binding of the same type
     Symbol *overridden;       // the inherited binding of the same name
     Stringptr pass_name;
-    uint32_t binding_flags;   // bit 0 DEFERRED, bit 1 NON_OVERRIDABLE
+    uint32_t binding_flags;   // BINDING_DEFERRED, BINDING_NON_OVERRIDABLE
 };
 
 struct Type_param_fields {    // 27
@@ -494,6 +638,8 @@ Symptr find_symptr(const Symbol *s);
 
 // (Re)initialises the symbol and scope stores, sets std_name_length and
 // creates the global scope with its own symbol "$glob$".
+// Empties the symbol and scope stores: no symbol, no scope, no global scope.
+void reset_symbol_store();
 void inisym_();
 
 // Creates a symbol of a class named `name`, entered into the scope's table

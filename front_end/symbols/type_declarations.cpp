@@ -1,5 +1,6 @@
 // Type declarations.
 #include "symbols/type_declarations.h"
+#include "core/parse_tree.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -216,8 +217,8 @@ void yydtype(Symptr sp, const Type_spec &spec)
             // The place word holds the file index in its high 12 bits and
             // the line in its low 20 bits.
             uint32_t place = get_place();
-            r->loc_file = place >> 20;
-            r->loc_line = place & 0xFFFFFu;
+            r->loc_file = place_file(place);
+            r->loc_line = place_line(place);
         }
     }
 
@@ -287,7 +288,7 @@ void not_a_stmt_fn(Symptr sp, uint32_t place)
     // The cells hold the place word split as it was recorded: file index
     // (high 12 bits) and line (low 20 bits).
     uint32_t here = get_place();
-    if (last->file == here >> 20 && last->line == (here & 0xFFFFFu)) {
+    if (last->file == place_file(here) && last->line == place_line(here)) {
         std::free(last);
         prev->next = nullptr;
     }

@@ -17,15 +17,7 @@
 
 namespace {
 
-// Binding flags.
-constexpr uint32_t BINDING_DEFERRED = 0x1;
-constexpr uint32_t BINDING_NON_OVERRIDABLE = 0x2;
 
-// The flags an extension takes over from its parent: what the parent's
-// components and bindings say about every object of the extension
-// (default initialisation, ALLOCATABLE, co-array and EVENT or LOCK
-// components, defined assignment, FINAL subroutines).
-constexpr uint32_t TF_INHERITED = 0xD03830;
 
 // A type parameter whose type has been declared carries this bit of the
 // third attribute word, the bit that marks other entities as reported.

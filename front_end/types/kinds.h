@@ -71,6 +71,8 @@ extern const DDReal ddhuge_value, ddneghuge_value;
 // right code - 1; 0 where the pair is not allowed.
 extern const int32_t binary_op_result_matrix[18][18];
 
+// Puts the kind state back as it is before any information file is read.
+void reset_kinds();
 void set_byte_kinds();
 void set_sequential_kinds();
 void set_unique_kinds();

@@ -52,7 +52,7 @@ std::string host_prefix(const Scope *scope)
     uint32_t place = scope->puroot ? tree_node(scope->puroot)->place : 0;
     Stringptr file = 0;
     int32_t line = 0;
-    decode_lineno_info(place >> 20, int32_t(place & 0xFFFFFu), &file, &line);
+    decode_lineno_info(place_file(place), int32_t(place_line(place)), &file, &line);
     char buffer[64];
     std::string text;
     if (file) {

@@ -12,6 +12,11 @@
 #include "symbols/symbol_classes.h"
 #include "symbols/symbols.h"
 #include "core/type_spec.h"
+#include "core/string_table.h"
+#include "symbols/components.h"
+#include "symbols/scopes.h"
+#include "symbols/symbol_entry.h"
+#include "symbols/symbol_lookup.h"
 
 namespace program_builders {
 
@@ -19,6 +24,22 @@ namespace program_builders {
 inline Type_spec of(uint32_t type, int64_t len = 0, int64_t kind = 0)
 {
     return Type_spec{type, len, kind};
+}
+
+// Opens the definition of derived type NAME in the current scope; the
+// definition ends with end_scope().
+inline Symptr begin_type(const char *name)
+{
+    Symptr t = ideclare_symbol(mkstring(name), S_TYPE);
+    begin_scope(SCOPE_DERIVED_TYPE);
+    iname_scope(t);
+    return t;
+}
+
+// A scalar component of the type being defined.
+inline void component(const char *name, const Type_spec &type, int allocatable = 0)
+{
+    set_component(new_component(mkstring(name)), type, 0, 0, allocatable);
 }
 
 // An entity that the program both sets and uses.

@@ -12,9 +12,11 @@
 
 #include "core/alloc.h"
 #include "diagnostics/diagnostics.h"
+#include "symbols/front_end_reset.h"
 #include "symbols/implicit.h"
 #include "symbols/scopes.h"
 #include "core/settings.h"
+#include "core/type_codes.h"
 #include "core/string_table.h"
 #include "symbols/symbols.h"
 
@@ -51,28 +53,21 @@ class Symbols : public testing::Test {
 protected:
     void SetUp() override
     {
+        reset_front_end();
         inistr_();  // a fresh string table with the interned names ("RE", "=", ...)
         f2003_option = 0;
-        syntax_error = 0;
-        in_parser = 0;
-        in_notpresent_module = 0;
-        strange_scoping_kluge = 0;
         u_option = 0;
         warn_assuming_subroutine = 0;
         inisym_();
         recorded().clear();
         message_sink = record;
-        total_errors = total_warnings = total_info = 0;
     }
     void TearDown() override
     {
         // Later tests in the same process find the stores empty and count
         // messages from zero, as in a fresh process.
         message_sink = nullptr;
-        total_errors = total_warnings = total_info = 0;
-        reset_scope_store();
-        for (Symbol_chunk &c : symtbl) c.used = 0;
-        n_symbols = 0;
+        reset_front_end();
     }
 };
 
@@ -100,6 +95,47 @@ inline Scope *named_scope(Scope *parent, int kind, const std::string &name, int 
     }
     return s;
 }
+
+// A program-unit scope under host, named by a procedure of a kind and a
+// type class.
+inline Scope *unit_scope(Scope *host, const std::string &name, int pkind,
+                         uint32_t type = DT_UNKNOWN)
+{
+    Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
+    s->own_symbol->pkind = uint8_t(pkind);
+    s->own_symbol->type = type;
+    return s;
+}
+
+// A module scope under the global scope, with its module symbol.
+inline Scope *module_scope(const std::string &name, uint8_t default_access = ACCESS_NONE)
+{
+    Scope *s = named_scope(global_scope, SCOPE_MODULE, name, S_MODULE);
+    s->own_symbol->mod.default_access = default_access;
+    return s;
+}
+
+// The setting many symbol-table tests share: a program unit and a module
+// M, with the unit's scope current.
+class Unit_and_module : public Symbols {
+protected:
+    Scope *unit = nullptr;
+    Scope *module = nullptr;
+    // An external subprogram SUB, and a module M beside it.
+    void unit_beside_module(uint32_t type = DT_SUBROUTINE)
+    {
+        unit = unit_scope(global_scope, "SUB", PK_EXTERNAL, type);
+        module = module_scope("M");
+        current_scope = unit;
+    }
+    // A module M and its module procedure NAME.
+    void unit_in_module(const std::string &name, uint32_t type = DT_UNKNOWN)
+    {
+        module = module_scope("M");
+        unit = unit_scope(module, name, PK_MODULE, type);
+        current_scope = unit;
+    }
+};
 
 // A use node of `module` pushed onto the scope's USE list.
 inline Use_node *use(Scope *scope, Scope *module, int only = 0)

@@ -74,8 +74,17 @@ TEST(RuntimeHooks, RuntimeErrors)
         EXPECT_TRUE(r.exited && r.exit_status == 0) << r.err;
         EXPECT_EQ(r.err, std::string(c.expected) + "runtime_error 1 errors 1\n") << c.code;
     }
-    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 6), "Unhandled runtime error code 6");
-    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 149), "Unhandled runtime error code 149");
+    // The array kernels' codes come with their further values, which the
+    // Panic text carries.
+    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 6, "DIM", int64_t(3), int64_t(1), int64_t(2), "CSHIFT"),
+                 "Unhandled runtime error code 6: DIM 3 not in 1 to 2 (CSHIFT)");
+    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 149, int64_t(1), "SHIFT", int64_t(3), int64_t(1), int64_t(2), "CSHIFT",
+                                int64_t(2)),
+                 "Unhandled runtime error code 149: SHIFT dimension 1 extent 3, ARRAY dimension 1 extent 2 "
+                 "(CSHIFT, DIM 2)");
+    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 163, "BOUNDARY", "EOSHIFT", int64_t(3), "ARRAY", int64_t(4)),
+                 "Unhandled runtime error code 163: BOUNDARY length 3, ARRAY length 4 (EOSHIFT)");
+    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 7), "Unhandled runtime error code 7");
 }
 
 TEST(RuntimeHooks, Crashes)

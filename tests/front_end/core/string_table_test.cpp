@@ -8,7 +8,6 @@
 // process when the test ends the process.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -254,15 +253,13 @@ TEST_F(StringTable, NamesSharingTheirFirst31BytesStaySpread)
 {
     const std::string prefix = "LONG_MODULE_NAME_FOR_PROCEDURES_MP_";  // 35 bytes
     std::vector<Stringptr> handles;
-    auto start = std::chrono::steady_clock::now();
+    uint64_t before = string_table_collision_steps();
     for (int i = 0; i < 40000; ++i) handles.push_back(intern(prefix + std::to_string(i)));
     for (int i = 0; i < 40000; ++i)
         ASSERT_EQ(find_string((prefix + std::to_string(i)).c_str()), handles[size_t(i)]);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Spread probes take a few milliseconds; one shared probe sequence took
-    // many seconds.  The bound leaves room for a sanitizer build.
-    EXPECT_LT(seconds, 2.0);
+    // 80000 lookups with spread probes take a few collision steps each on
+    // average; one shared probe sequence took about n*n/2 = 8e8.
+    EXPECT_LT(string_table_collision_steps() - before, uint64_t(80000) * 8);
 }
 
 TEST_F(StringTable, TextOfABlockOrMoreGetsABlockOfItsOwn)

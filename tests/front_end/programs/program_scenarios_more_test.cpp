@@ -108,11 +108,9 @@ Scope *module_procedure(const char *name, const Type_spec &type, const std::vect
 
 void build_vectors()
 {
-    Symptr vec = ideclare_symbol(S("VEC"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(vec);
-    set_component(new_component(S("X")), of(DT_REAL), 0, 0, 0);
-    set_component(new_component(S("Y")), of(DT_REAL), 0, 0, 0);
+    Symptr vec = begin_type("VEC");
+    component("X", of(DT_REAL));
+    component("Y", of(DT_REAL));
     end_scope();
 
     Symbol *plus = load_generic_symbol(S("+"));
@@ -253,10 +251,8 @@ void self_procedure(const char *name, Symptr type, const std::vector<Dummy> &res
 
 void build_accounts()
 {
-    Symptr account = ideclare_symbol(S("ACCOUNT"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(account);
-    set_component(new_component(S("BALANCE")), of(DT_REAL), 0, 0, 0);
+    Symptr account = begin_type("ACCOUNT");
+    component("BALANCE", of(DT_REAL));
     specific_binding("ADD_INT");
     specific_binding("ADD_REAL");
     generic_binding("ADD", {"ADD_INT", "ADD_REAL"});
@@ -264,11 +260,9 @@ void build_accounts()
     generic_binding("WRITE(FORMATTED)", {"WRITE_ACCT"});
     end_scope();
 
-    Symptr savings = ideclare_symbol(S("SAVINGS"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(savings);
+    Symptr savings = begin_type("SAVINGS");
     extends_type(savings, account);
-    set_component(new_component(S("RATE")), of(DT_REAL), 0, 0, 0);
+    component("RATE", of(DT_REAL));
     specific_binding("ADD_DOUBLE");
     generic_binding("ADD", {"ADD_DOUBLE"});
     end_scope();
@@ -366,17 +360,15 @@ namespace {
 
 void build_grids()
 {
-    Symptr grid = ideclare_symbol(S("GRID"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(grid);
+    begin_type("GRID");
     Symptr k = new_type_param(S("K"));
     Symptr n = new_type_param(S("N"));
     ASSERT_NE(k, 0u);
     ASSERT_NE(n, 0u);
     set_type_parameter(k, 1, of(DT_INTEGER));
     set_type_parameter(n, 2, of(DT_INTEGER));
-    set_component(new_component(S("SCALE")), of(DT_REAL), 0, 0, 0);
-    set_component(new_component(S("LABEL")), of(DT_CHARACTER, 8), 0, 0, 0);
+    component("SCALE", of(DT_REAL));
+    component("LABEL", of(DT_CHARACTER, 8));
     end_scope();
 }
 
@@ -833,10 +825,8 @@ namespace {
 void build_solver()
 {
     Scope *module = current_scope;
-    Symptr state = ideclare_symbol(S("STATE"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(state);
-    set_component(new_component(S("T")), of(DT_REAL), 0, 0, 0);
+    begin_type("STATE");
+    component("T", of(DT_REAL));
     end_scope();
 
     begin_nonnested_scope(SCOPE_PROGRAM_UNIT);
@@ -924,10 +914,8 @@ void build_base()
 {
     variable("COUNTER", of(DT_INTEGER));
     variable("RATIO", of(DT_REAL));
-    Symptr item = ideclare_symbol(S("ITEM"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(item);
-    set_component(new_component(S("ID")), of(DT_INTEGER), 0, 0, 0);
+    begin_type("ITEM");
+    component("ID", of(DT_INTEGER));
     end_scope();
 }
 
@@ -1199,10 +1187,8 @@ void build_money()
 {
     set_access(0, ACCESS_PRIVATE);
     for (const char *name : {"AMOUNT", "TOTAL", "NORM"}) iaccess_symbol(S(name), ACCESS_PUBLIC);
-    Symptr amount = ideclare_symbol(S("AMOUNT"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(amount);
-    set_component(new_component(S("CENTS")), of(DT_INTEGER), 0, 0, 0);
+    Symptr amount = begin_type("AMOUNT");
+    component("CENTS", of(DT_INTEGER));
     specific_binding("ADD_AMOUNTS");
     specific_binding("COPY_AMOUNT");
     generic_binding("+", {"ADD_AMOUNTS"});
@@ -1572,10 +1558,8 @@ namespace {
 void build_tiles()
 {
     Scope *module = current_scope;
-    Symptr tile = ideclare_symbol(S("TILE"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(tile);
-    set_component(new_component(S("SIDE")), of(DT_REAL), 0, 0, 0);
+    Symptr tile = begin_type("TILE");
+    component("SIDE", of(DT_REAL));
     Symptr b = new_type_bound_procedure(S("AREA"));
     ASSERT_NE(b, 0u);
     set_tbp_proc(b, ibound_proc_name(S("TILE_AREA")));
@@ -1727,11 +1711,9 @@ TEST_F(ProgramScenarioMore, HostTypeDeclaredInAnInternalProcedure)
     Symptr prog;
     Scope *ps = open_unit("HOST_TYPES", PK_MAIN, &prog);
     ASSERT_NE(prog, 0u);
-    Symptr pair = ideclare_symbol(S("PAIR"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(pair);
-    set_component(new_component(S("A")), of(DT_INTEGER), 0, 0, 0);
-    set_component(new_component(S("B")), of(DT_INTEGER), 0, 0, 0);
+    Symptr pair = begin_type("PAIR");
+    component("A", of(DT_INTEGER));
+    component("B", of(DT_INTEGER));
     end_scope();
     set_and_used(variable("FIRST", of(pair)));
     flag(iget_symbol(S("SWAP"), S_PROCEDURE), ATTR_INVOKED);
@@ -1865,11 +1847,9 @@ namespace {
 
 void build_points()
 {
-    Symptr point = ideclare_symbol(S("POINT"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(point);
-    set_component(new_component(S("X")), of(DT_REAL), 0, 0, 0);
-    set_component(new_component(S("Y")), of(DT_REAL), 0, 0, 0);
+    Symptr point = begin_type("POINT");
+    component("X", of(DT_REAL));
+    component("Y", of(DT_REAL));
     end_scope();
     Symbol *generic = load_generic_symbol(S("POINT"));
     ASSERT_NE(generic, nullptr);
@@ -1982,11 +1962,9 @@ namespace {
 
 void build_lists()
 {
-    Symptr node = ideclare_symbol(S("NODE"), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(node);
-    set_component(new_component(S("VALUE")), of(DT_INTEGER), 0, 0, 0);
-    set_component(new_component(S("NEXT")), of(node), 0, 0, 1);
+    Symptr node = begin_type("NODE");
+    component("VALUE", of(DT_INTEGER));
+    component("NEXT", of(node), 1);
     EXPECT_NE(new_final_subroutine(S("DROP")), 0u);
     end_scope();
     module_procedure("DROP", of(DT_SUBROUTINE), {{"N", of(node), 0}});
@@ -2247,13 +2225,11 @@ TEST_F(ProgramScenarioMore, RenamedModuleVariableUsedByAnInternalProcedureOfAMod
 
 namespace {
 
-Symptr one_component_type(const char *name, Symptr parent, const char *component)
+Symptr one_component_type(const char *name, Symptr parent, const char *component_name)
 {
-    Symptr t = ideclare_symbol(S(name), S_TYPE);
-    begin_scope(SCOPE_DERIVED_TYPE);
-    iname_scope(t);
+    Symptr t = begin_type(name);
     if (parent != 0) extends_type(t, parent);
-    set_component(new_component(S(component)), of(DT_REAL), 0, 0, 0);
+    component(component_name, of(DT_REAL));
     end_scope();
     return t;
 }

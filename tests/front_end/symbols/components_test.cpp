@@ -14,19 +14,13 @@ using namespace symbol_fixtures;
 
 namespace {
 
-class Components : public Symbols {
+class Components : public Unit_and_module {
 protected:
-    Scope *unit = nullptr;
-    Scope *module = nullptr;
     void SetUp() override
     {
-        Symbols::SetUp();
+        Unit_and_module::SetUp();
         dusty_option = 0;
-        unit = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "SUB", S_PROCEDURE);
-        unit->own_symbol->pkind = PK_EXTERNAL;
-        unit->own_symbol->type = 8;
-        module = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
-        current_scope = unit;
+        unit_beside_module();
     }
     // A derived type of the module whose definition is current.
     Symbol *define_type(const std::string &name, uint32_t type_flags = 0)

@@ -863,9 +863,7 @@ protected:
     {
         EndOfScope::SetUp();
         current_scope = global_scope;
-        unit = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "SUBR", S_PROCEDURE);
-        unit->own_symbol->pkind = PK_EXTERNAL;
-        unit->own_symbol->type = DT_SUBROUTINE;
+        unit = unit_scope(global_scope, "SUBR", PK_EXTERNAL, DT_SUBROUTINE);
         current_scope = unit;
         block = begin_scope(SCOPE_BLOCK);
     }

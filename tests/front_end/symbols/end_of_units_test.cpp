@@ -24,7 +24,6 @@ using namespace symbol_fixtures;
 
 namespace {
 
-constexpr uint32_t T_INTEGER = 1, T_REAL = 2, T_SUBROUTINE = 8;
 constexpr uint32_t USED = ATTR_VALUE_SET | ATTR_REFERENCED;
 // Marked by the declaration analysis: the name is referenced.
 constexpr uint32_t EE_REFERENCED = 0x2000;
@@ -77,21 +76,14 @@ protected:
 
     // A program unit under the global scope, named by a procedure of a
     // kind (a subroutine unless a type is given).
-    Scope *unit(const std::string &name, int pkind, uint32_t type = T_SUBROUTINE)
+    Scope *unit(const std::string &name, int pkind, uint32_t type = DT_SUBROUTINE)
     {
-        Scope *s = named_scope(global_scope, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
-        s->own_symbol->pkind = uint8_t(pkind);
-        s->own_symbol->type = type;
-        return s;
+        return unit_scope(global_scope, name, pkind, type);
     }
-    // A module with its module symbol.
-    Scope *module(const std::string &name)
-    {
-        return named_scope(global_scope, SCOPE_MODULE, name, S_MODULE);
-    }
+    Scope *module(const std::string &name) { return module_scope(name); }
     // A subprogram contained in host (internal, or module procedure in a
     // module), hung on the host's list.
-    Scope *contained(Scope *host, const std::string &name, int pkind, uint32_t type = T_SUBROUTINE)
+    Scope *contained(Scope *host, const std::string &name, int pkind, uint32_t type = DT_SUBROUTINE)
     {
         Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
         Symbol *p = s->own_symbol;
@@ -106,7 +98,7 @@ protected:
         **list = Symbol_cell{p, nullptr};
         return s;
     }
-    Symbol *var(const std::string &name, Scope *scope, uint32_t flags, uint32_t type = T_INTEGER)
+    Symbol *var(const std::string &name, Scope *scope, uint32_t flags, uint32_t type = DT_INTEGER)
     {
         Symbol *v = sym(name, S_VARIABLE, scope);
         v->flags = flags;
@@ -114,7 +106,7 @@ protected:
         return v;
     }
     Symbol *proc(const std::string &name, Scope *scope, int pkind, uint32_t flags,
-                 uint32_t type = T_SUBROUTINE)
+                 uint32_t type = DT_SUBROUTINE)
     {
         Symbol *p = sym(name, S_PROCEDURE, scope);
         p->pkind = uint8_t(pkind);
@@ -301,16 +293,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndOfUnitsIref,
 
 TEST_F(EndOfUnits, EntryResultPassesInnerReferenceToUnitResult)
 {
-    Scope *s = unit("F", 2, T_REAL);
+    Scope *s = unit("F", 2, DT_REAL);
     Symbol *f = s->own_symbol;
     f->flags |= ATTR_HAS_ENTRIES;
-    Symbol *r = var("R", s, ATTR_VALUE_SET, T_REAL);
+    Symbol *r = var("R", s, ATTR_VALUE_SET, DT_REAL);
     f->target = r;
     r->result_of = f;
     Symbol *e = sym("E", S_ENTRY, global_scope);
     e->entry.procedure = f;
-    e->type = T_REAL;
-    Symbol *er = var("ER", s, ATTR_VALUE_SET | ATTR_INNER_REF, T_REAL);
+    e->type = DT_REAL;
+    Symbol *er = var("ER", s, ATTR_VALUE_SET | ATTR_INNER_REF, DT_REAL);
     er->result_of = e;
     e->target = er;
 
@@ -324,7 +316,7 @@ TEST_F(EndOfUnits, OwnSymbolInItsOwnTableIsCheckedOnce)
 {
     // An external function whose symbol stands in its own table as well as
     // in the global one; its value is never assigned.
-    Scope *s = unit("FN", 2, T_REAL);
+    Scope *s = unit("FN", 2, DT_REAL);
     store_symbol(s->own_symbol, s);
     end_unit(s);
     EXPECT_EQ(numbers(), std::vector<int>{1135});
@@ -333,7 +325,7 @@ TEST_F(EndOfUnits, OwnSymbolInItsOwnTableIsCheckedOnce)
 TEST_F(EndOfUnits, OwnSymbolInItsOwnTableIsRecordedOnce)
 {
     // The same function, its name used in an internal procedure.
-    Scope *s = unit("FN", 2, T_REAL);
+    Scope *s = unit("FN", 2, DT_REAL);
     Symbol *fn = s->own_symbol;
     store_symbol(fn, s);
     fn->flags |= ATTR_INNER_REF;
@@ -617,7 +609,7 @@ TEST_F(EndOfUnits, ModuleProcedureLinkRecordsItsEntityInItsOwnScope)
     // its internal procedure: settled at the end of the module, the name is
     // recorded on the module procedure's own lists.
     Scope *m = module("M");
-    Scope *f = contained(m, "F", 8, T_REAL);
+    Scope *f = contained(m, "F", 8, DT_REAL);
     Scope *inner = contained(f, "INNER", 5);
     Symbol *fn = f->own_symbol;
     Symbol *l = link("F", inner, fn, ATTR_VALUE_SET);
@@ -709,7 +701,7 @@ TEST_P(EndOfUnitsStmtFnCases, OneDefinition)
     EXPECT_EQ(f->pkind, c.pkind) << c.what;
     EXPECT_EQ(numbers(), c.messages) << c.what;
     if (c.pkind == PK_STMT_FN) {
-        EXPECT_EQ(f->type, T_REAL) << c.what;
+        EXPECT_EQ(f->type, DT_REAL) << c.what;
     }
 }
 
@@ -729,13 +721,13 @@ TEST_F(EndOfUnitsStmtFn, ExplicitlyTypedStatementFunctionOfInternalProcedureIsKe
     Scope *s = unit("HOST", 2);
     Scope *i = contained(s, "INNER", 5);
     current_scope = i;
-    Symbol *f = proc("F", i, 0, ATTR_INVOKED | ATTR_EXPLICIT_TYPE, T_INTEGER);
+    Symbol *f = proc("F", i, 0, ATTR_INVOKED | ATTR_EXPLICIT_TYPE, DT_INTEGER);
     set_maybe_stmt_fn(find_symptr(f), head({NODE_NAME}));
     end_subprogram(i);
     EXPECT_EQ(f->pkind, PK_UNKNOWN);
     end_unit(s);
     EXPECT_EQ(f->pkind, PK_STMT_FN);
-    EXPECT_EQ(f->type, T_INTEGER);
+    EXPECT_EQ(f->type, DT_INTEGER);
     EXPECT_TRUE(recorded().empty()) << recorded()[0].line;
 }
 
@@ -768,15 +760,15 @@ TEST_P(EndOfUnitsStmtFnMisuse, AssignmentToProcedureThatCannotBeOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndOfUnitsStmtFnMisuse,
-    testing::Values(Misuse_case{"dummy function", S_PROCEDURE, 3, T_REAL, 1940},
-                    Misuse_case{"external function", S_PROCEDURE, 4, T_REAL, 1940},
-                    Misuse_case{"intrinsic", S_PROCEDURE, 6, T_REAL, 1940},
-                    Misuse_case{"module function", S_PROCEDURE, 8, T_REAL, 1940},
-                    Misuse_case{"interface function", S_PROCEDURE, 10, T_REAL, 1940},
-                    Misuse_case{"module subroutine", S_PROCEDURE, 8, T_SUBROUTINE, 3086},
+    testing::Values(Misuse_case{"dummy function", S_PROCEDURE, 3, DT_REAL, 1940},
+                    Misuse_case{"external function", S_PROCEDURE, 4, DT_REAL, 1940},
+                    Misuse_case{"intrinsic", S_PROCEDURE, 6, DT_REAL, 1940},
+                    Misuse_case{"module function", S_PROCEDURE, 8, DT_REAL, 1940},
+                    Misuse_case{"interface function", S_PROCEDURE, 10, DT_REAL, 1940},
+                    Misuse_case{"module subroutine", S_PROCEDURE, 8, DT_SUBROUTINE, 3086},
                     Misuse_case{"subroutine with alternate returns", S_PROCEDURE, 10, 17, 3086},
-                    Misuse_case{"function ENTRY", S_ENTRY, 0, T_REAL, 1940},
-                    Misuse_case{"subroutine ENTRY", S_ENTRY, 0, T_SUBROUTINE, 3086}),
+                    Misuse_case{"function ENTRY", S_ENTRY, 0, DT_REAL, 1940},
+                    Misuse_case{"subroutine ENTRY", S_ENTRY, 0, DT_SUBROUTINE, 3086}),
     Case_name());
 
 TEST_F(EndOfUnitsStmtFn, DefinitionOfNonProcedureIsAnInternalError)
@@ -827,7 +819,7 @@ TEST_F(EndOfUnits, MissingLabels)
 TEST_F(EndOfUnits, ReferencesTakeTheirEntitysDeclaration)
 {
     Scope *m = module("M");
-    Symbol *mv = var("MV", m, ATTR_POINTER | USED, T_REAL);
+    Symbol *mv = var("MV", m, ATTR_POINTER | USED, DT_REAL);
     mv->kind = 8;
     mv->len = 0;
     arrayinfo *ai = static_cast<arrayinfo *>(malloc90(sizeof(arrayinfo)));
@@ -842,12 +834,12 @@ TEST_F(EndOfUnits, ReferencesTakeTheirEntitysDeclaration)
     Symbol *mp = sym("MP", S_MODPROC, s);
 
     end_unit(s);
-    EXPECT_EQ(r->type, T_REAL);
+    EXPECT_EQ(r->type, DT_REAL);
     EXPECT_EQ(r->kind, 8);
     EXPECT_EQ(r->ai, ai);
     EXPECT_TRUE(r->flags & ATTR_POINTER);
-    EXPECT_EQ(e->type, T_REAL);  // E: REAL by default
-    EXPECT_EQ(re->type, T_REAL);
+    EXPECT_EQ(e->type, DT_REAL);  // E: REAL by default
+    EXPECT_EQ(re->type, DT_REAL);
     ASSERT_EQ(numbers(), std::vector<int>{1123});
     EXPECT_EQ(recorded()[0].args, std::vector<uint64_t>{P(mp)});
 }
@@ -876,7 +868,7 @@ TEST_F(EndOfUnits, UndefinedDerivedTypeAndIntrinsicKinds)
     EXPECT_EQ(abs_->pkind, PK_INTRINSIC);
     EXPECT_NE(abs_->proc.intrinsic_index, 0);
     EXPECT_EQ(ext->pkind, PK_IMPLICIT_EXTERNAL);
-    EXPECT_EQ(ext->type, T_REAL);
+    EXPECT_EQ(ext->type, DT_REAL);
     ASSERT_EQ(numbers(), std::vector<int>{1147});
     EXPECT_EQ(recorded()[0].args, std::vector<uint64_t>{P(t)});
 }
@@ -910,7 +902,7 @@ TEST_P(EndOfUnitsLinks, HostLinksResolvedAtTheEndOfASubprogram)
     const Link_case &c = GetParam();
     Scope *m = module("M");
     Symbol *e = sym("E", c.entity_class, m);
-    e->type = T_INTEGER;
+    e->type = DT_INTEGER;
     Scope *p = contained(m, "P", 8);
     Scope *i = contained(p, "INNER", 5);
     Symbol *target = e;
@@ -958,12 +950,12 @@ TEST_F(EndOfUnits, InterfaceBodyTakesHostType)
 TEST_F(EndOfUnits, EntryWithoutResultReferencedFromInnerScopeRecordsTheUnit)
 {
     Scope *m = module("M");
-    Scope *p = contained(m, "F", 8, T_REAL);
+    Scope *p = contained(m, "F", 8, DT_REAL);
     Symbol *f = p->own_symbol;
     f->flags |= ATTR_HAS_ENTRIES | ATTR_VALUE_SET;
     Symbol *e = sym("E", S_ENTRY, m);
     e->entry.procedure = f;
-    e->type = T_REAL;
+    e->type = DT_REAL;
     e->flags = ATTR_INNER_REF;
     reference("E", p, e);
     end_subprogram(p);
@@ -1035,9 +1027,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndOfUnits, SeparateModuleProcedureReadOnItsOwnChecksItsGenerics)
 {
     // Not under a module or submodule, no scan follows: its end checks them.
-    Scope *body = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "SP", S_PROCEDURE);
-    body->own_symbol->pkind = PK_SEPARATE;
-    body->own_symbol->type = T_SUBROUTINE;
+    Scope *body = unit_scope(global_scope, "SP", PK_SEPARATE, DT_SUBROUTINE);
     Symbol *specific = proc("MP", body, PK_UNKNOWN, 0);
     specific->eeflags = EEATTR_GENERIC_SPECIFIC;
     Symbol *g = sym("G", S_GENERIC, body);
@@ -1106,10 +1096,10 @@ TEST_F(EndOfUnits, CleanProgramEndsInSilence)
     // an internal function using a host variable and an internal
     // subroutine calling it.
     Scope *m = module("MOD");
-    Symbol *mv = var("MV", m, USED, T_REAL);
+    Symbol *mv = var("MV", m, USED, DT_REAL);
     Scope *s = unit("MAIN", 1, 0);
     Symbol *x = var("X", s, USED);
-    Symbol *c = var("C", s, USED, T_REAL);
+    Symbol *c = var("C", s, USED, DT_REAL);
     Symbol *blk = sym("BLK", S_COMMON, s);
     c->storage_class = 5;
     c->target = blk;
@@ -1119,7 +1109,7 @@ TEST_F(EndOfUnits, CleanProgramEndsInSilence)
     label->label.def_line = 12;
     Symbol *sq = proc("SQRT", s, 0, ATTR_INVOKED, 0);
 
-    Scope *fs = contained(s, "F", 5, T_INTEGER);
+    Scope *fs = contained(s, "F", 5, DT_INTEGER);
     Symbol *f = fs->own_symbol;
     f->flags = ATTR_INVOKED;
     Symbol *fx = link("X", fs, x, ATTR_REFERENCED);
@@ -1142,7 +1132,7 @@ TEST_F(EndOfUnits, CleanProgramEndsInSilence)
     EXPECT_EQ(sq->pkind, PK_INTRINSIC);
     EXPECT_EQ(x->storage_class, 11);  // a main program's: in static storage
     EXPECT_TRUE(on(s->own_symbol->proc.host_list2, x));
-    EXPECT_EQ(r->type, T_REAL);
+    EXPECT_EQ(r->type, DT_REAL);
     EXPECT_EQ(c->storage_class, 5);
 }
 

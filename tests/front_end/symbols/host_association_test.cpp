@@ -28,18 +28,16 @@ protected:
     }
     Scope *unit(Scope *host, const std::string &name, int pkind)
     {
-        Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
-        s->own_symbol->pkind = uint8_t(pkind);
-        return s;
+        return unit_scope(host, name, pkind);
     }
 };
 
 TEST_F(Hosts, ChainHasOneLinkPerProgramUnitLevel)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *mid = unit(main, "MID", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *mid = unit(main, "MID", PK_INTERNAL);
     Scope *construct = create_new_scope(mid, SCOPE_CONSTRUCT, nullptr);
-    Scope *inner = unit(construct, "INNER", 5);
+    Scope *inner = unit(construct, "INNER", PK_INTERNAL);
     Symbol *v = sym("V", S_VARIABLE, main);
     current_scope = inner;
 
@@ -66,7 +64,7 @@ TEST_F(Hosts, ChainHasOneLinkPerProgramUnitLevel)
 TEST_F(Hosts, ModuleVariableUsedFromModuleProcedureKeepsStaticStorage)
 {
     Scope *m = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
-    Scope *mp = unit(m, "MP", 8);
+    Scope *mp = unit(m, "MP", PK_MODULE);
     Symbol *v = sym("V", S_VARIABLE, m);
     current_scope = mp;
     Symbol *link = create_hostref_chain_to(S("V"), v, 1, mp);
@@ -79,13 +77,13 @@ TEST_F(Hosts, ModuleVariableUsedFromModuleProcedureKeepsStaticStorage)
 
 TEST_F(Hosts, ChainFromDerivedTypeScopeEndsInAReference)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Scope *type = create_new_scope(main, SCOPE_DERIVED_TYPE, nullptr);
     Symbol *k = sym("K", S_PARAMETER, main);
     Symbol *r = create_hostref_chain_to(S("K"), k, 1, type);
     EXPECT_EQ(r->sclass, S_REFERENCE);
     EXPECT_EQ(r->target, k);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     Symbol *l = create_hostref_chain_to(S("K"), k, 1, inner);
     EXPECT_EQ(l->sclass, S_HOSTREF);
     EXPECT_EQ(l->target->sclass, S_REFERENCE);
@@ -93,8 +91,8 @@ TEST_F(Hosts, ChainFromDerivedTypeScopeEndsInAReference)
 
 TEST_F(Hosts, CalledArrayIsReferencedAndCalledTypeNameIsNeither)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *a = sym("A", S_VARIABLE, main);
     a->ai = reinterpret_cast<arrayinfo *>(a);  // only its presence is read
@@ -123,9 +121,9 @@ TEST_F(Hosts, CalledArrayIsReferencedAndCalledTypeNameIsNeither)
 // local symbol of that class.
 TEST_F(Hosts, ResolvedLinkKeepsTheClassItsUsesAskedFor)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Symbol *f = sym("F", S_NAME, main);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *link = host_associate(S("F"), S_HOSTREF, inner, f, 1, 0, inner);
     ASSERT_EQ(link->sclass, S_HOSTREF);
@@ -149,8 +147,8 @@ TEST_F(Hosts, ImplicitHostReferenceTwoLevelsBelowItsType)
 {
     Scope *m = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
     Symbol *t = sym("T", S_TYPE, m);
-    Scope *mp = unit(m, "MP", 8);
-    Scope *inner = unit(mp, "INNER", 5);
+    Scope *mp = unit(m, "MP", PK_MODULE);
+    Scope *inner = unit(mp, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *r = host_associate(S("T"), S_IMPREF, inner, t, 2, 0, inner);
     ASSERT_EQ(r->sclass, S_IMPREF);
@@ -182,8 +180,8 @@ TEST_F(Hosts, ImplicitHostReferenceTwoLevelsBelowItsType)
 
 TEST_F(Hosts, TypeCollectedByALinkGoesToTheHostEntity)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *n = sym("N", S_NAME, main);
     Symbol *l = create_hostref_chain_to(S("N"), n, 1, inner);
@@ -196,9 +194,9 @@ TEST_F(Hosts, TypeCollectedByALinkGoesToTheHostEntity)
 
 TEST_F(Hosts, LinkWithUseMatchReportsBothSources)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Scope *m = named_scope(global_scope, SCOPE_MODULE, "MOD", S_MODULE);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *v = sym("V", S_VARIABLE, main);
     Symbol *w = sym("V", S_VARIABLE, m);
@@ -213,8 +211,8 @@ TEST_F(Hosts, LinkWithUseMatchReportsBothSources)
 
 TEST_F(Hosts, LinkSettledAsLocalRechecksItsBits)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *v = sym("V", S_VARIABLE, main);
     Symbol *l = create_hostref_chain_to(S("V"), v, 1, inner);
@@ -228,8 +226,8 @@ TEST_F(Hosts, LinkSettledAsLocalRechecksItsBits)
 
 TEST_F(Hosts, ImplicitHostReferences)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *t = sym("T", S_TYPE, main);
     Symbol *r = host_associate(S("T"), S_IMPREF, inner, t, 1, 0, inner);
@@ -252,8 +250,8 @@ TEST_F(Hosts, ImplicitHostReferences)
 
 TEST_F(Hosts, CircularChainsEndAsInternalErrors)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *a = sym("A", S_HOSTREF, inner);
     Symbol *b = sym("A", S_HOSTREF, main);
@@ -292,7 +290,7 @@ TEST_F(Hosts, UseReferencesFromModuleInformation)
 {
     Scope *m = named_scope(global_scope, SCOPE_MODULE, "MOD", S_MODULE);
     Symbol *x = sym("X", S_VARIABLE, m);
-    Scope *p = unit(global_scope, "P", 2);
+    Scope *p = unit(global_scope, "P", PK_EXTERNAL);
     use(p, m);
     current_scope = p;
     create_reference(S("X"), S("X"), S("MOD"), ACCESS_PRIVATE);

@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         Symbols::SetUp();
-        unit_scope = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "UNIT", S_PROCEDURE);
-        unit_scope->own_symbol->pkind = 2;
+        unit_scope = symbol_fixtures::unit_scope(global_scope, "UNIT", PK_EXTERNAL);
         current_scope = unit_scope;
     }
     Implicit_letter &letter(Scope *s, char c) { return s->implicit->letter[c - 'A']; }

@@ -26,10 +26,7 @@ using ModuleUse = ml::Symbols_with_loader;
 // pkind, made current.
 Scope *unit(const std::string &name, int pkind)
 {
-    Scope *s = named_scope(global_scope, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
-    s->own_symbol->pkind = uint8_t(pkind);
-    current_scope = s;
-    return s;
+    return current_scope = unit_scope(global_scope, name, pkind);
 }
 
 // A module with one variable of the given name.
@@ -190,8 +187,7 @@ TEST_F(ModuleUse, ModuleUsingItselfIsRefused)
     ml::define_module("M", [&] {
         own = int(use_module(S("M"), 0, 0));
         Scope *m = current_scope;
-        Scope *p = named_scope(m, SCOPE_PROGRAM_UNIT, "F", S_PROCEDURE);
-        p->own_symbol->pkind = PK_MODULE;
+        Scope *p = unit_scope(m, "F", PK_MODULE);
         current_scope = p;
         inner = int(use_module(S("M"), 0, 2));
         current_scope = m;
@@ -248,8 +244,7 @@ TEST_F(ModuleUse, HostProgramUnitOfTheNameCountsOnlyForNonIntrinsic)
     // without a nature the global E is found to be no module (1888 too);
     // INTRINSIC looks for an intrinsic module E only (1170).
     Scope *host = unit("E", PK_EXTERNAL);
-    Scope *inner = named_scope(host, SCOPE_PROGRAM_UNIT, "INNER", S_PROCEDURE);
-    inner->own_symbol->pkind = PK_INTERNAL;
+    Scope *inner = unit_scope(host, "INNER", PK_INTERNAL);
     current_scope = inner;
     struct Case {
         int nature, message;

@@ -23,20 +23,15 @@ class Names : public Symbols {
 protected:
     Scope *unit(Scope *host, const std::string &name, int pkind)
     {
-        Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
-        s->own_symbol->pkind = uint8_t(pkind);
-        return s;
+        return unit_scope(host, name, pkind);
     }
-    Scope *module(const std::string &name)
-    {
-        return named_scope(global_scope, SCOPE_MODULE, name, S_MODULE);
-    }
+    Scope *module(const std::string &name) { return module_scope(name); }
 };
 
 TEST_F(Names, HostVariableUseLinksAndLaterDeclarationGoesLocal)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     Symbol *x = sym("X", S_VARIABLE, main);
     current_scope = inner;
 
@@ -56,8 +51,8 @@ TEST_F(Names, HostVariableUseLinksAndLaterDeclarationGoesLocal)
 
 TEST_F(Names, DeclarationAfterAssignmentIsInvalidRedeclaration)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     sym("X", S_VARIABLE, main);
     current_scope = inner;
     Symbol *link = get_symbol(S("X"), S_NAME);
@@ -68,7 +63,7 @@ TEST_F(Names, DeclarationAfterAssignmentIsInvalidRedeclaration)
 
 TEST_F(Names, UseInConstructFindsEnclosingUnitDirectly)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Symbol *x = sym("X", S_VARIABLE, main);
     Scope *c = create_new_scope(main, SCOPE_CONSTRUCT, nullptr);
     current_scope = c;
@@ -90,7 +85,7 @@ TEST_F(Names, DeclaringUseEntity)
         Symbols::SetUp();
         Scope *m = module("M");
         Symbol *v = sym("V", S_VARIABLE, m);
-        Scope *main = unit(global_scope, "MAIN", 1);
+        Scope *main = unit(global_scope, "MAIN", PK_MAIN);
         Use_node *u = use(main, m);
         if (std::string(k.local) != k.use_name) rename_in(u, k.local, k.use_name, v);
         current_scope = main;
@@ -104,7 +99,7 @@ TEST_F(Names, UseOfUseEntityMakesReference)
 {
     Scope *m = module("M");
     Symbol *v = sym("V", S_VARIABLE, m);
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     use(main, m);
     current_scope = main;
     EXPECT_EQ(get_symbol(S("V"), S_VARIABLE), v);
@@ -137,7 +132,7 @@ TEST_F(Names, TypeAfterAccessStatement)
 
 TEST_F(Names, InterfaceOverIntrinsicMakesGenericWithCopy)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Symbol *sin = sym("SIN", S_PROCEDURE, main);
     sin->pkind = 6;
     sin->len = 97;
@@ -159,8 +154,8 @@ TEST_F(Names, InterfaceOverIntrinsicMakesGenericWithCopy)
 TEST_F(Names, EntryInModuleProcedureIsEnteredInModule)
 {
     Scope *m = module("M");
-    Scope *p = unit(m, "P", 8);
-    Scope *q = unit(m, "Q", 8);
+    Scope *p = unit(m, "P", PK_MODULE);
+    Scope *q = unit(m, "Q", PK_MODULE);
     current_scope = p;
     Symbol *e = declare_symbol(S("E"), S_ENTRY);
     EXPECT_EQ(e->sclass, S_ENTRY);
@@ -198,10 +193,9 @@ TEST_F(Names, ModuleProcedureNames)
 
 TEST_F(Names, ImportTwiceAndImportOfOwnName)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Symbol *t = sym("T", S_TYPE, main);
-    Scope *body = named_scope(main, SCOPE_PROGRAM_UNIT, "F", S_PROCEDURE);
-    body->own_symbol->pkind = 10;
+    Scope *body = unit_scope(main, "F", PK_INTERFACE);
     body->return_scope = main;
     current_scope = body;
     EXPECT_EQ(import_name(S("T")), find_symptr(t));
@@ -224,7 +218,7 @@ TEST_F(Names, ImportTwiceAndImportOfOwnName)
 
 TEST_F(Names, GensymNamesAndLimit)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     current_scope = main;
     gensym_count = 0;
     Symbol *a = symptr_to_symbolptr(gensym("T", S_VARIABLE));
@@ -261,7 +255,7 @@ TEST_F(Names, IntrinsicAndNonIntrinsicModulesAreTwinned)
 
 TEST_F(Names, NamelistObjectNamedThrice)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     current_scope = main;
     Symptr g = ideclare_symbol(S("G"), S_NAMELIST);
     Symptr x1 = ngo_symbol(S("X"), g);
@@ -284,7 +278,7 @@ TEST_F(Names, NamelistObjectNamedThrice)
 
 TEST_F(Names, FindComponentOfIntrinsicTypedVariable)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     current_scope = main;
     Symptr r = ideclare_symbol(S("R"), S_VARIABLE);
     EXPECT_EQ(find_component(r, S("RE")), 0u);
@@ -301,7 +295,7 @@ TEST_F(Names, FindComponentOfIntrinsicTypedVariable)
 // for an object with VOLATILE given in another scope.
 TEST_F(Names, FindComponentOfUndefinedTypeOncePerObject)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     current_scope = main;
     Symbol *t = sym("T", S_TYPE, main);  // no own scope: not yet defined
     Symptr v = ideclare_symbol(S("V"), S_VARIABLE);
@@ -315,7 +309,7 @@ TEST_F(Names, FindComponentOfUndefinedTypeOncePerObject)
 
 TEST_F(Names, FindComponentThroughParentType)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Scope *ps = named_scope(main, SCOPE_DERIVED_TYPE, "P", S_TYPE);
     Symbol *c = sym("C", S_COMPONENT, ps);
     Scope *es = named_scope(main, SCOPE_DERIVED_TYPE, "E", S_TYPE);
@@ -335,7 +329,7 @@ TEST_F(Names, FindComponentThroughParentType)
 
 TEST_F(Names, LoadGenericSymbolKeepsEveryOtherSymbolFindable)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     current_scope = main;
     std::vector<std::string> names;
     for (int k = 0; k < 300; ++k) names.push_back("N" + std::to_string(k));
@@ -361,7 +355,7 @@ TEST_F(Names, LoadGenericSymbolKeepsEveryOtherSymbolFindable)
 
 TEST_F(Names, TypeDeclarationsOverGenericsAndDefinedTypes)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     current_scope = main;
     Symbol *g = declare_symbol(S("G"), S_GENERIC);
     Symbol *t = declare_symbol(S("G"), S_TYPE);
@@ -400,7 +394,7 @@ TEST_F(Names, AddingSpecificsToGenerics)
     EXPECT_TRUE(numbers().empty());
 
     // Outside any module nothing can supply it.
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     current_scope = main;
     Symbol *h = declare_symbol(S("H"), S_GENERIC);
     EXPECT_EQ(addgen(S("H"), S_MODPROC, h), 0u);
@@ -409,11 +403,10 @@ TEST_F(Names, AddingSpecificsToGenerics)
 
 TEST_F(Names, ImportAllLinksUsedNamesToTheHost)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Symbol *x = sym("X", S_VARIABLE, main);
     Symbol *t = named_scope(main, SCOPE_DERIVED_TYPE, "T", S_TYPE)->own_symbol;
-    Scope *body = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "F", S_PROCEDURE);
-    body->own_symbol->pkind = 10;
+    Scope *body = unit_scope(global_scope, "F", PK_INTERFACE);
     body->return_scope = main;
     Symbol *bx = sym("X", S_NAME, body);
     Symbol *bt = sym("T", S_TYPE, body);
@@ -435,8 +428,8 @@ TEST_F(Names, ImportAllLinksUsedNamesToTheHost)
 
 TEST_F(Names, StatementFunctionOverHostName)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     sym("X", S_VARIABLE, main);
     current_scope = inner;
     Symbol *lx = get_symbol(S("X"), S_NAME);
@@ -513,7 +506,7 @@ TEST_F(Names, DirectHostUseMarksInnerReference)
                 f = sym("V", S_VARIABLE, m);
                 from = unit(m, "MP" + tag, 8);
             } else {
-                Scope *mp = unit(m, "V", 8);
+                Scope *mp = unit(m, "V", PK_MODULE);
                 f = mp->own_symbol;
                 if (c.where == FUNCTION_WITH_RESULT) f->target = sym("R" + tag, S_VARIABLE, mp);
                 from = unit(mp, "IN" + tag, 5);
@@ -561,9 +554,9 @@ TEST_F(Names, DummyOfInternalOfSeparateProcedureIsSeenDirectly)
 // components of its types move to the new type.
 TEST_F(Names, TypeDeclaredOverImplicitHostReference)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Symbol *host_t = sym("T", S_TYPE, main);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *imp = host_associate(S("T"), S_IMPREF, inner, host_t, 1, 0, inner);
     ASSERT_EQ(imp->sclass, S_IMPREF);
@@ -625,10 +618,10 @@ TEST_F(Names, PendingTypeUseMakesImplicitHostReferenceInUsingScope)
             TearDown();
             SetUp();
         }
-        Scope *host = c.two_levels ? module("M") : unit(global_scope, "MAIN", 1);
+        Scope *host = c.two_levels ? module("M") : unit(global_scope, "MAIN", PK_MAIN);
         Symbol *host_t = sym("T", S_TYPE, host);
-        Scope *middle = c.two_levels ? unit(host, "MP", 8) : nullptr;
-        Scope *inner = unit(c.two_levels ? middle : host, "INNER", 5);
+        Scope *middle = c.two_levels ? unit(host, "MP", PK_MODULE) : nullptr;
+        Scope *inner = unit(c.two_levels ? middle : host, "INNER", PK_INTERNAL);
         current_scope = inner;
 
         Symbol *imp = symptr_to_symbolptr(iiget_symbol(S("T"), S_TYPE));
@@ -756,7 +749,7 @@ TEST_F(Names, UnclassifiedNameUsedAsVariableFromBlock)
             TearDown();
             SetUp();
         }
-        Scope *main = unit(global_scope, "MAIN", 1);
+        Scope *main = unit(global_scope, "MAIN", PK_MAIN);
         Symbol *x = sym("X", S_NAME, main);
         current_scope = main;
         begin_scope(SCOPE_BLOCK);
@@ -849,9 +842,9 @@ TEST_F(Names, UseEntityOfHostIsLinkedWhetherOrNotHostUsedIt)
 // without a message.
 TEST_F(Names, PendingUseOfHostVariableMakesOrdinaryLink)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Symbol *x = sym("X", S_VARIABLE, main);
-    Scope *inner = unit(main, "INNER", 5);
+    Scope *inner = unit(main, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *link = symptr_to_symbolptr(iiget_symbol(S("X"), S_NAME));
     ASSERT_EQ(link->sclass, S_HOSTREF);
@@ -887,7 +880,7 @@ TEST_F(Names, DeclarationInTypeDefinitionLandsInHostOnce)
 // specifics, end in an internal error.
 TEST_F(Names, CircularChainsEndInInternalError)
 {
-    Scope *main = unit(global_scope, "MAIN", 1);
+    Scope *main = unit(global_scope, "MAIN", PK_MAIN);
     Scope *def = named_scope(main, SCOPE_DERIVED_TYPE, "T", S_TYPE);
     Symbol *t = def->own_symbol;
     t->dt.parent_type = find_symptr(t);

@@ -23,23 +23,19 @@ namespace {
 
 // A module M with a module procedure MP whose body is the current scope:
 // what is declared in `mod` belongs to the current scope's parent.
-class ProcedureKinds : public Symbols {
+class ProcedureKinds : public Unit_and_module {
 protected:
     Scope *mod = nullptr;
-    Scope *unit = nullptr;
     Scope *other = nullptr;
     void SetUp() override
     {
-        Symbols::SetUp();
+        Unit_and_module::SetUp();
         f90_option = 0;
         recursive_option = 0;
         compile_intrinsic_modules = 0;
-        mod = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
-        unit = named_scope(mod, SCOPE_PROGRAM_UNIT, "MP", S_PROCEDURE);
-        unit->own_symbol->pkind = PK_MODULE;
-        unit->own_symbol->type = 8;
-        other = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "EXT", S_PROCEDURE);
-        other->own_symbol->pkind = PK_EXTERNAL;
+        unit_in_module("MP", DT_SUBROUTINE);
+        mod = module;
+        other = unit_scope(global_scope, "EXT", PK_EXTERNAL);
         current_scope = unit;
     }
     Symbol *proc(const std::string &name, int kind, Scope *scope)

@@ -42,18 +42,15 @@ protected:
     // A program-unit scope named by a procedure of a kind, made current.
     Scope *unit(const std::string &name, int pkind, int kind = SCOPE_PROGRAM_UNIT)
     {
-        Scope *s = named_scope(global_scope, kind, name, S_PROCEDURE);
+        Scope *s = kind == SCOPE_PROGRAM_UNIT ? unit_scope(global_scope, name, pkind)
+                                              : named_scope(global_scope, kind, name, S_PROCEDURE);
         s->own_symbol->pkind = uint8_t(pkind);
-        current_scope = s;
-        return s;
+        return current_scope = s;
     }
     // A module scope with its module symbol, made current.
     Scope *module(const std::string &name, uint8_t default_access = ACCESS_NONE)
     {
-        Scope *s = named_scope(global_scope, SCOPE_MODULE, name, S_MODULE);
-        s->own_symbol->mod.default_access = default_access;
-        current_scope = s;
-        return s;
+        return current_scope = module_scope(name, default_access);
     }
     // A derived type of the current scope with components: true for a
     // default-initialised one.

@@ -16,19 +16,14 @@ using namespace symbol_fixtures;
 
 namespace {
 
-class Attributes : public Symbols {
+class Attributes : public Unit_and_module {
 protected:
-    Scope *unit = nullptr;
-    Scope *module = nullptr;
     void SetUp() override
     {
-        Symbols::SetUp();
+        Unit_and_module::SetUp();
         f90_option = 0;
         compile_intrinsic_modules = 0;
-        unit = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "SUB", S_PROCEDURE);
-        unit->own_symbol->pkind = 2;
-        module = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
-        current_scope = unit;
+        unit_beside_module(DT_UNKNOWN);
     }
     // A derived type of the module with its own definition scope.
     Symbol *type(const std::string &name)
@@ -776,8 +771,7 @@ TEST_F(Attributes, VariableStorage)
 {
     Scope *sub = create_new_scope(global_scope, SCOPE_SUBMODULE, nullptr);
     sub->own_symbol = sym("SUBM", S_SUBMODULE, global_scope);
-    Scope *main = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "MAINP", S_PROCEDURE);
-    main->own_symbol->pkind = 1;
+    Scope *main = unit_scope(global_scope, "MAINP", PK_MAIN);
     struct Case {
         const char *what;
         Scope *scope;

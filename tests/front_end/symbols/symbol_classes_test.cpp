@@ -31,9 +31,7 @@ protected:
         c_ptr_symptr = c_funptr_symptr = 0;
         f90_option = 0;
         dusty_option = 0;
-        unit = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "SUB", S_PROCEDURE);
-        unit->own_symbol->pkind = 2;
-        unit->own_symbol->type = 8;
+        unit = unit_scope(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE);
         current_scope = unit;
     }
     Symbol *local(const std::string &name, int sclass) { return sym(name, sclass, unit); }
@@ -170,8 +168,7 @@ TEST_F(Classes, FunctionNameUsedAsVariableInsideItself)
 TEST_F(Classes, HostLinkCollectsOrResolves)
 {
     Scope *host = unit;
-    Scope *inner = named_scope(host, SCOPE_PROGRAM_UNIT, "INNER", S_PROCEDURE);
-    inner->own_symbol->pkind = 5;
+    Scope *inner = unit_scope(host, "INNER", PK_INTERNAL);
     current_scope = inner;
     Symbol *v = sym("V", S_NAME, host);
     Symbol *link = sym("V", S_HOSTREF, inner);
@@ -342,9 +339,7 @@ TEST_F(Classes, ClassGate)
 
 TEST_F(Classes, HostLinkKeepsUsesThatDoNotForceItsMeaning)
 {
-    Scope *inner = named_scope(unit, SCOPE_PROGRAM_UNIT, "INNER", S_PROCEDURE);
-    inner->own_symbol->pkind = 5;
-    inner->own_symbol->type = 8;
+    Scope *inner = unit_scope(unit, "INNER", PK_INTERNAL, DT_SUBROUTINE);
     current_scope = inner;
     Symbol *v = sym("V", S_VARIABLE, unit);
     Symbol *link = sym("V", S_HOSTREF, inner);

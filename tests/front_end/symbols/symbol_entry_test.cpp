@@ -23,8 +23,7 @@ protected:
     void SetUp() override
     {
         Symbols::SetUp();
-        main = named_scope(global_scope, SCOPE_PROGRAM_UNIT, "MAIN", S_PROCEDURE);
-        main->own_symbol->pkind = 1;
+        main = unit_scope(global_scope, "MAIN", PK_MAIN);
         current_scope = main;
     }
     Scope *main = nullptr;
@@ -223,8 +222,7 @@ TEST_F(Entry, ForwardReferencesToModuleProcedures)
     Scope *m = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
     Symbol *mp = sym("MP", S_PROCEDURE, m);
     mp->pkind = 8;
-    Scope *f = named_scope(m, SCOPE_PROGRAM_UNIT, "F", S_PROCEDURE);
-    f->own_symbol->pkind = 8;
+    Scope *f = unit_scope(m, "F", PK_MODULE);
     // Met as an actual argument before MP was known.
     Symbol *r = sym("MP", S_NAME, f);
     r->flags = ATTR_ACTUAL_ARG;
@@ -234,8 +232,7 @@ TEST_F(Entry, ForwardReferencesToModuleProcedures)
     EXPECT_TRUE(numbers().empty());
 
     // A local variable of that name in another procedure.
-    Scope *g = named_scope(m, SCOPE_PROGRAM_UNIT, "G", S_PROCEDURE);
-    g->own_symbol->pkind = 8;
+    Scope *g = unit_scope(m, "G", PK_MODULE);
     Symbol *v = sym("MP", S_VARIABLE, g);
     v->flags = ATTR_REFERENCED;
     find_forward_reference_to_modproc(g->own_symbol, mp, g);

@@ -24,8 +24,7 @@ protected:
     // A program unit under a host, named by a procedure in the host.
     Scope *unit(Scope *host, const std::string &name, int pkind = 2)
     {
-        Scope *s = named_scope(host, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
-        s->own_symbol->pkind = uint8_t(pkind);
+        Scope *s = unit_scope(host, name, pkind);
         return s;
     }
 };
@@ -351,7 +350,7 @@ TEST_F(Lookup, FindSymbolSearchesHostsButNotTheGlobalScope)
     sym("EXT", S_PROCEDURE, global_scope);
     Scope *u = unit(global_scope, "U");
     Symbol *h = sym("H", S_VARIABLE, u);
-    Scope *inner = unit(u, "I", 5);
+    Scope *inner = unit(u, "I", PK_INTERNAL);
     Scope *c = create_new_scope(inner, SCOPE_CONSTRUCT, nullptr);
     Scope *saved = current_scope;
     EXPECT_EQ(find_symbol(S("H"), S_NAME, c), h);
@@ -493,7 +492,7 @@ TEST_F(Lookup, Operators)
     Scope *s = unit(global_scope, "S");
     use(s, m);
     Symbol *own = sym(".MINE.", S_GENERIC, s);
-    Scope *inner = unit(s, "I", 5);
+    Scope *inner = unit(s, "I", PK_INTERNAL);
     EXPECT_EQ(lookup_operator(inner, S(".PLUS.")), op);
     EXPECT_EQ(lookup_operator(inner, S(".MINE.")), own);
     EXPECT_EQ(lookup_operator(inner, S(".NONE.")), nullptr);
@@ -515,7 +514,7 @@ TEST_F(Lookup, TypeBoundOperators)
     priv->gen.gen_access = ACCESS_PRIVATE;
     Symbol *plain = sym(".C.", S_GENERIC, ts);
     Symbol *inside = sym("F", S_PROCEDURE, m);
-    inside->proc.own_scope_id = unit(m, "G", 8)->id;
+    inside->proc.own_scope_id = unit(m, "G", PK_MODULE)->id;
     Scope *other = unit(global_scope, "OTHER");
     Symbol *outside = other->own_symbol;
 
@@ -565,7 +564,7 @@ TEST_F(Lookup, NamesThroughUse)
 
     // safe_name_in_scope: own, host and USE names; name_in_scope reports
     // an entity that cannot be reached.
-    Scope *inner = unit(s, "I", 5);
+    Scope *inner = unit(s, "I", PK_INTERNAL);
     Symbol *local = sym("L", S_VARIABLE, s);
     EXPECT_EQ(safe_name_in_scope(s, find_symptr(local)), S("L"));
     EXPECT_EQ(safe_name_in_scope(inner, find_symptr(local)), S("L"));
@@ -669,7 +668,7 @@ TEST_F(Lookup, TheScopeASymbolNames)
 {
     Scope *m = module("M");
     EXPECT_EQ(find_scope(m->own_symbol), m);
-    Scope *p = unit(m, "P", 8);
+    Scope *p = unit(m, "P", PK_MODULE);
     EXPECT_EQ(find_scope(p->own_symbol), p);
     Symbol *t = sym("T", S_TYPE, m);
     EXPECT_EQ(find_scope(t), nullptr);  // not defined yet
@@ -742,7 +741,7 @@ TEST_F(Lookup, HostAndUnitOfTheCurrentScope)
     EXPECT_EQ(host_scope(), 0u);
     EXPECT_EQ(scope(), find_symptr(global_scope->own_symbol));
     Scope *u = unit(global_scope, "U");
-    Scope *i = unit(u, "I", 5);
+    Scope *i = unit(u, "I", PK_INTERNAL);
     Scope *b = create_new_scope(i, SCOPE_BLOCK, nullptr);
     Scope *c = create_new_scope(b, SCOPE_CONSTRUCT, nullptr);
     current_scope = c;
@@ -758,8 +757,8 @@ TEST_F(Lookup, HostAndUnitOfTheCurrentScope)
 
 TEST_F(Lookup, ProgramUnitRoots)
 {
-    Scope *mainp = unit(global_scope, "MAINP", 1);
-    Scope *sub = unit(global_scope, "SUB", 2);
+    Scope *mainp = unit(global_scope, "MAINP", PK_MAIN);
+    Scope *sub = unit(global_scope, "SUB", PK_EXTERNAL);
     current_scope = mainp;
     set_current_scope_puroot(make_inode(7));
     EXPECT_EQ(mainp->puroot, make_inode(7));
@@ -778,7 +777,7 @@ TEST_F(Lookup, PrivateAccessAcrossTopLevelScopes)
     Scope *m = module("M");
     Scope *ts = named_scope(m, SCOPE_DERIVED_TYPE, "T", S_TYPE);
     Symbol *t = ts->own_symbol;
-    Scope *mp = unit(m, "MP", 8);
+    Scope *mp = unit(m, "MP", PK_MODULE);
     Scope *inner = create_new_scope(mp, SCOPE_BLOCK, nullptr);
     Scope *other = unit(global_scope, "OTHER");
     EXPECT_EQ(cannot_access_private(inner, t), 0);

@@ -15,18 +15,13 @@ using namespace symbol_fixtures;
 
 namespace {
 
-class TypeDeclarations : public Symbols {
+class TypeDeclarations : public Unit_and_module {
 protected:
-    Scope *unit = nullptr;
-    Scope *module = nullptr;
     void SetUp() override
     {
-        Symbols::SetUp();
+        Unit_and_module::SetUp();
         dci_option = 0;
-        module = named_scope(global_scope, SCOPE_MODULE, "M", S_MODULE);
-        unit = named_scope(module, SCOPE_PROGRAM_UNIT, "HOST", S_PROCEDURE);
-        unit->own_symbol->pkind = PK_MODULE;
-        current_scope = unit;
+        unit_in_module("HOST");
     }
     Symbol *procedure(const std::string &name, uint8_t pkind, uint32_t eflags = 0,
                       uint32_t eeflags = 0)

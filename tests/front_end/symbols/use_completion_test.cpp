@@ -25,8 +25,7 @@ using UseCompletion = ml::Symbols_with_loader;
 // A subprogram under the global scope, made current.
 Scope *unit(const std::string &name, int pkind = PK_EXTERNAL)
 {
-    Scope *s = named_scope(global_scope, SCOPE_PROGRAM_UNIT, name, S_PROCEDURE);
-    s->own_symbol->pkind = uint8_t(pkind);
+    Scope *s = unit_scope(global_scope, name, pkind);
     current_scope = s;
     return s;
 }
@@ -232,8 +231,7 @@ TEST_F(UseCompletion, HostAssociatedNameIsRetargetedSilently)
     define_common_module();
     Scope *host = unit("H");
     Symbol *hx = sym("X", S_VARIABLE, host);
-    Scope *inner = named_scope(host, SCOPE_PROGRAM_UNIT, "INNER", S_PROCEDURE);
-    inner->own_symbol->pkind = PK_INTERNAL;
+    Scope *inner = unit_scope(host, "INNER", PK_INTERNAL);
     Symbol *l = reference("X", inner, hx);
     current_scope = inner;
     use_statement("M");
@@ -325,8 +323,7 @@ TEST_F(UseCompletion, UnitImportingItsOwnName)
     ml::define_module("M", [] { sym("F", S_PROCEDURE, current_scope)->pkind = PK_MODULE; });
     ml::define_module("N", [] {
         Scope *n = current_scope;
-        Scope *f = named_scope(n, SCOPE_PROGRAM_UNIT, "F", S_PROCEDURE);
-        f->own_symbol->pkind = PK_MODULE;
+        Scope *f = unit_scope(n, "F", PK_MODULE);
         current_scope = f;
         use_statement("M");
         current_scope = n;

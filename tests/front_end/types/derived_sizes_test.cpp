@@ -37,8 +37,6 @@ protected:
         Symbols::SetUp();
         set_byte_kinds();
         set_default_kinds();
-        init_treelib();
-        init_values();
         module = symbol_fixtures::named_scope(global_scope, SCOPE_MODULE, "m", S_MODULE);
         static FILE *quiet = std::fopen("/dev/null", "w");
         if (quiet) message_stream = quiet;
@@ -54,7 +52,6 @@ protected:
         for (Symbol_cell *c : cells) std::free(c);
         message_stream = stderr;
         Symbols::TearDown();
-        reset_kind_state();
     }
 
     // A derived type of a recorded size and alignment.

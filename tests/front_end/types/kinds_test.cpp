@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "symbols/front_end_reset.h"
 #include "death_test.h"
 #include "kind_state.h"
 #include "types/kinds.h"
@@ -37,9 +38,7 @@ class Kinds : public testing::Test {
 protected:
     void SetUp() override
     {
-        reset_kind_state();
-        init_treelib();
-        init_values();
+        reset_front_end();
         recorded().clear();
         message_sink = symbol_fixtures::record;
         static FILE *quiet = std::fopen("/dev/null", "w");
@@ -49,8 +48,7 @@ protected:
     {
         message_stream = stderr;
         message_sink = nullptr;
-        total_errors = total_warnings = total_info = 0;
-        reset_kind_state();
+        reset_front_end();
     }
 };
 
@@ -100,7 +98,7 @@ TEST_F(Kinds, ResolveKindOverNumberingsTypeClassesAndKinds)
 {
     const std::map<uint32_t, uint32_t> defaults = {{1, 3}, {14, 3}, {2, 4}, {5, 8}, {4, 7}, {3, 10}};
     for (const Numbering_map &m : numbering_maps()) {
-        reset_kind_state();
+        reset_kinds();
         fix_kinds(m.numbering);
         for (const auto &[type, codes] : m.codes) {
             for (int64_t kind = 0; kind <= 40; ++kind) {
@@ -148,6 +146,25 @@ TEST_F(Kinds, KindExpressionsCountByTheirWholeValue)
             << c.value << " " << c.type;
 }
 
+// A KIND word below zero names an expression: a constant INTEGER scalar
+// counts by its value; anything else names no kind, and a word that names
+// no node is an internal error.
+TEST_F(Kinds, KindExpressionsThatNameNoKind)
+{
+    fix_kinds(BYTE);
+    EXPECT_EQ(resolve_kind(DT_REAL, int32_t(expression_word(integer_node(8, false)))), 0u);
+    EXPECT_EQ(resolve_kind(DT_REAL, int32_t(expression_word(integer_node(8, true, DT_REAL)))), 0u);
+    EXPECT_EQ(resolve_kind(DT_REAL, int32_t(expression_word(integer_node(8, true, DT_INTEGER, 1)))), 0u);
+    // DOUBLE PRECISION does not depend on the KIND at all.
+    EXPECT_EQ(resolve_kind(DT_DOUBLE, int32_t(expression_word(integer_node(8, false)))), 5u);
+    Child_result r = run_in_child([] {
+        message_stream = stderr;
+        resolve_kind(DT_REAL, INT32_MIN);
+    });
+    EXPECT_FALSE(r.exited);
+    EXPECT_NE(r.err.find("Internal Error -- please report this bug"), std::string::npos) << r.err;
+}
+
 TEST_F(Kinds, PropertyRecordsAfterTheKindsAreFixed)
 {
     struct Row {
@@ -173,7 +190,7 @@ TEST_F(Kinds, PropertyRecordsAfterTheKindsAreFixed)
         {28, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (Numbering n : {BYTE, SEQUENTIAL}) {
-        reset_kind_state();
+        reset_kinds();
         fix_kinds(n);
         for (const Row &r : rows) {
             const Cdtype_info_record &c = cdtype_info[r.code];
@@ -228,7 +245,7 @@ TEST_F(Kinds, DefaultKindsWithTheOptions)
         {BYTE, 1, 1, 2, 2, 4, 3, {14, 13, 5, 9, 15, 16}, {8, 8, 8, 16, 16}},
     };
     for (const Case &c : cases) {
-        reset_kind_state();
+        reset_kinds();
         i8_option = c.i8, r8_option = c.r8;
         default_kind_i = c.kind_i, default_kind_l = c.kind_l;
         default_kind_r = c.kind_r, default_kind_d = c.kind_d;
@@ -253,7 +270,7 @@ TEST_F(Kinds, DefaultKindsWithTheOptions)
 TEST_F(Kinds, ModelLimitsAsBitPatterns)
 {
     for (Numbering n : {BYTE, SEQUENTIAL}) {
-        reset_kind_state();
+        reset_kinds();
         fix_kinds(n);
         EXPECT_EQ(std::bit_cast<uint32_t>(fhuge_value), 0x7F7FFFFFu);
         EXPECT_EQ(std::bit_cast<uint32_t>(ftiny_value), 0x00800000u);
@@ -367,7 +384,7 @@ TEST_F(Kinds, ResolveBytes)
         {1, (int64_t(1) << 32) + 4, 0, 0, 1519},
     };
     for (Numbering n : {BYTE, SEQUENTIAL}) {
-        reset_kind_state();
+        reset_kinds();
         fix_kinds(n);
         for (const Case &c : cases) {
             recorded().clear();
@@ -386,7 +403,7 @@ TEST_F(Kinds, ResolveBytes)
 TEST_F(Kinds, EnquiryValues)
 {
     for (Numbering n : {BYTE, SEQUENTIAL}) {
-        reset_kind_state();
+        reset_kinds();
         fix_kinds(n);
         const bool b = n == BYTE;
         struct Select {

@@ -29,8 +29,6 @@ protected:
         Symbols::SetUp();
         set_byte_kinds();
         set_default_kinds();
-        init_treelib();
-        init_values();
         static FILE *quiet = std::fopen("/dev/null", "w");
         if (quiet) message_stream = quiet;
     }
@@ -38,7 +36,6 @@ protected:
     {
         message_stream = stderr;
         Symbols::TearDown();
-        reset_kind_state();
     }
 };
 

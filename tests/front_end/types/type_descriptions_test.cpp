@@ -23,12 +23,6 @@ protected:
     void SetUp() override
     {
         Symbols::SetUp();
-        init_treelib();
-    }
-    void TearDown() override
-    {
-        Symbols::TearDown();
-        reset_kind_state();
     }
 };
 
@@ -127,7 +121,7 @@ TEST_F(Descriptions, TypesDeclaredInBlockConstructs)
     Line_info saved = yyinfc[3];
     yyinfc[3].file = symbol_fixtures::S("inc.f90");
     yyinfc[3].line_offset = 0;
-    tree_node(root)->place = (3u << 20) | 7u;
+    tree_node(root)->place = make_place(3, 7);
     text = describe_derived_type(t, 0, 0, 1);
     yyinfc[3] = saved;
     EXPECT_EQ(text, "BLOCK@\"inc.f90\":7:t");

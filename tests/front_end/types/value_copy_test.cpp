@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "symbols/front_end_reset.h"
 #include "core/alloc.h"
 #include "death_test.h"
 #include "types/kinds.h"
@@ -26,8 +27,7 @@ class ValueCopy : public testing::Test {
 protected:
     void SetUp() override
     {
-        init_treelib();
-        re_init_values_table();
+        reset_front_end();
         set_byte_kinds();
         set_default_kinds();
     }
