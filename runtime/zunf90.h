@@ -463,6 +463,40 @@ DDComplex __ZUNf90_asin_ddc(const DDComplex *z);
 DDComplex __ZUNf90_acos_ddc(const DDComplex *z);
 DDComplex __ZUNf90_atan_ddc(const DDComplex *z);
 // ---------------------------------------------------------------------------
+// Double-double trigonometric, hyperbolic, inverse, error and gamma
+// functions.  By-value operands and results as above; the _arg forms take
+// the address of the operand.  __ZUNf90_sincos_dd stores the sine and the
+// cosine through whichever of its pointers is not null.
+void __ZUNf90_sincos_dd(DDReal *sine, DDReal *cosine, double xh, double xl);
+DDReal __ZUNf90_sin_dd(double xh, double xl);
+DDReal __ZUNf90_sin_dd_arg(const DDReal *x);
+DDReal __ZUNf90_cos_dd(double xh, double xl);
+DDReal __ZUNf90_cos_dd_arg(const DDReal *x);
+DDReal __ZUNf90_tan_dd(double xh, double xl);
+DDReal __ZUNf90_tan_dd_arg(const DDReal *x);
+DDReal __ZUNf90_sinh_dd(double xh, double xl);
+DDReal __ZUNf90_sinh_dd_arg(const DDReal *x);
+DDReal __ZUNf90_cosh_dd(double xh, double xl);
+DDReal __ZUNf90_cosh_dd_arg(const DDReal *x);
+DDReal __ZUNf90_tanh_dd(double xh, double xl);
+DDReal __ZUNf90_tanh_dd_arg(const DDReal *x);
+DDReal __ZUNf90_asin_dd(double xh, double xl);
+DDReal __ZUNf90_asin_dd_arg(const DDReal *x);
+DDReal __ZUNf90_acos_dd(double xh, double xl);
+DDReal __ZUNf90_acos_dd_arg(const DDReal *x);
+DDReal __ZUNf90_atan_dd(double xh, double xl);
+DDReal __ZUNf90_atan_dd_arg(const DDReal *x);
+DDReal __ZUNf90_atan2_dd(double yh, double yl, double xh, double xl);
+DDReal __ZUNf90_atan2_dd_arg(const DDReal *y, const DDReal *x);
+DDReal __ZUNf90_asinh_dd(double xh, double xl);
+DDReal __ZUNf90_acosh_dd(double xh, double xl);
+DDReal __ZUNf90_atanh_dd(double xh, double xl);
+DDReal __ZUNf90_erf_dd(double xh, double xl);
+DDReal __ZUNf90_erfc_dd(double xh, double xl);
+DDReal __ZUNf90_erfc_scaled_dd(double xh, double xl);
+DDReal __ZUNf90_gamma_dd(double xh, double xl);
+DDReal __ZUNf90_log_gamma_dd(double xh, double xl);
+// ---------------------------------------------------------------------------
 
 }
 
