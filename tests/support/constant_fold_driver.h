@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "symbols/front_end_reset.h"
 #include "core/alloc.h"
 #include "core/node_types.h"
 #include "core/parse_tree.h"
@@ -204,7 +205,7 @@ template <class T> std::vector<unsigned char> bytes_of(const T &v)
 
 inline void fix_kinds(bool byte_numbering)
 {
-    reset_kind_state();
+    reset_kinds();
     if (byte_numbering) set_byte_kinds();
     else set_sequential_kinds();
     set_default_kinds();
@@ -214,10 +215,8 @@ class Fold : public testing::Test {
 protected:
     void SetUp() override
     {
+        reset_front_end();
         inistr_();
-        init_treelib();
-        re_init_values_table();
-        init_values();
         fix_kinds(true);
         messages().clear();
         message_sink = record;
@@ -231,12 +230,11 @@ protected:
     {
         message_stream = stderr;
         message_sink = nullptr;
-        total_errors = total_warnings = total_info = 0;
         overflow_warnings = 1;
         round_hreal_option = 0;
         Warn_subnormal = 0;
         i8_option = 0;
-        reset_kind_state();
+        reset_front_end();
     }
 };
 
