@@ -273,6 +273,7 @@ DComplex __ZUNf90_tanh_dc(const DComplex *z)
 HComplex __ZUNf90_tanh_hc(HComplex z)
 {
     HComplex t = tan_half(times_i(z));
+    if (t == pack_halves(HREAL_QUIET_NAN, HREAL_QUIET_NAN)) return t;  // the NaN keeps its one form
     return pack_halves(imag_half(t), real_half(t) ^ HALF_SIGN);
 }
 

@@ -96,6 +96,7 @@ inline double normwise(__float128 re, __float128 im, __complex128 r, int p)
     if (fabsq(rr) > top || fabsq(ri) > top) return -1;
     __float128 m = fmaxq(fabsq(rr), fabsq(ri));
     if (m == 0) return -1;
+    if (isnanq(re) || isnanq(im)) return 1e30;
     __float128 d = hypotq(re - rr, im - ri);
     return double(d / m / ldexpq(1, 1 - p));
 }
