@@ -76,11 +76,15 @@ DDComplex log_of(const DDComplex &z)
         b = scaled(b, 0x1p512);
         kappa = neg(LN2_TIMES_512);
     }
-    DDReal b2 = sqr(b);
-    DDReal a2 = sqr(a);
-    DDReal rho = sqrt_of(add(a2, b2));
+    // The modulus is abs_ddc's: sqrt(a**2 + b**2) from dd_squared and
+    // dd_PLUS_dd, with its own scaling for parts whose squares still
+    // underflow after the 2**512 (subnormal parts: below 2**-537).
+    DDComplex ab{a, b};
+    DDReal rho = __ZUNf90_abs_ddc(&ab);
     DDReal L = __ZUNf90_log_dd(rho.hi, rho.lo);
-    if (kappa.hi != 0) L = add(L, kappa);
+    // The correction is added to a finite logarithm only: -infinity plus a
+    // double-double would be a NaN.
+    if (kappa.hi != 0 && std::isfinite(L.hi)) L = add(L, kappa);
     DDReal theta = __ZUNf90_atan2_dd(z.im.hi, z.im.lo, z.re.hi, z.re.lo);
     return DDComplex{L, theta};
 }
@@ -94,7 +98,7 @@ DDComplex sqrt_of(const DDComplex &z)
         DDReal a = magnitude_of(x);
         DDComplex w{scaled(a, 0.5), scaled(y, 0.5)};
         DDReal sum = add(scaled(a, 0.5), __ZUNf90_abs_ddc(&w));
-        if (std::isinf(sum.hi) && std::isfinite(a.hi)) {
+        if (!std::isfinite(sum.hi) && std::isfinite(a.hi)) {
             // (|z| + a)/2 = 4 (|z|/8 + a/8), all scalings exact.
             DDComplex w8{scaled(a, 0.125), scaled(y, 0.125)};
             s = scaled(sqrt_of(add(scaled(a, 0.125), __ZUNf90_abs_ddc(&w8))), 2.0);
@@ -106,6 +110,8 @@ DDComplex sqrt_of(const DDComplex &z)
         s = mul(sqrt_of(add(a, __ZUNf90_abs_ddc(&z))), SQRT_HALF);
     }
     DDReal v = y.hi != 0 ? div(y, scaled(s, 2.0)) : y;
+    // A quotient that underflowed keeps the sign of y, which places the parts.
+    if (v.hi == 0 && y.hi != 0 && !std::isnan(y.hi)) v = DDReal{std::copysign(0.0, y.hi), 0};
     if (x.hi >= 0) return DDComplex{s, v};
     if (v.hi < 0 || (v.hi == 0 && std::signbit(v.hi))) return DDComplex{neg(v), neg(s)};
     return DDComplex{v, s};

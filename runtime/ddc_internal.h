@@ -31,6 +31,14 @@ inline DDReal sqr(DDReal a) { return dd_inline::squared(a.hi, a.lo); }
 inline DDReal div(DDReal a, DDReal b) { return __ZUNf90_dd_DIVIDE_dd(a.hi, a.lo, b.hi, b.lo); }
 inline DDReal recip(DDReal a) { return __ZUNf90_dd_reciprocal(a.hi, a.lo); }
 
+// a * b keeping the sign of a zero product, which the double-double
+// product (a sum of partial products) would make +0.
+inline DDReal mul_signed_zero(DDReal a, DDReal b)
+{
+    if (a.hi == 0 || b.hi == 0) return DDReal{a.hi * b.hi, 0};
+    return mul(a, b);
+}
+
 // p * q: (p.re q.re - p.im q.im, p.re q.im + p.im q.re).
 inline DDComplex cmul(DDComplex p, DDComplex q)
 {
