@@ -1,12 +1,11 @@
 #include "version.h"
 
-#include <cstdio>
-
 const char *const kelvo_version = "7.1";
 const char *const kelvo_codename = "Quellmar";
 const int kelvo_build = 7125;
 
-void print_banner()
+void print_banner(FILE *stream)
 {
-    std::printf("ZUN kelvo Version %s(%s) Build %d\n", kelvo_version, kelvo_codename, kelvo_build);
+    std::fprintf(stream, "ZUN kelvo Version %s(%s) Build %d\n", kelvo_version, kelvo_codename, kelvo_build);
+    std::fprintf(stream, "A debugger for Fortran programs of the ZUN Fortran compiler, driving gdb\n");
 }

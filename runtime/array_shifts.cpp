@@ -28,7 +28,6 @@ using array_walk::Shape;
 
 namespace {
 
-enum : int32_t { ERR_DIM = 6, ERR_EXTENT = 149, ERR_LENGTH = 163 };
 
 const char *const EOSHIFT = "EOSHIFT";
 const char *const CSHIFT = "CSHIFT";
@@ -43,7 +42,7 @@ struct Context {
 bool dim_in_range(const Context &c, int64_t dim, int32_t rank)
 {
     if (dim >= 1 && dim <= rank) return true;
-    __ZUNf90_rterr(c.ctx0, c.ctx1, ERR_DIM, "DIM", dim, int64_t(1), int64_t(rank), c.intrinsic);
+    __ZUNf90_rterr(c.ctx0, c.ctx1, RTERR_DIM_OUT_OF_RANGE, "DIM", dim, int64_t(1), int64_t(rank), c.intrinsic);
     return false;
 }
 
@@ -57,7 +56,7 @@ bool extents_match(const Context &c, int32_t rank, const __ZUNf90_DopeDim *array
         int64_t extent = other[d - 1].extent;
         int64_t array_extent = array[array_dimension - 1].extent;
         if (extent != array_extent) {
-            __ZUNf90_rterr(c.ctx0, c.ctx1, ERR_EXTENT, d, what, extent, array_dimension, array_extent,
+            __ZUNf90_rterr(c.ctx0, c.ctx1, RTERR_EXTENT_MISMATCH, d, what, extent, array_dimension, array_extent,
                            c.intrinsic, dim);
             return false;
         }
@@ -68,7 +67,7 @@ bool extents_match(const Context &c, int32_t rank, const __ZUNf90_DopeDim *array
 bool lengths_match(const Context &c, int32_t boundary_length, int32_t length)
 {
     if (boundary_length == length) return true;
-    __ZUNf90_rterr(c.ctx0, c.ctx1, ERR_LENGTH, "BOUNDARY", c.intrinsic, int64_t(boundary_length), "ARRAY",
+    __ZUNf90_rterr(c.ctx0, c.ctx1, RTERR_LENGTH_MISMATCH, "BOUNDARY", c.intrinsic, int64_t(boundary_length), "ARRAY",
                    int64_t(length));
     return false;
 }

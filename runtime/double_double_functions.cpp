@@ -25,7 +25,6 @@ using dd_inline::is_zero;
 using dd_inline::magnitude;
 
 // The internal error number of a zero divisor of MOD and MODULO.
-constexpr int32_t RTCRASH_ZERO_ARGUMENT = 188;
 
 constexpr uint64_t QUIET_NAN_BITS = 0x7FF8000000000000;
 

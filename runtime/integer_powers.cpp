@@ -10,9 +10,6 @@
 namespace {
 
 // The run-time error numbers handed to __ZUNf90_rterr.
-constexpr int32_t RTERR_ZERO_TO_NEGATIVE = 152;
-constexpr int32_t RTERR_ZERO_TO_ZERO = 153;
-constexpr int32_t RTERR_POWER_OVERFLOW = 208;
 
 uint64_t magnitude(int64_t v) { return v < 0 ? 0 - uint64_t(v) : uint64_t(v); }
 

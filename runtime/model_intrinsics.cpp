@@ -115,7 +115,7 @@ template <class T> T nearest_of(T x, T s)
 {
     const Format &f = Kind<T>::format;
     if (s == 0) {
-        __ZUNf90_rtcrash(188, "S", "NEAREST");
+        __ZUNf90_rtcrash(RTCRASH_ZERO_ARGUMENT, "S", "NEAREST");
         return x;
     }
     uint64_t bits = bits_of(x);
@@ -219,7 +219,7 @@ HReal __ZUNf90_nearest_h(HReal x, HReal s)
     x &= 0xFFFF;
     s &= 0xFFFF;
     if ((s & ~HALF_SIGN) == 0) {
-        __ZUNf90_rtcrash(188, "S", "NEAREST");
+        __ZUNf90_rtcrash(RTCRASH_ZERO_ARGUMENT, "S", "NEAREST");
         return x;
     }
     HReal magnitude = x & ~HALF_SIGN;
@@ -251,7 +251,7 @@ double __ZUNf90_nearest_d(double x, double s) { return nearest_of(x, s); }
 DDReal __ZUNf90_nearest_dd(double hi, double lo, double s)
 {
     if (s == 0) {
-        __ZUNf90_rtcrash(188, "S", "NEAREST");
+        __ZUNf90_rtcrash(RTCRASH_ZERO_ARGUMENT, "S", "NEAREST");
         return DDReal{hi, lo};
     }
     if (std::isinf(hi)) {

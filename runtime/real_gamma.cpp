@@ -207,6 +207,10 @@ double __ZUNf90_log_gamma_d(double x)
     double t = whole(y);
     if (is_pole(x, y, t)) return (x + y) / (t + x);
     if (x < 0) {
+        // Tiny negative x: gamma(x) is 1/x to working precision, as for tiny
+        // positive x; the reflection's sin(pi y) y would underflow to 0 for
+        // |x| below about 1e-154 and give +infinity.
+        if (magnitude(x) <= LOG_GAMMA_TINY) return -__ZUNf90_logd(y);
         double f = y - t;
         if (f > 0.5) f = (t + 1) - y;
         double s = __ZUNf90_sind(f * PI) * y;
@@ -230,6 +234,7 @@ float __ZUNf90_log_gamma_r(float x)
     float t = whole(y);
     if (is_pole(x, y, t)) return (x + y) / (t + x);
     if (x < 0) {
+        if (magnitude(x) <= LOG_GAMMA_TINY_F) return -__ZUNf90_logf(y);  // as for the double form
         float f = y - t;
         if (f > 0.5f) f = (t + 1) - y;
         float s = __ZUNf90_sinf(f * PI_F) * y;

@@ -83,6 +83,22 @@ struct __ZUNf90_ChDope {
 uint32_t __ZUNf90_sjis2_to_ucs4(uint32_t code, uint32_t *second);
 
 // Hooks the library calls; the program linking it provides them.
+// Error numbers handed to __ZUNf90_rterr (the integers among its further
+// values are 64-bit) and crash numbers handed to __ZUNf90_rtcrash.
+enum Runtime_error_code : int32_t {
+    RTERR_DIM_OUT_OF_RANGE = 6,  // what, value, low, high, intrinsic
+    RTERR_EXTENT_MISMATCH = 149, // dimension, what, extent, ARRAY dimension and extent, intrinsic, DIM
+    RTERR_ZERO_TO_NEGATIVE = 152,
+    RTERR_ZERO_TO_ZERO = 153,
+    RTERR_LENGTH_MISMATCH = 163, // what, intrinsic, length, "ARRAY", ARRAY length
+    RTERR_POWER_OVERFLOW = 208,  // base, exponent
+};
+enum Runtime_crash_code : int32_t {
+    RTCRASH_ZERO_ARGUMENT = 188,  // argument name, intrinsic
+};
+// Set by __ZUNf90_rterr once it has reported an error; its callers clear
+// it before a call and read it after.
+extern unsigned char runtime_error;
 void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...);
 void __ZUNf90_ioerr(void *unit, int32_t code);
 void __ZUNf90_rtcrash(int32_t code, ...);

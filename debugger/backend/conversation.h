@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <sys/types.h>
 
 // Reply modes of dbx_process.
 enum Reply_mode : int {
@@ -17,6 +18,10 @@ enum Reply_mode : int {
     REPLY_STARTUP = 4,   // start-up output echoed to screen
 };
 
+// A reply list holds at most this many lines and its null terminator;
+// lines of a longer reply are written to screen as they stand.
+constexpr int MAX_REPLY_LINES = 1024;
+
 // Starts gdb on a new pseudo-terminal pair.
 void initialise_dbxtalk();
 // Sends the start-up commands in REPLY_DISCARD.
@@ -28,7 +33,37 @@ void send_command_to_dbx(const char *command);
 // `replies` from index `first` on, the list kept null-terminated.  Returns
 // the number of lines collected.  `replies` may be null in REPLY_DISCARD.
 int dbx_process(int reply_mode, const char *command, char **replies, int first = 0);
+// Closes the master side (gdb sees a hang-up) and forgets the reply
+// reader's unread bytes.  gdb is not waited for.
+void close_dbxtalk();
+// Forgets the program under debug: a new run is about to start.
+void forget_program_process();
 
+// The program under debug among gdb's children, found by the base name of
+// its command (both sides compared by base name), or 0.
+pid_t find_process(const char *name);
+// The state of a process: 0 none, 1 running, 2 sleeping (waiting, for
+// instance for input), 3 other, 4 zombie, 5 stopped.
+int proc_status(pid_t pid);
+enum Process_state : int {
+    PROC_NONE = 0, PROC_RUNNING = 1, PROC_SLEEPING = 2, PROC_OTHER = 3,
+    PROC_ZOMBIE = 4, PROC_STOPPED = 5,
+};
+// The parent of a process, or 0 when it is gone.
+pid_t parent_process(pid_t pid);
+// How often a process has gone to sleep of its own accord (-1 when it is
+// gone): it grows each time the process waits again, for instance for the
+// next line of input.
+long voluntary_sleeps(pid_t pid);
+
+// 1 when the core file names the program: the process name recorded in
+// the core's process-information note is the executable's base name (as
+// far as the note holds it).
+int core_names_program(const char *core_path, const char *executable_path);
+
+extern const char *executable;  // the program under debug, as typed
+extern pid_t dbx_pid;           // gdb
+extern pid_t child_pid;         // the program as last found
 extern int core_active;   // gdb reported a core file
 extern int catch_quit;    // an interrupt arrived
 extern int do_exit;       // quit: commands are still sent, no reply is read

@@ -28,6 +28,28 @@ struct command_entry {
 extern Translator handler;
 extern Decoder decoder;
 
+// The rows, 0 to 27 sorted by name in byte order, and the row for words
+// that name no command.
+constexpr int N_COMMAND_ROWS = 29;
+constexpr int UNKNOWN_COMMAND_ROW = 28;
+constexpr int HISTORY_RECALL_ROW = 0;
+extern const command_entry commands_table[N_COMMAND_ROWS];
+
+// notrans: the command loop writes the raw reply lines instead of decoding.
+extern int display_untranslated_returns;
+
+// Dispatches one input line: expands an alias in its first word, finds the
+// row, records the rebuilt line in the history, sets handler and decoder,
+// presets the reply mode to 2 and calls the translator.  A blank line
+// clears handler and does nothing else.
+void parse_tty(char *line, char **dbx_buff, int *reply_mode);
+// The row of a command word (cut at its first blank, else its first
+// newline, for the comparison); UNKNOWN_COMMAND_ROW for none.
+int get_cmnd_name_sub(char *word);
+
+// Re-prints the display list after an execution command.
+void do_display();
+
 // The shared word splitter: words are separated by runs of blanks and
 // newlines (tabs belong to words); returning a word overwrites the separator
 // after it with a NUL.  get_cmnd_word restarts it on a new text.

@@ -5,7 +5,6 @@
 
 #include "diagnostics/diagnostics.h"
 
-unsigned char runtime_error = 0;
 
 // A request of 0 bytes is served as 1 byte: some C allocators answer a
 // zero size with a null pointer, which is not running out of memory.

@@ -8,5 +8,3 @@
 void *malloc90(uint64_t size);
 void *realloc90(void *p, uint64_t size);
 
-// Set by __ZUNf90_rterr after it has reported; cleared by its callers.
-extern unsigned char runtime_error;

@@ -63,6 +63,7 @@ enum Node_type : uint32_t {
     // References and constructors.
     N_FUNCTION_REFERENCE = 128,  // file: Fn
     N_SFREF = 129,               // statement-function reference
+    N_BOUNDS_ASSUMED_SIZE = 139, // the lower bound of an assumed-size dimension
     N_BOUNDS = 140,              // the bounds of an array specification
     N_TYPE_SPEC_PART = 141,      // file: Pb
     N_STRUCTURE_CONSTRUCTOR = 142,  // file: Sc
@@ -77,6 +78,7 @@ enum Node_type : uint32_t {
     N_COMPONENT = 175,           // component reference; file: %
     N_USER_BINARY = 180,         // file: U1
     N_USER_UNARY = 181,          // file: U2
+    N_BOUNDS_COMPONENT = 182,    // the bounds of a component given by type parameters
     N_TRIPLET = 185,             // section triplet; file: At, Tr
     N_AM = 200,                  // file: Am
     N_SECTION = 202,             // array section; file: As

@@ -10,6 +10,8 @@
 
 extern "C" {
 
+unsigned char runtime_error = 0;
+
 void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...)
 {
     (void)context1;
@@ -17,13 +19,13 @@ void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...)
     va_list ap;
     va_start(ap, code);
     switch (code) {
-    case 152:
+    case RTERR_ZERO_TO_NEGATIVE:
         display_error_message(MC_ERROR, 4019);
         break;
-    case 153:
+    case RTERR_ZERO_TO_ZERO:
         display_error_message(MC_ERROR, 4020);
         break;
-    case 208: {
+    case RTERR_POWER_OVERFLOW: {
         int64_t base = va_arg(ap, int64_t);
         int64_t exponent = va_arg(ap, int64_t);
         display_error_message(MC_ERROR, 4021, base, exponent);
@@ -31,7 +33,7 @@ void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...)
     }
     // The array kernels' errors end the run; their further values say
     // which check failed.  Integers come as 64-bit values.
-    case 6: {
+    case RTERR_DIM_OUT_OF_RANGE: {
         const char *what = va_arg(ap, const char *);
         int64_t value = va_arg(ap, int64_t);
         int64_t low = va_arg(ap, int64_t);
@@ -41,7 +43,7 @@ void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...)
         Panic("Unhandled runtime error code $I: $C $V not in $V to $V ($C)", code, what, value, low,
               high, intrinsic);
     }
-    case 149: {
+    case RTERR_EXTENT_MISMATCH: {
         int64_t dimension = va_arg(ap, int64_t);
         const char *what = va_arg(ap, const char *);
         int64_t extent = va_arg(ap, int64_t);
@@ -54,7 +56,7 @@ void __ZUNf90_rterr(int64_t context1, int32_t context2, int32_t code, ...)
               "($C, DIM $V)",
               code, what, dimension, extent, array_dimension, array_extent, intrinsic, dim);
     }
-    case 163: {
+    case RTERR_LENGTH_MISMATCH: {
         const char *what = va_arg(ap, const char *);
         const char *intrinsic = va_arg(ap, const char *);
         int64_t length = va_arg(ap, int64_t);

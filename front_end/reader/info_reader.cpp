@@ -1,7 +1,32 @@
+// The debug- and module-information reader: its settings, the search of
+// the information files, and the two entry points, read_stab (one compiled
+// source file) and load_module (a module a USE names).
+//
+// Paths are std::string throughout: a nested load (a USE read inside one
+// file loads another) works on its own copies, so that messages about the
+// outer file still name it.  The source paths taken in hand are kept in
+// loaded_files, which grows as needed; a source met again by the same
+// spelling, or by another spelling of the same existing file, is read once.
+// Only regular files are opened, so that a directory that happens to carry
+// a searched name is passed over instead of failing at its first read.
 #include "reader/info_reader.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/alloc.h"
+#include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
+#include "reader/records.h"
+#include "symbols/scopes.h"
 #include "symbols/symbols.h"
+#include "types/kinds.h"
 
 int32_t w_option = 0;
 const char **i_option = nullptr;
@@ -14,9 +39,254 @@ Stringptr program_name = 0;
 int32_t Cundef_option = 0;
 int32_t input_version = 0;
 Symptr c_ptr_symptr = 0, c_funptr_symptr = 0;
+Symptr team_type_symptr = 0, event_type_symptr = 0, lock_type_symptr = 0;
+Symbol *c_ptr_sym = nullptr, *c_funptr_sym = nullptr, *team_type_sym = nullptr,
+       *event_type_sym = nullptr, *lock_type_sym = nullptr;
 
 namespace {
+
 const Information_loader *installed_loader = nullptr;
+int32_t loaded_capacity = 0;
+
+// The longest join of a directory and a name that is tried.
+constexpr size_t MAX_SEARCH_PATH = 1022;
+
+FILE *open_regular(const std::string &path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    return fopen(path.c_str(), "r");
+}
+
+void trace(const char *format, const char *text)
+{
+    if (debug == nullptr) return;
+    fprintf(debug, format, text);
+    fflush(debug);
+}
+
+// Where the base name of a path starts (after its last '/').
+size_t base_start(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The path with its extension (the part from the last '.' of its base
+// name) replaced by the suffix; a base name without '.' gets the suffix
+// appended.
+std::string with_extension(const std::string &path, const char *suffix)
+{
+    size_t base = base_start(path);
+    size_t dot = path.rfind('.');
+    std::string stem = dot != std::string::npos && dot >= base ? path.substr(0, dot) : path;
+    return stem + suffix;
+}
+
+std::string lower_base(const std::string &path)
+{
+    std::string result = path;
+    for (size_t k = base_start(path); k < result.size(); ++k)
+        result[k] = char(std::tolower(static_cast<unsigned char>(result[k])));
+    return result;
+}
+
+bool same_source(const char *a, const char *b)
+{
+    if (std::strcmp(a, b) == 0) return true;
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a, ra) != nullptr && realpath(b, rb) != nullptr && std::strcmp(ra, rb) == 0;
+}
+
+bool already_loaded(const char *src)
+{
+    for (int32_t k = 0; k < n_loaded_files; ++k)
+        if (same_source(loaded_files[k], src)) return true;
+    return false;
+}
+
+void remember_source(Stringptr path)
+{
+    if (n_loaded_files == loaded_capacity) {
+        int32_t grown = loaded_capacity == 0 ? 64 : loaded_capacity * 2;
+        loaded_files = static_cast<const char **>(
+            realloc90(loaded_files, sizeof(const char *) * size_t(grown)));
+        loaded_capacity = grown;
+    }
+    loaded_files[n_loaded_files++] = strptr_to_charp(path);
+}
+
+// read_stab with the final "Cannot find" report optional.  The path is
+// recorded in loaded_files when `record` is set; load_module has recorded
+// the module's source path already and reads its information file by the
+// derived ".g90" path, which is no source path.
+int read_stab_reporting(const char *src, int nature, bool report, bool record)
+{
+    if (already_loaded(src)) return 1;
+    if (std::strlen(src) + 5 >= 257) semerr("F: Pu name too long");
+    Stringptr unit = mkstring(src);
+
+    std::string name = with_extension(src, ".g90");
+    std::string path = name;
+    int module_file = 0;
+    FILE *fp = open_regular(path);
+    if (fp == nullptr) {
+        name = name.substr(base_start(name));
+        path = name;
+        fp = search_for_module(path, name, nature, nullptr);
+    }
+    if (fp == nullptr) {
+        size_t dot = name.find('.');
+        name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".mod";
+        path = name;
+        fp = search_for_module(path, name, nature, nullptr);
+        module_file = 1;
+    }
+    if (fp == nullptr) {
+        if (report) semerr("E: Cannot find debug info file \"$C\"", name.c_str());
+        return 0;
+    }
+    if (record) remember_source(unit);
+    Info_file f{fp, path};
+    Scope *saved = current_scope;
+    current_scope = global_scope;
+    read_lines_from_module(f, unit, module_file, 1);
+    current_scope = saved;
+    trace("End of read_stab. Closing file %s", path.c_str());
+    fclose(fp);
+    return 1;
+}
+
+// The reader's own loading of a module (the loader installed by default).
+void reader_load_module(Stringptr name, int nature)
+{
+    const char *text = strptr_to_charp(name);
+    if (std::strlen(text) + 5 >= 257) yperr("F: Module name too long");
+    std::string file_name = lower_base(text) + ".mod";
+    std::string path = file_name;
+    int library = 0;
+    FILE *fp = search_for_module(path, file_name, nature, &library);
+    if (fp == nullptr) {
+        display_error_message(MC_FATAL, 1613, name);
+        return;
+    }
+    // The source path of the module's FILE line; whole lines are read, so
+    // that "FILE" is only ever found at the start of one.
+    std::string line, source;
+    bool found = false;
+    for (int c = getc(fp); c != EOF && !found; c = getc(fp)) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        if (line.compare(0, 4, "FILE") == 0) found = true;
+        else line.clear();
+    }
+    if (!found && line.compare(0, 4, "FILE") == 0) found = true;
+    fclose(fp);
+    if (!found) return;
+    size_t comma = line.find(',');
+    if (comma == std::string::npos) {
+        Info_file f{nullptr, path};
+        report_format_error(f, "FILE");
+    }
+    source = line.substr(comma + 1);
+    remember_source(mkstring(source.c_str()));
+
+    std::string g90 = with_extension(source, ".g90");
+    std::string g90_lower = lower_base(g90);
+    if (read_stab_reporting(g90.c_str(), nature, false, false)) return;
+    if (g90_lower != g90 && read_stab_reporting(g90_lower.c_str(), nature, false, false)) return;
+    semerr("I: Unable to load debugging information for file $C.&",
+           source.c_str() + base_start(source));
+    semerr(" Searching for module information.");
+    if (read_stab_reporting(path.c_str(), nature, true, false)) return;
+    semerr("F: Cannot find module file. Try setting -Ipath");
+}
+
+const Information_loader reader_loader{reader_load_module, reader_load_submodule};
+
+} // namespace
+
+FILE *search_for_module(std::string &path, const std::string &name, int nature, int *library)
+{
+    if (nature != 1) {
+        if (library != nullptr) *library = 0;
+        FILE *fp = open_regular(path);
+        for (int32_t k = 0; fp == nullptr && k < n_I_options; ++k) {
+            const char *dir = i_option[k];
+            if (dir == nullptr) continue;
+            size_t n = std::strlen(dir);
+            if (n + name.size() + 2 > MAX_SEARCH_PATH) continue;
+            path = dir;
+            if (n == 0 || dir[n - 1] != '/') path += '/';
+            path += name;
+            fp = open_regular(path);
+        }
+        trace("   .g90 file %sfound\n", fp == nullptr ? "not " : "");
+        if (fp != nullptr) return fp;
+        if (library_path == nullptr || nature == 2) return nullptr;
+    }
+    if (library != nullptr) *library = 1;
+    if (library_path == nullptr) return nullptr;
+    std::string file = name;
+    if (i8_option) {
+        if (file == "omp_lib.mod") file = "omp_lib64.mod";
+        else if (file == "iso_c_binding.mod") file = "iso_c_binding64.mod";
+    }
+    if (std::strlen(library_path) + file.size() + 2 > MAX_SEARCH_PATH) return nullptr;
+    path = std::string(library_path) + "/" + file;
+    return open_regular(path);
+}
+
+namespace {
+
+Scope *find_used_in(Scope *scope, Stringptr name, int intrinsic, std::vector<Scope *> &seen)
+{
+    for (Scope *s : seen)
+        if (s == scope) return nullptr;
+    seen.push_back(scope);
+    // The USE list is kept newest first; the modules are compared in the
+    // order the USE records stood.
+    std::vector<Scope *> used;
+    for (Use_node *u = scope->use_list; u != nullptr; u = u->next)
+        if (u->module != nullptr) used.insert(used.begin(), u->module);
+    for (Scope *m : used) {
+        Symbol *own = m->own_symbol;
+        if (own != nullptr && own->sclass == S_MODULE && own->name == name &&
+            ((own->mod.naming_flags & MODULE_INTRINSIC) != 0) == (intrinsic != 0))
+            return m;
+    }
+    for (Scope *m : used) {
+        Scope *r = find_used_in(m, name, intrinsic, seen);
+        if (r != nullptr) return r;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Scope *find_used_module(Scope *scope, Stringptr name, int intrinsic)
+{
+    // The host scopes are searched too (a type may come from a module the
+    // host uses); every scope is visited once, so that USE cycles end.
+    std::vector<Scope *> seen;
+    for (Scope *s = scope; s != nullptr; s = s->parent) {
+        Scope *r = find_used_in(s, name, intrinsic, seen);
+        if (r != nullptr) return r;
+    }
+    return nullptr;
+}
+
+int read_stab(const char *src, int nature)
+{
+    install_reader_loader();
+    return read_stab_reporting(src, nature, true, true);
+}
+
+void install_reader_loader()
+{
+    if (installed_loader == nullptr) installed_loader = &reader_loader;
 }
 
 const Information_loader *set_information_loader(const Information_loader *loader)

@@ -36,11 +36,30 @@ extern int32_t input_version;
 // before), 0 after "E: Cannot find debug info file" when no file is found.
 int read_stab(const char *src, int nature);
 
-// The derived types C_PTR and C_FUNPTR of ISO_C_BINDING, set when the
-// reader loads them; 0 before.
-extern Symptr c_ptr_symptr, c_funptr_symptr;
-
 struct Symbol;
+
+// The derived types C_PTR and C_FUNPTR of ISO_C_BINDING and TEAM_TYPE,
+// EVENT_TYPE and LOCK_TYPE of ISO_FORTRAN_ENV, set when the reader loads
+// them; 0 (null) before.
+extern Symptr c_ptr_symptr, c_funptr_symptr;
+extern Symptr team_type_symptr, event_type_symptr, lock_type_symptr;
+extern Symbol *c_ptr_sym, *c_funptr_sym, *team_type_sym, *event_type_sym, *lock_type_sym;
+
+// One EQUIVALENCE group read from an information file, hung on its scope's
+// list (Scope::equivalences) in file order.
+struct Equivalence_item {
+    Equivalence_item *next;
+    int64_t offset;
+    Symbol *variable;
+};
+struct Equivalence_group {
+    Equivalence_group *next;
+    Equivalence_item *items;
+    int64_t numbers[2];
+    int32_t words[4];   // words[2] is the group number
+    Symbol *common;     // the COMMON block, or null
+    uint32_t cleared[3];
+};
 
 // Loading of module and submodule information, as use_module and the
 // submodule openers ask for it.  The reader enters a loaded module's
@@ -60,3 +79,11 @@ struct Information_loader {
 };
 // Installs the loader (null: none); the previous one is returned.
 const Information_loader *set_information_loader(const Information_loader *loader);
+// Forgets the first header, the loaded files and the program name (a new
+// run in the same process: tests).
+void reset_reader_state();
+// Installs the reader's own loader unless one is installed; read_stab
+// does so before it reads its first file.
+void install_reader_loader();
+// The reader's loading of a submodule's information file (".sub").
+Symbol *reader_load_submodule(Symbol *ancestor, const char *text, Stringptr parent);

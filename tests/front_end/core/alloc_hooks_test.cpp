@@ -60,14 +60,14 @@ TEST(RuntimeHooks, RuntimeErrors)
         const char *expected;
     };
     const Case cases[] = {
-        {152, "Error: Integer zero raised to a negative power\n"},
-        {153, "Error: Integer zero raised to zeroth power\n"},
-        {208, "Error: Integer overflow for exponentiation 2**64\n"},
+        {RTERR_ZERO_TO_NEGATIVE, "Error: Integer zero raised to a negative power\n"},
+        {RTERR_ZERO_TO_ZERO, "Error: Integer zero raised to zeroth power\n"},
+        {RTERR_POWER_OVERFLOW, "Error: Integer overflow for exponentiation 2**64\n"},
     };
     for (const Case &c : cases) {
         Child_result r = run_in_child([&] {
             runtime_error = 0;
-            if (c.code == 208) __ZUNf90_rterr(0, 0, 208, int64_t(2), int64_t(64));
+            if (c.code == RTERR_POWER_OVERFLOW) __ZUNf90_rterr(0, 0, RTERR_POWER_OVERFLOW, int64_t(2), int64_t(64));
             else __ZUNf90_rterr(0, 0, c.code);
             std::fprintf(stderr, "runtime_error %d errors %d\n", runtime_error, ypnerr_());
         });
@@ -76,21 +76,22 @@ TEST(RuntimeHooks, RuntimeErrors)
     }
     // The array kernels' codes come with their further values, which the
     // Panic text carries.
-    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 6, "DIM", int64_t(3), int64_t(1), int64_t(2), "CSHIFT"),
+    EXPECT_PANIC(__ZUNf90_rterr(0, 0, RTERR_DIM_OUT_OF_RANGE, "DIM", int64_t(3), int64_t(1), int64_t(2), "CSHIFT"),
                  "Unhandled runtime error code 6: DIM 3 not in 1 to 2 (CSHIFT)");
-    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 149, int64_t(1), "SHIFT", int64_t(3), int64_t(1), int64_t(2), "CSHIFT",
+    EXPECT_PANIC(__ZUNf90_rterr(0, 0, RTERR_EXTENT_MISMATCH, int64_t(1), "SHIFT", int64_t(3), int64_t(1), int64_t(2), "CSHIFT",
                                 int64_t(2)),
                  "Unhandled runtime error code 149: SHIFT dimension 1 extent 3, ARRAY dimension 1 extent 2 "
                  "(CSHIFT, DIM 2)");
-    EXPECT_PANIC(__ZUNf90_rterr(0, 0, 163, "BOUNDARY", "EOSHIFT", int64_t(3), "ARRAY", int64_t(4)),
+    EXPECT_PANIC(__ZUNf90_rterr(0, 0, RTERR_LENGTH_MISMATCH, "BOUNDARY", "EOSHIFT", int64_t(3), "ARRAY", int64_t(4)),
                  "Unhandled runtime error code 163: BOUNDARY length 3, ARRAY length 4 (EOSHIFT)");
+    // A number the hook does not know.
     EXPECT_PANIC(__ZUNf90_rterr(0, 0, 7), "Unhandled runtime error code 7");
 }
 
 TEST(RuntimeHooks, Crashes)
 {
     EXPECT_PANIC(__ZUNf90_ioerr(nullptr, 1002), "Impossible i/o error 1002");
-    EXPECT_PANIC(__ZUNf90_rtcrash(188, "A", "MOD"), "Impossible runtime crash 188");
+    EXPECT_PANIC(__ZUNf90_rtcrash(RTCRASH_ZERO_ARGUMENT, "A", "MOD"), "Impossible runtime crash 188");
     EXPECT_PANIC(__ZUNf90_crash("NORM2: Rank %d not supported in this release", 9),
                  "Runtime Error NORM2: Rank 9 not supported in this release");
     EXPECT_PANIC(__ZUNf90_crash("Impossible atodd rounding"), "Runtime Error Impossible atodd rounding");

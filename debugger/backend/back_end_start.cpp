@@ -1,0 +1,143 @@
+// Starting gdb on a pseudo-terminal.
+//
+// The pair comes from posix_openpt.  The child makes itself a session of
+// its own (setsid), opens the slave and makes it its controlling terminal
+// (TIOCSCTTY): it needs no terminal of the debugger's, so it starts the same
+// under a test harness or in CI.  On the slave, echo and output CR-LF
+// mapping are off, and the characters that would make the line discipline
+// signal or end gdb (interrupt, quit, suspend, end of file) are disabled, so
+// no text the user types can reach gdb as a signal; the interrupt reaches
+// the program under debug as a signal from the reply reader instead.  gdb
+// runs with TERM=dumb, so it neither styles its output nor brackets its
+// prompts with paste-mode sequences, and without DEBUGINFOD_URLS, so it
+// asks no question at start-up.  The terminal is wide, so that gdb folds
+// no frame line.
+#include "backend/back_end_state.h"
+#include "backend/conversation.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "diagnostics/diagnostics.h"
+#include "reader/info_reader.h"
+
+int master_fd = -1;
+char pty_name[64];
+char tty_name[64];
+pid_t dbx_pid = 0;
+
+namespace {
+
+// The width of gdb's terminal: wide enough that gdb folds no line.
+constexpr unsigned short TERMINAL_COLUMNS = 4096;
+
+// In the child only: a message on the slave (which the debugger reads like
+// any output of gdb) and the end, without running the parent's exit code.
+[[noreturn]] void child_fails(const char *text)
+{
+    std::fprintf(stderr, "Fatal Error: %s\n", text);
+    _exit(2);
+}
+
+void setup_slave(int slave)
+{
+    termios t;
+    if (tcgetattr(slave, &t) != 0) return;
+    t.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
+    t.c_oflag &= ~tcflag_t(ONLCR);
+    t.c_cc[VINTR] = _POSIX_VDISABLE;
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;
+    t.c_cc[VSUSP] = _POSIX_VDISABLE;
+    t.c_cc[VEOF] = _POSIX_VDISABLE;
+    tcsetattr(slave, TCSANOW, &t);
+    // A terminal of no size makes gdb fold its lines at 80 columns, which
+    // would split a frame line in two: the terminal is made wide instead.
+    winsize w = {};
+    w.ws_row = 0;
+    w.ws_col = TERMINAL_COLUMNS;
+    ioctl(slave, TIOCSWINSZ, &w);
+}
+
+// The core file gdb opens with the executable: "<executable>.core", when it
+// is a readable, non-empty core of this program.
+bool usable_core(const std::string &core)
+{
+    struct stat st;
+    if (stat(core.c_str(), &st) != 0 || st.st_size == 0 || access(core.c_str(), R_OK) != 0)
+        return false;
+    return core_names_program(core.c_str(), executable) != 0;
+}
+
+[[noreturn]] void run_child()
+{
+    setsid();
+    int slave = open(tty_name, O_RDWR);
+    if (slave < 0) {
+        std::fprintf(stderr, "%s: %s\n", tty_name, std::strerror(errno));
+        _exit(2);
+    }
+    ioctl(slave, TIOCSCTTY, 0);
+    close(master_fd);
+    if (tcsetpgrp(slave, getpgrp()) != 0)
+        std::fprintf(stderr, "Cannot set controlling terminal: %s\n", std::strerror(errno));
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    setvbuf(stdin, nullptr, _IONBF, 0);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setvbuf(stderr, nullptr, _IONBF, 0);
+    setup_slave(0);
+    signal(SIGINT, SIG_DFL);
+    setenv("TERM", "dumb", 1);
+    unsetenv("DEBUGINFOD_URLS");
+
+    const char *program = std::getenv("KELVO_DBXPATH");
+    if (program == nullptr || *program == '\0') program = "/usr/bin/gdb";
+    const char *slash = std::strrchr(program, '/');
+    const char *arg0 = slash != nullptr ? slash + 1 : program;
+    std::string core = std::string(executable) + ".core";
+    if (usable_core(core))
+        execlp(program, arg0, executable, core.c_str(), static_cast<char *>(nullptr));
+    else
+        execlp(program, arg0, executable, static_cast<char *>(nullptr));
+    child_fails("cannot exec gdb");
+}
+
+} // namespace
+
+void initialise_dbxtalk()
+{
+    master_fd = posix_openpt(O_RDWR | O_NOCTTY);
+    const char *slave = nullptr;
+    if (master_fd >= 0 && grantpt(master_fd) == 0 && unlockpt(master_fd) == 0)
+        slave = ptsname(master_fd);
+    if (slave == nullptr || std::strlen(slave) >= sizeof tty_name) {
+        if (master_fd >= 0) close(master_fd);
+        master_fd = -1;
+        semerr("F: cannot open master pty");
+    }
+    std::snprintf(pty_name, sizeof pty_name, "/dev/ptmx");
+    std::snprintf(tty_name, sizeof tty_name, "%s", slave);
+    fcntl(master_fd, F_SETFD, FD_CLOEXEC);
+    if (debug != nullptr) std::fprintf(debug, "[master pty: %s,Slave %s]\n", pty_name, tty_name);
+
+    // Nothing buffered may be written twice, by the child as well.
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) semerr("F: cannot fork");
+    if (pid == 0) run_child();
+    dbx_pid = pid;
+
+    fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
+    signal(SIGINT, SIG_IGN);
+}

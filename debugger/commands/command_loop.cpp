@@ -1,0 +1,353 @@
+// Start-up and the command loop.
+//
+// Start-up reads the options left to right, loads the debug information of
+// every compiled source file the executable names after a "@($)" marker,
+// starts gdb and reports where a core file stopped the program.  Each pass of
+// the loop then reads one line (at most 1022 characters; a longer line is
+// handled in pieces), dispatches it through the command table, sends the
+// commands the translator queued, decodes the collected reply lines and
+// writes the prompt.  At the end of the input the loop quits as if "quit"
+// had been typed.  Lines read from a command file, or from a standard input
+// that is not a terminal, are echoed.
+//
+// Commands from standard input are read through the buffer the input
+// forwarding of the reply reader shares, so that lines typed ahead for the
+// running program and the next commands are never mixed up.
+#include "commands/command_loop.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "backend/conversation.h"
+#include "backend/typed_input.h"
+#include "commands/aliases_history.h"
+#include "commands/command_table.h"
+#include "core/settings.h"
+#include "core/string_table.h"
+#include "diagnostics/diagnostics.h"
+#include "fortran/names.h"
+#include "reader/info_reader.h"
+#include "symbols/scopes.h"
+#include "symbols/symbols.h"
+#include "version.h"
+
+namespace {
+
+// The -I directories: room for 8 at first, doubled when full, never more
+// than 512.
+constexpr int32_t FIRST_I_OPTIONS = 8;
+constexpr int32_t MAX_I_OPTIONS = 512;
+// A command line is taken in pieces of this many characters.
+constexpr size_t MAX_INPUT_LINE = 1022;
+constexpr size_t IN_BUFF_SIZE = 1024;
+constexpr int MAX_COMMANDS = 1024;
+
+const char DEFAULT_LIBRARY[] = "/usr/local/lib/ZUN_Fortran";
+const char TRACE_FILE[] = ".debug";
+
+int32_t max_I_options = FIRST_I_OPTIONS;
+FILE *input = nullptr;
+unsigned char zuntestio = 0;
+char *dbx_buff[MAX_COMMANDS];
+char *out_buff[MAX_REPLY_LINES];
+char in_buff[IN_BUFF_SIZE];
+int reply_mode = REPLY_RUNNING;
+char *default_library = nullptr;
+
+struct Options {
+    bool banner = false;
+    bool qpath = false;
+};
+
+void add_I_option(const char *dir)
+{
+    if (n_I_options == MAX_I_OPTIONS) {
+        semerr("E: Too many -I options");
+        std::exit(2);
+    }
+    if (i_option == nullptr || n_I_options == max_I_options) {
+        if (i_option != nullptr) max_I_options *= 2;
+        const char **grown = new const char *[size_t(max_I_options)];
+        for (int32_t k = 0; k < n_I_options; k++) grown[k] = i_option[k];
+        delete[] i_option;
+        i_option = grown;
+    }
+    i_option[n_I_options++] = dir;
+}
+
+// ".debug" in the current directory, never through a symbolic link.
+void open_trace()
+{
+    int fd = open(TRACE_FILE, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    debug = fdopen(fd, "w+");
+    if (debug == nullptr) close(fd);
+}
+
+FILE *open_input(const char *name)
+{
+    FILE *f = std::fopen(name, "re");
+    if (f == nullptr) semerr("F: Input file \"$C\" not found", name);
+    return f;
+}
+
+// The options, left to right; false when the run ends (the status set).
+void read_options(int argc, char **argv, Options &o)
+{
+    for (int k = 1; k < argc; k++) {
+        const char *word = argv[k];
+        if (std::strncmp(word, "-I", 2) == 0) {
+            if (word[2] != '\0') {
+                add_I_option(word + 2);
+            } else if (k + 1 < argc) {
+                add_I_option(argv[++k]);
+            } else {
+                semerr("E: -I requires a path to be specified");
+                std::exit(2);
+            }
+        } else if (std::strcmp(word, "-debug") == 0) {
+            open_trace();
+        } else if (std::strcmp(word, "-f77") == 0 || std::strcmp(word, "-compatible") == 0) {
+            f77_option = 1;
+        } else if (std::strcmp(word, "-zuntestio") == 0) {
+            if (k + 2 >= argc) semerr("F: Input & Output file specified must be specified");
+            zuntestio = 1;
+            input = open_input(argv[++k]);
+            screen = std::fopen(argv[++k], "we");
+            if (screen == nullptr) semerr("F: Output file write error");
+        } else if (std::strcmp(word, "-input") == 0) {
+            if (k + 1 >= argc) semerr("F: Input file must be specified with -input");
+            const char *name = argv[++k];
+            if (std::strcmp(name, "-") != 0) {
+                input = open_input(name);
+                zuntestio = 1;
+            }
+        } else if (std::strcmp(word, "-output") == 0) {
+            if (k + 1 >= argc) semerr("F: Output file must be specified with -output");
+            const char *name = argv[++k];
+            if (std::strcmp(name, "-") != 0) {
+                screen = std::fopen(name, "we");
+                if (screen == nullptr) semerr("F: Output file \"$C\" write errror", name);
+                zuntestio = 1;
+            }
+        } else if (std::strcmp(word, "-Qpath") == 0) {
+            if (k + 1 >= argc) semerr("F: No path specified");
+            library_path = argv[++k];
+            o.qpath = true;
+        } else if (std::strcmp(word, "-V") == 0) {
+            o.banner = true;
+        } else if (word[0] != '-' && executable == nullptr) {
+            executable = word;
+        } else {
+            semerr("E: Argument \"$C\" not recognised - ignored", word);
+        }
+    }
+}
+
+int load_marker_path(const char *path)
+{
+    if (debug != nullptr) std::fprintf(debug, "--%s\n", path);
+    if (read_stab(path, 0) == 0) semerr("F: Unable to load debugging information for file $C", path);
+    return 1;
+}
+
+// Where a core file stopped the program: the procedure of gdb's first
+// frame line ("#0  name (...)", or "#0  0x... in name (...)").
+void core_stop_report()
+{
+    char *lines[MAX_REPLY_LINES] = {};
+    dbx_process(REPLY_COLLECT, "where\n", lines, 0);
+    std::string first = lines[0] != nullptr ? lines[0] : "";
+    for (int k = 0; lines[k] != nullptr; k++) std::free(lines[k]);
+    char *text = first.data();
+    char *word = get_cmnd_word(text);
+    word = get_arg();
+    if (word != nullptr && std::strncmp(word, "0x", 2) == 0) {
+        get_arg();
+        word = get_arg();
+    }
+    std::string name = word != nullptr ? word : "";
+    static char buffer[1024];
+    // A frame that names no procedure of the program (a library routine)
+    // leaves the scope as it was rather than none at all.
+    Scope *scope = unmangle_scope_name(name.c_str());
+    if (scope != nullptr) current_scope = scope;
+    const char *shown = scope != nullptr ? trans_scope_name(name.c_str(), buffer) : name.c_str();
+    std::fprintf(screen, "Process stopped in %s\n", shown);
+}
+
+void free_replies()
+{
+    for (int k = 0; out_buff[k] != nullptr; k++) {
+        std::free(out_buff[k]);
+        out_buff[k] = nullptr;
+    }
+}
+
+void free_commands()
+{
+    for (int k = 0; k < MAX_COMMANDS && dbx_buff[k] != nullptr; k++) {
+        std::free(dbx_buff[k]);
+        dbx_buff[k] = nullptr;
+    }
+}
+
+// The next line, or a piece of one; false at the end of the input.
+bool read_line(std::string &line)
+{
+    if (input == stdin) return read_typed_line(line, MAX_INPUT_LINE, true) == TYPED_LINE;
+    if (std::fgets(in_buff, int(MAX_INPUT_LINE + 1), input) == nullptr) return false;
+    line = in_buff;
+    return true;
+}
+
+bool runs_the_program(Translator t)
+{
+    return t == run_run || t == re_run || t == cont_run || t == nextstep_run;
+}
+
+void end_session()
+{
+    free_commands();
+    free_replies();
+    if (debug != nullptr) {
+        std::fclose(debug);
+        debug = nullptr;
+    }
+    if (zuntestio && screen != stdout) std::fclose(screen);
+    if (input != nullptr && input != stdin) std::fclose(input);
+    screen = stdout;
+    free_aliases_and_history();
+    delete[] i_option;
+    i_option = nullptr;
+    n_I_options = 0;
+    std::free(default_library);
+    default_library = nullptr;
+}
+
+// One pass of the loop; false when the session ends.
+bool command_pass()
+{
+    std::string line;
+    bool echo = input != stdin || !isatty(0);
+    if (!read_line(line)) {
+        std::fputs("EOT on tty, exiting from kelvo\n", stderr);
+        line = "quit\n";
+        echo = false;
+    }
+    if (echo) {
+        // The last line of a file may lack its newline; the echo has one.
+        std::fputs(line.c_str(), screen);
+        if (line.empty() || line.back() != '\n') std::fputc('\n', screen);
+    }
+    if (debug != nullptr) std::fprintf(debug, "read_tty>%s", line.c_str());
+    std::snprintf(in_buff, sizeof in_buff, "%s", line.c_str());
+    parse_tty(in_buff, dbx_buff, &reply_mode);
+    if (decoder != nullptr) {
+        int n = 0;
+        for (int k = 0; k < MAX_COMMANDS && dbx_buff[k] != nullptr; k++) {
+            n += dbx_process(reply_mode, dbx_buff[k], out_buff, n);
+            std::free(dbx_buff[k]);
+            dbx_buff[k] = nullptr;
+        }
+    }
+    free_commands();
+    if (do_exit) return false;
+    if (decoder != nullptr) {
+        if (display_untranslated_returns) {
+            for (int k = 0; out_buff[k] != nullptr; k++) std::fputs(out_buff[k], screen);
+        } else {
+            decoder(out_buff);
+            decoder = nullptr;
+        }
+    }
+    free_replies();
+    if (handler != nullptr && runs_the_program(handler) && current_scope != global_scope) do_display();
+    std::fputs("(kelvo) ", screen);
+    std::fflush(screen);
+    if (debug != nullptr) std::fflush(debug);
+    return true;
+}
+
+} // namespace
+
+int scan_markers(FILE *f, int (*load)(const char *path))
+{
+    static const char marker[] = "@($)";
+    int found = 0;
+    size_t matched = 0;
+    int c;
+    while ((c = std::getc(f)) != EOF) {
+        if (matched < 4) {
+            // A byte that breaks the sequence may itself start it again.
+            if (c == marker[matched]) matched++;
+            else matched = c == marker[0] ? 1 : 0;
+            if (matched < 4) continue;
+        }
+        std::string path;
+        while ((c = std::getc(f)) != EOF && c != '\0' && c != '\n' && c != '"' && c != '>')
+            if (path.size() < MAX_MARKER_PATH) path.push_back(char(c));
+        matched = 0;
+        found++;
+        if (load(path.c_str()) == 0) return -1;
+        if (c == EOF) break;
+    }
+    return found;
+}
+
+int kelvo_main(int argc, char **argv)
+{
+    screen = stdout;
+    init_aliases();
+    if (argc <= 1) {
+        semerr("E: no executable name given");
+        return 1;
+    }
+    Options o;
+    read_options(argc, argv, o);
+    if (!o.qpath) {
+        default_library = strdup(DEFAULT_LIBRARY);
+        library_path = default_library;
+    }
+    if (executable == nullptr) {
+        if (o.banner) print_banner(screen);
+        else semerr("E: No executable specified. Exiting");
+        end_session();
+        return 0;
+    }
+    inistr_();
+    inisym_();
+    FILE *f = std::fopen(executable, "rbe");
+    if (f == nullptr) {
+        semerr("E: could not open $C", executable);
+        end_session();
+        return 1;
+    }
+    int markers = scan_markers(f, load_marker_path);
+    std::fclose(f);
+    w_option = 0;
+    if (markers == 0) {
+        semerr("E: No debugging information found in $C", executable);
+        end_session();
+        return 1;
+    }
+    if (input == nullptr) input = stdin;
+    initialise_dbxtalk();
+    handler = nullptr;
+    initialise_history();
+    print_banner(screen);
+    dbx_process(REPLY_STARTUP, nullptr, out_buff, 0);
+    init_dbx();
+    if (core_active) core_stop_report();
+    std::fputs("(kelvo) ", screen);
+    std::fflush(screen);
+    free_replies();
+    while (command_pass()) {
+    }
+    end_session();
+    return 0;
+}

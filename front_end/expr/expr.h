@@ -1,0 +1,21 @@
+// The expression evaluator's entry point.
+#pragma once
+
+#include <cstdint>
+
+#include "core/uindex.h"
+
+struct Symbol;
+
+// The program unit whose expressions are being analysed, or null.
+extern Symbol *current_pu;
+
+// Evaluation modes.
+enum : int { EXPR_ORDINARY = 0, EXPR_SPECIFICATION = 1, EXPR_CONSTANT = 2 };
+
+// Evaluates the tree in place; 1 when it succeeded, 0 after an error was
+// reported; a null node gives 1.  For now the least form: a tree is left as
+// it is (a length expression stays the tree it was read as), and the number
+// of calls is counted.
+int expr(Inode node, int mode, int leaf);
+extern int64_t expr_calls;

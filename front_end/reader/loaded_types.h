@@ -1,0 +1,48 @@
+// What the reader records of a loaded derived type beyond the symbol
+// record: the storage order of its components, each component's layout
+// numbers, alignment and map component, and the type's parameter slot
+// word and final-subroutine words.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Symbol;
+
+struct Loaded_component {
+    int64_t offset;         // byte offset in the type (may be negative)
+    int64_t layout[4];      // the version-18 numbers, as read
+    int32_t layout19[3];    // the version-19 numbers, as read
+    int64_t alignment;
+    Symbol *map_component;  // "_MAP_<name>", or null
+};
+
+struct Loaded_type {
+    std::vector<Symbol *> storage_order;  // ascending offsets, then negative ones descending
+    int32_t tp_slot;        // type-parameter slot word
+    int32_t final_words[2];
+    Symbol *init_procedure; // _<T>INITIALISE, or null
+};
+
+// What a PROC record carries beyond the symbol record: the bytes of
+// versions 14 and 17, and the actual-argument information (AAINFO), one
+// entry per dummy argument.
+struct Aainfo_entry {
+    int64_t number64;
+    int32_t number32;
+    uint32_t cdtype;        // or the derived type's Symptr
+    uint8_t flag_byte;
+};
+struct Loaded_procedure {
+    uint8_t byte14;
+    uint8_t byte17;
+    std::vector<Aainfo_entry> aainfo;
+};
+
+// The records of a type or component read from a file, or null.
+const Loaded_type *loaded_type(const Symbol *type);
+const Loaded_component *loaded_component(const Symbol *component);
+const Loaded_procedure *loaded_procedure(const Symbol *procedure);
+// Forgets them (a new run in the same process).
+void forget_loaded_types();
+void forget_loaded_procedures();

@@ -1,0 +1,432 @@
+// Procedure records (PROC and its variants) with the records of their
+// bodies, ENTRY blocks, GMODPROC and HPF_ABSTRACTION.
+//
+// A PROC line declares the procedure and, unless it names an interface
+// (NI), opens its scope; the body records up to ENDPROC are read there.
+// The procedure kind is checked against the kinds a procedure can have
+// before it is used: a damaged kind is a format error, not a symbol of a
+// kind no part of the front end expects.
+//
+// The main program's name is kept as a Stringptr (program_name), so a
+// name of any length the format allows is kept whole.
+#include <climits>
+#include <string>
+#include <unordered_map>
+
+#include "core/alloc.h"
+#include "core/type_spec.h"
+#include "reader/format_bits.h"
+
+#include "core/string_table.h"
+#include "core/type_codes.h"
+#include "diagnostics/diagnostics.h"
+#include "expr/expr.h"
+#include "reader/info_reader.h"
+#include "reader/loaded_types.h"
+#include "reader/records.h"
+#include "semantics/named_interfaces.h"
+#include "symbols/dummy_arguments.h"
+#include "symbols/end_of_scope.h"
+#include "symbols/host_association.h"
+#include "symbols/name_entry.h"
+#include "symbols/procedure_kinds.h"
+#include "symbols/scopes.h"
+#include "symbols/symbol_entry.h"
+#include "symbols/symbol_lookup.h"
+#include "symbols/symbols.h"
+
+namespace {
+
+// The two bytes a PROC line carries from versions 14 and 17, kept as read.
+std::unordered_map<const Symbol *, Loaded_procedure> procedure_bytes;
+
+bool is_proc_keyword()
+{
+    return keyword_is("PROC") || keyword_is("BINDPROC") || keyword_is("NIPROC") ||
+           keyword_is("NIBINDPROC") || keyword_is("PPFNIPROC") || keyword_is("PPFNIBINDPROC");
+}
+
+Symbol_cell *new_cell(Symbol *s)
+{
+    Symbol_cell *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *c = Symbol_cell{s, nullptr};
+    return c;
+}
+
+// Appends s to the list unless it is there already (a dummy procedure
+// enters itself while its record is read).
+void append_once(Symbol_cell **list, Symbol *s)
+{
+    for (; *list != nullptr; list = &(*list)->next)
+        if ((*list)->sym == s) return;
+    *list = new_cell(s);
+}
+
+Symbol_cell **dummy_list(Symbol *p)
+{
+    return p->sclass == S_ENTRY ? &p->entry.dummies : &p->proc.dummies;
+}
+
+bool has_scope(int kind, bool ppf, bool ni)
+{
+    if (kind == PK_DUMMY || kind == PK_IMPLICIT_EXTERNAL || kind == PK_INTRINSIC) return false;
+    return ppf || !ni || kind == PK_MODULE;
+}
+
+bool nonnested(int kind) { return kind == PK_INTERFACE || kind == PK_SEPARATE_INTERFACE; }
+
+// Kind 3: the procedure is a dummy of the procedure (or ENTRY) whose scope
+// is current; its own record gives that procedure's count, so the count
+// new_dummy_arg raised is lowered again.
+void enter_dummy_procedure(Stringptr name)
+{
+    new_dummy_arg(name);
+    Symbol *owner = current_scope->own_symbol;
+    if (owner == nullptr) return;
+    if (owner->sclass == S_ENTRY && owner->entry.n_dummies > 0) --owner->entry.n_dummies;
+    else if (owner->sclass == S_PROCEDURE && owner->proc.n_dummies > 0) --owner->proc.n_dummies;
+}
+
+// The interface of a named-interface procedure, and its completion.
+void complete_named_interface(Info_file &f, Symbol *p, Stringptr interface_name)
+{
+    Scope *cur = current_scope;
+    bool rehome = p->pkind == PK_INTERFACE && (p->eeflags & EEATTR_RETURNS_PROC_PTR) &&
+                  cur->own_symbol == p && cur->parent == global_scope && cur->return_scope != nullptr;
+    Scope *saved_parent = cur->parent;
+    if (rehome) cur->parent = cur->return_scope;
+    Symptr ip = iget_symbol(interface_name, S_PROCEDURE);
+    if (rehome) cur->parent = saved_parent;
+    if (ip == 0) report_format_error(f, "niproc");
+    Symbol *i = symptr_to_symbolptr(ip);
+    if (i->sclass == S_HOSTREF) resolve_as_host(i);
+    i = ultimate_target(i);
+    if (p->pkind == PK_SEPARATE) {
+        if (current_scope->kind != SCOPE_SUBMODULE) Panic("P: Not in submodule");
+        Symbol *found = nullptr;
+        for (Scope *s = current_scope->parent; s != nullptr && found == nullptr; s = s->parent) {
+            found = find_in_scope(p->name, S_PROCEDURE, s, 1, 0);
+            if (s->kind == SCOPE_MODULE) break;
+        }
+        if (found == nullptr || !is_proc_kind(found, PK_SEPARATE_INTERFACE)) Panic("Not/wrong found?");
+        i = found;
+    }
+    p->proc.interface = find_symptr(i);
+    decode_named_interface(p, nullptr);
+    p->flags |= ATTR_INVOKED;
+}
+
+// AAINFO: one entry per dummy argument.
+void load_aainfo(Info_file &f, Symbol *p, Stringptr unit)
+{
+    int n = p->proc.n_dummies;
+    if (n == 0) return;
+    Loaded_procedure &lp = procedure_bytes[p];
+    lp.aainfo.assign(size_t(n), Aainfo_entry{});
+    for (Aainfo_entry &e : lp.aainfo) {
+        read_thing(f);
+        Stringptr thing = keyword_string();
+        bool name = is_word_start(static_cast<unsigned char>(keyword[0]));
+        e.number64 = read_Long_look(f, nullptr);
+        read_Long_look(f, nullptr);
+        int64_t code = readint(f);
+        e.cdtype = uint32_t(code);
+        if (is_derived_type_code(e.cdtype)) {
+            if (name) {
+                e.cdtype = iget_symbol(thing, S_TYPE);
+            } else {
+                e.number32 = 0;
+                display_error_message(MC_ERROR, 4067, unit);
+            }
+        } else {
+            const char *text = strptr_to_charp(thing);
+            int64_t v = 0;
+            for (; *text >= '0' && *text <= '9'; ++text) {
+                v = v * 10 + (*text - '0');
+                if (v > INT32_MAX) report_format_error(f, "AAINFO");
+            }
+            e.number32 = int32_t(v);
+        }
+        int32_t byte = readint(f);
+        e.flag_byte = uint8_t(byte) & uint8_t(~AAINFO_CLEARED_BIT);
+    }
+}
+
+// IMPORT: "*" or one name, then the line end.
+void read_import(Info_file &f)
+{
+    int c = take_char(f);
+    while (c == ' ' || c == '\t') c = take_char(f);
+    bool all = c == '*';
+    if (all) {
+        import_all();
+    } else {
+        push_back(f, c);
+        read_word(f);
+        import_name(keyword_string());
+    }
+    if (take_char(f) != '\n') report_format_error(f, "read_import");
+    if (!all) return;
+    // A derived result type without a definition here is the host's type.
+    Symbol *p = current_scope->own_symbol;
+    if (p == nullptr || p->sclass != S_PROCEDURE || !is_derived_type_code(p->type)) return;
+    Symbol *t = symptr_to_symbolptr(p->type);
+    if (t->sclass == S_TYPE && t->dt.own_scope != nullptr) return;
+    Scope *outer = current_scope->return_scope != nullptr ? current_scope->return_scope
+                                                          : current_scope->parent;
+    if (outer == nullptr) return;
+    Symbol *found = find_in_scope(t->name, S_NAME, outer, 1, 0);
+    if (found == nullptr) found = find_in_uselist(t->name, S_NAME, outer->use_list);
+    if (found == nullptr) return;
+    if (found->sclass == S_GENERIC && found->gen.dtype != nullptr) found = found->gen.dtype;
+    if (found->sclass != S_TYPE) return;
+    clear_entity_and_class_fields(t);
+    t->sclass = S_REFERENCE;
+    t->target = found;
+    p->kind = int32_t(find_symptr(found));
+}
+
+// The body records of a procedure, up to ENDPROC.
+void read_body(Info_file &f, Symbol *p, Stringptr unit)
+{
+    for (;;) {
+        read_word(f);
+        if (keyword_is("ENDPROC")) return;
+        if (keyword_is("VAR")) {
+            Symbol *v = load_var(f);
+            if (v->flags & ATTR_DUMMY) append_once(dummy_list(p), v);
+        } else if (keyword_is("RESULTVAR")) {
+            p->target = load_var(f);
+        } else if (keyword_is("TYPE")) {
+            load_type(f, false, false);
+        } else if (keyword_is("LABEL")) {
+            append_once(dummy_list(p), load_label(f));
+        } else if (is_proc_keyword()) {
+            Symbol *q = load_proc(f, unit);
+            if (q->flags & ATTR_DUMMY) append_once(dummy_list(p), q);
+        } else if (keyword_is("AAINFO")) {
+            load_aainfo(f, p, unit);
+        } else if (keyword_is("USE")) {
+            read_use(f);
+        } else if (keyword_is("IMPORT")) {
+            read_import(f);
+        } else if (keyword_is("REF")) {
+            read_ref(f);
+        } else if (keyword_is("PARAMETER")) {
+            load_parameter(f);
+        } else if (keyword_is("COMMON") || keyword_is("BINDCOMMON")) {
+            load_common(f);
+        } else if (keyword_is("NAMELIST")) {
+            load_namelist(f);
+        } else if (keyword_is("GENERIC")) {
+            load_generic(f);
+        } else if (keyword_is("EQUIV")) {
+            load_equiv(f);
+        } else {
+            semerr("F: load_proc: Bad input");
+        }
+    }
+}
+
+// A derived result type reached through a reference becomes the type.
+void settle_result_type(Symbol *p)
+{
+    if (!is_derived_type_code(p->type)) return;
+    Symbol *t = symptr_to_symbolptr(p->type);
+    if (t->sclass == S_REFERENCE) {
+        Symbol *u = ultimate_target(t);
+        if (u->sclass == S_GENERIC && u->gen.dtype != nullptr) u = u->gen.dtype;
+        if (u->sclass != S_TYPE) Panic("P: Type $X not a type", t);
+        p->type = find_symptr(u);
+    }
+    if (p->type != p->cdtype) {
+        if (!is_derived_type_code(p->cdtype)) Panic("P: Inconsistent dtype/cdtype", p);
+        Symbol *c = ultimate_target(symptr_to_symbolptr(p->cdtype));
+        if (c->sclass == S_GENERIC && c->gen.dtype != nullptr) c = c->gen.dtype;
+        if (find_symptr(c) != p->type) Panic("P: Inconsistent cdtype ref", p);
+        p->cdtype = p->type;
+    }
+}
+
+bool has_length_expression(const Symbol *s)
+{
+    return s->type == DT_CHARACTER && len_is_expression(s->len);
+}
+
+// A separate module procedure interface has the length expressions of its
+// CHARACTER result and CHARACTER dummies analysed.
+void analyse_lengths(Symbol *p)
+{
+    Symbol *saved = current_pu;
+    current_pu = p;
+    Symbol *result = p->target != nullptr ? p->target : p;
+    if (has_length_expression(result)) expr(expression_of(result->len), EXPR_ORDINARY, 0);
+    for (Symbol_cell *c = p->proc.dummies; c != nullptr; c = c->next)
+        if (c->sym->sclass == S_VARIABLE && has_length_expression(c->sym))
+            expr(expression_of(c->sym->len), EXPR_ORDINARY, 0);
+    current_pu = saved;
+}
+
+} // namespace
+
+const Loaded_procedure *loaded_procedure(const Symbol *p)
+{
+    auto it = procedure_bytes.find(p);
+    return it == procedure_bytes.end() ? nullptr : &it->second;
+}
+
+void forget_loaded_procedures() { procedure_bytes.clear(); }
+
+Symbol *load_proc(Info_file &f, Stringptr unit)
+{
+    const char *k = keyword;
+    const bool ppf = std::char_traits<char>::compare(k, "PPF", 3) == 0;
+    if (ppf) k += 3;
+    const bool ni = k[0] == 'N' && k[1] == 'I';
+    if (ni) k += 2;
+    const bool bind = k[0] == 'B';
+
+    int32_t bind_label = bind ? load_bindname(f) : 0;
+    Stringptr interface_name = 0;
+    if (ni) {
+        expect_char(f, '(', "niproc (name");
+        read_word(f);
+        interface_name = keyword_string();
+        expect_char(f, ')', "niproc name)");
+        expect_char(f, ' ', "niproc name ");
+    }
+    read_word(f);
+    Stringptr name = keyword_string();
+    int32_t n_dummies = readint(f);
+    int32_t kind = readint(f);
+    if (n_dummies < 0 || n_dummies > UINT16_MAX) report_format_error(f, "load_proc dummies");
+    if (kind < PK_MAIN || kind > PK_SEPARATE_INTERFACE || kind == PK_PENDING)
+        report_format_error(f, "load_proc kind");
+    if (kind == PK_MAIN) program_name = name;
+
+    Symbol *p;
+    Scope *proc_scope = nullptr;
+    if (!has_scope(kind, ppf, ni)) {
+        if (kind == PK_DUMMY) enter_dummy_procedure(name);
+        p = declare_symbol(name, S_PROCEDURE);
+        if (kind == PK_INTRINSIC) {
+            set_pclass(find_symptr(p), PK_INTRINSIC, 1);
+            if (p->sclass == S_GENERIC && p->gen.specific != nullptr) p = p->gen.specific;
+        } else if (p->pkind != kind) {
+            set_pclass(find_symptr(p), kind, 1);
+        }
+    } else {
+        Scope *outer = current_scope;
+        proc_scope = nonnested(kind) ? begin_nonnested_scope(SCOPE_PROGRAM_UNIT)
+                                     : begin_scope(SCOPE_PROGRAM_UNIT);
+        if (kind == PK_MODULE) {
+            Symptr pp = new_scope(name, S_PROCEDURE, PK_MODULE, 0);
+            if (pp == 0) report_format_error(f, "load_proc name");
+            p = symptr_to_symbolptr(pp);
+        } else {
+            current_scope = outer;
+            Symptr pp = ideclare_symbol(name, S_PROCEDURE);
+            current_scope = proc_scope;
+            iname_scope(pp);
+            p = symptr_to_symbolptr(pp);
+            if (kind == PK_ABSTRACT) p->pkind = PK_ABSTRACT;
+            else if (p->pkind != kind) set_pclass(pp, kind, 1);
+        }
+    }
+    if (p->sclass != S_PROCEDURE) report_format_error(f, "load_proc");
+
+    p->proc.bind_name = Stringptr(bind_label);
+    p->proc.n_dummies = uint16_t(n_dummies);
+    int32_t index = readint(f);
+    if (index < 0 || index > UINT8_MAX) report_format_error(f, "load_proc index");
+    p->proc.intrinsic_index = uint8_t(index);
+    if (input_version >= 14) procedure_bytes[p].byte14 = uint8_t(readint(f));
+    if (input_version >= 17) procedure_bytes[p].byte17 = uint8_t(readint(f));
+    load_namesym(f, p);
+
+    if (ni && !ppf && kind != PK_MODULE) {
+        complete_named_interface(f, p, interface_name);
+        return p;
+    }
+
+    read_body(f, p, unit);
+    if (take_char(f) != '\n') report_format_error(f, "load_proc");
+    if (proc_scope != nullptr) {
+        current_scope = proc_scope;
+        if (nonnested(kind)) end_nonnested_scope();
+        else end_scope();
+    }
+    if (kind == PK_DUMMY || kind == PK_IMPLICIT_EXTERNAL || kind == PK_INTERFACE)
+        p->flags |= ATTR_INVOKED;
+    settle_result_type(p);
+    if (kind == PK_SEPARATE_INTERFACE) analyse_lengths(p);
+    return p;
+}
+
+void load_entry(Info_file &f, Stringptr unit)
+{
+    int32_t bind_label = keyword_is("BINDENTRY") ? load_bindname(f) : 0;
+    read_word(f);
+    Stringptr name = keyword_string();
+    expect_char(f, ',', "load_entry");
+    read_word(f);
+    Symbol *proc = get_symbol(keyword_string(), S_PROCEDURE);
+    Scope *saved = current_scope;
+    Scope *ps = find_scope(proc);
+    if (ps == nullptr) report_format_error(f, "load_entry");
+    current_scope = ps;
+    Symbol *e = declare_symbol(name, S_ENTRY);
+    if (e->sclass != S_ENTRY) report_format_error(f, "load_entry");
+    e->entry.procedure = proc;
+    e->entry.bind_name = Stringptr(bind_label);
+    begin_scope(SCOPE_ENTRY);
+    name_scope(e);
+    int32_t n = readint(f);
+    if (n < 0 || n > UINT16_MAX) report_format_error(f, "load_entry");
+    e->entry.n_dummies = uint16_t(n);
+    load_namesym(f, e);
+    for (;;) {
+        read_word(f);
+        if (keyword_is("ENDENTRY")) break;
+        if (keyword_is("VAR")) {
+            append_once(&e->entry.dummies, load_var(f));
+        } else if (keyword_is("RESULTVAR")) {
+            e->target = load_var(f);
+        } else if (keyword_is("LABEL")) {
+            append_once(&e->entry.dummies, load_label(f));
+        } else if (keyword_is("PROC") || keyword_is("BINDPROC")) {
+            Symbol *q = load_proc(f, unit);
+            if (q->pkind != PK_DUMMY) append_once(&e->entry.dummies, q);
+        } else {
+            report_format_error(f, "load_entry");
+        }
+    }
+    if (take_char(f) != '\n') report_format_error(f, "load_entry: expected eoln");
+    end_scope();
+    current_scope = saved;
+}
+
+void load_generic_modproc(Info_file &f)
+{
+    read_thing(f);
+    Stringptr generic = keyword_string();
+    expect_char(f, ':', "load_generic_modproc");
+    expect_char(f, ' ', nullptr);
+    if (peek_char(f) == '\n') report_format_error(f, "load_generic_modproc list");
+    read_word(f);
+    Stringptr proc = keyword_string();
+    take_char(f);
+    Symbol *g = load_generic_symbol(generic);
+    g->gen.from_module = 1;
+    module_proc(proc, find_symptr(g));
+}
+
+void load_hpf_abstraction(Info_file &f)
+{
+    read_word(f);
+    Stringptr name = keyword_string();
+    while (take_char(f) != ':') {
+    }
+    Symbol *s = declare_symbol(name, S_TEMPLATE);
+    load_namesym(f, s);
+}
