@@ -6,7 +6,8 @@
 //                        rows k = 3..9 (row 2 is held but not reached)
 //   1 .. 128             y erfc_scaled(y) = R(1/y**2) on the intervals
 //                        8/(j + 1) < y <= 8/j
-//   above 128            erfc_scaled = (1/sqrt pi)/y
+//   above 128            erfc_scaled = (1/sqrt pi)/y times its asymptotic
+//                        series (the bare quotient is good to 15 bits only)
 // and the three call one another across those bounds.  Every comparison
 // with a bound looks at the high word and, where it equals the bound, at
 // the sign of the low word.  A NaN takes none of the table paths: ERFC and
@@ -33,6 +34,11 @@ constexpr double ERFC_ROWS_BELOW = 1.25;
 constexpr double SCALED_ASYMPTOTIC_ABOVE = 128;
 constexpr double ERF_NEAR_ONE_OFFSET = 0.8450629115104675;
 constexpr DDReal ONE_BY_SQRT_PI = {0.5641895835477563, 7.667729806582939e-18};
+// (-1)**n (2n - 1)!!/2**n for n = 9 down to 0, each exact in a double.
+constexpr double ASYMPTOTIC[10] = {
+    -34459425.0 / 512, 2027025.0 / 256, -135135.0 / 128, 10395.0 / 64, -945.0 / 32,
+    105.0 / 16,        -15.0 / 8,       3.0 / 4,         -1.0 / 2,     1.0,
+};
 
 struct CoefficientList {
     const DDReal *c;
@@ -127,7 +133,13 @@ DDReal __ZUNf90_erfc_scaled_dd(double xh, double xl)
         const CoefficientList &d = SCALED_DENOMINATORS[j];
         v = divide(rat_poly(n.c, n.count, d.c, d.count, w), y);
     } else {
-        v = divide(ONE_BY_SQRT_PI, y);
+        // (1/sqrt pi)/y alone is good only to 1/(2 y**2), 2**-15 at 128:
+        // the asymptotic series 1 - w/2 + 3w**2/4 - ... in w = 1/y**2 to
+        // the term of w**9, whose size is below 2**-110 from 128 on.
+        DDReal w = __ZUNf90_dd_reciprocal(squared(x).hi, squared(x).lo);
+        DDReal series{ASYMPTOTIC[0], 0.0};
+        for (int i = 1; i < 10; i++) series = plus(times(series, w), ASYMPTOTIC[i]);
+        v = divide(times(ONE_BY_SQRT_PI, series), y);
     }
     if (xh >= 0) return v;
     DDReal s = __ZUNf90_ceiling_dd(16 * xh, 16 * xl);

@@ -97,7 +97,7 @@ DDReal lanczos_gamma(DDReal x)
     DDReal g = times(divide(s, LANCZOS_DIVISOR), pw);
     if (y.hi < LANCZOS_SHIFT_FROM) g = divide(g, y);
     if (!is_negative(x)) return g;
-    return divide(PI, times(times(x, __ZUNf90_sin_dd(times(PI, y).hi, times(PI, y).lo)), g));
+    return divide(PI, times(times(x, sin_pi(y)), g));
 }
 
 // Gamma(v) 2**-scale for v > 2: the recurrence down to (1, 2], the running
@@ -242,13 +242,23 @@ DDReal __ZUNf90_gamma_dd(double xh, double xl)
         return reflected_gamma(x, y);
     }
     if (xh > 2) {
+        // Gamma(w) (w + 1) ... (x - 1) with w = x - n in (1, 2]: the
+        // factors are those of the downward recurrence, multiplied upwards
+        // onto Gamma(w), so that no partial product overflows before the
+        // result does.
         DDReal w = plus(x, -1.0);
-        DDReal p = w;
+        int n = 1;
         while (w.hi > 2) {
             w = plus(w, -1.0);
-            p = times(p, w);
+            n++;
         }
-        return times(__ZUNf90_gamma_dd(w.hi, w.lo), p);
+        DDReal factor = w;
+        DDReal p = times(__ZUNf90_gamma_dd(w.hi, w.lo), factor);
+        for (int i = 1; i < n; i++) {
+            factor = plus(factor, 1.0);
+            p = times(p, factor);
+        }
+        return p;
     }
     if (xh >= -2) return lanczos_gamma(x);
     return reflected_gamma(x, y);

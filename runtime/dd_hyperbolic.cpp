@@ -5,7 +5,7 @@
 // drops 1/e**|x| above 255.27 (where it is below the last bit) and forms
 // e**|x|/2 as e**(|x|/2) times itself from 1023 ln 2 on, so that the result
 // stays finite up to ln(2 HUGE), about 710.4759; COSH takes
-// e**(|x| - ln 2) from 709.089 on and so reaches the same bound.  TANH is
+// e**(|x| - 1) (e/2) from 709.089 on and so reaches the same bound.  TANH is
 // +-1 beyond 40.25.  All tests look at the high word.
 
 #include "zunf90.h"
@@ -35,7 +35,7 @@ constexpr double COSH_ONE_TERM = 72.78045395879425;   // 105 ln 2
 constexpr double SINH_ONE_TERM = 255.27343632305605;
 constexpr double COSH_HALVED_LIMIT = 709.089;
 constexpr double SINH_SQUARED_FROM = 709.0895657128241;   // 1023 ln 2
-constexpr DDReal LN2 = {0.6931471805599453, 2.3190468138462996e-17};
+constexpr DDReal HALF_E = {1.3591409142295225, 7.228234458646251e-17};
 // Added to +-1 to raise inexact.
 constexpr double TINY_INEXACT = 1.0e-300;
 constexpr double HALF_WITH_SIGN[2] = {0.5, -0.5};
@@ -92,10 +92,13 @@ DDReal __ZUNf90_cosh_dd(double xh, double xl)
 {
     DDReal x{xh, xl};
     if (xh == 0) return DDReal{1.0, 0.0};
+    if (std::isinf(xh)) return DDReal{INFINITY, 0.0};
     DDReal ab = xh < 0 ? negated(x) : x;
     if (std::fabs(xh) > COSH_ONE_TERM) {
         if (ab.hi < COSH_HALVED_LIMIT) return halved(exp_of(ab));
-        return exp_of(minus(ab, LN2));
+        // e**|x|/2 = e**(|x| - 1) (e/2): |x| - 1 is exact, where |x| - ln 2
+        // would round away the last 9 or 10 bits of the argument.
+        return times(exp_of(plus(ab, -1.0)), HALF_E);
     }
     DDReal e = exp_of(x);
     return halved(plus(e, reciprocal(e)));

@@ -4,7 +4,10 @@
 // 0.5, where the logarithm's argument is near 1 and its sum loses bits;
 // log|x| + ln 2 from 2**53 on.  ACOSH: log(x + sqrt(x - 1) sqrt(x + 1)),
 // log 2x from 1e35 on and log x + ln 2 from HUGE/4 on, so that no step
-// overflows.  ATANH: the odd rational fit x + x**3 P(x*x)/Q(x*x) below 0.5,
+// overflows; below 1 + 2**-6 the series of acosh(1 + t)/sqrt(2t), since
+// there the logarithm's argument is 1 plus little and its rounding would
+// cost the result what it is below 1.  Infinite arguments are returned
+// as they are (the logarithm's sum with ln 2 would make a NaN of them).  ATANH: the odd rational fit x + x**3 P(x*x)/Q(x*x) below 0.5,
 // else log((1 + x)/(1 - x))/2; its domain tests use the whole
 // double-double, the others the high word.
 
@@ -24,6 +27,7 @@ using namespace dd_inline;
 constexpr double TWO_TO_MINUS_53 = 0x1p-53;
 constexpr double TWO_TO_53 = 0x1p53;
 constexpr double ASINH_NEWTON_BELOW = 0.5;
+constexpr double ACOSH_SERIES_BELOW = 1 + 0x1p-6;
 constexpr double ACOSH_DOUBLED_FROM = 1.0e35;
 constexpr double ACOSH_QUARTER_HUGE = 4.4942328371557893e307;
 constexpr double ATANH_TINY = 1.0e-17;
@@ -45,7 +49,7 @@ DDReal __ZUNf90_asinh_dd(double xh, double xl)
 {
     DDReal x{xh, xl};
     double ax = std::fabs(xh);
-    if (ax < TWO_TO_MINUS_53) return x;
+    if (ax < TWO_TO_MINUS_53 || ax == INFINITY) return x;   // the infinities as they are
     DDReal v = xh < 0 ? negated(x) : x;
     DDReal y;
     if (ax >= TWO_TO_53) {
@@ -65,6 +69,27 @@ DDReal __ZUNf90_acosh_dd(double xh, double xl)
 {
     DDReal x{xh, xl};
     if (!(xh >= 1)) return DDReal{zero / zero, 0.0};   // below 1, or NaN
+    if (xh == INFINITY) return DDReal{xh, 0.0};
+    if (xh < ACOSH_SERIES_BELOW) {
+        // x = 1 + t: the logarithm of 1 + sqrt(2t) + ... would round away
+        // what its argument exceeds 1 by, an absolute 2**-106 against a
+        // result near sqrt(2t).  acosh(1 + t) = sqrt(2t) sum a_n t**n,
+        // a_0 = 1, a_n = -a_(n-1) (2n - 1)**2/(4n (2n + 1)), whose terms
+        // fall by 2**-7 or more each.  t < 0 (x = 1 less a little) gives
+        // the NaN of the square root.
+        DDReal t = plus(x, -1.0);
+        DDReal root = sqrt_of(DDReal{2 * t.hi, 2 * t.lo});
+        DDReal term{1.0, 0.0};
+        DDReal sum{1.0, 0.0};
+        for (int n = 1; n < 40; n++) {
+            double odd = 2 * n - 1;
+            term = divide_d(times(times(term, t), -(odd * odd)).hi, times(times(term, t), -(odd * odd)).lo,
+                            4.0 * n * (2 * n + 1));
+            sum = plus(sum, term);
+            if (!(std::fabs(term.hi) > 0x1p-110)) break;
+        }
+        return times(root, sum);
+    }
     if (xh < ACOSH_DOUBLED_FROM) {
         DDReal root = times(sqrt_of(plus(x, -1.0)), sqrt_of(plus(x, 1.0)));
         return log_of(plus(x, root));
