@@ -94,8 +94,10 @@ inline double normwise(__float128 re, __float128 im, __complex128 r, int p)
     // A reference beyond the kind's range is not compared.
     __float128 top = p == 24 ? __float128(3.4028234663852886e38) : p == 11 ? __float128(65504) : __float128(1.7976931348623157e308);
     if (fabsq(rr) > top || fabsq(ri) > top) return -1;
+    // Nor one whose larger part is below the kind's normal range.
+    __float128 bottom = p == 24 ? __float128(1.1754943508222875e-38) : p == 11 ? __float128(6.103515625e-05) : __float128(2.2250738585072014e-308);
     __float128 m = fmaxq(fabsq(rr), fabsq(ri));
-    if (m == 0) return -1;
+    if (m < bottom) return -1;
     if (isnanq(re) || isnanq(im)) return 1e30;
     __float128 d = hypotq(re - rr, im - ri);
     return double(d / m / ldexpq(1, 1 - p));
