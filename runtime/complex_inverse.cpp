@@ -111,6 +111,25 @@ template <typename T> Parts<T> atanh_beyond_one(T atanh_of_reciprocal, T y, T pi
     return Parts<T>{atanh_of_reciprocal, std::copysign(pi_by_2, y)};
 }
 
+
+// The sign rule of ACOSH: acosh z = +-log(z + sqrt(z**2 - 1)), the sign
+// making the real part non-negative.  Where the real part is tiny beside
+// the imaginary part (y small, |x| < 1) the computed logarithm is rounding
+// noise of either sign and must not decide: for a nonzero y the result's
+// imaginary part has the sign of y, which chooses the sign; the real part
+// is then taken as a magnitude.  Otherwise (a zero or NaN y, a NaN part) the
+// sign of the real part decides, as written.
+template <typename T> Parts<T> acosh_sign_rule(T re, T im, T y)
+{
+    if (y != 0 && !std::isnan(y) && !std::isnan(im) && !std::isnan(re)) {
+        bool flip = std::signbit(im) != std::signbit(y);
+        T r = flip ? -re : re;
+        return Parts<T>{std::fabs(r), flip ? -im : im};
+    }
+    if (std::signbit(re)) return Parts<T>{-re, -im};
+    return Parts<T>{re, im};
+}
+
 // ---- Half ASINH on (x, y) without narrowing, for ASINH and ACOS.
 Parts<float> asinh_half_wide(float x, float y, bool x_negative, bool *reflected)
 {
@@ -172,7 +191,10 @@ HComplex acosh_half(HComplex z)
             r = pack(__ZUNf90_logf(__ZUNf90_sqrtf(a * a + b * b)), argument_f(b, a));
         }
     }
-    return half_is_negative(real_half(r)) ? r ^ (HALF_SIGN | HALF_SIGN << 16) : r;
+    float rr = __ZUNf90_HReal_to_float(real_half(r)), ri = __ZUNf90_HReal_to_float(imag_half(r));
+    Parts<float> t = acosh_sign_rule(rr, ri, y);
+    // Flipping sign bits of the narrowed parts is exact: the same values.
+    return pack_halves(__ZUNf90_float_to_HReal(t.re), __ZUNf90_float_to_HReal(t.im));
 }
 
 HComplex atanh_half(HComplex z)
@@ -247,7 +269,8 @@ Complex acosh_single(float x, float y)
             r = Complex{float(__ZUNf90_logd(std::sqrt(a * a + b * b))), float(__ZUNf90_atan2(b, a))};
         }
     }
-    return std::signbit(r.re) ? Complex{-r.re, -r.im} : r;
+    Parts<float> t = acosh_sign_rule(r.re, r.im, y);
+    return Complex{t.re, t.im};
 }
 
 Complex atanh_single(float x, float y)
@@ -375,7 +398,8 @@ DComplex acosh_double(double x, double y)
         if (sc.kappa != 0) L = L + sc.kappa;
         r = DComplex{L, theta};
     }
-    return std::signbit(r.re) ? DComplex{-r.re, -r.im} : r;
+    Parts<double> t = acosh_sign_rule(r.re, r.im, y);
+    return DComplex{t.re, t.im};
 }
 
 DComplex atanh_double(double x, double y)

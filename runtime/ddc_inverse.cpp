@@ -142,6 +142,18 @@ DDComplex acosh_of(const DDComplex &z)
         L = log_modulus(u.re, u.im);
         if (sc.corrected) L = add(L, sc.kappa);
     }
+    // The sign rule; for a nonzero y its sign decides, since a logarithm
+    // that is rounding noise beside a small real part must not (as in the
+    // double kind).
+    if (y.hi != 0 && !std::isnan(y.hi) && !std::isnan(theta.hi) && !std::isnan(L.hi)) {
+        bool flip = std::signbit(theta.hi) != std::signbit(y.hi);
+        if (flip) {
+            L = neg(L);
+            theta = neg(theta);
+        }
+        if (L.hi < 0) L = neg(L);
+        return DDComplex{L, theta};
+    }
     if (L.hi < 0) return DDComplex{neg(L), neg(theta)};
     return DDComplex{L, theta};
 }

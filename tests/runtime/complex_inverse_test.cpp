@@ -149,6 +149,23 @@ TEST(ComplexInverse, DoubleEdgeCasesAndScaling)
                 w = call(fns[k], -y, x);
                 EXPECT_LE(normwise(w.re, w.im, qfns[k](cq(-y, x)), 53), 2.5) << k << " " << -y << " " << x;
             }
+    // A tiny y inside (-1, 1): the imaginary part keeps the sign of y even
+    // where the computed real part is rounding noise.
+    for (double y : {1e-30, -1e-30, 1e-200, -4.9e-324}) {
+        for (double x : {0.22, -0.7, 0.999}) {
+            DComplex w = call(__ZUNf90_acosh_dc, x, y);
+            EXPECT_EQ(std::signbit(w.im), std::signbit(y)) << x << " " << y;
+            EXPECT_GE(w.re, 0) << x << " " << y;
+            EXPECT_NEAR(std::fabs(w.im), std::acos(x), 1e-15);
+            Complex c = call(__ZUNf90_acosh_c, float(x), float(y) == 0 ? std::copysign(1e-40f, float(y)) : float(y));
+            EXPECT_EQ(std::signbit(c.im), std::signbit(y)) << x << " " << y;
+            DDComplex d{{x, 0}, {y, 0}};
+            DDComplex e = __ZUNf90_acosh_ddc(&d);
+            EXPECT_EQ(std::signbit(e.im.hi), std::signbit(y)) << x << " " << y;
+        }
+    }
+    EXPECT_EQ(__ZUNf90_acosh_hc(0x00013328) >> 16 & 0x8000, 0u);
+    EXPECT_EQ(__ZUNf90_acosh_hc(0x80013328) >> 16 & 0x8000, 0x8000u);
     r = call(__ZUNf90_asinh_dc, 1e200, 1e200);
     EXPECT_NEAR(r.re, 461.557, 1e-3);
     EXPECT_NEAR(r.im, pi / 4, 1e-15);
