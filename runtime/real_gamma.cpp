@@ -110,7 +110,6 @@ double reflected_tiny(double y, double t)
 }
 
 const volatile float BIG_F = 1e30f;
-constexpr uint32_t STIRLING_REGROUPED_F = 0x7B000000;  // 2**119
 
 } // namespace
 

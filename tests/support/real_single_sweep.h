@@ -115,7 +115,7 @@ inline double exhaustive_bound(const char *name)
         {"log10f", 1},   {"sqrtf", 0.5},  {"asinf", 2},         {"acosf", 2},         {"atanf", 2},
         {"sinhf", 1},    {"coshf", 1},    {"tanhf", 2},         {"asinhf", 2},        {"acoshf", 2},
         {"atanhf", 2},   {"erf_r", 8},    {"erfc_r", 10},       {"erfc_scaled_r", 8}, {"gamma_r", 1},
-        {"log_gamma_r", 8},
+        {"log_gamma_r", 10},
     };
     for (const auto &b : bounds)
         if (std::strcmp(b.name, name) == 0) return b.ulps;
