@@ -41,12 +41,12 @@ namespace {
 using namespace dd_inline;
 
 constexpr DDReal PI = {3.141592653589793, 1.2246467991473532e-16};
-// pi in four parts: p1 the nearest double, p2 of 8 significant bits, p3
-// and p4 the rest; their sum is pi within 4e-52.
-constexpr double PI_1 = 3.141592653589793;
-constexpr double PI_2 = 141 * 0x1p-60;
-constexpr double PI_3 = 1.6667485837041758e-19;
-constexpr double PI_4 = -9.578395918123983e-36;
+// pi in four parts (PI_PARTS of the tables): p1 the nearest double, p2 of
+// 8 significant bits, p3 and p4 the rest; their sum is pi within 4e-52.
+constexpr double PI_1 = PI_PARTS[0];
+constexpr double PI_2 = PI_PARTS[1];
+constexpr double PI_3 = PI_PARTS[2];
+constexpr double PI_4 = PI_PARTS[3];
 // pi/2 as three doubles (pi's head and tail, halved), for the fraction of
 // the bit reduction.
 constexpr double HALF_PI_1 = 1.5707963267948966;
