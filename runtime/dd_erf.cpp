@@ -8,7 +8,9 @@
 //                        8/(j + 1) < y <= 8/j
 //   above 128            erfc_scaled = (1/sqrt pi)/y times its asymptotic
 //                        series (the bare quotient is good to 15 bits only)
-// and the three call one another across those bounds.  Every comparison
+// and the three call one another across those bounds.  exp(-x*x) is taken
+// as exp(-s*s) exp(-(y - s)(y + s)) with s a multiple of 1/16, for ERFC as
+// for ERFC_SCALED of negative arguments, so that its argument is exact.  Every comparison
 // with a bound looks at the high word and, where it equals the bound, at
 // the sign of the low word.  A NaN takes none of the table paths: ERFC and
 // ERFC_SCALED return it before any index is formed.
@@ -110,7 +112,13 @@ DDReal __ZUNf90_erfc_dd(double xh, double xl)
         DDReal r = rat_poly(ERFC_E_N[k - 2], 9, ERFC_E_D[k - 2], 8, t);
         v = plus(plus(times(t, r), ERFC_REST[k - 2]), ERFC_HEAD[k - 2]);
     } else {
-        v = times(exp_of(negated(squared(x))), __ZUNf90_erfc_scaled_dd(y.hi, y.lo));
+        // exp(-x*x) as exp(-s*s) exp(-(y - s)(y + s)) with s = y rounded up
+        // to a multiple of 1/16 (as ERFC_SCALED does for negative x): s*s
+        // is exact, where the rounding of x*x itself would cost 2 x**2 ulps.
+        DDReal s = __ZUNf90_ceiling_dd(16 * y.hi, 16 * y.lo);
+        s = DDReal{s.hi * 0.0625, s.lo * 0.0625};
+        DDReal e = times(exp_of(negated(times(minus(y, s), plus(y, s)))), exp_of(negated(squared(s))));
+        v = times(e, __ZUNf90_erfc_scaled_dd(y.hi, y.lo));
     }
     return xh >= 0 ? v : plus(negated(v), 2.0);
 }
@@ -120,6 +128,7 @@ DDReal __ZUNf90_erfc_scaled_dd(double xh, double xl)
     DDReal x{xh, xl};
     if (xh != xh) return x;
     if (xh == -INFINITY) return DDReal{INFINITY, 0.0};
+    if (xh == INFINITY) return DDReal{0.0, 0.0};
     DDReal y = xh < 0 ? negated(x) : x;
     if (xh == 0 || y.hi <= 1) {
         DDReal e = __ZUNf90_erfc_dd(xh, xl);
@@ -144,7 +153,9 @@ DDReal __ZUNf90_erfc_scaled_dd(double xh, double xl)
     if (xh >= 0) return v;
     DDReal s = __ZUNf90_ceiling_dd(16 * xh, 16 * xl);
     s = DDReal{s.hi * 0.0625, s.lo * 0.0625};
-    DDReal e = times(exp_of(times(minus(x, s), plus(x, s))), exp_of(squared(s)));
+    DDReal big = exp_of(squared(s));
+    if (big.hi == INFINITY) return big;   // overflows (the product would make a NaN)
+    DDReal e = times(exp_of(times(minus(x, s), plus(x, s))), big);
     return minus(DDReal{2 * e.hi, 2 * e.lo}, v);
 }
 

@@ -1,7 +1,8 @@
 // Double-double GAMMA and LOG_GAMMA.
 //
 // GAMMA: the Lanczos sum for g = 22 with 21 terms on |x| <= 2 (through
-// Gamma(y) = Gamma(y + 1)/y below 0.8), the recurrence
+// Gamma(y) = Gamma(y + 1)/y below 0.8), evaluated as one quotient of
+// polynomials with positive coefficients, the recurrence
 // Gamma(x) = (x - 1) Gamma(x - 1) above 2 and the reflection formula below
 // -2.  Where Gamma(1 - x) of the reflection would overflow (x below about
 // -170.6) the product is carried scaled by a power of two and the quotient
@@ -92,8 +93,18 @@ DDReal lanczos_gamma(DDReal x)
     DDReal base = divide(plus(z, 22.5), E);
     DDReal exponent = plus(z, 0.5);
     DDReal pw = __ZUNf90_dd_pow_dd(base.hi, base.lo, exponent.hi, exponent.lo);
-    DDReal s{1.0, 0.0};
-    for (int k = 1; k <= 21; k++) s = plus(s, divide(LANCZOS[k], plus(z, double(k))));
+    // The sum 1 + c_1/(z + 1) + ... + c_21/(z + 21) as the one quotient
+    // P(z)/Q(z) of its expanded numerator and denominator (LANCZOS_P,
+    // LANCZOS_Q, derived from LANCZOS by the generator): all their
+    // coefficients are positive, where the 21 terms, up to 3e10 in size
+    // against a sum near 5e8, would cancel some 8 bits.
+    DDReal num = LANCZOS_P[0];
+    DDReal den = LANCZOS_Q[0];
+    for (int k = 1; k < 22; k++) {
+        num = plus(times(num, z), LANCZOS_P[k]);
+        den = plus(times(den, z), LANCZOS_Q[k]);
+    }
+    DDReal s = divide(num, den);
     DDReal g = times(divide(s, LANCZOS_DIVISOR), pw);
     if (y.hi < LANCZOS_SHIFT_FROM) g = divide(g, y);
     if (!is_negative(x)) return g;
@@ -280,10 +291,10 @@ DDReal __ZUNf90_log_gamma_dd(double xh, double xl)
         return DDReal{d / d, 0.0};
     }
     if (xh < 0) {
-        DDReal f = minus(x, fl);
-        if (above(f, 0.5)) f = plus(negated(f), 1.0);
-        DDReal pf = times(PI, f);
-        DDReal s = times(negated(x), __ZUNf90_sin_dd(pf.hi, pf.lo));
+        // |sin(pi x)| = sin(pi f) with f the distance of x from its nearest
+        // integer, formed exactly (1 - (x - floor x) would round away the
+        // bits of an f near 0).
+        DDReal s = times(negated(x), magnitude(sin_pi(x)));
         if (s.hi == 0) return DDReal{INFINITY, 0.0};
         return minus(minus(LN_PI, log_of(s)), __ZUNf90_log_gamma_dd(-xh, -xl));
     }

@@ -385,8 +385,10 @@ void read_attribute_words(Info_file &f, Symbol *s)
         display_error_message(MC_ERROR, input_version < 14 ? 4430 : 4431, s, f.name.c_str());
     if (input_version >= 12) {
         int look = 0;
-        s->intent = uint8_t(readint(f, &look));
-        if (look != '\n') report_format_error(f, "load_namesym INTENT");
+        int32_t intent = readint(f, &look);
+        // 0 none, 1 IN, 2 OUT, 3 INOUT.
+        if (look != '\n' || intent < 0 || intent > 3) report_format_error(f, "load_namesym INTENT");
+        s->intent = uint8_t(intent);
     }
 }
 
@@ -455,4 +457,26 @@ void load_namesym(Info_file &f, Symbol *s)
     if (s->sclass == S_VARIABLE && s->len == LEN_NONE && s->result_of != nullptr &&
         len_is_expression(s->result_of->len))
         s->len = s->result_of->len;
+}
+
+bool sized_entity(const Symbol *s)
+{
+    uint32_t c = s->cdtype;
+    if (is_derived_type_code(c)) {
+        if (c > SYMPTR_BASE + n_symbols) return false;
+        const Symbol *t = symptr_to_symbolptr(c);
+        if (t->sclass != S_TYPE) return false;
+        if (t->dt.type_size >= 0) return true;
+        return all_kind_params_known(Kind_param_ptr(s->kind)) &&
+               constant_len_params(Len_param_ptr(s->len));
+    }
+    if (!is_integer_cdtype(c) && !is_real_cdtype(c) && !is_complex_cdtype(c) &&
+        !is_logical_cdtype(c) && !is_character_cdtype(c))
+        return false;
+    // The sizes are taken from the type class and KIND as well as from the
+    // cdtype: the three must agree (a KIND given by an expression is left
+    // to the front end).
+    if (s->kind >= 0 && resolve_kind(s->type, s->kind) != c) return false;
+    if (is_character_cdtype(c)) return s->len >= 0;
+    return true;
 }

@@ -132,6 +132,7 @@ void load_common(Info_file &f)
     int64_t offset = 0;
     read_member_names(f, [&](Stringptr name) {
         Symbol *m = get_symbol(name, S_VARIABLE);
+        if (m->sclass != S_VARIABLE || !sized_entity(m)) report_format_error(f, "load_common member");
         append_cell(&b->common.members, m);
         if (m->flags & ATTR_EQUIV_COMMON) return;
         bool pointer = (m->flags & ATTR_POINTER) != 0;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/alloc.h"
@@ -91,18 +92,22 @@ std::string lower_base(const std::string &path)
     return result;
 }
 
-bool same_source(const char *a, const char *b)
+// The sources taken in hand, by spelling and by canonical path (for the
+// sources that exist), so that the test of a source met again is one look-up
+// however many files the program has.
+std::unordered_set<std::string> loaded_spellings, loaded_canonical;
+
+std::string canonical(const char *path)
 {
-    if (std::strcmp(a, b) == 0) return true;
-    char ra[PATH_MAX], rb[PATH_MAX];
-    return realpath(a, ra) != nullptr && realpath(b, rb) != nullptr && std::strcmp(ra, rb) == 0;
+    char buffer[PATH_MAX];
+    return realpath(path, buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
 bool already_loaded(const char *src)
 {
-    for (int32_t k = 0; k < n_loaded_files; ++k)
-        if (same_source(loaded_files[k], src)) return true;
-    return false;
+    if (loaded_spellings.count(src) != 0) return true;
+    std::string c = canonical(src);
+    return !c.empty() && loaded_canonical.count(c) != 0;
 }
 
 void remember_source(Stringptr path)
@@ -113,7 +118,11 @@ void remember_source(Stringptr path)
             realloc90(loaded_files, sizeof(const char *) * size_t(grown)));
         loaded_capacity = grown;
     }
-    loaded_files[n_loaded_files++] = strptr_to_charp(path);
+    const char *text = strptr_to_charp(path);
+    loaded_files[n_loaded_files++] = text;
+    loaded_spellings.insert(text);
+    std::string c = canonical(text);
+    if (!c.empty()) loaded_canonical.insert(c);
 }
 
 // read_stab with the final "Cannot find" report optional.  The path is
@@ -207,6 +216,13 @@ void reader_load_module(Stringptr name, int nature)
 const Information_loader reader_loader{reader_load_module, reader_load_submodule};
 
 } // namespace
+
+void forget_loaded_sources()
+{
+    n_loaded_files = 0;
+    loaded_spellings.clear();
+    loaded_canonical.clear();
+}
 
 FILE *search_for_module(std::string &path, const std::string &name, int nature, int *library)
 {

@@ -78,8 +78,16 @@ bool nonnested(int kind) { return kind == PK_INTERFACE || kind == PK_SEPARATE_IN
 // Kind 3: the procedure is a dummy of the procedure (or ENTRY) whose scope
 // is current; its own record gives that procedure's count, so the count
 // new_dummy_arg raised is lowered again.
-void enter_dummy_procedure(Stringptr name)
+void enter_dummy_procedure(Info_file &f, Stringptr name)
 {
+    // Only a subprogram or an ENTRY has dummy arguments.
+    const Scope *cur = current_scope;
+    const Symbol *own = cur->own_symbol;
+    bool subprogram = cur->kind == SCOPE_PROGRAM_UNIT && own != nullptr &&
+                      own->sclass == S_PROCEDURE && own->pkind != PK_MAIN &&
+                      own->pkind != PK_BLOCK_DATA;
+    bool entry = cur->kind == SCOPE_ENTRY && own != nullptr && own->sclass == S_ENTRY;
+    if (!subprogram && !entry) report_format_error(f, "load_proc dummy");
     new_dummy_arg(name);
     Symbol *owner = current_scope->own_symbol;
     if (owner == nullptr) return;
@@ -102,13 +110,14 @@ void complete_named_interface(Info_file &f, Symbol *p, Stringptr interface_name)
     if (i->sclass == S_HOSTREF) resolve_as_host(i);
     i = ultimate_target(i);
     if (p->pkind == PK_SEPARATE) {
-        if (current_scope->kind != SCOPE_SUBMODULE) Panic("P: Not in submodule");
+        if (current_scope->kind != SCOPE_SUBMODULE) report_format_error(f, "niproc submodule");
         Symbol *found = nullptr;
         for (Scope *s = current_scope->parent; s != nullptr && found == nullptr; s = s->parent) {
             found = find_in_scope(p->name, S_PROCEDURE, s, 1, 0);
             if (s->kind == SCOPE_MODULE) break;
         }
-        if (found == nullptr || !is_proc_kind(found, PK_SEPARATE_INTERFACE)) Panic("Not/wrong found?");
+        if (found == nullptr || !is_proc_kind(found, PK_SEPARATE_INTERFACE))
+            report_format_error(f, "niproc separate");
         i = found;
     }
     p->proc.interface = find_symptr(i);
@@ -228,22 +237,23 @@ void read_body(Info_file &f, Symbol *p, Stringptr unit)
     }
 }
 
-// A derived result type reached through a reference becomes the type.
-void settle_result_type(Symbol *p)
+// A derived result type reached through a reference becomes the type.  A
+// type word that leads to no type is damaged input: a format error.
+void settle_result_type(Info_file &f, Symbol *p)
 {
     if (!is_derived_type_code(p->type)) return;
     Symbol *t = symptr_to_symbolptr(p->type);
     if (t->sclass == S_REFERENCE) {
         Symbol *u = ultimate_target(t);
         if (u->sclass == S_GENERIC && u->gen.dtype != nullptr) u = u->gen.dtype;
-        if (u->sclass != S_TYPE) Panic("P: Type $X not a type", t);
+        if (u->sclass != S_TYPE) report_format_error(f, "load_proc result type");
         p->type = find_symptr(u);
     }
     if (p->type != p->cdtype) {
-        if (!is_derived_type_code(p->cdtype)) Panic("P: Inconsistent dtype/cdtype", p);
+        if (!is_derived_type_code(p->cdtype)) report_format_error(f, "load_proc result type");
         Symbol *c = ultimate_target(symptr_to_symbolptr(p->cdtype));
         if (c->sclass == S_GENERIC && c->gen.dtype != nullptr) c = c->gen.dtype;
-        if (find_symptr(c) != p->type) Panic("P: Inconsistent cdtype ref", p);
+        if (find_symptr(c) != p->type) report_format_error(f, "load_proc result type");
         p->cdtype = p->type;
     }
 }
@@ -307,7 +317,7 @@ Symbol *load_proc(Info_file &f, Stringptr unit)
     Symbol *p;
     Scope *proc_scope = nullptr;
     if (!has_scope(kind, ppf, ni)) {
-        if (kind == PK_DUMMY) enter_dummy_procedure(name);
+        if (kind == PK_DUMMY) enter_dummy_procedure(f, name);
         p = declare_symbol(name, S_PROCEDURE);
         if (kind == PK_INTRINSIC) {
             set_pclass(find_symptr(p), PK_INTRINSIC, 1);
@@ -358,7 +368,7 @@ Symbol *load_proc(Info_file &f, Stringptr unit)
     }
     if (kind == PK_DUMMY || kind == PK_IMPLICIT_EXTERNAL || kind == PK_INTERFACE)
         p->flags |= ATTR_INVOKED;
-    settle_result_type(p);
+    settle_result_type(f, p);
     if (kind == PK_SEPARATE_INTERFACE) analyse_lengths(p);
     return p;
 }

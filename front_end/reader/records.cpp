@@ -176,7 +176,7 @@ void reset_reader_state()
     first_header_read = false;
     first_int4kind = 0;
     w_option = 0;
-    n_loaded_files = 0;
+    forget_loaded_sources();
     program_name = 0;
     Cundef_option = 0;
     input_version = 0;

@@ -31,6 +31,8 @@ bool first_header_seen();
 // The search of the file paths (information-file search).
 FILE *search_for_module(std::string &path, const std::string &name, int nature, int *library);
 Scope *find_used_module(Scope *scope, Stringptr name, int intrinsic);
+// Empties loaded_files and its indexes.
+void forget_loaded_sources();
 
 // Records.
 void load_namesym(Info_file &f, Symbol *s);
@@ -51,6 +53,11 @@ void read_ref(Info_file &f);
 void load_entry(Info_file &f, Stringptr unit);
 void load_generic_modproc(Info_file &f);
 void load_hpf_abstraction(Info_file &f);
+
+// The entity's type has a size the value and storage readers can take: an
+// intrinsic type code with a record (a CHARACTER of a constant length), or
+// a derived type whose size is known.  A damaged type word fails it.
+bool sized_entity(const Symbol *s);
 
 // A name read into keyword, interned.
 Stringptr keyword_string();

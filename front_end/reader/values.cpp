@@ -217,6 +217,7 @@ Inode load_value(Info_file &f, Symbol *s)
         return node;
     }
 
+    if (!sized_entity(s)) report_format_error(f, "load_value cdtype");
     if (array) {
         int64_t size = s->ai->size;
         int64_t declared = declared_elements(s->ai);

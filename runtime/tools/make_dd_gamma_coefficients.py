@@ -5,7 +5,9 @@ LOG_GAMMA.
   LANCZOS  Gamma(z + 1) = ((z + 22.5)/e)**(z + 0.5) (1 + sum c_k/(z + k),
            k = 1..21) / (e**22/sqrt(2 pi)), z in [-0.2, 1]: the 21 c_k, the
            leading term held at 1, fitted linearly for the least maximum
-           relative error (least squares with Lawson's reweighting).
+           relative error (least squares with Lawson's reweighting); and
+           the same sum as one quotient P(z)/Q(z) of degrees 21/21, all of
+           whose coefficients are positive.
   ASYCOR   x (ln Gamma(x) - (ln sqrt(2 pi) - x) - (x - 1/2) ln x) as a
            polynomial of degree 12 in w = 1/x**2 for x >= 13.5 (w <= 1/182.25),
            highest power first: the Stirling series with its higher terms
@@ -99,6 +101,7 @@ def lanczos():
         total = mpmath.fsum(l * e_ for l, e_ in zip(lam, err))
         lam = [l * e_ / total for l, e_ in zip(lam, err)]
     c = best[0]
+    rational_p, rational_q, rational_after = lanczos_rational(c, divisor)
     rounded = [mpf(fit.round_double_double(ck)[0]) + mpf(fit.round_double_double(ck)[1]) for ck in c]
     fine = fit.chebyshev_points(mpf("-0.2"), mpf(1), 2000)
     after = mpf(0)
@@ -108,16 +111,55 @@ def lanczos():
         for k in range(1, 22):
             s += rounded[k - 1] / (z + k)
         after = max(after, abs(s - a) / a)
-    return c, best[1], after
+    return c, best[1], after, rational_p, rational_q, rational_after
+
+
+def polymul(a, b):
+    r = [mpf(0)] * (len(a) + len(b) - 1)
+    for i, x in enumerate(a):
+        for j, y in enumerate(b):
+            r[i + j] += x * y
+    return r
+
+
+def lanczos_rational(c, divisor):
+    """The same sum as one quotient: Q(z) = (z + 1) ... (z + 21) and
+    P(z) = Q(z) (1 + sum c_k/(z + k)), constant term first.  Every
+    coefficient of both is positive, so that Horner's rule adds no
+    cancellation for z >= 0 and little on [-0.2, 0)."""
+    q = [mpf(1)]
+    for k in range(1, 22):
+        q = polymul(q, [mpf(k), mpf(1)])
+    p = list(q)
+    for k in range(1, 22):
+        t = [mpf(1)]
+        for j in range(1, 22):
+            if j != k:
+                t = polymul(t, [mpf(j), mpf(1)])
+        for i, v in enumerate(t):
+            p[i] += c[k - 1] * v
+    assert all(v > 0 for v in p) and all(v > 0 for v in q)
+    rp = [mpf(fit.round_double_double(v)[0]) + mpf(fit.round_double_double(v)[1]) for v in p]
+    rq = [mpf(fit.round_double_double(v)[0]) + mpf(fit.round_double_double(v)[1]) for v in q]
+    assert rq == q   # the integers of Q are exact in double-double
+    after = mpf(0)
+    for z in fit.chebyshev_points(mpf("-0.2"), mpf(1), 2000):
+        a = mpmath.gamma(z + 1) * divisor / ((z + mpf("22.5")) / mpmath.e) ** (z + mpf("0.5"))
+        after = max(after, abs(fit.polyval(rp, z) / fit.polyval(rq, z) - a) / a)
+    return p, q, after
 
 
 if __name__ == "__main__":
     results = dd_fit.run()
-    coeff, fitted, after = lanczos()
+    coeff, fitted, after, lp, lq, rational_after = lanczos()
     report = ["LANCZOS: 21 terms, g = 22, on z in [-0.2, 1]: relative error %s fitted, %s after rounding to"
               " double-double (of the sum, before its cancellation in double-double)"
-              % (mpmath.nstr(fitted, 3), mpmath.nstr(after, 3))]
+              % (mpmath.nstr(fitted, 3), mpmath.nstr(after, 3)),
+              "LANCZOS_P/LANCZOS_Q: the same sum as one quotient of degrees 21/21: relative error %s after"
+              " rounding to double-double" % mpmath.nstr(rational_after, 3)]
     body = dd_fit.dd_array("LANCZOS", [mpf(1)] + coeff, "the Lanczos sum: 1, then c_1 .. c_21")
+    body += dd_fit.dd_array("LANCZOS_P", list(reversed(lp)), "the sum as P(z)/Q(z): P, highest power first")
+    body += dd_fit.dd_array("LANCZOS_Q", list(reversed(lq)), "Q(z) = (z + 1) ... (z + 21), highest power first")
     body.append("")
     for task in dd_fit.TASKS:
         report.append(dd_fit.report_line(task[0], task, results[task[0]]))

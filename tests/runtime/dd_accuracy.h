@@ -34,7 +34,8 @@ inline int samples(int normal)
 #endif
 }
 
-// -log2(|got - want| / |want|), or against 1 (absolute) when `absolute`.
+// -log2(|got - want| / |want|), or against max(|want|, 1) when `absolute`
+// (near the zeros of a function: absolute there, relative elsewhere).
 // A result below 2**-968, where a double-double holds fewer than 106 bits,
 // is measured against 2**-968: an error of the smallest subnormal counts
 // as 106 bits.  128 for an exact result.
@@ -42,7 +43,7 @@ inline double bits_of(__float128 d, __float128 want, bool absolute)
 {
     d = fabsq(d);
     if (d == 0) return 128;
-    __float128 scale = absolute ? __float128(1) : std::max(fabsq(want), __float128(0x1p-968));
+    __float128 scale = std::max(fabsq(want), __float128(absolute ? 1 : 0x1p-968));
     double b = -double(log2q(d / scale));
     return b > 128 ? 128 : b;
 }

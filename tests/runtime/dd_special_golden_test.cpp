@@ -3,9 +3,8 @@
 // the bounds of every routine and their neighbours, the telling values of
 // each, and for the sine and cosine the doubles nearest multiples of pi
 // and pi/2 up to 1e300.  Each function's least bits are printed, and every
-// value must reach 100 bits except in the weak zones the methods admit
-// (ERFC above 10, GAMMA above 160), held to their own bounds, and GAMMA,
-// whose Lanczos sum cancels some 8 bits, to 95.
+// value must reach 100 bits except GAMMA above 160 (the weak zone of its
+// recurrence), held to 96.
 
 #include <cmath>
 #include <cstdint>
@@ -57,10 +56,7 @@ double d(uint64_t w) { return std::bit_cast<double>(w); }
 double required_bits(int fn, double x)
 {
     double ax = std::fabs(x);
-    if ((fn == G_ERFC || fn == G_ERFC_SCALED) && x > 10) return 90;
-    if (fn == G_ERFC && x < -10) return 100;
-    if (fn == G_GAMMA && ax > 160) return 90;
-    if (fn == G_GAMMA) return 95;
+    if (fn == G_GAMMA && ax > 160) return 96;
     return 100;
 }
 

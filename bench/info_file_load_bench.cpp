@@ -1,0 +1,162 @@
+// Loading whole programs from generated information files through
+// read_stab, as the debugger loads the program under debug: one file per
+// source, 100 symbols each, in the order of the executable's markers (the
+// main program first).  A tenth of the files are modules; every other
+// file is an external subroutine that uses one of them:
+//
+//   BM_load_use_all    plain USE
+//   BM_load_use_only   USE with an ONLY list of 10 names
+//   BM_load_chains     the modules in chains of 10, each using the one
+//                      before it; the subroutines use the last of a chain
+//
+// Each shape runs at 100, 1,000 and 5,000 files and reports the time per
+// file and per symbol, and the process's peak resident size.  The files
+// are written once per shape and size, outside the timing.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/string_table.h"
+#include "diagnostics/diagnostics.h"
+#include "reader/info_reader.h"
+#include "reader/loaded_types.h"
+#include "symbols/front_end_reset.h"
+#include "symbols/symbols.h"
+
+namespace {
+
+constexpr int SYMBOLS_PER_FILE = 100;
+const char *const HEADER = "VN 0 0 4 0 0 0\n";
+
+enum Shape { USE_ALL, USE_ONLY, CHAINS };
+
+void write(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string var_line(const std::string &name, int storage)
+{
+    return "VAR " + name + " " + std::to_string(storage) + "   1 4 3 0 0 0 0 0 0 0 0\n";
+}
+
+// Writes the program into a fresh directory; returns it.
+std::string generate(Shape shape, int files)
+{
+    char templ[] = "/tmp/kelvo_load_bench_XXXXXX";
+    std::string dir = mkdtemp(templ);
+    int modules = files / 10;
+    int subroutines = files - modules - 1;
+    for (int m = 0; m < modules; ++m) {
+        std::string name = "M" + std::to_string(m);
+        std::string lower = "m" + std::to_string(m);
+        write(dir + "/" + lower + ".mod",
+              std::string(HEADER) + "MODULE " + name + ",1,0,0\nFILE 0," + lower + ".f90\nENDMOD\n");
+        std::string text = std::string(HEADER) + "MODULE " + name + ",1,0\nFILE 0," + lower + ".f90\n";
+        if (shape == CHAINS && m % 10 != 0) text += "USE M" + std::to_string(m - 1) + " 2\n";
+        for (int k = 0; k < SYMBOLS_PER_FILE; ++k)
+            text += var_line(name + "_V" + std::to_string(k), 1);
+        text += "ENDMOD\nEND\n";
+        write(dir + "/" + lower + ".g90", text);
+        write(dir + "/" + lower + ".f90", "");
+    }
+    auto used = [&](int k) {
+        int m = k % modules;
+        if (shape == CHAINS) m = (m / 10) * 10 + 9 < modules ? (m / 10) * 10 + 9 : modules - 1;
+        return m;
+    };
+    auto use_line = [&](int m) {
+        std::string name = "M" + std::to_string(m);
+        std::string line = "USE " + name + " 2";
+        if (shape == USE_ONLY) {
+            line += ",ONLY";
+            for (int j = 0; j < 10; ++j) {
+                std::string v = name + "_V" + std::to_string(j * 7);
+                line += (j == 0 ? ":" : ",") + v + "=>" + v;
+            }
+        }
+        return line + "\n";
+    };
+    std::string main = std::string(HEADER) + "PROC MAIN 0 1 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n" + use_line(used(0));
+    for (int k = 0; k < SYMBOLS_PER_FILE - 2; ++k) main += var_line("X" + std::to_string(k), 1);
+    main += "ENDPROC\nEND\n";
+    write(dir + "/main.g90", main);
+    for (int s = 0; s < subroutines; ++s) {
+        std::string name = "S" + std::to_string(s);
+        std::string text = std::string(HEADER) + "PROC " + name + " 0 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n" +
+                           use_line(used(s + 1));
+        for (int k = 0; k < SYMBOLS_PER_FILE - 2; ++k) text += var_line("L" + std::to_string(k), 2);
+        text += "ENDPROC\nEND\n";
+        write(dir + "/s" + std::to_string(s) + ".g90", text);
+    }
+    return dir;
+}
+
+void fresh_front_end()
+{
+    inistr_();
+    reset_front_end();
+    inisym_();
+    reset_reader_state();
+    forget_loaded_types();
+    forget_loaded_procedures();
+    set_information_loader(nullptr);
+}
+
+double peak_rss_mb()
+{
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void load_program(benchmark::State &state, Shape shape)
+{
+    const int files = int(state.range(0));
+    std::string dir = generate(shape, files);
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) {
+        state.SkipWithError("no directory");
+        return;
+    }
+    message_stream = fopen("/dev/null", "w");
+    int modules = files / 10, subroutines = files - modules - 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh_front_end();
+        state.ResumeTiming();
+        read_stab("main.f90", 0);
+        for (int s = 0; s < subroutines; ++s) read_stab(("s" + std::to_string(s) + ".f90").c_str(), 0);
+        for (int m = 0; m < modules; ++m) read_stab(("m" + std::to_string(m) + ".f90").c_str(), 0);
+        if (n_loaded_files != files) state.SkipWithError("not every file loaded");
+    }
+    fclose(message_stream);
+    message_stream = stderr;
+    if (chdir(cwd) != 0) state.SkipWithError("no way back");
+    std::system(("rm -rf '" + dir + "'").c_str());
+    state.counters["time_per_file"] =
+        benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate |
+                                              benchmark::Counter::kInvert);
+    state.counters["time_per_symbol"] = benchmark::Counter(
+        double(files) * SYMBOLS_PER_FILE,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_rss_mb"] = peak_rss_mb();
+}
+
+void BM_load_use_all(benchmark::State &state) { load_program(state, USE_ALL); }
+void BM_load_use_only(benchmark::State &state) { load_program(state, USE_ONLY); }
+void BM_load_chains(benchmark::State &state) { load_program(state, CHAINS); }
+
+BENCHMARK(BM_load_use_all)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_use_only)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_chains)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
