@@ -141,9 +141,12 @@ TEST_F(Records, LengthExpressionsOfSeparateModuleProceduresOnly)
     int64_t before = expr_calls;
     ASSERT_NE(load(std::string("PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
     EXPECT_EQ(expr_calls, before + 1);
-    TearDown();
-    SetUp();
-    before = expr_calls;
+}
+
+TEST_F(Records, LengthExpressionsOfModuleProceduresAreLeft)
+{
+    const char *body = "VAR C 3   3 1 a =(Nm N) 0 0 2 0 0 0 1\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    int64_t before = expr_calls;
     ASSERT_NE(load(std::string("PROC S 2 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
     EXPECT_EQ(expr_calls, before);
 }
