@@ -26,6 +26,7 @@
 #include "diagnostics/diagnostics.h"
 #include "reader/format_bits.h"
 #include "reader/info_reader.h"
+#include "reader/loaded_types.h"
 #include "reader/records.h"
 #include "semantics/type_rules.h"
 #include "symbols/scopes.h"
@@ -446,9 +447,14 @@ void load_namesym(Info_file &f, Symbol *s)
         if (s->comp.len_expr_flag != 0 && s->len == LEN_NONE)
             s->len = int32_t(expression_word(load_expr(f)));
     }
+    // The instance layout, for a type whose type-parameter slot word is
+    // nonzero, once (for a component as for any entity) and only when every
+    // parameter value is known: the layout of the type-parameter list is
+    // this one.
     if (is_derived_type_code(s->type)) {
         Symbol *t = symptr_to_symbolptr(s->type);
-        if (t->sclass == S_TYPE && t->dt.type_params != nullptr && s->dtp_vec == nullptr &&
+        const Loaded_type *lt = loaded_type(t);
+        if (t->sclass == S_TYPE && lt != nullptr && lt->tp_slot != 0 && s->dtp_vec == nullptr &&
             (s->kind == 0 || all_kind_params_known(uint32_t(s->kind))) &&
             (s->len == 0 || constant_len_params(uint32_t(s->len))) && (s->kind != 0 || s->len != 0))
             create_simple_dtp_vector(t, s);
