@@ -375,3 +375,28 @@ TEST(BesselOrders01, ErrorAtTheZeros) {
 }
 
 } // namespace
+
+namespace {
+
+// The double order-1 kernel reduces a - 3pi/4 by 2pi in two pieces between
+// 8 and 6.0e6; its error grows with a.  The table gives the largest error
+// per decade in units of the amplitude's last place, against libquadmath.
+TEST(BesselOrders01, Order1ReductionDegradation) {
+    std::mt19937_64 gen(6);
+    std::printf("  order-1 double kernel, error in ulps of the amplitude:\n");
+    for (int decade = 1; decade <= 7; ++decade) {
+        double lo = decade == 1 ? 8 : std::pow(10.0, decade - 1), hi = decade == 7 ? 6.0e6 : std::pow(10.0, decade);
+        std::uniform_real_distribution<double> u(std::log(lo), std::log(hi));
+        double worst_j = 0, worst_y = 0;
+        for (int i = 0; i < 3000; ++i) {
+            double x = std::exp(u(gen));
+            worst_j = std::max(worst_j, error_units(__ZUNf90_bessel_j1d(x), double(j1q(x)), x, 53));
+            worst_y = std::max(worst_y, error_units(__ZUNf90_bessel_y1d(x), double(y1q(x)), x, 53));
+        }
+        std::printf("    [%.3g, %.3g]: J1 %.4g, Y1 %.4g\n", lo, hi, worst_j, worst_y);
+        EXPECT_LE(worst_j, 4 + hi / 2048);
+        EXPECT_LE(worst_y, 4 + hi / 2048);
+    }
+}
+
+} // namespace
