@@ -9,6 +9,11 @@
 // same recurrences written as a product of factors, and Stirling's formula
 // (with a short correction in 450/x**2 - 1) for large arguments.
 //
+// The reflection takes sin(pi f) from the nearer integer (f or 1 - f, both
+// exact), so that arguments just above a negative integer keep their
+// accuracy; LOG_GAMMA of a tiny negative x is -log|x| like that of a tiny
+// positive one, where the reflection's product sin(pi y) y underflows.
+//
 // Poles (zero and the negative integers) give the NaN of 0/0 with invalid.
 // A negative non-integer whose gamma is too small for the usual reflection
 // (beyond about -170.6 in double, -35.04 in single) takes the reflection in
@@ -105,7 +110,6 @@ double reflected_tiny(double y, double t)
 }
 
 const volatile float BIG_F = 1e30f;
-constexpr uint32_t STIRLING_REGROUPED_F = 0x7B000000;  // 2**119
 
 } // namespace
 

@@ -470,7 +470,13 @@ bool sized_entity(const Symbol *s)
         return all_kind_params_known(Kind_param_ptr(s->kind)) &&
                constant_len_params(Len_param_ptr(s->len));
     }
+    if (!is_integer_cdtype(c) && !is_real_cdtype(c) && !is_complex_cdtype(c) &&
+        !is_logical_cdtype(c) && !is_character_cdtype(c))
+        return false;
+    // The sizes are taken from the type class and KIND as well as from the
+    // cdtype: the three must agree (a KIND given by an expression is left
+    // to the front end).
+    if (s->kind >= 0 && resolve_kind(s->type, s->kind) != c) return false;
     if (is_character_cdtype(c)) return s->len >= 0;
-    return is_integer_cdtype(c) || is_real_cdtype(c) || is_complex_cdtype(c) ||
-           is_logical_cdtype(c);
+    return true;
 }

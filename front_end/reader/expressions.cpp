@@ -115,6 +115,7 @@ Inode name_leaf(Info_file &f, const Code &code)
         name += char(c);
         c = take_char(f);
     }
+    if (name.empty()) report_format_error(f, "load_expr 7");
     Stringptr text = addchs_(name.data(), int32_t(name.size()));
     if (code.ntype == N_NAME_TEXT) return PT_leaf(N_NAME_TEXT, text);
     Symptr s = iget_symbol(text, code.ntype == N_TYPE_NAME ? S_TYPE : S_NAME);

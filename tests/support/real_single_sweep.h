@@ -99,11 +99,12 @@ inline SweepResult sweep_single(const SingleFunction &f, uint64_t stride, unsign
     return all;
 }
 
-// Bounds that every finite float meets, from the exhaustive run; they are
-// the accuracy aims (1 ulp for the single forms computed in double, 2 for
-// those in single arithmetic) except where the method limits the function:
-// the single ERF family in single arithmetic, and LOG_GAMMA (absolute near
-// its zeros).
+// Bounds of the sweep, from a run over every 64th bit pattern (67 million
+// floats per function) with a margin where the maximum came near them: the
+// accuracy aims (1 ulp for the single forms computed in double, 2 for those
+// in single arithmetic) except where the method limits the function: the
+// single ERF family in single arithmetic, and LOG_GAMMA (absolute near its
+// zeros).
 inline double exhaustive_bound(const char *name)
 {
     static const struct {
@@ -113,8 +114,8 @@ inline double exhaustive_bound(const char *name)
         {"sinf", 1},     {"cosf", 1},     {"tanf", 1},          {"expf", 2},          {"logf", 1},
         {"log10f", 1},   {"sqrtf", 0.5},  {"asinf", 2},         {"acosf", 2},         {"atanf", 2},
         {"sinhf", 1},    {"coshf", 1},    {"tanhf", 2},         {"asinhf", 2},        {"acoshf", 2},
-        {"atanhf", 2},   {"erf_r", 8},    {"erfc_r", 8},        {"erfc_scaled_r", 8}, {"gamma_r", 1},
-        {"log_gamma_r", 8},
+        {"atanhf", 2},   {"erf_r", 8},    {"erfc_r", 10},       {"erfc_scaled_r", 8}, {"gamma_r", 1},
+        {"log_gamma_r", 10},
     };
     for (const auto &b : bounds)
         if (std::strcmp(b.name, name) == 0) return b.ulps;

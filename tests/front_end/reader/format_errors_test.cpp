@@ -3,6 +3,10 @@
 // or an internal error.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "death_test.h"
 #include "reader/fields.h"
 #include "reader/records.h"
@@ -139,6 +143,35 @@ TEST_F(Format_errors, OnlyListItemInTheModule)
     write_file("main.g90", text);
     ASSERT_EQ(read_stab("main.f90", 0), 1);
     EXPECT_EQ(messages(), "");
+}
+
+} // namespace
+
+namespace {
+
+// Inputs the fuzz target once found faults with: each must now load or end
+// as a reported error (exit status 2), never as a crash or internal error.
+TEST_F(Format_errors, FuzzFindingsEndAsReportedErrors)
+{
+    std::string dir = std::string(KELVO_SOURCE_DIR) + "/tests/fuzz/reader_regressions";
+    std::vector<std::string> files;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    size_t count = 0;
+    for (const std::string &name : files) {
+        ++count;
+        Child_result r = run_in_child([&] {
+            copy_fixture("program", {"shapes.g90", "shapes.mod", "shapes.f90"});
+            copy_fixture("demo", {"mymod.g90", "mymod.mod", "mymod.f90"});
+            write_file("fuzz.g90", read_file(dir + "/" + name));
+            read_stab("fuzz.f90", 0);
+            exit(0);
+        });
+        EXPECT_TRUE(r.exited) << name << "\n" << r.err;
+        EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 2) << name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Internal Error"), std::string::npos) << name << "\n" << r.err;
+    }
+    EXPECT_GT(count, 0u);
 }
 
 } // namespace
