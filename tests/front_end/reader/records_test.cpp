@@ -226,3 +226,25 @@ TEST_F(Records, TypeWithoutParameterFlagReadsNoParameterLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Records, EntryBlock)
+{
+    Scope *m = load("PROC S 1 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                    "ENTRY E,S 1 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR Y 3   1 4 3 0 0 0 2 0 0 0 1\nENDENTRY\n"
+                    "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *s = sym(m, "S");
+    ASSERT_NE(s, nullptr);
+    Symbol *e = find_in_scope(mkstring("E"), S_NAME, find_scope(s), 1, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sclass, S_ENTRY);
+    EXPECT_EQ(e->entry.procedure, s);
+    EXPECT_EQ(names(e->entry.dummies), "Y");
+    EXPECT_NE(sym(m, "AFTER"), nullptr);  // the module is current again
+}
+
+} // namespace
