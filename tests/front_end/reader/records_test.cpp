@@ -284,3 +284,19 @@ TEST_F(Records, MissingMapComponent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Records, HpfAbstraction)
+{
+    Scope *m = load("HPF_ABSTRACTION T any text: 1 4 3 0 0 0 0 0 0 0 0\n"
+                    "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *t = sym(m, "T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sclass, S_TEMPLATE);
+    EXPECT_EQ(t->cdtype, 3u);
+    EXPECT_NE(sym(m, "AFTER"), nullptr);
+}
+
+} // namespace
