@@ -26,10 +26,6 @@ namespace {
 
 using namespace dd_inline;
 
-// The kernels on DDReal values.
-[[gnu::always_inline]] inline DDReal plus(DDReal a, DDReal b) { return plus_dd(a.hi, a.lo, b.hi, b.lo); }
-[[gnu::always_inline]] inline DDReal plus(DDReal a, double b) { return plus_d(a.hi, a.lo, b); }
-
 // a - b with the rounding errors of both the high and the low difference
 // kept, for a difference that cancels most of its operands.
 [[gnu::always_inline]] inline DDReal minus_accurately(DDReal a, DDReal b)
@@ -43,11 +39,6 @@ using namespace dd_inline;
     DDReal r = fast_two_sum(s, e + t);
     return fast_two_sum(r.hi, r.lo + f);
 }
-
-[[gnu::always_inline]] inline DDReal minus(DDReal a, DDReal b) { return minus_dd(a.hi, a.lo, b.hi, b.lo); }
-[[gnu::always_inline]] inline DDReal times(DDReal a, DDReal b) { return times_dd(a.hi, a.lo, b.hi, b.lo); }
-[[gnu::always_inline]] inline DDReal times(DDReal a, double b) { return times_d(a.hi, a.lo, b); }
-[[gnu::always_inline]] inline DDReal squared(DDReal a) { return dd_inline::squared(a.hi, a.lo); }
 
 
 // a / b by two Newton steps on the reciprocal of b and one product: the

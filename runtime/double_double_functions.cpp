@@ -16,6 +16,13 @@ namespace {
 using dd_inline::exponent_field;
 using dd_inline::fast_two_sum;
 using dd_inline::negated;
+using dd_inline::plus;
+using dd_inline::minus;
+using dd_inline::times;
+using dd_inline::less;
+using dd_inline::is_negative;
+using dd_inline::is_zero;
+using dd_inline::magnitude;
 
 // The internal error number of a zero divisor of MOD and MODULO.
 
@@ -23,16 +30,8 @@ constexpr uint64_t QUIET_NAN_BITS = 0x7FF8000000000000;
 
 bool is_finite_word(double x) { return exponent_field(x) != 2047; }
 
-DDReal plus(DDReal a, DDReal b) { return __ZUNf90_dd_PLUS_dd(a.hi, a.lo, b.hi, b.lo); }
-DDReal minus(DDReal a, DDReal b) { return __ZUNf90_dd_MINUS_dd(a.hi, a.lo, b.hi, b.lo); }
-DDReal times(DDReal a, DDReal b) { return __ZUNf90_dd_TIMES_dd(a.hi, a.lo, b.hi, b.lo); }
 DDReal divide(DDReal a, DDReal b) { return __ZUNf90_dd_DIVIDE_dd(a.hi, a.lo, b.hi, b.lo); }
 
-// Orderings of normalised double-double values: high words, then low words.
-bool less(DDReal a, DDReal b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
-bool is_negative(DDReal a) { return a.hi < 0 || (a.hi == 0 && a.lo < 0); }
-bool is_zero(DDReal a) { return a.hi == 0 && a.lo == 0; }
-DDReal magnitude(DDReal a) { return is_negative(a) ? negated(a) : a; }
 
 // The exact sum and its rounding error (no ordering of the operands is
 // assumed).

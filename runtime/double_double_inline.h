@@ -120,4 +120,26 @@ inline int exponent_field(double x)
 
 inline DDReal negated(DDReal a) { return DDReal{-a.hi, -a.lo}; }
 
+// The kernels on DDReal values, for formulas that chain many operations.
+[[gnu::always_inline]] inline DDReal plus(DDReal a, DDReal b) { return plus_dd(a.hi, a.lo, b.hi, b.lo); }
+[[gnu::always_inline]] inline DDReal plus(DDReal a, double b) { return plus_d(a.hi, a.lo, b); }
+[[gnu::always_inline]] inline DDReal minus(DDReal a, DDReal b) { return minus_dd(a.hi, a.lo, b.hi, b.lo); }
+[[gnu::always_inline]] inline DDReal times(DDReal a, DDReal b) { return times_dd(a.hi, a.lo, b.hi, b.lo); }
+[[gnu::always_inline]] inline DDReal times(DDReal a, double b) { return times_d(a.hi, a.lo, b); }
+[[gnu::always_inline]] inline DDReal squared(DDReal a) { return squared(a.hi, a.lo); }
+
+// Orderings of normalised double-double values: high words, then low words.
+inline bool less(DDReal a, DDReal b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+inline bool is_negative(DDReal a) { return a.hi < 0 || (a.hi == 0 && a.lo < 0); }
+inline bool is_zero(DDReal a) { return a.hi == 0 && a.lo == 0; }
+inline DDReal magnitude(DDReal a) { return is_negative(a) ? negated(a) : a; }
+
+// Comparisons with a bound (a double): the high word decides, and where it
+// equals the bound the sign of the low word does.  A NaN is neither below
+// nor above any bound.
+inline bool below(DDReal a, double bound) { return a.hi < bound || (a.hi == bound && a.lo < 0); }
+inline bool above(DDReal a, double bound) { return a.hi > bound || (a.hi == bound && a.lo > 0); }
+inline bool at_most(DDReal a, double bound) { return a.hi < bound || (a.hi == bound && a.lo <= 0); }
+inline bool at_least(DDReal a, double bound) { return a.hi > bound || (a.hi == bound && a.lo >= 0); }
+
 } // namespace dd_inline

@@ -13,9 +13,11 @@
 //
 // The matrix product is blocked in tiles of T (per kind) over columns, rows
 // and the inner index.  Kinds whose running sum is exact in the element
-// type keep it in the result and run the rows innermost (consecutive
-// elements of A and C); the half kinds, whose running sum is single, take
-// one result element at a time through each inner block.
+// type keep it in the result between inner blocks; inside a block the
+// kinds the processor multiplies directly work on two rows and two columns
+// at a time in four running sums, double-double runs the rows innermost;
+// the half kinds, whose running sum is single, take one result element at
+// a time through each inner block.
 
 #include <algorithm>
 #include <cstdint>
@@ -145,9 +147,63 @@ struct Ddc_ops {
 // Whether the running sum can live in the element type without rounding.
 template <class Ops> constexpr bool exact_in_element = std::is_same_v<typename Ops::Acc, typename Ops::Elem>;
 
+// Whether the processor multiplies the elements directly, so that four
+// running sums fit in registers (not so for double-double).
+template <class Ops>
+constexpr bool register_blocked =
+    exact_in_element<Ops> && !std::is_same_v<Ops, Dd_ops> && !std::is_same_v<Ops, Ddc_ops>;
+
 template <class Ops> void fill_zero(typename Ops::Elem *y, int64_t count)
 {
     std::fill(y, y + count, Ops::store(Ops::zero()));
+}
+
+// One block of C receives the products of the inner indices l0 .. l1 - 1,
+// in increasing l, two rows and two columns at a time in four running
+// sums (one row or column for an odd remainder).
+template <class Ops>
+void add_block_products(typename Ops::Elem *c, const typename Ops::Elem *a, const typename Ops::Elem *b, int64_t n,
+                        int64_t m, int64_t i0, int64_t i1, int64_t j0, int64_t j1, int64_t l0, int64_t l1)
+{
+    int64_t j = j0;
+    for (; j + 1 < j1; j += 2) {
+        const auto *b0 = b + m * j, *b1 = b0 + m;
+        auto *c0 = c + n * j, *c1 = c0 + n;
+        int64_t i = i0;
+        for (; i + 1 < i1; i += 2) {
+            auto s00 = c0[i], s10 = c0[i + 1], s01 = c1[i], s11 = c1[i + 1];
+            for (int64_t l = l0; l < l1; ++l) {
+                const auto x0 = a[i + n * l], x1 = a[i + 1 + n * l], y0 = b0[l], y1 = b1[l];
+                s00 = Ops::add_product(s00, x0, y0);
+                s10 = Ops::add_product(s10, x1, y0);
+                s01 = Ops::add_product(s01, x0, y1);
+                s11 = Ops::add_product(s11, x1, y1);
+            }
+            c0[i] = s00;
+            c0[i + 1] = s10;
+            c1[i] = s01;
+            c1[i + 1] = s11;
+        }
+        if (i < i1) {
+            auto s0 = c0[i], s1 = c1[i];
+            for (int64_t l = l0; l < l1; ++l) {
+                const auto x = a[i + n * l];
+                s0 = Ops::add_product(s0, x, b0[l]);
+                s1 = Ops::add_product(s1, x, b1[l]);
+            }
+            c0[i] = s0;
+            c1[i] = s1;
+        }
+    }
+    if (j < j1) {
+        const auto *b0 = b + m * j;
+        auto *c0 = c + n * j;
+        for (int64_t i = i0; i < i1; ++i) {
+            auto s = c0[i];
+            for (int64_t l = l0; l < l1; ++l) s = Ops::add_product(s, a[i + n * l], b0[l]);
+            c0[i] = s;
+        }
+    }
 }
 
 // C(n, k) = A(n, m) B(m, k) in tiles of T.
@@ -171,15 +227,20 @@ void matrix_times_matrix(typename Ops::Elem *c, const typename Ops::Elem *a, con
             for (int64_t j = j0; j < j1; ++j) std::fill(c + n * j + i0, c + n * j + i1, zero);
             for (int64_t l0 = 0; l0 < m; l0 += T) {
                 const int64_t l1 = std::min(m, l0 + T);
-                for (int64_t j = j0; j < j1; ++j) {
-                    auto *cj = c + n * j;
-                    if constexpr (exact_in_element<Ops>) {
+                if constexpr (register_blocked<Ops>) {
+                    add_block_products<Ops>(c, a, b, n, m, i0, i1, j0, j1, l0, l1);
+                } else if constexpr (exact_in_element<Ops>) {
+                    for (int64_t j = j0; j < j1; ++j) {
+                        auto *cj = c + n * j;
                         for (int64_t l = l0; l < l1; ++l) {
                             const auto blj = b[l + m * j];
                             const auto *al = a + n * l;
                             for (int64_t i = i0; i < i1; ++i) cj[i] = Ops::add_product(cj[i], al[i], blj);
                         }
-                    } else {
+                    }
+                } else {
+                    for (int64_t j = j0; j < j1; ++j) {
+                        auto *cj = c + n * j;
                         for (int64_t i = i0; i < i1; ++i) {
                             auto acc = Ops::load(cj[i]);
                             for (int64_t l = l0; l < l1; ++l) acc = Ops::add_product(acc, a[i + n * l], b[l + m * j]);

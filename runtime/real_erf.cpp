@@ -12,12 +12,14 @@
 //
 // A NaN argument returns itself (quiet) from every function, and
 // ERFC_SCALED(-infinity) is +infinity: the scheme's own paths would give
-// 1 or 0 for a NaN and infinity times NaN for -infinity.
+// 1 or 0 for a NaN and infinity times NaN for -infinity.  ERFC_SCALED of a
+// finite x below -27 (-10 in single) overflows to +infinity directly.
 
 #include "zunf90.h"
 
 #include <bit>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -31,6 +33,9 @@ using namespace real_math;
 
 enum Selector : int32_t { ERF = 0, ERFC = 1, ERFC_SCALED = 2 };
 
+const volatile double HUGE_D = DBL_MAX;
+const volatile float HUGE_F = FLT_MAX;
+
 template <typename Real> struct ErfLimits;
 
 template <> struct ErfLimits<double> {
@@ -40,8 +45,10 @@ template <> struct ErfLimits<double> {
     static constexpr double LARGE = 26.543;
     static constexpr double HUGE_SCALED = 6.71e7;
     static constexpr double INV_SQRT_PI = 0.5641895835477563;
+    static constexpr double SCALED_OVERFLOW = 27.0;  // beyond it 2 exp(x*x) exceeds the largest double
     static constexpr const double *A = ERF_A, *B = ERF_B, *C = ERF_C, *D = ERF_D, *P = ERF_P, *Q = ERF_Q;
     static double exp(double x) { return __ZUNf90_expd(x); }
+    static double overflow() { return HUGE_D * HUGE_D; }
     static double floor(double x) { return std::floor(x); }
     static double ceil(double x) { return std::ceil(x); }
 };
@@ -53,9 +60,11 @@ template <> struct ErfLimits<float> {
     static constexpr float LARGE = 10.0625f;
     static constexpr float HUGE_SCALED = 2900.0f;
     static constexpr float INV_SQRT_PI = 0.5641896f;
+    static constexpr float SCALED_OVERFLOW = 10.0f;
     static constexpr const float *A = ERF_A_F, *B = ERF_B_F, *C = ERF_C_F, *D = ERF_D_F, *P = ERF_P_F,
                                  *Q = ERF_Q_F;
     static float exp(float x) { return __ZUNf90_expf(x); }
+    static float overflow() { return HUGE_F * HUGE_F; }
     static float floor(float x) { return std::floor(x); }
     static float ceil(float x) { return std::ceil(x); }
 };
@@ -81,6 +90,10 @@ template <typename Real> Real calculate(Real x, int32_t selector)
     using L = ErfLimits<Real>;
     if (is_nan(x)) return x + x;
     if (selector == ERFC_SCALED && x == -INFINITY) return -x;
+    // Far enough below zero that 2 exp(x*x) overflows, ERFC_SCALED overflows:
+    // the split of the exponent below would meet 16x beyond the range for
+    // the largest arguments and give infinity times zero.
+    if (selector == ERFC_SCALED && x < -L::SCALED_OVERFLOW) return L::overflow();
     Real y = std::fabs(x);
     Real r;
     if (y <= L::SMALL) {

@@ -85,8 +85,8 @@ double exp_table_step(double x)
     double r2 = -dn * LN2_BY_32_TAIL;
     double r = r1 + r2;
     double q = ((r * r) * (0.5 + r * (E2 + r * (E3 + r * (E4 + r * E5)))) + r2) + r1;
-    double lead = TWO_TO_JBY32_LEAD[j];
-    double trail = TWO_TO_JBY32_TRAIL[j];
+    double lead = two_to_jby32_lead_table[j];
+    double trail = two_to_jby32_trail_table[j];
     double s = ((q * (lead + trail)) + trail) + lead;
     return two_to_m_times(m, s);
 }
@@ -102,8 +102,8 @@ float exp_table_step_single(float x)
     float r2 = -dn * LN2_BY_32_TAIL_F;
     float r = r1 + r2;
     float q = ((r * r) * (0.5f + r * 0.16666667f) + r2) + r1;
-    float lead = TWO_TO_JBY32_LEAD_F[j];
-    float trail = TWO_TO_JBY32_TRAIL_F[j];
+    float lead = two_to_jby32_lead_table_f[j];
+    float trail = two_to_jby32_trail_table_f[j];
     float s = ((q * (lead + trail)) + trail) + lead;
     if (m >= -126 && m <= 127) return s * two_to_f(m);
     int32_t m2 = (n - j) / 64;

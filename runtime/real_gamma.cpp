@@ -9,6 +9,11 @@
 // same recurrences written as a product of factors, and Stirling's formula
 // (with a short correction in 450/x**2 - 1) for large arguments.
 //
+// The reflection takes sin(pi f) from the nearer integer (f or 1 - f, both
+// exact), so that arguments just above a negative integer keep their
+// accuracy; LOG_GAMMA of a tiny negative x is -log|x| like that of a tiny
+// positive one, where the reflection's product sin(pi y) y underflows.
+//
 // Poles (zero and the negative integers) give the NaN of 0/0 with invalid.
 // A negative non-integer whose gamma is too small for the usual reflection
 // (beyond about -170.6 in double, -35.04 in single) takes the reflection in
@@ -105,7 +110,6 @@ double reflected_tiny(double y, double t)
 }
 
 const volatile float BIG_F = 1e30f;
-constexpr uint32_t STIRLING_REGROUPED_F = 0x7B000000;  // 2**119
 
 } // namespace
 
@@ -207,6 +211,10 @@ double __ZUNf90_log_gamma_d(double x)
     double t = whole(y);
     if (is_pole(x, y, t)) return (x + y) / (t + x);
     if (x < 0) {
+        // Tiny negative x: gamma(x) is 1/x to working precision, as for tiny
+        // positive x; the reflection's sin(pi y) y would underflow to 0 for
+        // |x| below about 1e-154 and give +infinity.
+        if (magnitude(x) <= LOG_GAMMA_TINY) return -__ZUNf90_logd(y);
         double f = y - t;
         if (f > 0.5) f = (t + 1) - y;
         double s = __ZUNf90_sind(f * PI) * y;
@@ -230,6 +238,7 @@ float __ZUNf90_log_gamma_r(float x)
     float t = whole(y);
     if (is_pole(x, y, t)) return (x + y) / (t + x);
     if (x < 0) {
+        if (magnitude(x) <= LOG_GAMMA_TINY_F) return -__ZUNf90_logf(y);  // as for the double form
         float f = y - t;
         if (f > 0.5f) f = (t + 1) - y;
         float s = __ZUNf90_sinf(f * PI_F) * y;

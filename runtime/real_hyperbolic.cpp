@@ -59,8 +59,8 @@ double scaled_exponential(double a, int shift, bool two_factors)
     double r2 = -dn * LN2_BY_32_TAIL;
     double r = r1 + r2;
     double q = ((r * r) * (0.5 + r * (E2 + r * (E3 + r * (E4 + r * E5)))) + r2) + r1;
-    double lead = TWO_TO_JBY32_LEAD[j];
-    double trail = TWO_TO_JBY32_TRAIL[j];
+    double lead = two_to_jby32_lead_table[j];
+    double trail = two_to_jby32_trail_table[j];
     double s = ((q * (lead + trail)) + trail) + lead;
     if (!two_factors && m >= -1022 && m <= 1023) return s * two_to(m);
     int32_t m2 = m / 2;
@@ -80,8 +80,8 @@ float exponential_single(float a)
     float r2 = -dn * LN2_BY_32_TAIL_F;
     float r = r1 + r2;
     float q = ((r * r) * (0.5f + r * 0.16666667f) + r2) + r1;
-    float lead = TWO_TO_JBY32_LEAD_F[j];
-    float trail = TWO_TO_JBY32_TRAIL_F[j];
+    float lead = two_to_jby32_lead_table_f[j];
+    float trail = two_to_jby32_trail_table_f[j];
     float s = ((q * (lead + trail)) + trail) + lead;
     return s * two_to_f(m);
 }
@@ -212,7 +212,7 @@ double __ZUNf90_sinhd(double x)
         double fh = low_bits_cleared(f, 27);
         double c = cosh_minus_one(f);
         double g = (f - fh) + sinh_minus_f(f);
-        double sl = SINH_LEAD[n], st = SINH_TAIL[n], cl = COSH_LEAD[n], ct = COSH_TAIL[n];
+        double sl = sinh_lead[n], st = sinh_tail[n], cl = cosh_lead[n], ct = cosh_tail[n];
         result = ((cl * fh) + (c * sl + ((((ct * fh) + (st * c + g * ct)) + st) + cl * g))) + sl;
     }
     return is_negative(x) ? -result : result;
@@ -235,8 +235,8 @@ float __ZUNf90_sinhf(float xs)
     } else {
         int n = int(a);
         double f = a - n;
-        double second = (f + sinh_minus_f(f)) * COSH_WHOLE[n];
-        result = (1 + cosh_minus_one(f)) * SINH_WHOLE[n] + second;
+        double second = (f + sinh_minus_f(f)) * cosh_lead_single[n];
+        result = (1 + cosh_minus_one(f)) * sinh_lead_single[n] + second;
     }
     return float(is_negative(x) ? -result : result);
 }

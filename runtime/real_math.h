@@ -109,5 +109,6 @@ inline constexpr uint64_t LOG_GAMMA_STIRLING = 0x41925BB500000001;  // first dou
 inline constexpr uint32_t LOG_GAMMA_HUGE_F = 0x7C4471E3;      // about 4.08e36
 inline constexpr uint32_t LOG_GAMMA_TINY_F = 0x322BCC76;      // largest single below 1e-8
 inline constexpr uint32_t LOG_GAMMA_STIRLING_F = 0x44960001;  // first single above 1200
+inline constexpr uint32_t STIRLING_REGROUPED_F = 0x7B000000;  // 2**119: (x - 0.5) ln x may overflow above
 
 } // namespace real_math

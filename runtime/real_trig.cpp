@@ -12,8 +12,8 @@
 //       with n, and the number of pieces used grows with the cancellation
 //       seen in the first difference;
 //   table reduction (500000 and above)   x*2/pi formed digit by digit from
-//       the bits of 2/pi (PIBITS_10 in 10-bit digits for doubles,
-//       PIBITS_36 in 36-bit digits for singles, Payne and Hanek): only the
+//       the bits of 2/pi (pibits in 10-bit digits for doubles,
+//       pibits_36 in 36-bit digits for singles, Payne and Hanek): only the
 //       digits that reach the two bits of the region and the fraction are
 //       multiplied, so the work is the same for every exponent.
 //
@@ -124,7 +124,7 @@ Reduced table_reduction(double a)
     uint64_t digit[19];
     uint64_t carry = 0;
     for (int i = 18; i >= 0; --i) {
-        uint64_t v = m * PIBITS_10[f + i] + carry;
+        uint64_t v = m * pibits[f + i] + carry;
         digit[i] = v & DIGIT_10;
         carry = v >> 10;
     }
@@ -179,7 +179,7 @@ Reduced table_reduction_single(double a)
     uint64_t digit[4];
     uint64_t carry = 0;
     for (int i = 3; i >= 0; --i) {
-        uint64_t v = m * PIBITS_36[f + i] + carry;
+        uint64_t v = m * pibits_36[f + i] + carry;
         digit[i] = v & DIGIT_36;
         carry = v >> 36;
     }
@@ -284,6 +284,36 @@ SineCosine reduced_sine_cosine_single(double a)
 {
     Reduced red = reduce_single(a);
     return by_region(sine_kernel_single(red.r), cosine_kernel_single(red.r), red.region);
+}
+
+// The sine alone (or the cosine alone) of |x|: the one kernel the region
+// asks for, the same value by_region picks.
+double reduced_sine(double a)
+{
+    Reduced red = reduce(a);
+    double v = (red.region & 1) ? cosine_kernel(red.r, red.rr) : sine_kernel(red.r, red.rr);
+    return (red.region & 2) ? -v : v;
+}
+
+double reduced_cosine(double a)
+{
+    Reduced red = reduce(a);
+    double v = (red.region & 1) ? sine_kernel(red.r, red.rr) : cosine_kernel(red.r, red.rr);
+    return ((red.region + 1) & 2) ? -v : v;
+}
+
+double reduced_sine_single(double a)
+{
+    Reduced red = reduce_single(a);
+    double v = (red.region & 1) ? cosine_kernel_single(red.r) : sine_kernel_single(red.r);
+    return (red.region & 2) ? -v : v;
+}
+
+double reduced_cosine_single(double a)
+{
+    Reduced red = reduce_single(a);
+    double v = (red.region & 1) ? sine_kernel_single(red.r) : cosine_kernel_single(red.r);
+    return ((red.region + 1) & 2) ? -v : v;
 }
 
 // 1.0 with inexact signalled for a nonzero tiny x: x truncated to an integer
@@ -400,7 +430,7 @@ double __ZUNf90_sind(double x)
         return ab == 0 ? x : itself_inexactly(x);
     }
     if (not_finite(x)) return x - x;
-    double s = reduced_sine_cosine(double_from(ab)).sine;
+    double s = reduced_sine(double_from(ab));
     return is_negative(x) ? -s : s;
 }
 
@@ -413,7 +443,7 @@ double __ZUNf90_cosd(double x)
         return one_inexactly(x);
     }
     if (not_finite(x)) return x - x;
-    return reduced_sine_cosine(double_from(ab)).cosine;
+    return reduced_cosine(double_from(ab));
 }
 
 double __ZUNf90_tand(double x)
@@ -488,7 +518,7 @@ float __ZUNf90_sinf(float xs)
         return xs;
     }
     if (not_finite(xs)) return xs - xs;
-    double s = reduced_sine_cosine_single(double_from(magnitude(x))).sine;
+    double s = reduced_sine_single(double_from(magnitude(x)));
     return float(is_negative(xs) ? -s : s);
 }
 
@@ -503,7 +533,7 @@ float __ZUNf90_cosf(float xs)
         return 1.0f;
     }
     if (not_finite(xs)) return xs - xs;
-    return float(reduced_sine_cosine_single(double_from(magnitude(x))).cosine);
+    return float(reduced_cosine_single(double_from(magnitude(x))));
 }
 
 float __ZUNf90_tanf(float xs)

@@ -383,6 +383,137 @@ double __ZUNf90_log_gamma_d(double x);
 float __ZUNf90_log_gamma_r(float x);
 // ---------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------
+// Complex functions of the single, double, half and double-double kinds.
+// Complex and HComplex operands of the two-operand routines pass by value;
+// DComplex operands of those pass as four doubles; one-operand routines take
+// the address of a Complex, DComplex or DDComplex and an HComplex by value.
+// A DDComplex result comes back through the caller's result storage (the
+// platform's hidden result pointer), so "(result address, ...)" names the
+// same call.
+
+// Division, powers, modulus and HYPOT.
+Complex __ZUNf90_cdivc(Complex a, Complex b);
+DComplex __ZUNf90_dcdivdc(double ar, double ai, double br, double bi);
+HComplex __ZUNf90_hcdivhc(HComplex a, HComplex b);
+Complex __ZUNf90_cpowc(Complex z, Complex w);
+DComplex __ZUNf90_dcpowdc(double zr, double zi, double wr, double wi);
+HComplex __ZUNf90_hcpowhc(HComplex z, HComplex w);
+Complex __ZUNf90_cpowi4(Complex z, int64_t n);
+DComplex __ZUNf90_dcpowi4(double zr, double zi, int64_t n);
+HComplex __ZUNf90_hcpowi4(HComplex z, int64_t n);
+float __ZUNf90_abs_c(const Complex *z);
+double __ZUNf90_abs_dc(const DComplex *z);
+float __ZUNf90_hypotf(float x, float y);
+double __ZUNf90_hypotd(double x, double y);
+
+// EXP, LOG and SQRT.
+Complex __ZUNf90_exp_c(const Complex *z);
+Complex __ZUNf90_log_c(const Complex *z);
+Complex __ZUNf90_sqrt_c(const Complex *z);
+DComplex __ZUNf90_exp_dc(const DComplex *z);
+DComplex __ZUNf90_log_dc(const DComplex *z);
+DComplex __ZUNf90_sqrt_dc(const DComplex *z);
+HComplex __ZUNf90_exp_hc(HComplex z);
+HComplex __ZUNf90_log_hc(HComplex z);
+HComplex __ZUNf90_sqrt_hc(HComplex z);
+
+// Trigonometric and hyperbolic functions.
+Complex __ZUNf90_sin_c(const Complex *z);
+Complex __ZUNf90_cos_c(const Complex *z);
+Complex __ZUNf90_tan_c(const Complex *z);
+Complex __ZUNf90_sinh_c(const Complex *z);
+Complex __ZUNf90_cosh_c(const Complex *z);
+Complex __ZUNf90_tanh_c(const Complex *z);
+DComplex __ZUNf90_sin_dc(const DComplex *z);
+DComplex __ZUNf90_cos_dc(const DComplex *z);
+DComplex __ZUNf90_tan_dc(const DComplex *z);
+DComplex __ZUNf90_sinh_dc(const DComplex *z);
+DComplex __ZUNf90_cosh_dc(const DComplex *z);
+DComplex __ZUNf90_tanh_dc(const DComplex *z);
+HComplex __ZUNf90_sin_hc(HComplex z);
+HComplex __ZUNf90_cos_hc(HComplex z);
+HComplex __ZUNf90_tan_hc(HComplex z);
+HComplex __ZUNf90_sinh_hc(HComplex z);
+HComplex __ZUNf90_cosh_hc(HComplex z);
+HComplex __ZUNf90_tanh_hc(HComplex z);
+
+// Inverse hyperbolic and inverse trigonometric functions.
+Complex __ZUNf90_asinh_c(const Complex *z);
+Complex __ZUNf90_acosh_c(const Complex *z);
+Complex __ZUNf90_atanh_c(const Complex *z);
+Complex __ZUNf90_asin_c(const Complex *z);
+Complex __ZUNf90_acos_c(const Complex *z);
+Complex __ZUNf90_atan_c(const Complex *z);
+DComplex __ZUNf90_asinh_dc(const DComplex *z);
+DComplex __ZUNf90_acosh_dc(const DComplex *z);
+DComplex __ZUNf90_atanh_dc(const DComplex *z);
+DComplex __ZUNf90_asin_dc(const DComplex *z);
+DComplex __ZUNf90_acos_dc(const DComplex *z);
+DComplex __ZUNf90_atan_dc(const DComplex *z);
+HComplex __ZUNf90_asinh_hc(HComplex z);
+HComplex __ZUNf90_acosh_hc(HComplex z);
+HComplex __ZUNf90_atanh_hc(HComplex z);
+HComplex __ZUNf90_asin_hc(HComplex z);
+HComplex __ZUNf90_acos_hc(HComplex z);
+HComplex __ZUNf90_atan_hc(HComplex z);
+
+// Double-double complex: division and powers (two operands by value), then
+// the one-operand functions (operand by address).
+DDComplex __ZUNf90_ddc_DIVIDE_ddc(DDComplex a, DDComplex b);
+DDComplex __ZUNf90_ddc_pow_i4(int64_t n, DDComplex z);
+DDComplex __ZUNf90_ddc_pow_ddc(DDComplex z, DDComplex w);
+DDComplex __ZUNf90_exp_ddc(const DDComplex *z);
+DDComplex __ZUNf90_log_ddc(const DDComplex *z);
+DDComplex __ZUNf90_sqrt_ddc(const DDComplex *z);
+DDComplex __ZUNf90_sin_ddc(const DDComplex *z);
+DDComplex __ZUNf90_cos_ddc(const DDComplex *z);
+DDComplex __ZUNf90_tan_ddc(const DDComplex *z);
+DDComplex __ZUNf90_sinh_ddc(const DDComplex *z);
+DDComplex __ZUNf90_cosh_ddc(const DDComplex *z);
+DDComplex __ZUNf90_tanh_ddc(const DDComplex *z);
+DDComplex __ZUNf90_asinh_ddc(const DDComplex *z);
+DDComplex __ZUNf90_acosh_ddc(const DDComplex *z);
+DDComplex __ZUNf90_atanh_ddc(const DDComplex *z);
+DDComplex __ZUNf90_asin_ddc(const DDComplex *z);
+DDComplex __ZUNf90_acos_ddc(const DDComplex *z);
+DDComplex __ZUNf90_atan_ddc(const DDComplex *z);
+// ---------------------------------------------------------------------------
+// Double-double trigonometric, hyperbolic, inverse, error and gamma
+// functions.  By-value operands and results as above; the _arg forms take
+// the address of the operand.  __ZUNf90_sincos_dd stores the sine and the
+// cosine through whichever of its pointers is not null.
+void __ZUNf90_sincos_dd(DDReal *sine, DDReal *cosine, double xh, double xl);
+DDReal __ZUNf90_sin_dd(double xh, double xl);
+DDReal __ZUNf90_sin_dd_arg(const DDReal *x);
+DDReal __ZUNf90_cos_dd(double xh, double xl);
+DDReal __ZUNf90_cos_dd_arg(const DDReal *x);
+DDReal __ZUNf90_tan_dd(double xh, double xl);
+DDReal __ZUNf90_tan_dd_arg(const DDReal *x);
+DDReal __ZUNf90_sinh_dd(double xh, double xl);
+DDReal __ZUNf90_sinh_dd_arg(const DDReal *x);
+DDReal __ZUNf90_cosh_dd(double xh, double xl);
+DDReal __ZUNf90_cosh_dd_arg(const DDReal *x);
+DDReal __ZUNf90_tanh_dd(double xh, double xl);
+DDReal __ZUNf90_tanh_dd_arg(const DDReal *x);
+DDReal __ZUNf90_asin_dd(double xh, double xl);
+DDReal __ZUNf90_asin_dd_arg(const DDReal *x);
+DDReal __ZUNf90_acos_dd(double xh, double xl);
+DDReal __ZUNf90_acos_dd_arg(const DDReal *x);
+DDReal __ZUNf90_atan_dd(double xh, double xl);
+DDReal __ZUNf90_atan_dd_arg(const DDReal *x);
+DDReal __ZUNf90_atan2_dd(double yh, double yl, double xh, double xl);
+DDReal __ZUNf90_atan2_dd_arg(const DDReal *y, const DDReal *x);
+DDReal __ZUNf90_asinh_dd(double xh, double xl);
+DDReal __ZUNf90_acosh_dd(double xh, double xl);
+DDReal __ZUNf90_atanh_dd(double xh, double xl);
+DDReal __ZUNf90_erf_dd(double xh, double xl);
+DDReal __ZUNf90_erfc_dd(double xh, double xl);
+DDReal __ZUNf90_erfc_scaled_dd(double xh, double xl);
+DDReal __ZUNf90_gamma_dd(double xh, double xl);
+DDReal __ZUNf90_log_gamma_dd(double xh, double xl);
+// ---------------------------------------------------------------------------
+
 }
 
 // The layouts other programs rely on (the debuggee's run-time library uses
@@ -581,4 +712,37 @@ int32_t __ZUNf90_cselect(const char *name, int32_t length);
 int32_t __ZUNf90_cselectu(uint32_t default_kind, const char *name, int32_t length);
 int32_t __ZUNf90_str_eq_keyw(const char *text, int32_t length, const char *keyword);
 uint32_t __ZUNf90_ucs4_to_sjis2(int32_t code_point);
+}
+
+// ---------------------------------------------------------------------------
+// Bessel functions of real arguments.  A kernel's selector picks J (0) or
+// Y (anything else).  Orders are 64-bit; the C library's jn and yn (the
+// exports below) take a C int.  An array form writes the orders n1 to n2
+// into n2 - n1 + 1 contiguous elements of the argument's kind (binary16
+// patterns in 16 bits for the half forms) and nothing when n2 < n1.
+// ---------------------------------------------------------------------------
+extern "C" {
+double __ZUNf90_bessel_j0y0d(int32_t selector, double x);
+double __ZUNf90_bessel_j1y1d(int32_t selector, double x);
+float __ZUNf90_bessel_j0y0f(int32_t selector, float x);
+float __ZUNf90_bessel_j1y1f(int32_t selector, float x);
+double __ZUNf90_bessel_j0d(double x);
+double __ZUNf90_bessel_j1d(double x);
+double __ZUNf90_bessel_y0d(double x);
+double __ZUNf90_bessel_y1d(double x);
+float __ZUNf90_bessel_j0f(float x);
+float __ZUNf90_bessel_j1f(float x);
+float __ZUNf90_bessel_y0f(float x);
+float __ZUNf90_bessel_y1f(float x);
+
+double __ZUNf90_jn(int32_t n, double x);
+double __ZUNf90_yn(int32_t n, double x);
+float __ZUNf90_jn_f(int64_t n, float x);
+float __ZUNf90_yn_f(int64_t n, float x);
+void __ZUNf90_bessel_jn1n2d(int64_t n1, int64_t n2, double *result, double x);
+void __ZUNf90_bessel_jn1n2f(int64_t n1, int64_t n2, float *result, float x);
+void __ZUNf90_bessel_jn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result);
+void __ZUNf90_bessel_yn1n2d(int64_t n1, int64_t n2, double *result, double x);
+void __ZUNf90_bessel_yn1n2f(int64_t n1, int64_t n2, float *result, float x);
+void __ZUNf90_bessel_yn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result);
 }

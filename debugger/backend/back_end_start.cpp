@@ -83,7 +83,7 @@ bool usable_core(const std::string &core)
     int slave = open(tty_name, O_RDWR);
     if (slave < 0) {
         std::fprintf(stderr, "%s: %s\n", tty_name, std::strerror(errno));
-        _exit(2);
+        child_fails("cannot open slave pty");
     }
     ioctl(slave, TIOCSCTTY, 0);
     close(master_fd);

@@ -285,6 +285,8 @@ int next_line(int mode, bool running, std::string &line)
 
 void track_program(const char *line)
 {
+    // A new run: the process of the last one is gone.
+    if (std::strncmp(line, "Starting program", 16) == 0) forget_program_process();
     if (!process_running) {
         child_pid = find_process(executable);
         if (child_pid != 0) process_running = true;
@@ -378,7 +380,10 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
     if (replies != nullptr) replies[first] = nullptr;
     int count = 0;
     std::string line;
-    while (next_line(mode, running, line) == NEXT_LINE) {
+    // gdb's start-up prompt ends a start-up reply also after a core file's
+    // significant line switched it to collecting.
+    int prompt_mode = reply_mode == REPLY_STARTUP ? REPLY_STARTUP : mode;
+    while (next_line(prompt_mode, running, line) == NEXT_LINE) {
         if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') {
             line.erase(line.size() - 2, 1);
         }

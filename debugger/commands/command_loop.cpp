@@ -229,6 +229,24 @@ void end_session()
     default_library = nullptr;
 }
 
+// gdb's line editor acts on control characters whatever the terminal's
+// settings (an end-of-file character alone on a line makes gdb quit), so a
+// command holding one is refused.  A carriage return before the newline,
+// as a command file written elsewhere has, is dropped instead.
+bool holds_control_characters(char *line)
+{
+    size_t n = std::strlen(line);
+    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
+        line[n - 2] = '\n';
+        line[n - 1] = '\0';
+    }
+    for (const char *p = line; *p != '\0'; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f) return true;
+    }
+    return false;
+}
+
 // One pass of the loop; false when the session ends.
 bool command_pass()
 {
@@ -246,7 +264,13 @@ bool command_pass()
     }
     if (debug != nullptr) std::fprintf(debug, "read_tty>%s", line.c_str());
     std::snprintf(in_buff, sizeof in_buff, "%s", line.c_str());
-    parse_tty(in_buff, dbx_buff, &reply_mode);
+    if (holds_control_characters(in_buff)) {
+        semerr("E: Control characters are not accepted in a command");
+        handler = nullptr;
+        decoder = nullptr;
+    } else {
+        parse_tty(in_buff, dbx_buff, &reply_mode);
+    }
     if (decoder != nullptr) {
         int n = 0;
         for (int k = 0; k < MAX_COMMANDS && dbx_buff[k] != nullptr; k++) {
@@ -301,6 +325,10 @@ int scan_markers(FILE *f, int (*load)(const char *path))
 
 int kelvo_main(int argc, char **argv)
 {
+    // Messages go to standard error unbuffered: standard output goes out a
+    // line at a time, so that both keep their order where they share a
+    // pipe or a terminal.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     screen = stdout;
     init_aliases();
     if (argc <= 1) {

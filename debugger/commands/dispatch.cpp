@@ -138,7 +138,7 @@ void parse_tty(char *line, char **dbx_buff, int *reply_mode)
     handler = commands_table[row].translator;
     decoder = commands_table[row].decoder;
     hist_add(command);
-    *reply_mode = 2;
+    *reply_mode = REPLY_RUNNING;
     handler(command, dbx_buff, reply_mode);
     std::free(expanded);
     std::free(command);

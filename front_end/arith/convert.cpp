@@ -341,17 +341,20 @@ float scalar_narrow(double x, uint32_t from, uint32_t to, bool *reported)
     return float(x);
 }
 
+[[noreturn]] void unexpected_real_target(uint32_t from, uint32_t to)
+{
+    if (from == CD_REAL4) Panic("Unexpected dtype $I in real value conversion 1", int32_t(to));
+    if (from == CD_REAL8) Panic("Unexpected dtype $I in real value conversion 2", int32_t(to));
+    Panic("Unexpected conversion $D->$D", int32_t(from), int32_t(to));
+}
+
 void scalar_from_real(uint32_t from, const Number &n, uint32_t to, void *d)
 {
     if (is_integer_cdtype(to)) {
         scalar_real_to_integer(from, n, to, d);
         return;
     }
-    if (to == from) {
-        if (from == CD_REAL4) Panic("Unexpected dtype $I in real value conversion 1", int32_t(to));
-        if (from == CD_REAL8) Panic("Unexpected dtype $I in real value conversion 2", int32_t(to));
-        Panic("Unexpected conversion $D->$D", int32_t(from), int32_t(to));
-    }
+    if (to == from) unexpected_real_target(from, to);
     uint16_t h = 0;
     bool reported = false;
     switch (to) {
@@ -375,13 +378,9 @@ void scalar_from_real(uint32_t from, const Number &n, uint32_t to, void *d)
     case CD_COMPLEX8:
     case CD_DDREAL:
     case CD_DDCOMPLEX: break;
-    default: to = CD_NONE; break;
+    default: unexpected_real_target(from, to);
     }
-    if (to == from || to == CD_NONE) {
-        if (from == CD_REAL4) Panic("Unexpected dtype $I in real value conversion 1", int32_t(to));
-        if (from == CD_REAL8) Panic("Unexpected dtype $I in real value conversion 2", int32_t(to));
-        Panic("Unexpected conversion $D->$D", int32_t(from), int32_t(to));
-    }
+    if (to == from) unexpected_real_target(from, to);
     write_exact_real(d, to, n.re_hi, to == CD_DDREAL || to == CD_DDCOMPLEX ? n.re_lo : 0, 0, 0);
 }
 

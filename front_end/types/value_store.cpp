@@ -99,10 +99,12 @@ struct Block_store {
     std::unordered_set<void *> kept;           // blocks no record holds
 };
 
+// Never destroyed: the kept blocks must stay reachable to the end of the
+// process, after static destructors have run.
 Block_store &blocks()
 {
-    static Block_store s;
-    return s;
+    static Block_store *s = new Block_store;
+    return *s;
 }
 
 void hold_block(void *p)

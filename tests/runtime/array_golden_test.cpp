@@ -475,7 +475,7 @@ template <class C> std::vector<C> characters(const char *hex)
 {
     Bytes b = from_hex(hex);
     std::vector<C> out(b.size() / sizeof(C) + 1);
-    std::memcpy(out.data(), b.data(), b.size());
+    if (!b.empty()) std::memcpy(out.data(), b.data(), b.size());
     out.resize(b.size() / sizeof(C));
     return out;
 }

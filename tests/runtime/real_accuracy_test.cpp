@@ -20,6 +20,7 @@
 // Newton step) and the single forms whose last steps are single arithmetic.
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -159,6 +160,24 @@ template <typename Real> Sampler<Real> near_multiples_of_half_pi()
                              0x1.921fb54442d18p+0, 0x1.921fb54442d18p+1, 0x1.2d97c7f3321d2p+2,
                              0x1.6ac5b262ca1ffp+849, 0x1.2b9622ed57f3bp+200, DBL_MAX})
                 xs.push_back(x);
+        }
+        return xs;
+    };
+}
+
+// Uniformly random bit patterns of finite values: every binade alike, both
+// signs, subnormals and the extremes of the range included.
+template <typename Real> Sampler<Real> random_patterns()
+{
+    return [](std::mt19937_64 &rng) {
+        std::vector<Real> xs;
+        while (xs.size() < size_t(SAMPLES) / 2) {
+            Real x;
+            if constexpr (sizeof(Real) == 8)
+                x = std::bit_cast<double>(uint64_t(rng()));
+            else
+                x = std::bit_cast<float>(uint32_t(rng()));
+            if (std::isfinite(x)) xs.push_back(x);
         }
         return xs;
     };
@@ -367,6 +386,23 @@ TEST(RealAccuracy, ErrorFunctions)
                     {"erfc_scaled_r", "thresholds", around<F>({0.46875, 4.0, 10.0625, 2900.0}, false), 6},
                 },
                 SINGLE_FUNCTIONS);
+}
+
+// Every function on random bit patterns over its whole argument range.
+TEST(RealAccuracy, WholeRange)
+{
+    const struct {
+        const char *name;
+        double aim;
+    } doubles[] = {{"sind", 1},   {"cosd", 1},     {"tand", 2},        {"expd", 1},          {"logd", 1},
+                   {"log10d", 1}, {"asind", 1},    {"acosd", 1},       {"sinhd", 2},         {"coshd", 2},
+                   {"tanhd", 2},  {"asinhd", 4},   {"acoshd", 2},      {"atanhd", 2},        {"erf_d", 6},
+                   {"erfc_d", 6}, {"erfc_scaled_d", 6}, {"gamma_d", 2048}, {"log_gamma_d", 8}};
+    std::vector<AccuracyClass<D>> classes;
+    for (const auto &d : doubles)
+        classes.push_back({d.name, "random bit patterns", random_patterns<D>(), d.aim,
+                           std::strncmp(d.name, "log_gamma", 9) == 0 ? MIXED : ULPS});
+    run_classes(classes, DOUBLE_FUNCTIONS);
 }
 
 TEST(RealAccuracy, GammaAndLogGamma)

@@ -605,6 +605,8 @@ TEST(RealSpecialValues, ErrorFunctions)
         {"erfc_scaled_d", qnan, NAN_RESULT, 0, NONE, INV},
         {"erfc_scaled_d", -inf, EXACT, inf, NONE, INV},
         {"erfc_scaled_d", -30.0, EXACT, inf, OVF, INV},
+        {"erfc_scaled_d", -1e300, EXACT, inf, OVF, INV},
+        {"erfc_scaled_d", -DBL_MAX, EXACT, inf, OVF, INV},
     });
     run_f({
         {"erf_r", 0.0f, EXACT, 0.0f, NONE, ALL},
@@ -621,6 +623,8 @@ TEST(RealSpecialValues, ErrorFunctions)
         {"erfc_scaled_r", qnanf, NAN_RESULT, 0, NONE, INV},
         {"erfc_scaled_r", -inff, EXACT, inff, NONE, INV},
         {"erfc_scaled_r", -10.0f, EXACT, inff, OVF, INV},
+        {"erfc_scaled_r", -2.1457532e37f, EXACT, inff, OVF, INV},
+        {"erfc_scaled_r", -FLT_MAX, EXACT, inff, OVF, INV},
     });
     // The NaN comes back with its own payload, quiet.
     double payload = from_bits(0x7FF8000000012345);
@@ -665,6 +669,10 @@ TEST(RealSpecialValues, GammaSpecialValues)
         {"log_gamma_d", -0.5, ACCURATE, half_pi_ln, NONE, INV},
         {"log_gamma_d", next_up(2.55e305), EXACT, inf, NONE, INV},
         {"log_gamma_d", 1e-300, ACCURATE, 0, NONE, INV},
+        // Tiny negative arguments: -log|x|, not the reflection's underflow.
+        {"log_gamma_d", -1e-300, ACCURATE, 0, NONE, INV | OVF | DZ},
+        {"log_gamma_d", -4.9406564584124654e-324, ACCURATE, 0, NONE, INV | OVF | DZ},
+        {"log_gamma_d", -1e-160, ACCURATE, 0, NONE, INV | OVF | DZ},
     });
     run_f({
         {"gamma_r", 1.0f, EXACT, 1.0f, NONE, INV},
@@ -679,6 +687,8 @@ TEST(RealSpecialValues, GammaSpecialValues)
         {"log_gamma_r", -3.0f, NAN_RESULT, 0, INV, NONE},
         {"log_gamma_r", 5e36f, EXACT, inff, OVF, INV},
         {"log_gamma_r", 1e-30f, ACCURATE, 0, NONE, INV},
+        {"log_gamma_r", -1e-30f, ACCURATE, 0, NONE, INV | OVF | DZ},
+        {"log_gamma_r", -1e-45f, ACCURATE, 0, NONE, INV | OVF | DZ},
     });
     EXPECT_NEAR(__ZUNf90_log_gamma_d(-0.5), half_pi_ln, 4e-16);
     accurate_around({"log_gamma_d"}, 15.0, INV | DZ | OVF, POSITIVE);

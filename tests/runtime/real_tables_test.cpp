@@ -35,19 +35,19 @@ std::vector<int> two_by_pi_bits_from_10()
     for (int k = 6; k < 126; ++k)
         for (int b = 9; b >= 0; --b) {
             int position = 10 * k - 52 - b;
-            if (position >= 1) bits.push_back(int((PIBITS_10[k] >> b) & 1));
+            if (position >= 1) bits.push_back(int((pibits[k] >> b) & 1));
         }
     return bits;
 }
 
 TEST(RealTables, PibitsTenBitDigits)
 {
-    for (int k = 0; k <= 5; ++k) EXPECT_EQ(PIBITS_10[k], 0u) << k;
-    EXPECT_EQ(PIBITS_10[6], 162u);
-    EXPECT_EQ(PIBITS_10[7], 998u);
-    EXPECT_EQ(PIBITS_10[8], 54u);
-    EXPECT_EQ(PIBITS_10[9], 915u);
-    for (int k = 0; k < 126; ++k) EXPECT_LT(PIBITS_10[k], 1024u) << k;
+    for (int k = 0; k <= 5; ++k) EXPECT_EQ(pibits[k], 0u) << k;
+    EXPECT_EQ(pibits[6], 162u);
+    EXPECT_EQ(pibits[7], 998u);
+    EXPECT_EQ(pibits[8], 54u);
+    EXPECT_EQ(pibits[9], 915u);
+    for (int k = 0; k < 126; ++k) EXPECT_LT(pibits[k], 1024u) << k;
     // The first 110 bits against quad 2/pi (113 bits).
     std::vector<int> bits = two_by_pi_bits_from_10();
     ASSERT_EQ(bits.size(), 1198u);
@@ -62,21 +62,21 @@ TEST(RealTables, PibitsTenBitDigits)
 
 TEST(RealTables, PibitsThirtySixBitDigitsMatchTheTenBitTable)
 {
-    EXPECT_EQ(PIBITS_36[0], 0u);
-    EXPECT_EQ(PIBITS_36[1], 0x145Fu);
-    EXPECT_EQ(PIBITS_36[2], 0x306DC9C88u);
-    EXPECT_EQ(PIBITS_36[3], 0x2A53F84EAu);
-    EXPECT_EQ(PIBITS_36[12], 0x439FC3BD6u);
+    EXPECT_EQ(pibits_36[0], 0u);
+    EXPECT_EQ(pibits_36[1], 0x145Fu);
+    EXPECT_EQ(pibits_36[2], 0x306DC9C88u);
+    EXPECT_EQ(pibits_36[3], 0x2A53F84EAu);
+    EXPECT_EQ(pibits_36[12], 0x439FC3BD6u);
     // Entry 1 holds positions 1 to 13, entry k positions 13 + 36(k - 2) + 1
     // to 13 + 36(k - 1).
     std::vector<int> bits = two_by_pi_bits_from_10();
     uint64_t first = 0;
     for (int p = 0; p < 13; ++p) first = first * 2 + uint64_t(bits[p]);
-    EXPECT_EQ(PIBITS_36[1], first);
+    EXPECT_EQ(pibits_36[1], first);
     for (int k = 2; k < 13; ++k) {
         uint64_t digit = 0;
         for (int p = 13 + 36 * (k - 2); p < 13 + 36 * (k - 1); ++p) digit = digit * 2 + uint64_t(bits[p]);
-        EXPECT_EQ(PIBITS_36[k], digit) << k;
+        EXPECT_EQ(pibits_36[k], digit) << k;
     }
 }
 
@@ -95,13 +95,13 @@ TEST(RealTables, TwoToJBy32LeadAndTrail)
 {
     for (int j = 0; j < 32; ++j) {
         quad value = exp2q(quad(j) / 32);
-        expect_lead_trail(TWO_TO_JBY32_LEAD[j], TWO_TO_JBY32_TRAIL[j], value, 24, "double", j);
-        expect_lead_trail(TWO_TO_JBY32_LEAD_F[j], TWO_TO_JBY32_TRAIL_F[j], value, 9, "single", j);
+        expect_lead_trail(two_to_jby32_lead_table[j], two_to_jby32_trail_table[j], value, 24, "double", j);
+        expect_lead_trail(two_to_jby32_lead_table_f[j], two_to_jby32_trail_table_f[j], value, 9, "single", j);
     }
-    EXPECT_EQ(TWO_TO_JBY32_LEAD[0], 1.0);
-    EXPECT_EQ(TWO_TO_JBY32_TRAIL[0], 0.0);
-    EXPECT_EQ(TWO_TO_JBY32_LEAD_F[0], 1.0f);
-    EXPECT_EQ(TWO_TO_JBY32_TRAIL_F[0], 0.0f);
+    EXPECT_EQ(two_to_jby32_lead_table[0], 1.0);
+    EXPECT_EQ(two_to_jby32_trail_table[0], 0.0);
+    EXPECT_EQ(two_to_jby32_lead_table_f[0], 1.0f);
+    EXPECT_EQ(two_to_jby32_trail_table_f[0], 0.0f);
 }
 
 TEST(RealTables, LnLeadAndTail)
@@ -130,18 +130,18 @@ void expect_26_bit_split(double lead, double tail, quad value, const char *what,
 TEST(RealTables, SinhAndCoshOfIntegers)
 {
     for (int n = 0; n <= 36; ++n) {
-        expect_26_bit_split(SINH_LEAD[n], SINH_TAIL[n], sinhq(quad(n)), "sinh", n);
-        expect_26_bit_split(COSH_LEAD[n], COSH_TAIL[n], coshq(quad(n)), "cosh", n);
-        EXPECT_EQ(SINH_WHOLE[n], double(sinhq(quad(n)))) << n;
-        EXPECT_EQ(COSH_WHOLE[n], double(coshq(quad(n)))) << n;
+        expect_26_bit_split(sinh_lead[n], sinh_tail[n], sinhq(quad(n)), "sinh", n);
+        expect_26_bit_split(cosh_lead[n], cosh_tail[n], coshq(quad(n)), "cosh", n);
+        EXPECT_EQ(sinh_lead_single[n], double(sinhq(quad(n)))) << n;
+        EXPECT_EQ(cosh_lead_single[n], double(coshq(quad(n)))) << n;
     }
 }
 
 TEST(RealTables, AtanJBy256TruncatedTowardZero)
 {
-    ASSERT_EQ(std::size(ATAN_JBY256), 241u);
+    ASSERT_EQ(std::size(atan_jby256), 241u);
     for (int j = 16; j <= 256; ++j) {
-        double entry = ATAN_JBY256[j - 16];
+        double entry = atan_jby256[j - 16];
         quad value = atanq(quad(j) / 256);
         EXPECT_LE(quad(entry), value) << j;
         EXPECT_GT(quad(std::nextafter(entry, 2.0)), value) << j;

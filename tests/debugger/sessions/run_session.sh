@@ -4,7 +4,8 @@
 # The fixture program's directory is copied to a fresh directory, where
 # kelvo runs with the arguments of NAME.args (default: prog), standard input
 # from NAME.in (default: /dev/null) and the environment of NAME.env (a
-# bash fragment; KELVO_DBXPATH is the gdb wrapper unless it says otherwise).
+# bash fragment run in the copy, which may use $KELVO, $GDBWRAP and $FAKE_GDB;
+# KELVO_DBXPATH is the gdb wrapper unless it says otherwise).
 # Standard output, followed by the files the session wrote (out.txt), must
 # equal NAME.out, standard error NAME.err (default: empty) and the exit
 # status NAME.rc (default: 0), after the paths of the copy, addresses and
@@ -13,7 +14,7 @@
 # The paths given must be absolute.
 set -u
 kelvo=$1 fixtures=$2 sessions=$3 name=$4
-export GDBWRAP=$5 FAKE_GDB=$6
+export GDBWRAP=$5 FAKE_GDB=$6 KELVO=$1
 fixture=prog
 [ -f "$sessions/$name.fixture" ] && fixture=$(cat "$sessions/$name.fixture")
 work=$(mktemp -d)
@@ -43,7 +44,7 @@ fi
 [ -f out.txt ] && { echo "--- out.txt"; cat out.txt; } >>stdout.txt
 normalise() {
     sed -e "s|$work|FIXTURE|g" -e "s|$fixtures/$fixture|FIXTURE|g" -e 's/0x[0-9a-f]\{1,16\}/0xADDR/g' -e 's/0xADDR in //g' \
-        -e 's/process [0-9]\{1,\}/process PID/g' "$1"
+        -e 's/process [0-9]\{1,\}/process PID/g' -e 's/LWP [0-9]\{1,\}/LWP PID/g' "$1"
 }
 status=0
 normalise stdout.txt >stdout.norm

@@ -1,0 +1,81 @@
+#!/bin/bash
+# kelvo's start-up to its first prompt and quit, against "gdb -batch -ex quit"
+# on the same executable, for the session fixture program and for a
+# generated program of N source files (default 1000), each compiled with
+# "gcc -g -O0" and carrying its marker and debug-information file.  Whole
+# processes are timed (best of R runs, default 10) with the shell's clock;
+# peak memory comes from /usr/bin/time.
+#   bench/startup.sh [BUILD] [N] [R]
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+files=${2:-1000}
+runs=${3:-10}
+kelvo=$build/kelvo
+gdbwrap=$root/tests/fixtures/gdbwrap
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The generated program: unit K holds SUBK with one dummy and one local,
+# called in turn from the main program.
+make_program() {
+    local dir=$1 n=$2
+    mkdir -p "$dir"
+    (
+        cd "$dir" || exit 1
+        {
+            echo 'typedef int Integer;'
+            echo 'static const char zm[] __attribute__((used)) = "@($)main.f90";'
+            for k in $(seq 1 "$n"); do echo "void sub${k}_(Integer *k_);"; done
+            echo 'void big_(void) { Integer i_ = 0;'
+            for k in $(seq 1 "$n"); do echo "  sub${k}_(&i_);"; done
+            echo '}'
+            echo 'int main(void) { big_(); return 0; }'
+        } >main.c
+        printf 'VN 0 0 4 0 0 0\nPROC BIG 0 1 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nVAR I 1   1 4 3 0 0 0 0 0 0 0 0\nENDPROC\nEND\n' >main.g90
+        for k in $(seq 1 "$n"); do
+            printf 'typedef int Integer;\nstatic const char zm[] __attribute__((used)) = "@($)sub%d.f90";\nvoid sub%d_(Integer *k_)\n{\n  Integer j_ = *k_;\n  *k_ = j_ + 1;\n}\n' "$k" "$k" >"sub$k.c"
+            printf 'VN 0 0 4 0 0 0\nPROC SUB%d 1 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nVAR K 3   1 4 3 0 0 0 2 0 0 0 0\nVAR J 1   1 4 3 0 0 0 0 0 0 0 0\nENDPROC\nEND\n' "$k" "$k" >"sub$k.g90"
+        done
+        ls sub*.c | xargs -P 15 -n 20 gcc -g -O0 -c
+        gcc -g -O0 -c main.c
+        gcc -o big main.o sub*.o
+    )
+}
+
+best_of() {
+    local best=999999 t0 t1 ms
+    for _ in $(seq 1 "$runs"); do
+        t0=$(date +%s%N)
+        "$@" >/dev/null 2>&1
+        t1=$(date +%s%N)
+        ms=$(((t1 - t0) / 1000))
+        [ "$ms" -lt "$best" ] && best=$ms
+    done
+    echo "$best"
+}
+
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+
+kelvo_session() { echo quit | KELVO_DBXPATH=$gdbwrap "$kelvo" "$1"; }
+gdb_session() { "$gdbwrap" -batch -ex quit "$1"; }
+
+measure() {
+    local label=$1 dir=$2 exe=$3
+    cd "$dir" || exit 1
+    local k g
+    k=$(best_of kelvo_session "$exe")
+    g=$(best_of gdb_session "$exe")
+    local mem
+    mem=$(peak_kb bash -c "echo quit | KELVO_DBXPATH=$gdbwrap $kelvo $exe")
+    printf '%-24s kelvo %8.1f ms   gdb %8.1f ms   ratio %.2f   kelvo peak %s KB\n' \
+        "$label" "$(echo "$k / 1000" | bc -l)" "$(echo "$g / 1000" | bc -l)" \
+        "$(echo "$k / $g" | bc -l)" "$mem"
+}
+
+cp -r "$build/tests/fixtures/prog" "$work/prog"
+measure "example (1 file)" "$work/prog" prog
+for n in $((files / 10)) "$files"; do
+    make_program "$work/big$n" "$n"
+    measure "generated ($n files)" "$work/big$n" big
+done

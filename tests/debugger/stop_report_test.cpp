@@ -1,0 +1,168 @@
+// The execution commands' translators and the stop report, on gdb 13's
+// replies as the reply reader collects them (from the first significant
+// line on, carriage returns gone).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session_fixture.h"
+
+using namespace session_fixture;
+
+namespace {
+
+using StopReport = Session;
+
+TEST_F(StopReport, TranslatorsQueueTheLineAndKeepTheRunningMode)
+{
+    struct Case {
+        Translator t;
+        const char *line;
+        std::vector<std::string> queued;
+        int catch_quit_after;
+        int core_active_after;
+    };
+    const std::vector<Case> cases = {
+        // run clears gdb's arguments first: run alone runs with none.
+        {run_run, "run\n", {"set args\n", "run\n"}, 0, 0},
+        {run_run, "run a b\n", {"set args\n", "run a b\n"}, 0, 0},
+        // rerun is sent as run; alone it keeps gdb's arguments.
+        {re_run, "rerun\n", {"run\n"}, 0, 1},
+        {re_run, "rerun x y\n", {"run x y\n"}, 0, 1},
+        {cont_run, "cont\n", {"cont\n"}, 0, 1},
+        {nextstep_run, "next 3\n", {"next 3\n"}, 1, 1},
+        {nextstep_run, "step\n", {"step\n"}, 1, 1},
+    };
+    for (const Case &c : cases) {
+        catch_quit = core_active = 1;
+        current_process = 4242;
+        Translated r = translate(c.t, run_output, c.line);
+        EXPECT_EQ(r.queued, c.queued) << c.line;
+        EXPECT_EQ(r.mode, REPLY_RUNNING) << c.line;
+        EXPECT_TRUE(r.decodes) << c.line;
+        EXPECT_EQ(catch_quit, c.catch_quit_after) << c.line;
+        EXPECT_EQ(core_active, c.core_active_after) << c.line;
+        // A new run never signals the process of the last one.
+        if (c.t == run_run || c.t == re_run) {
+            EXPECT_EQ(current_process, 0) << c.line;
+        }
+    }
+    current_process = 0;
+}
+
+struct Report_case {
+    const char *what;
+    Translator command;
+    Scope *Session::*before;   // current scope before; null member: none
+    std::string reply;
+    std::string shown;
+    Scope *Session::*after;    // null member: no scope (a C function)
+    bool global_after;
+};
+
+TEST_F(StopReport, EveryFormOfStopInFortranTerms)
+{
+    const std::vector<Report_case> cases = {
+        {"run to a breakpoint in a subroutine", run_run, nullptr,
+         "Starting program: /tmp/prog \n\nBreakpoint 1, sub_ (k_=0x7fffffffe56c, acc_=0x7fffffffe568)\n"
+         "    at /src/prog.f90:28\n28\t  j = k * 2\n",
+         "Starting program: /tmp/prog \n\nstopped in SUB at line 28 in file \"/src/prog.f90\"\n28\t  j = k * 2\n",
+         &Session::sub_scope, false},
+        {"a report folded over many lines is one stop", cont_run, &Session::prog_scope,
+         "\nBreakpoint 4, wide_ (first_argument_=0x555555558020 <c1>, \n"
+         "    second_argument_=0x555555558024 <c2>, \n    third_argument_=0x555555558028 <c3>, \n"
+         "    fourth_argument_=0x55555555802c <c4>, \n"
+         "    fifth_argument_=0x555555558030 <c5>, sixth_argument_=0x555555558034 <c6>, \n"
+         "    seventh_argument_=0x555555558038 <c7>)\n    at /src/prog.f90:49\n"
+         "49\t  print *, first_argument + seventh_argument\n",
+         "\nstopped in WIDE at line 49 in file \"/src/prog.f90\"\n49\t  print *, first_argument + seventh_argument\n",
+         &Session::wide_scope, false},
+        {"an address before the procedure", cont_run, &Session::prog_scope,
+         "Breakpoint 2, 0x0000555555555161 in m_MP_msub (n_=0x7fffffffe568) at /src/prog.f90:6\n6\t    v = v + n\n",
+         "stopped in M`MSUB at line 6 in file \"/src/prog.f90\"\n6\t    v = v + n\n", &Session::msub_scope, false},
+        {"an internal procedure", cont_run, &Session::outer_scope,
+         "Breakpoint 3, outer_IP_inner () at /src/prog.f90:41\n41\t    z = 3.0\n",
+         "stopped in OUTER`INNER at line 41 in file \"/src/prog.f90\"\n41\t    z = 3.0\n", &Session::inner_scope, false},
+        {"a stop with no file and line writes nothing for it", cont_run, &Session::sub_scope,
+         "Breakpoint 5, 0x00007ffff7e4e1f0 in write () from /lib/x86_64-linux-gnu/libc.so.6\n",
+         "", &Session::sub_scope, false},
+        {"a watchpoint's change, values with blanks kept whole; the frame's procedure current", cont_run,
+         &Session::prog_scope,
+         "\nHardware watchpoint 2: total_\n\nOld value = 0\nNew value = {r = 1, i = 2}\n"
+         "sub_ (k_=0x7fffffffe56c, acc_=0x7fffffffe568) at /src/prog.f90:30\n30\tend subroutine sub\n",
+         "\n[2] PROG`TOTAL changed\n\n  Old value = 0\n  New value = {r = 1, i = 2}\n"
+         "sub_ (k_=0x7fffffffe56c, acc_=0x7fffffffe568) at /src/prog.f90:30\n30\tend subroutine sub\n",
+         &Session::sub_scope, false},
+        {"next within one procedure shows the source line", nextstep_run, &Session::sub_scope,
+         "29\t  acc = acc + j\n", "29\t  acc = acc + j\n", &Session::sub_scope, false},
+        {"step into a procedure: only the new source line", nextstep_run, &Session::prog_scope,
+         "sub_ (k_=0x7fffffffe56c, acc_=0x7fffffffe568) at /src/prog.f90:28\n28\t  j = k * 2\n",
+         "28\t  j = k * 2\n", &Session::sub_scope, false},
+        {"step out of a folded frame", nextstep_run, &Session::wide_scope,
+         "prog_ () at /src/prog.f90:22\n22\t  print *, total, v\n", "22\t  print *, total, v\n",
+         &Session::prog_scope, false},
+        {"step into a frame gdb folded", nextstep_run, &Session::prog_scope,
+         "wide_ (first_argument_=0x555555558020 <c1>, \n    second_argument_=0x555555558024 <c2>, \n"
+         "    seventh_argument_=0x555555558038 <c7>)\n    at /src/prog.f90:49\n49\t  print *, x\n",
+         "49\t  print *, x\n", &Session::wide_scope, false},
+        {"step out to the program's entry", nextstep_run, &Session::prog_scope,
+         "main () at /src/prog.f90:10\n10\tprogram prog\n", "10\tprogram prog\n", &Session::prog_scope, false},
+        {"a fault: the signal line, the procedure current, its source line, nothing after", run_run, nullptr,
+         "Starting program: /tmp/prog \n\nProgram received signal SIGFPE, Arithmetic exception.\n"
+         "0x000055555555513d in sub_ (k_=0x7fffffffe56c, acc_=0x7fffffffe568) at /src/prog.f90:28\n"
+         "28\t  j = k * 2\nlater line\n",
+         "Starting program: /tmp/prog \n\nProgram received signal SIGFPE, Arithmetic exception.\n28\t  j = k * 2\n",
+         &Session::sub_scope, false},
+        {"a fault in a C function: no source line", cont_run, &Session::sub_scope,
+         "\nProgram received signal SIGSEGV, Segmentation fault.\n"
+         "0x00007ffff7f1a8c5 in __strlen_avx2 () from /lib/x86_64-linux-gnu/libc.so.6\n",
+         "\nProgram received signal SIGSEGV, Segmentation fault.\n", nullptr, false},
+        {"program output without a final newline before the signal line", cont_run, &Session::sub_scope,
+         "partial outputProgram received signal SIGSEGV, Segmentation fault.\n",
+         "Signal caught: Segmentation fault.\n", &Session::sub_scope, false},
+        {"a domain error", cont_run, &Session::sub_scope, "DOMAIN error in sqrt\n", "Caught DOMAIN error\n",
+         &Session::sub_scope, false},
+        {"a program line holding \"value\" is not shown, others are", run_run, nullptr,
+         "Starting program: /tmp/prog \nthe value is 3\nplain output\n",
+         "Starting program: /tmp/prog \nplain output\n", nullptr, false},
+        {"the end of the program, gdb's old form", cont_run, &Session::sub_scope,
+         "Program exited normally.\n", "Program exited normally.\n", nullptr, true},
+        {"the end of the program, gdb 13's form", run_run, nullptr,
+         "Starting program: /tmp/prog \n[Inferior 1 (process 4242) exited normally]\n",
+         "Starting program: /tmp/prog \nProgram exited normally.\n", nullptr, true},
+        {"an exit code passes unchanged and ends the program's scopes", run_run, nullptr,
+         "Starting program: /tmp/prog \n[Inferior 1 (process 4242) exited with code 03]\n",
+         "Starting program: /tmp/prog \n[Inferior 1 (process 4242) exited with code 03]\n", nullptr, true},
+        {"gdb's errors reach the user as written", cont_run, &Session::sub_scope,
+         "The program is not being run.\n", "The program is not being run.\n", &Session::sub_scope, false},
+    };
+    for (const Report_case &c : cases) {
+        current_scope = c.before != nullptr ? this->*c.before : nullptr;
+        handler = c.command;
+        EXPECT_EQ(decode(run_output, c.reply), c.shown) << c.what;
+        Scope *expected = c.global_after ? global_scope : c.after != nullptr ? this->*c.after : nullptr;
+        EXPECT_EQ(current_scope, expected) << c.what;
+        EXPECT_TRUE(said().empty()) << c.what;
+    }
+}
+
+TEST_F(StopReport, StepOverAFrameLineWithoutABlankSaysSo)
+{
+    handler = nextstep_run;
+    current_scope = sub_scope;
+    EXPECT_EQ(decode(run_output, "garbage(\n"), "garbage(\n");
+    EXPECT_EQ(said(), std::vector<std::string>{"Error: Processing nextstep output"});
+}
+
+TEST_F(StopReport, AFrameLineAfterCont)
+{
+    // Outside next and step a frame line is shown as it stands.
+    handler = cont_run;
+    current_scope = prog_scope;
+    EXPECT_EQ(decode(run_output, "sub_ (k_=0x1) at /src/prog.f90:28\n28\t  j = k * 2\n"),
+              "sub_ (k_=0x1) at /src/prog.f90:28\n28\t  j = k * 2\n");
+    EXPECT_EQ(current_scope, prog_scope);
+}
+
+} // namespace
