@@ -8,8 +8,9 @@
 // with the table T[j] = sin(j pi/40) give sin r and cos r.  The quadrant
 // then swaps and negates them: sin x = (-1)**(M/2) times sin r or cos r.
 //
-// The first reduction.  Up to 2**47 pi (about 4.4e14) the quotient M fits
-// a double exactly and r = x - M(p1 + p2 + p3 + p4)/2 is formed from exact
+// The first reduction.  Up to 2**47 pi (about 4.4e14) the quotient M, the
+// nearest integer to x.hi 2/pi in double, fits a double exactly and
+// r = x - M(p1 + p2 + p3 + p4)/2 is formed from exact
 // products with the four-part pi, good to 2e-52 M absolute.  Beyond, or
 // where r is so small that this bound would cost accuracy (x within
 // about 1e-20 M of a multiple of pi/2), x is reduced with the bits of 2/pi
@@ -41,18 +42,19 @@ namespace {
 using namespace dd_inline;
 
 constexpr DDReal PI = {3.141592653589793, 1.2246467991473532e-16};
-// pi in four parts: p1 the nearest double, p2 of 8 significant bits, p3
-// and p4 the rest; their sum is pi within 4e-52.
-constexpr double PI_1 = 3.141592653589793;
-constexpr double PI_2 = 141 * 0x1p-60;
-constexpr double PI_3 = 1.6667485837041758e-19;
-constexpr double PI_4 = -9.578395918123983e-36;
+// pi in four parts (PI_PARTS of the tables): p1 the nearest double, p2 of
+// 8 significant bits, p3 and p4 the rest; their sum is pi within 4e-52.
+constexpr double PI_1 = PI_PARTS[0];
+constexpr double PI_2 = PI_PARTS[1];
+constexpr double PI_3 = PI_PARTS[2];
+constexpr double PI_4 = PI_PARTS[3];
 // pi/2 as three doubles (pi's head and tail, halved), for the fraction of
 // the bit reduction.
 constexpr double HALF_PI_1 = 1.5707963267948966;
 constexpr double HALF_PI_2 = 6.123233995736766e-17;
 constexpr double HALF_PI_3 = -1.4973849048591698e-33;
 
+constexpr double TWO_BY_PI_DOUBLE = 0.6366197723675814;
 // Below this the quotient by pi/2 fits a double exactly: 2**47 pi.
 constexpr double FOUR_PART_LIMIT = 0x1p47 * 3.141592653589793;
 // The four-part remainder is kept when |r| exceeds M times this, its error
@@ -174,8 +176,11 @@ Reduced reduce_by_bits(DDReal x)
 // x - M pi/2 with the four-part pi halved; |x.hi| below FOUR_PART_LIMIT.
 Reduced reduce_by_four_parts(DDReal x, bool &accurate)
 {
-    DDReal q = __ZUNf90_dd_DIVIDE_dd(x.hi, x.lo, 0.5 * PI.hi, 0.5 * PI.lo);
-    double n = std::trunc(q.hi >= 0 ? q.hi + 0.5 : q.hi - 0.5);
+    // M from the double quotient: below 2**47 pi its error (under 2**-5)
+    // can only move M to a neighbour at a near half, which leaves |r| below
+    // pi/4 + pi/64, and r itself is exact whichever M is taken.
+    double q = x.hi * TWO_BY_PI_DOUBLE;
+    double n = std::trunc(q >= 0 ? q + 0.5 : q - 0.5);
     DDReal r = exact_product(-n, 0.5 * PI_1);
     r = plus(r, x.hi);
     r = plus(r, x.lo);

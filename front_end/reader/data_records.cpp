@@ -1,5 +1,6 @@
 // Records of data entities, storage and association: VAR, PARAMETER,
 // COMMON, NAMELIST, EQUIV, GENERIC, LABEL, USE and REF.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -113,6 +114,9 @@ void load_parameter(Info_file &f)
                              p->cdtype == CD_CHARACTER_24)) {
         p->param.value_copy = get_valuep(p->param.value);
     } else if (size >= 1) {
+        // The copy holds the value's image, whatever the storage size says
+        // (a damaged attribute word can make it that of a descriptor).
+        size = std::max(size, cdtype_size(p->cdtype, 0));
         p->param.value_copy = malloc90(uint64_t(size));
         value_copy(p->param.value, p->param.value_copy);
     }

@@ -9,6 +9,60 @@
 // spelling, or by another spelling of the same existing file, is read once.
 // Only regular files are opened, so that a directory that happens to carry
 // a searched name is passed over instead of failing at its first read.
+//
+// The information-file format as this reader reads it
+// ----------------------------------------------------
+// The choices below are fixed; files written by hand (test fixtures, the
+// debugger's fixture programs) must follow them.  tests/fixtures/reader/
+// holds complete examples.
+//
+// * Line structure.  A ".g90" is a header line, then one record a line under
+//   an upper-case keyword, ended by "END".  A ".mod" is read up to the end of
+//   its first MODULE block (its final END may be left out).  A ".sub" is a
+//   header line, a unit line (MODULE ... or SUBMODULE (anc[:parent]) name),
+//   then a header line of its own and records.  Blank lines are errors.
+// * Header.  "V<c> hpf bc int4kind [r8 (v>=8)] [i8 (v>=9)] [cundef (v>=11)]",
+//   c one of 4-9 (versions 5-9) or A-O (10-24).  All files of a run carry
+//   the same int4kind: 4 byte kinds, 3 sequential, 103 unique; the first
+//   header fixes it and later headers are compared with that raw number.
+// * Numbers.  An integer or long field may start with ':' or blanks and one
+//   ',', then '-' and digits; the character after the digits is consumed,
+//   whatever it is.  Where a record then asks for a particular character
+//   (the ' ' before COMMON and NAMELIST members, the ':' of EQUIV, the '('
+//   of an array part, the co-shape letter), that is the next character: the
+//   file holds two separators there ("COMMON /B/ 16 0  A,B").  Hexadecimal
+//   fields take either case.  Values out of their word (a 32-bit integer, a
+//   LEN or KIND word) are format errors.
+// * Names are at most 223 characters (the keyword buffer); a name leaf of an
+//   expression, a USE rename, at most 199.
+// * VAR: "VAR name storage" then one character ('/' starts "/COMMON/"), then
+//   one character (a letter starts the name of the function whose result
+//   this is), then the attribute part: hence three blanks in
+//   "VAR I 1   1 4 3 0 0 0 0 0 0 0 0".  Storage classes as the symbol store
+//   codes them: 1 main-program and module entities, 2 locals of
+//   subprograms, 3 dummies, 4 function results, 5 COMMON members.
+// * Attribute part (v>=21): type KIND cdtype(hex) LEN marker corank
+//   attr(hex) access [array part] ebits(hex) eeattr(hex) intent.  LEN is 0
+//   for entities that are not CHARACTER and -4 for procedures (type 8,
+//   cdtype 0); the array marker is 1; an array part is
+//   "(rank shape size {lkind ukind lower upper})," with the last upper bound
+//   ended by ')'; shape kind 1 constant, 2 adjustable.  Type 7 is followed
+//   by the type's name, "@MOD" (or "!MOD" for an intrinsic module), and two
+//   unused fields.  Type class, KIND and cdtype must agree.
+// * Procedures: "PROC name ndummies kind index b14 b17 <attribute part>",
+//   body records, "ENDPROC".  Kinds: 1 main program, 2 external, 3 dummy
+//   (only inside a subprogram or ENTRY), 5 internal, 8 module procedure, 10
+//   interface body, 14 separate module procedure interface.
+// * Values follow PARAMETER and component lines on lines of their own,
+//   starting '='; arrays one element a line; 64-bit quantities low word
+//   first.
+// * Records may refer only to what earlier records declared (USE first,
+//   each TYPE before its users, variables before COMMON, NAMELIST and
+//   EQUIV), and a module's FILE record names its source path, from which
+//   the module's ".g90" is found.
+// * A COMMON member of type double takes its aligned offset unless the
+//   block's flags allow a 4-byte boundary and the member is of storage
+//   class 8.
 #include "reader/info_reader.h"
 
 #include <sys/stat.h>

@@ -2,6 +2,9 @@
 """Tables of the double-double SIN, COS and TAN, defined by rule.
 
     T[j]        sin(j pi/40) as the nearest double-double, j = 0..20
+    PI_PARTS    pi in four parts: p1 the nearest double, p2 the rest
+                rounded to 8 significant bits, p3 and p4 the nearest doubles
+                to what is left; their sum is pi within 4e-52
     PI_OVER_40  pi/40 in three doubles, each the nearest double to what the
                 ones before leave
     TWO_BY_PI   the bits of 2/pi by the pibits rule in 64-bit digits:
@@ -41,6 +44,22 @@ print("// T[j] = sin(j pi/40), j = 0..20; T[20 - j] is cos(j pi/40).")
 print("constexpr DDReal SINE_TABLE[21] = {")
 for j in range(21):
     print(dd_line(mpmath.sin(j * mpmath.pi / 40)))
+print("};")
+print("")
+p1 = float(mpmath.pi)
+rest = mpmath.pi - mpf(p1)
+e = int(mpmath.floor(mpmath.log(abs(rest), 2)))
+p2 = float(mpmath.nint(rest * mpf(2) ** (7 - e)) * mpf(2) ** (e - 7))
+p3 = float(mpmath.pi - mpf(p1) - mpf(p2))
+p4 = float(mpmath.pi - mpf(p1) - mpf(p2) - mpf(p3))
+left = abs(mpmath.pi - mpf(p1) - mpf(p2) - mpf(p3) - mpf(p4))
+assert [bits(p) for p in (p1, p2, p3, p4)] == [0x400921FB54442D18, 0x3CA1A00000000000, 0x3C0898CC51701B84,
+                                                0xB8A976B7ED8FBBAD]
+assert left < mpf("4e-52")
+print("// pi = PI_PARTS[0] + ... + PI_PARTS[3] to %s; PI_PARTS[1] = 141 * 2**-60." % mpmath.nstr(left, 3))
+print("constexpr double PI_PARTS[4] = {")
+for p in (p1, p2, p3, p4):
+    print("    std::bit_cast<double>(uint64_t(0x%016X)),  // %r" % (bits(p), p))
 print("};")
 print("")
 v = mpmath.pi / 40

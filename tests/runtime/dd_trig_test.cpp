@@ -131,10 +131,10 @@ TEST(DoubleDoubleSinCos, MultiplesOfPiOver40)
 TEST(DoubleDoubleSinCos, AroundTheReductionBounds)
 {
     for (double bound : {25.0, 0x1p47 * 3.141592653589793, 1.0e35}) {
-        Sweep s = sweep("sin around a reduction bound", 400, 25, sin_of, [](__float128 x) { return sinq(x); },
+        Sweep s = sweep("sin around 25, 2**47 pi, 1e35", 400, 25, sin_of, [](__float128 x) { return sinq(x); },
                         around_sampler(bound));
         EXPECT_GE(s.worst, 100) << bound;
-        Sweep c = sweep("cos around a reduction bound", 400, 26, cos_of, [](__float128 x) { return cosq(x); },
+        Sweep c = sweep("cos around 25, 2**47 pi, 1e35", 400, 26, cos_of, [](__float128 x) { return cosq(x); },
                         around_sampler(bound));
         EXPECT_GE(c.worst, 100) << bound;
     }
@@ -143,20 +143,21 @@ TEST(DoubleDoubleSinCos, AroundTheReductionBounds)
 TEST(DoubleDoubleSinCos, SweepsAgainstQuad)
 {
     struct Class {
-        const char *name;
+        const char *names[3];
         double lo, hi;
     };
-    const Class classes[] = {{"|x| in [2**-40, 25]", 0x1p-40, 25},
-                             {"|x| in [25, 1e15]", 25, 1e15},
-                             {"|x| in [1e15, 1e35]", 1e15, 1e35},
-                             {"|x| in [1e35, HUGE]", 1e35, dmax}};
+    const Class classes[] = {
+        {{"sin |x| in [2**-40, 25]", "cos |x| in [2**-40, 25]", "tan |x| in [2**-40, 25]"}, 0x1p-40, 25},
+        {{"sin |x| in [25, 1e15]", "cos |x| in [25, 1e15]", "tan |x| in [25, 1e15]"}, 25, 1e15},
+        {{"sin |x| in [1e15, 1e35]", "cos |x| in [1e15, 1e35]", "tan |x| in [1e15, 1e35]"}, 1e15, 1e35},
+        {{"sin |x| in [1e35, HUGE]", "cos |x| in [1e35, HUGE]", "tan |x| in [1e35, HUGE]"}, 1e35, dmax}};
     uint64_t seed = 1;
     for (const Class &k : classes) {
         auto sample = log_uniform_sampler(k.lo, k.hi, true);
         int n = samples(3000);
-        EXPECT_GE(sweep(k.name, n, seed++, sin_of, [](__float128 x) { return sinq(x); }, sample).worst, 100);
-        EXPECT_GE(sweep(k.name, n, seed++, cos_of, [](__float128 x) { return cosq(x); }, sample).worst, 100);
-        EXPECT_GE(sweep(k.name, n, seed++, tan_of, [](__float128 x) { return tanq(x); }, sample).worst, 100);
+        EXPECT_GE(sweep(k.names[0], n, seed++, sin_of, [](__float128 x) { return sinq(x); }, sample).worst, 100);
+        EXPECT_GE(sweep(k.names[1], n, seed++, cos_of, [](__float128 x) { return cosq(x); }, sample).worst, 100);
+        EXPECT_GE(sweep(k.names[2], n, seed++, tan_of, [](__float128 x) { return tanq(x); }, sample).worst, 100);
     }
 }
 

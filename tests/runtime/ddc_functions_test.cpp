@@ -308,7 +308,7 @@ TEST(DDComplexFunctions, AgainstQuad)
             default: break;
             }
             DDComplex z{operand(x, rng), operand(y, rng)};
-            // On a branch cut itself the Part's sign conventions hold (the
+            // On a branch cut itself this library's sign conventions hold (the
             // edge tables test them); the quad library's may differ.
             std::string n = f.name;
             bool imaginary_cut = x == 0 && std::fabs(y) > 1, real_cut = y == 0 && std::fabs(x) > 1;

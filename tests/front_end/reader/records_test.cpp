@@ -1,0 +1,228 @@
+// Records of procedures and data: generics, EQUIV, LABEL, NAMELIST, REF,
+// named interfaces, AAINFO, IMPORT, the length expressions of separate
+// module procedures, and USE of a name that is no module.
+#include "death_test.h"
+#include "expr/expr.h"
+#include "reader/info_reader.h"
+#include "reader/loaded_types.h"
+#include "reader_fixture.h"
+#include "semantics/named_interfaces.h"
+#include "symbols/symbol_lookup.h"
+#include "types/value_store.h"
+
+using namespace reader_fixture;
+
+namespace {
+
+const std::string HEADER = "VN 0 0 4 0 0 0\n";
+const std::string MAIN = "PROC P 0 1 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n";
+
+class Records : public Reader {
+protected:
+    Scope *load(const std::string &records)
+    {
+        write_file("r.g90", HEADER + "MODULE M,1,0\n" + records + "ENDMOD\nEND\n");
+        if (read_stab("r.f90", 0) != 1) return nullptr;
+        return find_scope(find_in_scope(mkstring("M"), S_MODULE, global_scope, 1, 0));
+    }
+    Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
+    static std::string names(const Symbol_cell *c)
+    {
+        std::string s;
+        for (; c != nullptr; c = c->next) s += std::string(s.empty() ? "" : ",") + strptr_to_charp(c->sym->name);
+        return s;
+    }
+};
+
+const std::string PROC_F = "PROC F1 0 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nENDPROC\n"
+                           "PROC F2 0 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nENDPROC\n";
+
+TEST_F(Records, GenericSpecificsInReverseOrder)
+{
+    Scope *m = load(PROC_F + "GENERIC G : F1,F2\nGENERIC E : \n");
+    ASSERT_NE(m, nullptr);
+    Symbol *g = sym(m, "G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->sclass, S_GENERIC);
+    EXPECT_EQ(names(g->gen.specifics), "F2,F1");
+    EXPECT_EQ(g->gen.from_module, 1);
+    Symbol *e = sym(m, "E");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->gen.specifics, nullptr);
+}
+
+TEST_F(Records, EquivalenceGroup)
+{
+    Scope *m = load("VAR A 1   1 4 3 0 0 0 0 0 0 0 0\nVAR B 1   1 4 3 0 0 0 0 0 0 0 0\n"
+                    "EQUIV 1 0 0 0 3 0 :0 A,4 B\n");
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->equivalences, nullptr);
+    EXPECT_EQ(m->equivalences->words[2], 3);
+    Equivalence_item *i = m->equivalences->items;
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->variable, sym(m, "A"));
+    ASSERT_NE(i->next, nullptr);
+    EXPECT_EQ(i->next->offset, 4);
+    EXPECT_EQ(sym(m, "B")->var.equiv_group, 3);
+}
+
+TEST_F(Records, LabelsAndDummyProceduresInTheDummyList)
+{
+    Scope *m = load("PROC S 3 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   1 4 3 0 0 0 2 0 0 0 1\n"
+                    "PROC DP 0 3 0 0 0 8 0 0 -4 0 0 2 0 0 0 0\nENDPROC\n"
+                    "LABEL 5\n"
+                    "ENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *s = sym(m, "S");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(names(s->proc.dummies), "X,DP,5");
+    EXPECT_EQ(s->proc.n_dummies, 3);
+}
+
+TEST_F(Records, NamelistAndReference)
+{
+    write_file("r.g90", HEADER + "MODULE Q,1,0\nVAR W 1   1 4 3 0 0 0 0 0 0 0 0\nENDMOD\n" +
+                            "MODULE M,1,0\nUSE Q 1:LW=>W\nREF LW(W@Q),1\nVAR A 1   1 4 3 0 0 0 0 0 0 0 0\n"
+                            "NAMELIST /NL/ 0  A,LW\nENDMOD\nEND\n");
+    ASSERT_EQ(read_stab("r.f90", 0), 1);
+    Scope *m = find_scope(find_in_scope(mkstring("M"), S_MODULE, global_scope, 1, 0));
+    Symbol *nl = sym(m, "NL");
+    ASSERT_NE(nl, nullptr);
+    EXPECT_EQ(nl->sclass, S_NAMELIST);
+    EXPECT_EQ(names(nl->group.objects), "A,W");  // the entity the local name stands for
+}
+
+TEST_F(Records, NamedInterfaceProcedureHasNoBody)
+{
+    int64_t before = decode_named_interface_calls;
+    Scope *m = load("PROC IFACE 1 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nVAR X 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                    "NIPROC (IFACE) F 1 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *f = sym(m, "F");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(decode_named_interface_calls, before + 1);
+    EXPECT_EQ(symptr_to_symbolptr(f->proc.interface), sym(m, "IFACE"));
+    EXPECT_NE(f->flags & ATTR_INVOKED, 0u);
+    EXPECT_NE(sym(m, "AFTER"), nullptr);
+}
+
+TEST_F(Records, ActualArgumentInformation)
+{
+    Scope *m = load("PROC S 2 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   1 4 3 0 0 0 2 0 0 0 1\nVAR Y 3   1 4 3 0 0 0 2 0 0 0 1\n"
+                    "AAINFO 4 8 0 3 1 9 0 0 964689921 0\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    const Loaded_procedure *lp = loaded_procedure(sym(m, "S"));
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(lp->aainfo.size(), 2u);
+    EXPECT_EQ(lp->aainfo[0].number32, 4);
+    EXPECT_EQ(lp->aainfo[0].number64, 8);
+    EXPECT_EQ(lp->aainfo[0].cdtype, 3u);
+    EXPECT_EQ(lp->aainfo[0].flag_byte, 0);  // bit 0 cleared
+    // A derived type named by a number: the module needs recompiling.
+    EXPECT_EQ(lp->aainfo[1].number32, 0);
+    EXPECT_NE(messages().find("Module M needs to be recompiled"), std::string::npos) << messages();
+}
+
+TEST_F(Records, ImportInAnInterfaceBody)
+{
+    Scope *m = load("VAR H 1   1 4 3 0 0 0 0 0 0 0 0\n"
+                    "PROC IFACE 0 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nIMPORT *\nENDPROC\n"
+                    "PROC I2 0 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nIMPORT H\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(sym(m, "IFACE"), nullptr);
+    EXPECT_NE(sym(m, "I2"), nullptr);
+}
+
+TEST_F(Records, LengthExpressionsOfSeparateModuleProceduresOnly)
+{
+    const char *body = "VAR C 3   3 1 a =(Nm N) 0 0 2 0 0 0 1\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    int64_t before = expr_calls;
+    ASSERT_NE(load(std::string("PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
+    EXPECT_EQ(expr_calls, before + 1);
+}
+
+TEST_F(Records, LengthExpressionsOfModuleProceduresAreLeft)
+{
+    const char *body = "VAR C 3   3 1 a =(Nm N) 0 0 2 0 0 0 1\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    int64_t before = expr_calls;
+    ASSERT_NE(load(std::string("PROC S 2 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
+    EXPECT_EQ(expr_calls, before);
+}
+
+TEST_F(Records, UseOfTheMainProgramsName)
+{
+    write_file("r.g90", HEADER + MAIN + "ENDPROC\n" + "MODULE M,1,0\nUSE P 1\nENDMOD\nEND\n");
+    EXPECT_FATAL(read_stab("r.f90", 0), "P is the name of the main program, not a non-intrinsic module");
+}
+
+TEST_F(Records, ModuleKnownTwiceIsLoadedOnce)
+{
+    write_file("r.g90", HEADER + "MODULE M,1,0\nVAR A 1   1 4 3 0 0 0 0 0 0 0 0\nENDMOD\n" +
+                            "MODULE M,1,0\nVAR B 1   1 4 3 0 0 0 0 0 0 0 0\nENDMOD\nEND\n");
+    ASSERT_EQ(read_stab("r.f90", 0), 1);
+    Scope *m = find_scope(find_in_scope(mkstring("M"), S_MODULE, global_scope, 1, 0));
+    EXPECT_NE(sym(m, "A"), nullptr);
+    EXPECT_EQ(sym(m, "B"), nullptr);
+}
+
+TEST_F(Records, TypeOrProcedureOfTheModulesNameDoesNotHideIt)
+{
+    write_file("r.g90", HEADER + "MODULE MM,1,0\nTYPE M 0 0 0 4\n  A  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\nENDMOD\n" +
+                            "MODULE M,1,0\nVAR A 1   1 4 3 0 0 0 0 0 0 0 0\nENDMOD\nEND\n");
+    ASSERT_EQ(read_stab("r.f90", 0), 1);
+    Symbol *m = find_in_scope(mkstring("M"), S_MODULE, global_scope, 1, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(sym(find_scope(m), "A"), nullptr);
+    EXPECT_EQ(messages(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Records, ExtensionWithParametersAndBindings)
+{
+    Scope *m = load("TYPE BASE 0 64 0 8\n"
+                    "K 3 KB=4\n"
+                    "  A  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "TYPE EXT 0 2112 0 16\n"
+                    "K 3 KB=4,L 3 LE=10\n"
+                    "(BASE)\n"
+                    "  B  8 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    "CONTAINS\n"
+                    "TBP SHOWIT,A1,PASSDEF:SHOW_IMPL\n"
+                    "GEN G,A1:SHOWIT\n"
+                    "ENDTYPE\n"
+                    "PROC SHOW_IMPL 1 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   7 EXT(4;10) 0 0 0 0 2 0 0 4000010 3\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *ext = sym(m, "EXT");
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(symptr_to_symbolptr(ext->dt.parent_type), sym(m, "BASE"));
+    // The parent's KB is inherited and skipped; LE is the extension's own.
+    EXPECT_EQ(ext->dt.n_len_params, 1);
+    Scope *es = find_scope(ext);
+    Symbol *le = find_in_scope(mkstring("LE"), S_NAME, es, 1, 0);
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->sclass, S_TYPE_PARAM);
+    ASSERT_NE(le->tparam.default_value, 0u);
+    EXPECT_EQ(get_iscalar(le->tparam.default_value), 10);
+    Symbol *b = ext->dt.bindings;
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(strptr_to_charp(b->name), "SHOWIT");
+    EXPECT_EQ(b->access, 1);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(Records, TypeWithoutParameterFlagReadsNoParameterLine)
+{
+    // Without the flag 0x40 a line beginning with '(' is no parent line.
+    EXPECT_FATAL(load("TYPE T 0 0 0 4\n(BASE)\nENDTYPE\n"),
+                 "Invalid format (read_word) for module file \"r.g90\"");
+}
+
+} // namespace
