@@ -674,6 +674,13 @@ bool parse_print_list()
         if (!parse_expr(o)) return false;
         if (o.lines == 0) result.lines.push_back(o.text + (o.text.empty() || o.text.back() != '\n' ? "\n" : ""));
         add_item(o);
+        // Each item is resolved from the scope of the request: a frame
+        // moved to for a host-associated name is left before the next.
+        if (saved_frame) {
+            jump_to_old_frame(frame_number);
+            saved_frame = 0;
+            current_scope = frame_saved_scope;
+        }
         if (tok == TOK_EOL) return true;
         if (tok != TOK_COMMA) return syntax();
         advance();

@@ -313,3 +313,27 @@ TEST(DoubleDouble, FormsByMagnitude)
 }
 
 } // namespace
+
+int expression_fuzz_one(const uint8_t *data, size_t size);
+
+namespace {
+
+TEST(ExpressionFuzz, SeedsReplay)
+{
+    int n = 0;
+    for (const char *seed : {"operators", "errors"}) {
+        std::string path = std::string(KELVO_FUZZ_DIR "/expression_corpus/") + seed;
+        FILE *f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << path;
+        std::string data;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, got);
+        std::fclose(f);
+        expression_fuzz_one(reinterpret_cast<const uint8_t *>(data.data()), data.size());
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+}
+
+} // namespace
