@@ -241,21 +241,47 @@ template <typename Real, typename Sets> Real y1_rational(Real a, Real j1) {
 }
 
 struct DoubleSets {
-    static constexpr const auto &J0_1_P = ::J0_1_P, &J0_1_Q = ::J0_1_Q, &J0_2_P = ::J0_2_P, &J0_2_Q = ::J0_2_Q;
-    static constexpr const auto &Y0_1_P = ::Y0_1_P, &Y0_1_Q = ::Y0_1_Q, &Y0_2_P = ::Y0_2_P, &Y0_2_Q = ::Y0_2_Q;
-    static constexpr const auto &Y0_3_P = ::Y0_3_P, &Y0_3_Q = ::Y0_3_Q;
-    static constexpr const auto &J1_1_P = ::J1_1_P, &J1_1_Q = ::J1_1_Q;
-    static constexpr const auto &J1_2_P5 = ::J1_2_P5, &J1_2_C = ::J1_2_C, &J1_2_Q = ::J1_2_Q;
-    static constexpr const auto &Y1_1_P = ::Y1_1_P, &Y1_1_Q = ::Y1_1_Q, &Y1_2_P = ::Y1_2_P, &Y1_2_Q = ::Y1_2_Q;
+    static constexpr const auto &J0_1_P = ::J0_1_P;
+    static constexpr const auto &J0_1_Q = ::J0_1_Q;
+    static constexpr const auto &J0_2_P = ::J0_2_P;
+    static constexpr const auto &J0_2_Q = ::J0_2_Q;
+    static constexpr const auto &Y0_1_P = ::Y0_1_P;
+    static constexpr const auto &Y0_1_Q = ::Y0_1_Q;
+    static constexpr const auto &Y0_2_P = ::Y0_2_P;
+    static constexpr const auto &Y0_2_Q = ::Y0_2_Q;
+    static constexpr const auto &Y0_3_P = ::Y0_3_P;
+    static constexpr const auto &Y0_3_Q = ::Y0_3_Q;
+    static constexpr const auto &J1_1_P = ::J1_1_P;
+    static constexpr const auto &J1_1_Q = ::J1_1_Q;
+    static constexpr const auto &J1_2_P5 = ::J1_2_P5;
+    static constexpr const auto &J1_2_C = ::J1_2_C;
+    static constexpr const auto &J1_2_Q = ::J1_2_Q;
+    static constexpr const auto &Y1_1_P = ::Y1_1_P;
+    static constexpr const auto &Y1_1_Q = ::Y1_1_Q;
+    static constexpr const auto &Y1_2_P = ::Y1_2_P;
+    static constexpr const auto &Y1_2_Q = ::Y1_2_Q;
 };
 
 struct SingleSets {
-    static constexpr const auto &J0_1_P = J0_1_F_P, &J0_1_Q = J0_1_F_Q, &J0_2_P = J0_2_F_P, &J0_2_Q = J0_2_F_Q;
-    static constexpr const auto &Y0_1_P = Y0_1_F_P, &Y0_1_Q = Y0_1_F_Q, &Y0_2_P = Y0_2_F_P, &Y0_2_Q = Y0_2_F_Q;
-    static constexpr const auto &Y0_3_P = Y0_3_F_P, &Y0_3_Q = Y0_3_F_Q;
-    static constexpr const auto &J1_1_P = J1_1_F_P, &J1_1_Q = J1_1_F_Q;
-    static constexpr const auto &J1_2_P5 = J1_2_F_P5, &J1_2_C = J1_2_F_C, &J1_2_Q = J1_2_F_Q;
-    static constexpr const auto &Y1_1_P = Y1_1_F_P, &Y1_1_Q = Y1_1_F_Q, &Y1_2_P = Y1_2_F_P, &Y1_2_Q = Y1_2_F_Q;
+    static constexpr const auto &J0_1_P = J0_1_F_P;
+    static constexpr const auto &J0_1_Q = J0_1_F_Q;
+    static constexpr const auto &J0_2_P = J0_2_F_P;
+    static constexpr const auto &J0_2_Q = J0_2_F_Q;
+    static constexpr const auto &Y0_1_P = Y0_1_F_P;
+    static constexpr const auto &Y0_1_Q = Y0_1_F_Q;
+    static constexpr const auto &Y0_2_P = Y0_2_F_P;
+    static constexpr const auto &Y0_2_Q = Y0_2_F_Q;
+    static constexpr const auto &Y0_3_P = Y0_3_F_P;
+    static constexpr const auto &Y0_3_Q = Y0_3_F_Q;
+    static constexpr const auto &J1_1_P = J1_1_F_P;
+    static constexpr const auto &J1_1_Q = J1_1_F_Q;
+    static constexpr const auto &J1_2_P5 = J1_2_F_P5;
+    static constexpr const auto &J1_2_C = J1_2_F_C;
+    static constexpr const auto &J1_2_Q = J1_2_F_Q;
+    static constexpr const auto &Y1_1_P = Y1_1_F_P;
+    static constexpr const auto &Y1_1_Q = Y1_1_F_Q;
+    static constexpr const auto &Y1_2_P = Y1_2_F_P;
+    static constexpr const auto &Y1_2_Q = Y1_2_F_Q;
 };
 
 // The double order-1 asymptotic form with r0 and r1 = Q1 a/8 in Z = (8/a)**2.
