@@ -3,6 +3,8 @@
 // the rational forms and the asymptotic form both run), the single
 // elemental JN and YN of order 5 against jnf and ynf, and one array call of
 // the orders 0 to 99 against 100 calls of the C library's jn and yn.
+// The double-double J0, J1, Y0, Y1 and JN(5) run against libquadmath's
+// j0q ... jnq on the same arguments.
 // Each benchmark reports ns_per_call (per element for the array forms).
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,10 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+extern "C" {
+#include <quadmath.h>
+}
 
 #include "zunf90.h"
 
@@ -69,6 +75,41 @@ void BM_jn5f_libc(benchmark::State &s) { run_single(s, [](float x) { return ::jn
 void BM_yn5f_ours(benchmark::State &s) { run_single(s, [](float x) { return __ZUNf90_yn_f(5, x); }); }
 void BM_yn5f_libc(benchmark::State &s) { run_single(s, [](float x) { return ::ynf(5, x); }); }
 
+template <typename F> void run_dd(benchmark::State &state, F f) {
+    const std::vector<double> &xs = arguments();
+    for (auto _ : state) {
+        double sum = 0;
+        for (double x : xs)
+            sum += f(x).hi;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(double(state.iterations()) * N, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <typename F> void run_quad(benchmark::State &state, F f) {
+    const std::vector<double> &xs = arguments();
+    for (auto _ : state) {
+        __float128 sum = 0;
+        for (double x : xs)
+            sum += f(__float128(x));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(double(state.iterations()) * N, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_j0dd_ours(benchmark::State &s) { run_dd(s, [](double x) { return __ZUNf90_bessel_j0_dd(x, 0); }); }
+void BM_j0dd_quad(benchmark::State &s) { run_quad(s, [](__float128 x) { return j0q(x); }); }
+void BM_j1dd_ours(benchmark::State &s) { run_dd(s, [](double x) { return __ZUNf90_bessel_j1_dd(x, 0); }); }
+void BM_j1dd_quad(benchmark::State &s) { run_quad(s, [](__float128 x) { return j1q(x); }); }
+void BM_y0dd_ours(benchmark::State &s) { run_dd(s, [](double x) { return __ZUNf90_bessel_y0_dd(x, 0); }); }
+void BM_y0dd_quad(benchmark::State &s) { run_quad(s, [](__float128 x) { return y0q(x); }); }
+void BM_y1dd_ours(benchmark::State &s) { run_dd(s, [](double x) { return __ZUNf90_bessel_y1_dd(x, 0); }); }
+void BM_y1dd_quad(benchmark::State &s) { run_quad(s, [](__float128 x) { return y1q(x); }); }
+void BM_jn5dd_ours(benchmark::State &s) { run_dd(s, [](double x) { return __ZUNf90_bessel_jn_dd(5, x, 0); }); }
+void BM_jn5dd_quad(benchmark::State &s) { run_quad(s, [](__float128 x) { return jnq(5, x); }); }
+
 template <bool Y> void array_ours(benchmark::State &state) {
     double out[100];
     const std::vector<double> &xs = arguments();
@@ -120,6 +161,16 @@ BENCHMARK(BM_jn5f_ours);
 BENCHMARK(BM_jn5f_libc);
 BENCHMARK(BM_yn5f_ours);
 BENCHMARK(BM_yn5f_libc);
+BENCHMARK(BM_j0dd_ours);
+BENCHMARK(BM_j0dd_quad);
+BENCHMARK(BM_j1dd_ours);
+BENCHMARK(BM_j1dd_quad);
+BENCHMARK(BM_y0dd_ours);
+BENCHMARK(BM_y0dd_quad);
+BENCHMARK(BM_y1dd_ours);
+BENCHMARK(BM_y1dd_quad);
+BENCHMARK(BM_jn5dd_ours);
+BENCHMARK(BM_jn5dd_quad);
 BENCHMARK(BM_jn1n2d_100_ours);
 BENCHMARK(BM_jn1n2d_100_libc);
 BENCHMARK(BM_yn1n2d_100_ours);

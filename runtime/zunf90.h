@@ -753,4 +753,8 @@ DDReal __ZUNf90_bessel_j0_dd(double xh, double xl);
 DDReal __ZUNf90_bessel_y0_dd(double xh, double xl);
 DDReal __ZUNf90_bessel_j1_dd(double xh, double xl);
 DDReal __ZUNf90_bessel_y1_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_jn_dd(int64_t n, double xh, double xl);
+DDReal __ZUNf90_bessel_yn_dd(int64_t n, double xh, double xl);
+void __ZUNf90_bessel_jn1n2_dd(int64_t n1, int64_t n2, DDReal *result, double xh, double xl);
+void __ZUNf90_bessel_yn1n2_dd(int64_t n1, int64_t n2, DDReal *result, double xh, double xl);
 }

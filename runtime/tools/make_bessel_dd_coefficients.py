@@ -134,7 +134,7 @@ def cached(f):
     return g
 
 
-def spec(k):
+def fit_plan(k):
     # Fits 0..15: Rp, Rq of each interval; 16, 17: the small-argument J and
     # Y.  (function, interval, degrees, weight)
     if k == 16:
@@ -151,7 +151,7 @@ def spec(k):
 
 
 def job(k):
-    f, a, b, n, m, weight = spec(k)
+    f, a, b, n, m, weight = fit_plan(k)
     result = fit.fit(cached(f), a, b, n, m, weight=weight, lawson=40, remez=10, grid=2000)
     sys.stderr.write("fitted %d\n" % k)
     return result.p, result.q, result.error
@@ -163,7 +163,7 @@ if __name__ == "__main__":
     # Only the coefficients travel back from the workers.
     results = []
     for k, (p, q, error) in enumerate(outcomes):
-        f, a, b, n, m, weight = spec(k)
+        f, a, b, n, m, weight = fit_plan(k)
         r = fit.Fit(p, q, error)
         r.f = f
         r.weight = (lambda v, y: 1 / y) if weight == "relative" else weight

@@ -333,7 +333,7 @@ TEST(BesselArrays, HalfAgreesWithSingleRounded) {
             }
             for (int k = 0; k < 25; ++k) {
                 // Below x + 3 the half J form recurs upward in single
-                // arithmetic even where the order exceeds x, as specified;
+                // arithmetic even where the order exceeds x, by design;
                 // the comparison holds where that recurrence is stable.
                 if (!y && k > x && k - 1 < x + 3)
                     continue;
