@@ -18,9 +18,9 @@
 // = -cos 2a gives whichever of s + c, s - c would cancel by a division.
 // That holds at any finite a, so finite arguments above 1e16 (1e7 in
 // single) give values, not the NaN a bare phase a - pi/4 in double would
-// justify.  The order-1 kernel takes the same route above 6.0e6, where the
-// two-piece reduction of a - 3pi/4 by 2pi loses too much; below it keeps
-// that reduction.  The single kernels keep phi = a - pi/4 (a - 3pi/4) in
+// justify.  Above 6.0e6, where the two-piece reduction of a - 3pi/4 by 2pi
+// loses too much, the double order-1 kernel returns the high part of the
+// double-double J1 or Y1 of (x, 0); below it keeps that reduction.  The single kernels keep phi = a - pi/4 (a - 3pi/4) in
 // double up to 1e7 and take the same identities beyond.
 //
 // Infinities and zeros: J0(0) = 1, J1(+-0) = +0, Y(0) = -infinity with
@@ -354,22 +354,18 @@ double __ZUNf90_bessel_j1y1d(int32_t selector, double x) {
             return j1;
         return y1_rational<double, DoubleSets>(a, j1);
     }
+    // Beyond the reach of the two-piece reduction, J1 and Y1 alike are the
+    // high part of the double-double function of (x, 0).
+    if (a > ORDER1_REDUCTION_LIMIT)
+        return __ZUNf90_bessel_j1y1_dd(selector, x, 0.0).hi;
     double z, r0, r1;
     order1_pq(a, &z, &r0, &r1);
     double amplitude = SQRT_TWO_BY_PI / std::sqrt(a);
+    double k = std::trunc(a / TWO_PI);
+    double m = k + 0.375;
+    double w = (a - m * TWO_PI_HIGH) - m * TWO_PI_LOW;
     double c, s;
-    if (a > ORDER1_REDUCTION_LIMIT) {
-        // cos(a - 3pi/4) = sin(a - pi/4), sin(a - 3pi/4) = -cos(a - pi/4).
-        double cos_quarter, sin_quarter;
-        quarter_phase(a, &cos_quarter, &sin_quarter);
-        c = sin_quarter;
-        s = -cos_quarter;
-    } else {
-        double k = std::trunc(a / TWO_PI);
-        double m = k + 0.375;
-        double w = (a - m * TWO_PI_HIGH) - m * TWO_PI_LOW;
-        __ZUNf90_sincos_d(&s, &c, w);
-    }
+    __ZUNf90_sincos_d(&s, &c, w);
     if (selector != 0)
         return amplitude * (r1 * z * c + r0 * s);
     double j1 = amplitude * (r0 * c - z * r1 * s);

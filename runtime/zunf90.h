@@ -745,4 +745,12 @@ void __ZUNf90_bessel_jn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result);
 void __ZUNf90_bessel_yn1n2d(int64_t n1, int64_t n2, double *result, double x);
 void __ZUNf90_bessel_yn1n2f(int64_t n1, int64_t n2, float *result, float x);
 void __ZUNf90_bessel_yn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result);
+
+// Double-double orders 0 and 1: the operand as (x.high, x.low).
+DDReal __ZUNf90_bessel_j0y0_dd(int32_t selector, double xh, double xl);
+DDReal __ZUNf90_bessel_j1y1_dd(int32_t selector, double xh, double xl);
+DDReal __ZUNf90_bessel_j0_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_y0_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_j1_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_y1_dd(double xh, double xl);
 }

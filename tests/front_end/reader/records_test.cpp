@@ -226,3 +226,77 @@ TEST_F(Records, TypeWithoutParameterFlagReadsNoParameterLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Records, EntryBlock)
+{
+    Scope *m = load("PROC S 1 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                    "ENTRY E,S 1 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR Y 3   1 4 3 0 0 0 2 0 0 0 1\nENDENTRY\n"
+                    "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *s = sym(m, "S");
+    ASSERT_NE(s, nullptr);
+    Symbol *e = find_in_scope(mkstring("E"), S_NAME, find_scope(s), 1, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sclass, S_ENTRY);
+    EXPECT_EQ(e->entry.procedure, s);
+    EXPECT_EQ(names(e->entry.dummies), "Y");
+    EXPECT_NE(sym(m, "AFTER"), nullptr);  // the module is current again
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Records, FinalSubroutinesAndMapComponents)
+{
+    // Flags 0x800 (CONTAINS) and 0x40000 (map components): the
+    // ALLOCATABLE component P is linked to _MAP_P.
+    Scope *m = load("TYPE T 0 264192 0 16\n"
+                    "  P  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 400 0 0 0 0\n"
+                    "  _MAP_P  8 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    "CONTAINS\n"
+                    "FINALS 1 2 FIN\n"
+                    "ENDTYPE\n"
+                    "PROC FIN 1 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   7 T 0 0 0 0 2 0 0 0 3\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *t = sym(m, "T");
+    const Loaded_type *lt = loaded_type(t);
+    ASSERT_NE(lt, nullptr);
+    EXPECT_EQ(lt->final_words[0], 1);
+    EXPECT_EQ(lt->final_words[1], 2);
+    const Loaded_component *lc = loaded_component(t->dt.first_component);
+    ASSERT_NE(lc, nullptr);
+    ASSERT_NE(lc->map_component, nullptr);
+    EXPECT_STREQ(strptr_to_charp(lc->map_component->name), "_MAP_P");
+}
+
+TEST_F(Records, MissingMapComponent)
+{
+    EXPECT_FATAL(load("TYPE T 0 262144 0 16\n"
+                      "  P  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 400 0 0 0 0\n"
+                      "ENDTYPE\n"),
+                 "Invalid format (Missing mapc) for module file \"r.g90\"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Records, HpfAbstraction)
+{
+    Scope *m = load("HPF_ABSTRACTION T any text: 1 4 3 0 0 0 0 0 0 0 0\n"
+                    "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *t = sym(m, "T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sclass, S_TEMPLATE);
+    EXPECT_EQ(t->cdtype, 3u);
+    EXPECT_NE(sym(m, "AFTER"), nullptr);
+}
+
+} // namespace
