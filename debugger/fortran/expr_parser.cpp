@@ -472,9 +472,6 @@ bool parse_designator(Operand &o)
     bool any_section = false, subscripted = false;
     if (tok == TOK_LPAREN) {
         subscripted = true;
-        // Subscripts are values whatever the request: they are folded
-        // even in a condition's parse of an assignment target.
-        int saved_if = processing_if;
         advance();
         for (;;) {
             std::string text;
@@ -490,7 +487,6 @@ bool parse_designator(Operand &o)
             advance();
             break;
         }
-        processing_if = saved_if;
     }
     if (tok == TOK_PERCENT) return fail("E: Derived-type components are not available yet");
     bool procedure = false;
@@ -758,7 +754,7 @@ bool parse_assignment()
     if (!parse_expr(value)) return false;
     if (tok != TOK_EOL) return syntax();
     if (value.lines != 0) return fail("E: rhs of assignment must be scalar");
-    if (target.form == FORM_PROCEDURE) return fail("E: This assignment is not supported");
+    if (target.form == FORM_PROCEDURE || target.named_constant) return fail("E: This assignment is not supported");
     if (target.form != FORM_SCALAR) return fail("E: Assignment to arrays is not available yet");
     Symbol *s = target.sym;
     uint32_t tt = target.type;
