@@ -419,6 +419,51 @@ bool parse_subscript(std::string &text, bool &section)
     return true;
 }
 
+std::string array_element(uint32_t cd, const unsigned char *p, int64_t size);
+
+// The bound kind of a bound the information file gives as a number.
+constexpr uint8_t CONSTANT_BOUND = 1;
+
+// An element of a named-constant array, from the value store: the
+// subscripts must be integer values within the constant bounds.
+bool constant_element(Symbol *s, const std::string &list, Operand &o)
+{
+    const arrayinfo *ai = s->ai;
+    std::vector<int64_t> subscripts;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t comma = list.find(',', at);
+        std::string t = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        char *end = nullptr;
+        long long v = std::strtoll(t.c_str(), &end, 10);
+        if (t.empty() || *end != 0) return fail("E: Subscripts must be integer expressions");
+        subscripts.push_back(v);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    if (subscripts.size() != ai->rank) return fail_c("E: Wrong number of subscripts for $C", symbol_name(s));
+    int64_t offset = 0, stride = 1;
+    for (int d = 0; d < ai->rank; ++d) {
+        const Dimension_entry &dim = ai->dims[d];
+        if (dim.lower_kind != CONSTANT_BOUND || dim.upper_kind != CONSTANT_BOUND ||
+            subscripts[size_t(d)] < dim.lower || subscripts[size_t(d)] > dim.upper)
+            return fail_c("E: Subscript out of range for $C", symbol_name(s));
+        offset += (subscripts[size_t(d)] - dim.lower) * stride;
+        stride *= dim.upper - dim.lower + 1;
+    }
+    uint32_t cd = s->cdtype;
+    int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
+    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
+    std::string text = p != nullptr && element > 0 ? array_element(cd, p + offset * element, element) : "";
+    if (text.empty()) return fail("E: Not yet implemented");
+    o.text = text;
+    o.form = FORM_VALUE;
+    o.named_constant = true;
+    // The element is a scalar value: later operations treat it as one.
+    o.sym = nullptr;
+    return true;
+}
+
 bool parse_designator(Operand &o)
 {
     std::string name = vatext;
@@ -427,9 +472,6 @@ bool parse_designator(Operand &o)
     bool any_section = false, subscripted = false;
     if (tok == TOK_LPAREN) {
         subscripted = true;
-        // Subscripts are values whatever the request: they are folded
-        // even in a condition's parse of an assignment target.
-        int saved_if = processing_if;
         advance();
         for (;;) {
             std::string text;
@@ -445,7 +487,6 @@ bool parse_designator(Operand &o)
             advance();
             break;
         }
-        processing_if = saved_if;
     }
     if (tok == TOK_PERCENT) return fail("E: Derived-type components are not available yet");
     bool procedure = false;
@@ -462,6 +503,8 @@ bool parse_designator(Operand &o)
     if (s->type > DT_HOLLERITH || s->type == DT_DERIVED)
         return fail("E: Derived-type values are not available yet");
     if (!probe_states(s)) return false;
+    if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr && !any_section)
+        return constant_element(s, list, o);
     if (subscripted) {
         if (s->sclass == S_ENTRY || s->sclass == S_PROCEDURE) {
             o.form = FORM_PROCEDURE;
@@ -711,7 +754,7 @@ bool parse_assignment()
     if (!parse_expr(value)) return false;
     if (tok != TOK_EOL) return syntax();
     if (value.lines != 0) return fail("E: rhs of assignment must be scalar");
-    if (target.form == FORM_PROCEDURE) return fail("E: This assignment is not supported");
+    if (target.form == FORM_PROCEDURE || target.named_constant) return fail("E: This assignment is not supported");
     if (target.form != FORM_SCALAR) return fail("E: Assignment to arrays is not available yet");
     Symbol *s = target.sym;
     uint32_t tt = target.type;
