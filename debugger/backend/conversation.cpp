@@ -17,6 +17,7 @@
 // flags: the waiting loop, which polls the master side and standard input
 // with a timeout, does the rest.  A gdb that ends ends the debugger with a
 // Fatal Error.
+#include "symbols/scopes.h"
 #include "backend/conversation.h"
 
 #include <cerrno>
@@ -312,6 +313,11 @@ void quit_fix_up(std::string &line)
 
 void show(const std::string &line)
 {
+    // An exit shown while the program runs is not seen by the stop report:
+    // the program is gone, so no procedure of it stays current (and the
+    // display list is not printed for it).
+    if (line.compare(0, 10, "[Inferior ") == 0 && line.find(" exited ") != std::string::npos)
+        current_scope = global_scope;
     if (line.compare(0, 10, "[Inferior ") == 0 &&
         line.find("exited normally]\n") != std::string::npos)
         std::fputs("\nProgram exited normally.\n", screen);
