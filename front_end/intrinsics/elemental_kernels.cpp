@@ -94,7 +94,7 @@ constexpr double TWO_TO_63 = 9223372036854775808.0;
 // A double-double integral value within the 64-bit range as an integer.
 int64_t dd_integer(DDReal f)
 {
-    if (f.hi == TWO_TO_63) return int64_t(uint64_t(1) << 63) + int64_t(std::floor(f.lo));
+    if (f.hi == TWO_TO_63) return int64_t((uint64_t(1) << 63) + uint64_t(int64_t(std::floor(f.lo))));
     int64_t v = int64_t(std::trunc(f.hi)) + int64_t(std::trunc(f.lo));
     if (f.lo != std::trunc(f.lo) && (f.lo < 0.0) != (f.hi < 0.0)) v += f.lo < 0.0 ? -1 : 1;
     return v;
