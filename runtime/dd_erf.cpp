@@ -10,9 +10,9 @@
 //                        series (the bare quotient is good to 15 bits only)
 // and the three call one another across those bounds.  exp(-x*x) is taken
 // as exp(-s*s) exp(-(y - s)(y + s)) with s a multiple of 1/16, for ERFC as
-// for ERFC_SCALED of negative arguments, so that its argument is exact.  Every comparison
-// with a bound looks at the high word and, where it equals the bound, at
-// the sign of the low word.  A NaN takes none of the table paths: ERFC and
+// for ERFC_SCALED of negative arguments, so that its argument is exact.
+// Every comparison with a bound looks at the high word and, where it
+// equals the bound, at the sign of the low word.  A NaN takes none of the table paths: ERFC and
 // ERFC_SCALED return it before any index is formed.
 
 #include "zunf90.h"
@@ -47,13 +47,13 @@ struct CoefficientList {
     int32_t count;
 };
 
-constexpr CoefficientList SCALED_NUMERATORS[8] = {
-    {ERFC_S0N, 10}, {ERFC_S1N, 12}, {ERFC_S2N, 12}, {ERFC_S3N, 11},
-    {ERFC_S4N, 11}, {ERFC_S5N, 10}, {ERFC_S6N, 10}, {ERFC_S7N, 10},
+constexpr CoefficientList s_n[8] = {
+    {s0n, 10}, {s1n, 12}, {s2n, 12}, {s3n, 11},
+    {s4n, 11}, {s5n, 10}, {s6n, 10}, {s7n, 10},
 };
-constexpr CoefficientList SCALED_DENOMINATORS[8] = {
-    {ERFC_S0D, 9}, {ERFC_S1D, 11}, {ERFC_S2D, 11}, {ERFC_S3D, 11},
-    {ERFC_S4D, 10}, {ERFC_S5D, 10}, {ERFC_S6D, 10}, {ERFC_S7D, 9},
+constexpr CoefficientList s_d[8] = {
+    {s0d, 9}, {s1d, 11}, {s2d, 11}, {s3d, 11},
+    {s4d, 10}, {s5d, 10}, {s6d, 10}, {s7d, 9},
 };
 
 DDReal divide(DDReal a, DDReal b) { return __ZUNf90_dd_DIVIDE_dd(a.hi, a.lo, b.hi, b.lo); }
@@ -88,9 +88,9 @@ DDReal __ZUNf90_erf_dd(double xh, double xl)
     if (above(y, 1.0)) return one_minus(__ZUNf90_erfc_dd(xh, xl));
     DDReal r;
     if (below(y, ERF_SMALL)) {
-        r = times(y, plus(dual_poly(ERF_A, ERF_B, squared(x)), 1.0));
+        r = times(y, plus(dual_poly(a, b, squared(x)), 1.0));
     } else {
-        r = plus(dual_poly(ERF_C, ERF_D, plus(y, -1.0)), ERF_NEAR_ONE_OFFSET);   // NaN too
+        r = plus(dual_poly(c, d, plus(y, -1.0)), ERF_NEAR_ONE_OFFSET);   // NaN too
     }
     return xh < 0 ? negated(r) : r;
 }
@@ -109,8 +109,8 @@ DDReal __ZUNf90_erfc_dd(double xh, double xl)
         int k = int(eight);
         if (double(k) == eight && y.lo < 0) k = k - 1;
         DDReal t = plus(y, -0.125 * k);
-        DDReal r = rat_poly(ERFC_E_N[k - 2], 9, ERFC_E_D[k - 2], 8, t);
-        v = plus(plus(times(t, r), ERFC_REST[k - 2]), ERFC_HEAD[k - 2]);
+        DDReal r = rat_poly(e_n[k - 2], 9, e_d[k - 2], 8, t);
+        v = plus(plus(times(t, r), erfval_part1[k - 2]), erfval_part2[k - 2]);
     } else {
         // exp(-x*x) as exp(-s*s) exp(-(y - s)(y + s)) with s = y rounded up
         // to a multiple of 1/16 (as ERFC_SCALED does for negative x): s*s
@@ -138,9 +138,9 @@ DDReal __ZUNf90_erfc_scaled_dd(double xh, double xl)
     if (y.hi <= SCALED_ASYMPTOTIC_ABOVE) {
         int j = int(8 / y.hi);
         DDReal w = __ZUNf90_dd_reciprocal(squared(x).hi, squared(x).lo);
-        const CoefficientList &n = SCALED_NUMERATORS[j];
-        const CoefficientList &d = SCALED_DENOMINATORS[j];
-        v = divide(rat_poly(n.c, n.count, d.c, d.count, w), y);
+        const CoefficientList &num = s_n[j];
+        const CoefficientList &den = s_d[j];
+        v = divide(rat_poly(num.c, num.count, den.c, den.count, w), y);
     } else {
         // (1/sqrt pi)/y alone is good only to 1/(2 y**2), 2**-15 at 128:
         // the asymptotic series 1 - w/2 + 3w**2/4 - ... in w = 1/y**2 to

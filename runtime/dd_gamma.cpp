@@ -95,7 +95,7 @@ DDReal lanczos_gamma(DDReal x)
     DDReal pw = __ZUNf90_dd_pow_dd(base.hi, base.lo, exponent.hi, exponent.lo);
     // The sum 1 + c_1/(z + 1) + ... + c_21/(z + 21) as the one quotient
     // P(z)/Q(z) of its expanded numerator and denominator (LANCZOS_P,
-    // LANCZOS_Q, derived from LANCZOS by the generator): all their
+    // LANCZOS_Q, derived from coeff by the generator): all their
     // coefficients are positive, where the 21 terms, up to 3e10 in size
     // against a sum near 5e8, would cancel some 8 bits.
     DDReal num = LANCZOS_P[0];
@@ -160,48 +160,48 @@ DDReal log_gamma_rows(DDReal x)
         DDReal v;
         DDReal ln_x = log_of(x);
         if (k == 0) {
-            v = times(x, rat_poly(P_0_TO_0PT125, 9, Q_0_TO_0PT125, 8, x));
+            v = times(x, rat_poly(p_0_to_0pt125, 9, q_0_to_0pt125, 8, x));
         } else if (k <= 2) {
             DDReal t = plus(x, -0.25);
-            v = with_held(times(t, rat_poly(P_AROUND_1PT25, 10, Q_AROUND_1PT25, 9, t)), LOG_GAMMA_AT_1PT25);
+            v = with_held(times(t, rat_poly(p_around_1pt25, 10, q_around_1pt25, 9, t)), LOG_GAMMA_AT_1PT25);
         } else if (k <= 4) {
             DDReal u = minus(plus(x, 1.0 - X0_HEAD), X0_REST);
-            v = with_held(times(squared(u), rat_poly(P_0PT375_TO_0PT625, 9, Q_0PT375_TO_0PT625, 9, u)),
+            v = with_held(times(squared(u), rat_poly(p_0pt375_to_0pt625, 9, q_0pt375_to_0pt625, 9, u)),
                           LOG_GAMMA_AT_MINIMUM);
         } else if (k <= 6) {
             DDReal t = plus(x, -0.75);
-            v = with_held(times(t, rat_poly(P_AROUND_1PT75, 9, Q_AROUND_1PT75, 9, t)), LOG_GAMMA_AT_1PT75);
+            v = with_held(times(t, rat_poly(p_around_1pt75, 9, q_around_1pt75, 9, t)), LOG_GAMMA_AT_1PT75);
         } else {
             DDReal t = plus(x, -1.0);
             if (is_zero(t)) return DDReal{0.0, 0.0};
-            return times(t, rat_poly(P_0PT875_TO_1, 9, Q_0PT875_TO_1, 9, t));
+            return times(t, rat_poly(p_0pt875_to_1, 9, q_0pt875_to_1, 9, t));
         }
         return minus(v, ln_x);
     }
     if (k == 8) {
         DDReal t = plus(x, -1.0);
-        return times(t, rat_poly(P_0_TO_0PT125, 9, Q_0_TO_0PT125, 8, t));
+        return times(t, rat_poly(p_0_to_0pt125, 9, q_0_to_0pt125, 8, t));
     }
     if (k <= 10) {
         DDReal t = plus(x, -1.25);
-        return with_held(times(t, rat_poly(P_AROUND_1PT25, 10, Q_AROUND_1PT25, 9, t)), LOG_GAMMA_AT_1PT25);
+        return with_held(times(t, rat_poly(p_around_1pt25, 10, q_around_1pt25, 9, t)), LOG_GAMMA_AT_1PT25);
     }
     if (k <= 12) {
         DDReal u = minus(plus(x, -X0_HEAD), X0_REST);
-        return with_held(times(squared(u), rat_poly(P_0PT375_TO_0PT625, 9, Q_0PT375_TO_0PT625, 9, u)),
+        return with_held(times(squared(u), rat_poly(p_0pt375_to_0pt625, 9, q_0pt375_to_0pt625, 9, u)),
                          LOG_GAMMA_AT_MINIMUM);
     }
     if (k <= 14) {
         DDReal t = plus(x, -1.75);
-        return with_held(times(t, rat_poly(P_AROUND_1PT75, 9, Q_AROUND_1PT75, 9, t)), LOG_GAMMA_AT_1PT75);
+        return with_held(times(t, rat_poly(p_around_1pt75, 9, q_around_1pt75, 9, t)), LOG_GAMMA_AT_1PT75);
     }
     if (k <= 18) {
         DDReal t = plus(x, -2.0);
-        return times(t, rat_poly(P_AROUND_2, 10, Q_AROUND_2, 10, t));
+        return times(t, rat_poly(p_around_2, 10, q_around_2, 10, t));
     }
     if (k <= 21) {
         DDReal t = plus(x, -2.5);
-        return with_held(times(t, rat_poly(P_AROUND_2PT5, 9, Q_AROUND_2PT5, 9, t)), LOG_GAMMA_AT_2PT5);
+        return with_held(times(t, rat_poly(p_around_2pt5, 9, q_around_2pt5, 9, t)), LOG_GAMMA_AT_2PT5);
     }
     struct Row {
         const DDReal *p;
@@ -211,12 +211,12 @@ DDReal log_gamma_rows(DDReal x)
         const HeldValue *c;
     };
     static constexpr Row CENTRED[11] = {
-        {P_AROUND_3, 10, Q_AROUND_3, 10, &LOG_GAMMA_AT_3},   {P_AROUND_4, 10, Q_AROUND_4, 10, &LOG_GAMMA_AT_4},
-        {P_AROUND_5, 10, Q_AROUND_5, 9, &LOG_GAMMA_AT_5},    {P_AROUND_6, 9, Q_AROUND_6, 9, &LOG_GAMMA_AT_6},
-        {P_AROUND_7, 9, Q_AROUND_7, 8, &LOG_GAMMA_AT_7},     {P_AROUND_8, 9, Q_AROUND_8, 8, &LOG_GAMMA_AT_8},
-        {P_AROUND_9, 8, Q_AROUND_9, 8, &LOG_GAMMA_AT_9},     {P_AROUND_10, 8, Q_AROUND_10, 8, &LOG_GAMMA_AT_10},
-        {P_AROUND_11, 8, Q_AROUND_11, 7, &LOG_GAMMA_AT_11},  {P_AROUND_12, 8, Q_AROUND_12, 7, &LOG_GAMMA_AT_12},
-        {P_AROUND_13, 8, Q_AROUND_13, 7, &LOG_GAMMA_AT_13},
+        {p_around_3, 10, q_around_3, 10, &LOG_GAMMA_AT_3},   {p_around_4, 10, q_around_4, 10, &LOG_GAMMA_AT_4},
+        {p_around_5, 10, q_around_5, 9, &LOG_GAMMA_AT_5},    {p_around_6, 9, q_around_6, 9, &LOG_GAMMA_AT_6},
+        {p_around_7, 9, q_around_7, 8, &LOG_GAMMA_AT_7},     {p_around_8, 9, q_around_8, 8, &LOG_GAMMA_AT_8},
+        {p_around_9, 8, q_around_9, 8, &LOG_GAMMA_AT_9},     {p_around_10, 8, q_around_10, 8, &LOG_GAMMA_AT_10},
+        {p_around_11, 8, q_around_11, 7, &LOG_GAMMA_AT_11},  {p_around_12, 8, q_around_12, 7, &LOG_GAMMA_AT_12},
+        {p_around_13, 8, q_around_13, 7, &LOG_GAMMA_AT_13},
     };
     int centre = k >= 100 ? 13 : (k + 4) / 8;
     const Row &row = CENTRED[centre - 3];
@@ -302,8 +302,8 @@ DDReal __ZUNf90_log_gamma_dd(double xh, double xl)
         DDReal r = plus(minus(LN_SQRT_TWO_PI, x), times(plus(x, -0.5), log_of(x)));
         if (at_most(x, STIRLING_SERIES_TO)) {
             DDReal w = __ZUNf90_dd_reciprocal(squared(x).hi, squared(x).lo);
-            DDReal a = ASYCOR[0];
-            for (int i = 1; i < 13; i++) a = plus(times(a, w), ASYCOR[i]);
+            DDReal a = asycor[0];
+            for (int i = 1; i < 13; i++) a = plus(times(a, w), asycor[i]);
             r = plus(r, divide(a, x));
         }
         return r;

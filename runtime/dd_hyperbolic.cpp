@@ -67,8 +67,8 @@ DDReal __ZUNf90_sinh_dd(double xh, double xl)
     if (std::isinf(xh)) return DDReal{xh, 0.0};
     if (ax <= SINH_FIT_LIMIT) {
         DDReal w = squared(x);
-        DDReal p = horner(SINH_P, 6, w);
-        DDReal q = horner(SINH_Q, 7, w);
+        DDReal p = horner(P, 6, w);
+        DDReal q = horner(Q, 7, w);
         return plus(x, times(times(w, x), divide(p, q)));
     }
     double s = HALF_WITH_SIGN[xh < 0];

@@ -163,8 +163,11 @@ Reduced reduce_by_bits(DDReal x)
     DDReal frac{0, 0};
     for (int k = lead; k < lead + 3 && k < LIMBS; k++) {
         int scale = -317 + 64 * (LIMBS - 1 - k);
-        frac = plus(frac, std::ldexp(double(f[k] >> 11), scale + 11));
-        frac = plus(frac, std::ldexp(double(f[k] & 0x7FF), scale));
+        // The word as its top 53 bits and its low 11, each exact in a double.
+        uint64_t top_bits = f[k] >> 11;
+        uint64_t low_bits = f[k] - (top_bits << 11);
+        frac = plus(frac, std::ldexp(double(top_bits), scale + 11));
+        frac = plus(frac, std::ldexp(double(low_bits), scale));
     }
     // r = f pi/2.
     DDReal r = times(frac, DDReal{HALF_PI_1, HALF_PI_2});
@@ -270,8 +273,8 @@ void __ZUNf90_sincos_dd(DDReal *sine, DDReal *cosine, double xh, double xl)
     DDReal sin_r = sin_s;
     DDReal cos_r = cos_s;
     if (a != 0) {
-        DDReal sj = SINE_TABLE[a];
-        DDReal cj = SINE_TABLE[20 - a];
+        DDReal sj = table[a];
+        DDReal cj = table[20 - a];
         sin_r = plus(times(sj, cos_s), times(cj, sin_s));
         cos_r = minus(times(cj, cos_s), times(sj, sin_s));
     }

@@ -94,7 +94,7 @@ DDComplex sqrt_of(const DDComplex &z)
     DDReal x = z.re, y = z.im;
     if (std::isinf(y.hi)) return DDComplex{{INFINITY, 0}, y};
     DDReal s;
-    if (x.hi != 0 && dd_above(magnitude_of(x), 1)) {
+    if (x.hi != 0 && dd_inline::above(magnitude_of(x), 1)) {
         DDReal a = magnitude_of(x);
         DDComplex w{scaled(a, 0.5), scaled(y, 0.5)};
         DDReal sum = add(scaled(a, 0.5), __ZUNf90_abs_ddc(&w));

@@ -4,9 +4,8 @@
 // library's interface.
 //
 // Every test of these functions reads the high words; a comparison of a
-// double-double value with a double c in double-double holds the value
-// above c when its high word is above c, or equal to c with a positive low
-// word, and below c by the mirror rule.
+// double-double value with a double in double-double is dd_inline's above
+// and below (the high word, then on equality the sign of the low word).
 #pragma once
 
 #include <cmath>
@@ -15,9 +14,6 @@
 #include "zunf90.h"
 
 namespace ddc_internal {
-
-inline bool dd_above(DDReal a, double c) { return a.hi > c || (a.hi == c && a.lo > 0); }
-inline bool dd_below(DDReal a, double c) { return a.hi < c || (a.hi == c && a.lo < 0); }
 
 inline DDReal neg(DDReal a) { return DDReal{-a.hi, -a.lo}; }
 inline DDReal scaled(DDReal a, double s) { return DDReal{a.hi * s, a.lo * s}; }

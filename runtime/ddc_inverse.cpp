@@ -91,10 +91,10 @@ DDComplex asinh_of(const DDComplex &z)
     DDReal theta = __ZUNf90_atan2_dd(u.im.hi, u.im.lo, u.re.hi, u.re.lo);
     DDReal L = log_modulus(u.re, u.im);
     if (sc.corrected) L = add(L, sc.kappa);
-    if (dd_below(theta, -PI_BY_2.hi)) {
+    if (dd_inline::below(theta, -PI_BY_2.hi)) {
         theta = sub(neg(PI), theta);
         L = neg(L);
-    } else if (dd_above(theta, PI_BY_2.hi)) {
+    } else if (dd_inline::above(theta, PI_BY_2.hi)) {
         theta = sub(PI, theta);
         L = neg(L);
     }
@@ -107,8 +107,8 @@ DDComplex acosh_of(const DDComplex &z)
     DDReal x = z.re, y = z.im;
     DDReal L, theta;
     if (y.hi == 0) {
-        if (dd_above(x, 1)) return DDComplex{__ZUNf90_acosh_dd(x.hi, x.lo), y};
-        if (dd_below(x, -1)) {
+        if (dd_inline::above(x, 1)) return DDComplex{__ZUNf90_acosh_dd(x.hi, x.lo), y};
+        if (dd_inline::below(x, -1)) {
             DDReal a = __ZUNf90_acosh_dd(-x.hi, -x.lo);
             return DDComplex{a, std::signbit(y.hi) ? neg(PI) : PI};
         }
@@ -162,7 +162,7 @@ DDComplex atanh_of(const DDComplex &z)
 {
     DDReal x = z.re, y = z.im;
     if (y.hi == 0) {
-        if (dd_above(x, 1) || dd_below(x, -1)) {
+        if (dd_inline::above(x, 1) || dd_inline::below(x, -1)) {
             DDReal r = recip(x);
             return DDComplex{__ZUNf90_atanh_dd(r.hi, r.lo), std::signbit(y.hi) ? neg(PI_BY_2) : PI_BY_2};
         }

@@ -713,3 +713,48 @@ int32_t __ZUNf90_cselectu(uint32_t default_kind, const char *name, int32_t lengt
 int32_t __ZUNf90_str_eq_keyw(const char *text, int32_t length, const char *keyword);
 uint32_t __ZUNf90_ucs4_to_sjis2(int32_t code_point);
 }
+
+// ---------------------------------------------------------------------------
+// Bessel functions of real arguments.  A kernel's selector picks J (0) or
+// Y (anything else).  Orders are 64-bit; the C library's jn and yn (the
+// exports below) take a C int.  An array form writes the orders n1 to n2
+// into n2 - n1 + 1 contiguous elements of the argument's kind (binary16
+// patterns in 16 bits for the half forms) and nothing when n2 < n1.
+// ---------------------------------------------------------------------------
+extern "C" {
+double __ZUNf90_bessel_j0y0d(int32_t selector, double x);
+double __ZUNf90_bessel_j1y1d(int32_t selector, double x);
+float __ZUNf90_bessel_j0y0f(int32_t selector, float x);
+float __ZUNf90_bessel_j1y1f(int32_t selector, float x);
+double __ZUNf90_bessel_j0d(double x);
+double __ZUNf90_bessel_j1d(double x);
+double __ZUNf90_bessel_y0d(double x);
+double __ZUNf90_bessel_y1d(double x);
+float __ZUNf90_bessel_j0f(float x);
+float __ZUNf90_bessel_j1f(float x);
+float __ZUNf90_bessel_y0f(float x);
+float __ZUNf90_bessel_y1f(float x);
+
+double __ZUNf90_jn(int32_t n, double x);
+double __ZUNf90_yn(int32_t n, double x);
+float __ZUNf90_jn_f(int64_t n, float x);
+float __ZUNf90_yn_f(int64_t n, float x);
+void __ZUNf90_bessel_jn1n2d(int64_t n1, int64_t n2, double *result, double x);
+void __ZUNf90_bessel_jn1n2f(int64_t n1, int64_t n2, float *result, float x);
+void __ZUNf90_bessel_jn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result);
+void __ZUNf90_bessel_yn1n2d(int64_t n1, int64_t n2, double *result, double x);
+void __ZUNf90_bessel_yn1n2f(int64_t n1, int64_t n2, float *result, float x);
+void __ZUNf90_bessel_yn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result);
+
+// Double-double orders 0 and 1: the operand as (x.high, x.low).
+DDReal __ZUNf90_bessel_j0y0_dd(int32_t selector, double xh, double xl);
+DDReal __ZUNf90_bessel_j1y1_dd(int32_t selector, double xh, double xl);
+DDReal __ZUNf90_bessel_j0_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_y0_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_j1_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_y1_dd(double xh, double xl);
+DDReal __ZUNf90_bessel_jn_dd(int64_t n, double xh, double xl);
+DDReal __ZUNf90_bessel_yn_dd(int64_t n, double xh, double xl);
+void __ZUNf90_bessel_jn1n2_dd(int64_t n1, int64_t n2, DDReal *result, double xh, double xl);
+void __ZUNf90_bessel_yn1n2_dd(int64_t n1, int64_t n2, DDReal *result, double xh, double xl);
+}

@@ -325,6 +325,10 @@ int scan_markers(FILE *f, int (*load)(const char *path))
 
 int kelvo_main(int argc, char **argv)
 {
+    // Messages go to standard error unbuffered: standard output goes out a
+    // line at a time, so that both keep their order where they share a
+    // pipe or a terminal.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     screen = stdout;
     init_aliases();
     if (argc <= 1) {

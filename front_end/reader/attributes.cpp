@@ -26,6 +26,7 @@
 #include "diagnostics/diagnostics.h"
 #include "reader/format_bits.h"
 #include "reader/info_reader.h"
+#include "reader/loaded_types.h"
 #include "reader/records.h"
 #include "semantics/type_rules.h"
 #include "symbols/scopes.h"
@@ -446,9 +447,14 @@ void load_namesym(Info_file &f, Symbol *s)
         if (s->comp.len_expr_flag != 0 && s->len == LEN_NONE)
             s->len = int32_t(expression_word(load_expr(f)));
     }
+    // The instance layout, for a type whose type-parameter slot word is
+    // nonzero, once (for a component as for any entity) and only when every
+    // parameter value is known: the layout of the type-parameter list is
+    // this one.
     if (is_derived_type_code(s->type)) {
         Symbol *t = symptr_to_symbolptr(s->type);
-        if (t->sclass == S_TYPE && t->dt.type_params != nullptr && s->dtp_vec == nullptr &&
+        const Loaded_type *lt = loaded_type(t);
+        if (t->sclass == S_TYPE && lt != nullptr && lt->tp_slot != 0 && s->dtp_vec == nullptr &&
             (s->kind == 0 || all_kind_params_known(uint32_t(s->kind))) &&
             (s->len == 0 || constant_len_params(uint32_t(s->len))) && (s->kind != 0 || s->len != 0))
             create_simple_dtp_vector(t, s);
@@ -459,16 +465,12 @@ void load_namesym(Info_file &f, Symbol *s)
         s->len = s->result_of->len;
 }
 
-bool sized_entity(const Symbol *s)
+bool type_words_agree(const Symbol *s)
 {
     uint32_t c = s->cdtype;
     if (is_derived_type_code(c)) {
         if (c > SYMPTR_BASE + n_symbols) return false;
-        const Symbol *t = symptr_to_symbolptr(c);
-        if (t->sclass != S_TYPE) return false;
-        if (t->dt.type_size >= 0) return true;
-        return all_kind_params_known(Kind_param_ptr(s->kind)) &&
-               constant_len_params(Len_param_ptr(s->len));
+        return symptr_to_symbolptr(c)->sclass == S_TYPE;
     }
     if (!is_integer_cdtype(c) && !is_real_cdtype(c) && !is_complex_cdtype(c) &&
         !is_logical_cdtype(c) && !is_character_cdtype(c))
@@ -476,7 +478,19 @@ bool sized_entity(const Symbol *s)
     // The sizes are taken from the type class and KIND as well as from the
     // cdtype: the three must agree (a KIND given by an expression is left
     // to the front end).
-    if (s->kind >= 0 && resolve_kind(s->type, s->kind) != c) return false;
+    return s->kind < 0 || resolve_kind(s->type, s->kind) == c;
+}
+
+bool sized_entity(const Symbol *s)
+{
+    if (!type_words_agree(s)) return false;
+    uint32_t c = s->cdtype;
+    if (is_derived_type_code(c)) {
+        const Symbol *t = symptr_to_symbolptr(c);
+        if (t->dt.type_size >= 0) return true;
+        return all_kind_params_known(Kind_param_ptr(s->kind)) &&
+               constant_len_params(Len_param_ptr(s->len));
+    }
     if (is_character_cdtype(c)) return s->len >= 0;
     return true;
 }

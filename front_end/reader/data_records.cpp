@@ -1,5 +1,6 @@
 // Records of data entities, storage and association: VAR, PARAMETER,
 // COMMON, NAMELIST, EQUIV, GENERIC, LABEL, USE and REF.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -74,6 +75,7 @@ Symbol *load_var(Info_file &f)
     int32_t bind = keyword_is("BINDVAR") ? load_bindname(f) : 0;
     read_word(f);
     Symbol *v = declare_symbol(keyword_string(), idovar ? S_IDOVAR : S_VARIABLE);
+    if (v->sclass < S_NAME) report_format_error(f, "load_var");
     int32_t storage = readint(f);
     if (storage < 0 || storage > UINT8_MAX) report_format_error(f, "load_var");
     v->storage_class = uint8_t(storage);
@@ -103,6 +105,9 @@ void load_parameter(Info_file &f)
 {
     read_word(f);
     Symbol *p = declare_symbol(keyword_string(), S_PARAMETER);
+    // A name already of another kind (a COMMON block, a generic) is a
+    // damaged file: it has no value or size to take.
+    if (p->sclass != S_PARAMETER) report_format_error(f, "load_parameter");
     load_namesym(f, p);
     p->param.value = load_value(f, p);
     int64_t size = storage_size(p);
@@ -113,6 +118,9 @@ void load_parameter(Info_file &f)
                              p->cdtype == CD_CHARACTER_24)) {
         p->param.value_copy = get_valuep(p->param.value);
     } else if (size >= 1) {
+        // The copy holds the value's image, whatever the storage size says
+        // (a damaged attribute word can make it that of a descriptor).
+        size = std::max(size, cdtype_size(p->cdtype, 0));
         p->param.value_copy = malloc90(uint64_t(size));
         value_copy(p->param.value, p->param.value_copy);
     }

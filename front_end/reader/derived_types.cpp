@@ -200,6 +200,7 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     if (is_derived_type_code(cs->type) && !indirect && (cs->kind != 0 || cs->len != 0))
         dtp = create_dtp_vector(symptr_to_symbolptr(cs->type), uint32_t(cs->kind), uint32_t(cs->len), nullptr);
     bool force = (cs->eeflags & EEATTR_PROC_POINTER) || (cs->flags & ATTR_INDIRECT_COMPONENT);
+    if (!force && !type_words_agree(cs)) report_format_error(f, "load_components type");
     lc.alignment = align(1, cs->cdtype, uint32_t(cs->kind), uint32_t(cs->len), dtp, force ? 1 : 0);
     (void)t;
     order.push_back(cs);

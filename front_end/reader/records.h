@@ -58,6 +58,8 @@ void load_hpf_abstraction(Info_file &f);
 // intrinsic type code with a record (a CHARACTER of a constant length), or
 // a derived type whose size is known.  A damaged type word fails it.
 bool sized_entity(const Symbol *s);
+// The type class, KIND and cdtype words name one type (the length aside).
+bool type_words_agree(const Symbol *s);
 
 // A name read into keyword, interned.
 Stringptr keyword_string();

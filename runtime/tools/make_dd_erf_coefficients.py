@@ -15,7 +15,7 @@ first:
            denominator counts 10 12 12 11 11 10 10 10 / 9 11 11 11 10 10 10 9
            (numerator degree one less than its count), R relative
 
-Held values: erfc(k/8) = ERFC_HEAD[k - 2] + ERFC_REST[k - 2], the head the
+Held values: erfc(k/8) = erfval_part2[k - 2] + erfval_part1[k - 2], the head the
 value rounded down to a multiple of 2**-16 (at most 17 significant bits),
 the rest its remainder as a double-double; computed, not fitted.
 
@@ -79,19 +79,19 @@ if __name__ == "__main__":
         p, q, _, _ = results[name]
         return list(reversed(p)), list(reversed(q))
 
-    for name, num, den in (("ERF_AB", "ERF_A", "ERF_B"), ("ERF_CD", "ERF_C", "ERF_D")):
+    for name, num, den in (("ERF_AB", "a", "b"), ("ERF_CD", "c", "d")):
         p, q = lists(name)
         body += dd_fit.dd_array(num, p, name + ": numerator, highest power first")
         body += dd_fit.dd_array(den, q, name + ": monic denominator without its leading 1")
         body.append("")
     body.append("// ERFC rows k - 2 for k = 2..9 (t = y - k/8): numerators, then denominators.")
-    body.append("constexpr DDReal ERFC_E_N[8][9] = {")
+    body.append("constexpr DDReal e_n[8][9] = {")
     for k in range(2, 10):
         body.append("  {")
         body += [l for l in dd_fit.dd_array("x", lists("ERFC_E%d" % k)[0])[1:-1]]
         body.append("  },")
     body.append("};")
-    body.append("constexpr DDReal ERFC_E_D[8][8] = {")
+    body.append("constexpr DDReal e_d[8][8] = {")
     for k in range(2, 10):
         body.append("  {")
         body += [l for l in dd_fit.dd_array("x", lists("ERFC_E%d" % k)[1])[1:-1]]
@@ -100,8 +100,8 @@ if __name__ == "__main__":
     body.append("")
     for j in range(8):
         p, q = lists("ERFC_S%d" % j)
-        body += dd_fit.dd_array("ERFC_S%dN" % j, p, "interval %d: numerator, highest power first" % j)
-        body += dd_fit.dd_array("ERFC_S%dD" % j, q, "interval %d: monic denominator" % j)
+        body += dd_fit.dd_array("s%dn" % j, p, "interval %d: numerator, highest power first" % j)
+        body += dd_fit.dd_array("s%dd" % j, q, "interval %d: monic denominator" % j)
     body.append("")
     heads, rests = [], []
     for k in range(2, 10):
@@ -109,9 +109,9 @@ if __name__ == "__main__":
         h = mpmath.floor(v * 2 ** 16) / 2 ** 16
         heads.append(float(h))
         rests.append(v - h)
-    body.append("// erfc(k/8) = ERFC_HEAD[k - 2] + ERFC_REST[k - 2], k = 2..9.")
-    body.append("constexpr double ERFC_HEAD[8] = {")
+    body.append("// erfc(k/8) = erfval_part2[k - 2] + erfval_part1[k - 2], k = 2..9.")
+    body.append("constexpr double erfval_part2[8] = {")
     body += ["    std::bit_cast<double>(uint64_t(0x%016X)),  // %r" % (dd_fit.fit.double_bits(h), h) for h in heads]
     body.append("};")
-    body += dd_fit.dd_array("ERFC_REST", rests)
+    body += dd_fit.dd_array("erfval_part1", rests)
     dd_fit.write("make_dd_erf_coefficients.py", report, body)

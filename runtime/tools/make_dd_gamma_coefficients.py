@@ -2,13 +2,13 @@
 """Coefficient sets and held values of the double-double GAMMA and
 LOG_GAMMA.
 
-  LANCZOS  Gamma(z + 1) = ((z + 22.5)/e)**(z + 0.5) (1 + sum c_k/(z + k),
+  coeff  Gamma(z + 1) = ((z + 22.5)/e)**(z + 0.5) (1 + sum c_k/(z + k),
            k = 1..21) / (e**22/sqrt(2 pi)), z in [-0.2, 1]: the 21 c_k, the
            leading term held at 1, fitted linearly for the least maximum
            relative error (least squares with Lawson's reweighting); and
            the same sum as one quotient P(z)/Q(z) of degrees 21/21, all of
            whose coefficients are positive.
-  ASYCOR   x (ln Gamma(x) - (ln sqrt(2 pi) - x) - (x - 1/2) ln x) as a
+  asycor   x (ln Gamma(x) - (ln sqrt(2 pi) - x) - (x - 1/2) ln x) as a
            polynomial of degree 12 in w = 1/x**2 for x >= 13.5 (w <= 1/182.25),
            highest power first: the Stirling series with its higher terms
            fitted.
@@ -76,7 +76,7 @@ for c, nc, dc in ((4, 10, 10), (5, 10, 9), (6, 9, 9), (7, 9, 8), (8, 9, 8), (9, 
                   (11, 8, 7), (12, 8, 7), (13, 8, 7)):
     INTERVALS.append(("around_%d" % c, centred(c), mpf(-1) / 2, mpf(1) / 2, nc, dc))
 
-dd_fit.TASKS[:] = [("ASYCOR", stirling_correction, 0, 1 / mpf("182.25"), 12, 0, "relative", DD)]
+dd_fit.TASKS[:] = [("asycor", stirling_correction, 0, 1 / mpf("182.25"), 12, 0, "relative", DD)]
 for name, f, a, b, nc, dc in INTERVALS:
     dd_fit.TASKS.append((name, f, a, b, nc - 1, dc, "relative", DD))
 
@@ -152,24 +152,24 @@ def lanczos_rational(c, divisor):
 if __name__ == "__main__":
     results = dd_fit.run()
     coeff, fitted, after, lp, lq, rational_after = lanczos()
-    report = ["LANCZOS: 21 terms, g = 22, on z in [-0.2, 1]: relative error %s fitted, %s after rounding to"
+    report = ["coeff: 21 terms, g = 22, on z in [-0.2, 1]: relative error %s fitted, %s after rounding to"
               " double-double (of the sum, before its cancellation in double-double)"
               % (mpmath.nstr(fitted, 3), mpmath.nstr(after, 3)),
               "LANCZOS_P/LANCZOS_Q: the same sum as one quotient of degrees 21/21: relative error %s after"
               " rounding to double-double" % mpmath.nstr(rational_after, 3)]
-    body = dd_fit.dd_array("LANCZOS", [mpf(1)] + coeff, "the Lanczos sum: 1, then c_1 .. c_21")
+    body = dd_fit.dd_array("coeff", [mpf(1)] + coeff, "the Lanczos sum: 1, then c_1 .. c_21")
     body += dd_fit.dd_array("LANCZOS_P", list(reversed(lp)), "the sum as P(z)/Q(z): P, highest power first")
     body += dd_fit.dd_array("LANCZOS_Q", list(reversed(lq)), "Q(z) = (z + 1) ... (z + 21), highest power first")
     body.append("")
     for task in dd_fit.TASKS:
         report.append(dd_fit.report_line(task[0], task, results[task[0]]))
-    p, _, _, _ = results["ASYCOR"]
-    body += dd_fit.dd_array("ASYCOR", list(reversed(p)), "Stirling's series: w**12 down to w**0, w = 1/x**2")
+    p, _, _, _ = results["asycor"]
+    body += dd_fit.dd_array("asycor", list(reversed(p)), "Stirling's series: w**12 down to w**0, w = 1/x**2")
     body.append("")
     for name, f, a, b, nc, dc in INTERVALS:
         p, q, _, _ = results[name]
-        body += dd_fit.dd_array("P_" + name.upper(), list(reversed(p)), name + ": numerator, highest power first")
-        body += dd_fit.dd_array("Q_" + name.upper(), list(reversed(q)), name + ": monic denominator")
+        body += dd_fit.dd_array("p_" + name, list(reversed(p)), name + ": numerator, highest power first")
+        body += dd_fit.dd_array("q_" + name, list(reversed(q)), name + ": monic denominator")
     body.append("")
     body.append("// ln Gamma at the centres: a head (a multiple of 2**-16) and a double-double rest.")
     centres = [("1PT25", mpf(5) / 4), ("MINIMUM", X0), ("1PT75", mpf(7) / 4), ("2PT5", mpf(5) / 2)] + [

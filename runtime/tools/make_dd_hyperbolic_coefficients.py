@@ -46,8 +46,8 @@ if __name__ == "__main__":
         num = list(reversed(p))
         den = list(reversed(q))
         if name == "SINH":
-            body += dd_fit.dd_array("SINH_P", num, "SINH: P, w**5 down to w**0")
-            body += dd_fit.dd_array("SINH_Q", [mpf(1)] + den, "SINH: Q, w**6 (the leading 1) down to w**0")
+            body += dd_fit.dd_array("P", num, "SINH: P, w**5 down to w**0")
+            body += dd_fit.dd_array("Q", [mpf(1)] + den, "SINH: Q, w**6 (the leading 1) down to w**0")
         else:
             body += dd_fit.dd_array(name + "_P", num, "%s: P, highest power first" % name)
             body += dd_fit.dd_array(name + "_Q", den, "%s: monic Q without its leading 1, highest power first" % name)

@@ -205,11 +205,13 @@ TEST_F(Breakpoints, AMainQualifierInTheConditionNamesTheMainProgram)
               "[1] stop at 28 in file \"/src/prog.f90\" if PROG`TOTAL > 2\n");
 }
 
-TEST_F(Breakpoints, UntilConditionsAreBuiltTheStandInSaysSo)
+// The expression parser translates conditions: one that is not logical is
+// refused before anything is sent.
+TEST_F(Breakpoints, ConditionsThatAreNotLogicalAreRefused)
 {
-    EXPECT_EQ(stop("stop at 28 if k == 2\n"), "");
+    EXPECT_EQ(stop("stop at 28 if 1 + 2\n"), "");
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(said(), std::vector<std::string>{"Error: stop ... if is not yet built"});
+    EXPECT_EQ(said(), std::vector<std::string>{"Error: <expr> in 'if <expr>' must be a logic expression"});
 }
 
 TEST_F(Breakpoints, Watchpoints)

@@ -162,17 +162,22 @@ TEST_F(Attributes, BoundTreesOnlyForSeparateModuleProcedures)
     ASSERT_NE(a->ai, nullptr);
     EXPECT_EQ(a->ai->dims[0].upper_kind, 2);
     EXPECT_EQ(tree_node(Inode(a->ai->dims[0].upper))->ntype, uint32_t(N_NAME));
-    // The module's scope is current after the interface: later records are
-    // entered in the module.
-    TearDown();
-    SetUp();
-    m = load('N', text + "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+}
+
+TEST_F(Attributes, ModuleScopeCurrentAfterASeparateInterface)
+{
+    Scope *m = load('N', "PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                         "VAR A 3   2 4 4 0 1 0 2 0 (1 2 -1 1 2 1 (Nm N)),0 0 3\n"
+                         "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                         "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
     ASSERT_NE(m, nullptr);
     EXPECT_NE(sym(m, "AFTER"), nullptr);
-    // In an external procedure the number written stands.
-    TearDown();
-    SetUp();
-    m = load('N', "PROC S 2 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+}
+
+TEST_F(Attributes, NoBoundTreesForExternalProcedures)
+{
+    // The number written stands.
+    Scope *m = load('N', "PROC S 2 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
                   "VAR A 3   2 4 4 0 1 0 2 0 (1 2 -1 1 2 1 7),0 0 3\n"
                   "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n");
     ASSERT_NE(m, nullptr);

@@ -85,7 +85,7 @@ const Damage damages[] = {
     {"shapes.g90", "=7\n", "=7 8\n", "Invalid format"},
     {"shapes.g90", "MODULE SHAPES,1,0", "MODULE SHAPES,1,0 x", "(MODULE)"},
     {"shapes.g90", "FILE 0,shapes.f90", "FILE 0 shapes.f90", "(FILE)"},
-    {"shapes.g90", "VN 0 0 4 0 0 0", "VN 0 0 3 0 0 0", "was compiled with the -kind=sequential option"},
+    {"shapes.g90", "VO 0 0 4 0 0 0", "VO 0 0 3 0 0 0", "was compiled with the -kind=sequential option"},
     {"shapes.g90", "=0 3ff00000\n", "=0 3ff00000\n=0\n", "(readhex)"},
 };
 

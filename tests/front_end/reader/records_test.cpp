@@ -8,6 +8,7 @@
 #include "reader_fixture.h"
 #include "semantics/named_interfaces.h"
 #include "symbols/symbol_lookup.h"
+#include "types/value_store.h"
 
 using namespace reader_fixture;
 
@@ -141,9 +142,12 @@ TEST_F(Records, LengthExpressionsOfSeparateModuleProceduresOnly)
     int64_t before = expr_calls;
     ASSERT_NE(load(std::string("PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
     EXPECT_EQ(expr_calls, before + 1);
-    TearDown();
-    SetUp();
-    before = expr_calls;
+}
+
+TEST_F(Records, LengthExpressionsOfModuleProceduresAreLeft)
+{
+    const char *body = "VAR C 3   3 1 a =(Nm N) 0 0 2 0 0 0 1\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    int64_t before = expr_calls;
     ASSERT_NE(load(std::string("PROC S 2 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
     EXPECT_EQ(expr_calls, before);
 }
@@ -173,6 +177,126 @@ TEST_F(Records, TypeOrProcedureOfTheModulesNameDoesNotHideIt)
     ASSERT_NE(m, nullptr);
     EXPECT_NE(sym(find_scope(m), "A"), nullptr);
     EXPECT_EQ(messages(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Records, ExtensionWithParametersAndBindings)
+{
+    Scope *m = load("TYPE BASE 0 64 0 8\n"
+                    "K 3 KB=4\n"
+                    "  A  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "TYPE EXT 0 2112 0 16\n"
+                    "K 3 KB=4,L 3 LE=10\n"
+                    "(BASE)\n"
+                    "  B  8 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    "CONTAINS\n"
+                    "TBP SHOWIT,A1,PASSDEF:SHOW_IMPL\n"
+                    "GEN G,A1:SHOWIT\n"
+                    "ENDTYPE\n"
+                    "PROC SHOW_IMPL 1 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   7 EXT(4;10) 0 0 0 0 2 0 0 4000010 3\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *ext = sym(m, "EXT");
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(symptr_to_symbolptr(ext->dt.parent_type), sym(m, "BASE"));
+    // The parent's KB is inherited and skipped; LE is the extension's own.
+    EXPECT_EQ(ext->dt.n_len_params, 1);
+    Scope *es = find_scope(ext);
+    Symbol *le = find_in_scope(mkstring("LE"), S_NAME, es, 1, 0);
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->sclass, S_TYPE_PARAM);
+    ASSERT_NE(le->tparam.default_value, 0u);
+    EXPECT_EQ(get_iscalar(le->tparam.default_value), 10);
+    Symbol *b = ext->dt.bindings;
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(strptr_to_charp(b->name), "SHOWIT");
+    EXPECT_EQ(b->access, 1);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(Records, TypeWithoutParameterFlagReadsNoParameterLine)
+{
+    // Without the flag 0x40 a line beginning with '(' is no parent line.
+    EXPECT_FATAL(load("TYPE T 0 0 0 4\n(BASE)\nENDTYPE\n"),
+                 "Invalid format (read_word) for module file \"r.g90\"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Records, EntryBlock)
+{
+    Scope *m = load("PROC S 1 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                    "ENTRY E,S 1 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR Y 3   1 4 3 0 0 0 2 0 0 0 1\nENDENTRY\n"
+                    "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *s = sym(m, "S");
+    ASSERT_NE(s, nullptr);
+    Symbol *e = find_in_scope(mkstring("E"), S_NAME, find_scope(s), 1, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sclass, S_ENTRY);
+    EXPECT_EQ(e->entry.procedure, s);
+    EXPECT_EQ(names(e->entry.dummies), "Y");
+    EXPECT_NE(sym(m, "AFTER"), nullptr);  // the module is current again
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Records, FinalSubroutinesAndMapComponents)
+{
+    // Flags 0x800 (CONTAINS) and 0x40000 (map components): the
+    // ALLOCATABLE component P is linked to _MAP_P.
+    Scope *m = load("TYPE T 0 264192 0 16\n"
+                    "  P  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 400 0 0 0 0\n"
+                    "  _MAP_P  8 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    "CONTAINS\n"
+                    "FINALS 1 2 FIN\n"
+                    "ENDTYPE\n"
+                    "PROC FIN 1 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR X 3   7 T 0 0 0 0 2 0 0 0 3\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *t = sym(m, "T");
+    const Loaded_type *lt = loaded_type(t);
+    ASSERT_NE(lt, nullptr);
+    EXPECT_EQ(lt->final_words[0], 1);
+    EXPECT_EQ(lt->final_words[1], 2);
+    const Loaded_component *lc = loaded_component(t->dt.first_component);
+    ASSERT_NE(lc, nullptr);
+    ASSERT_NE(lc->map_component, nullptr);
+    EXPECT_STREQ(strptr_to_charp(lc->map_component->name), "_MAP_P");
+}
+
+TEST_F(Records, MissingMapComponent)
+{
+    EXPECT_FATAL(load("TYPE T 0 262144 0 16\n"
+                      "  P  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 400 0 0 0 0\n"
+                      "ENDTYPE\n"),
+                 "Invalid format (Missing mapc) for module file \"r.g90\"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Records, HpfAbstraction)
+{
+    Scope *m = load("HPF_ABSTRACTION T any text: 1 4 3 0 0 0 0 0 0 0 0\n"
+                    "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *t = sym(m, "T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sclass, S_TEMPLATE);
+    EXPECT_EQ(t->cdtype, 3u);
+    EXPECT_NE(sym(m, "AFTER"), nullptr);
 }
 
 } // namespace

@@ -71,21 +71,26 @@ TEST_F(Search, BaseNameInTheCurrentDirectory)
     EXPECT_EQ(where("P"), 2);
 }
 
-TEST_F(Search, IncludeDirectoriesWithAndWithoutSlash)
+TEST_F(Search, IncludeDirectoryWithoutSlash)
 {
     mkdir("inc1", 0755);
     mkdir("inc2", 0755);
     write_file("inc2/prog.g90", program_text(3));
-    for (const char *second : {"inc2", "inc2/"}) {
-        TearDown();
-        SetUp();
-        mkdir("inc1", 0755);
-        mkdir("inc2", 0755);
-        write_file("inc2/prog.g90", program_text(3));
-        set_I({"inc1", second});
-        ASSERT_EQ(read_stab("/elsewhere/prog.f90", 0), 1) << second;
-        EXPECT_EQ(where("P"), 3);
-    }
+    set_I({"inc1", "inc2"});
+    ASSERT_EQ(read_stab("/elsewhere/prog.f90", 0), 1);
+    EXPECT_EQ(where("P"), 3);
+}
+
+TEST_F(Search, IncludeDirectoryWithSlash)
+{
+    mkdir("inc2", 0755);
+    write_file("inc2/prog.g90", program_text(3));
+    set_I({"inc2/"});
+    std::string path = "prog.g90";
+    FILE *fp = search_for_module(path, "prog.g90", 3, nullptr);
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+    EXPECT_EQ(path, "inc2/prog.g90");  // no second '/'
 }
 
 TEST_F(Search, LibraryDirectoryAndNatures)

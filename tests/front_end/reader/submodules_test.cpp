@@ -98,7 +98,7 @@ TEST_F(Submodules, UnitLineErrors)
     }
 }
 
-TEST_F(Submodules, CompatibilityFlag)
+TEST_F(Submodules, CompatibilityFlagOfVersion13IsTheRuns)
 {
     w_option = 0;
     // Version 13: the flag is the run's, no message can arise.
@@ -106,9 +106,11 @@ TEST_F(Submodules, CompatibilityFlag)
     write_file("mod.sub.sub", sub_file("VD 0 0 4 0 0 0", "SUBMODULE (MOD) SUB", ""));
     EXPECT_NE(load(), nullptr);
     EXPECT_EQ(messages(), "");
-    // Version 14: bit 1 and above of the last field.
-    TearDown();
-    SetUp();
+}
+
+TEST_F(Submodules, CompatibilityFlagFromVersion14)
+{
+    // Bit 1 and above of the last field.
     w_option = 0;
     f77_option = 0;
     write_file("mod.sub.sub", sub_file("VE 0 0 4 0 0 2", "SUBMODULE (MOD) SUB", "", "VE 0 0 4 0 0 0"));

@@ -1,0 +1,1032 @@
+// The expression parser: a recursive-descent parser over the lexer's
+// tokens, one routine per precedence level, whose actions fold operands and
+// operations into value texts by asking gdb (outside a condition) and build
+// the result lines of the request.
+//
+// Records: each operand or operation is an Operand record (the C expression
+// or value text, form, type class, kind, length, the result lines it has
+// produced, its symbol).  A failed action reports its message and makes the
+// whole parse fail; nothing more is sent to gdb after it.
+//
+// Values: a reply of exactly one line is a value (the text after its first
+// "="); a one-line reply without "=" is gdb's error, reported as "E: ...".
+// Replies of several lines stay in the result as the item's lines.
+#include "fortran/expr_parser.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "backend/conversation.h"
+#include "commands/command_table.h"
+#include "core/arrayinfo.h"
+#include "core/settings.h"
+#include "reader/info_reader.h"
+#include "core/string_table.h"
+#include "core/type_codes.h"
+#include "diagnostics/diagnostics.h"
+#include "fortran/expr_lexer.h"
+#include "zunf90.h"
+#include "symbols/scopes.h"
+#include "symbols/symbols.h"
+#include "types/sizes.h"
+#include "types/value_store.h"
+
+int processing_assign;
+int processing_if;
+Frame_exchange evaluate_exchange = dbx_process;
+
+namespace {
+
+struct Operand {
+    std::string text;
+    uint32_t form = FORM_VALUE;
+    uint32_t type = DT_UNKNOWN;
+    int32_t kind = 0;
+    int32_t len = 0;
+    int lines = 0;           // result lines the operand has produced
+    Symbol *sym = nullptr;
+    bool named_constant = false;
+    bool has_subscripts = false;
+};
+
+parse_result result;
+int tok;
+
+void advance() { tok = yylex(); }
+
+bool fail(const char *message)
+{
+    semerr(message);
+    return false;
+}
+
+bool fail_c(const char *message, const std::string &insertion)
+{
+    semerr(message, insertion.c_str());
+    return false;
+}
+
+bool syntax()
+{
+    syntax_error = 1;
+    return fail("E: Syntax error");
+}
+
+bool is_numeric(uint32_t t)
+{
+    return t == DT_INTEGER || t == DT_REAL || t == DT_DOUBLE || t == DT_COMPLEX;
+}
+
+bool is_real(uint32_t t) { return t == DT_REAL || t == DT_DOUBLE; }
+
+// The smallest size class that holds an integer value.
+int32_t integer_kind(const std::string &text)
+{
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v >= -128 && v <= 127) return 1;
+    if (v >= -32768 && v <= 32767) return 2;
+    if (v >= INT32_MIN && v <= INT32_MAX) return 3;
+    return 4;
+}
+
+// An operand text as it may stand after a binary operator in C: a negative
+// value is parenthesised so that "a-" and "-3" never make "--".
+std::string operand_text(const std::string &t)
+{
+    return !t.empty() && t[0] == '-' ? "(" + t + ")" : t;
+}
+
+// Takes the reply to one evaluation as a value: true with the value text,
+// or the lines kept in the result (their count in o.lines).
+bool take_value(Operand &o, std::vector<std::string> &replies)
+{
+    if (replies.size() == 1) {
+        std::string line = replies[0];
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) return fail_c("E: $C", line);
+        size_t from = eq + 1;
+        while (from < line.size() && line[from] == ' ') ++from;
+        o.text = line.substr(from);
+        return true;
+    }
+    if (replies.empty()) return fail_c("E: No value for $C", o.text);
+    for (std::string &r : replies) result.lines.push_back(r);
+    o.lines = int(replies.size());
+    o.form = FORM_PRINTED;
+    return true;
+}
+
+bool evaluate_text(Operand &o)
+{
+    std::vector<std::string> replies;
+    dbx_evaluate("print " + o.text + "\n", replies);
+    return take_value(o, replies);
+}
+
+// gdb writes a character array as a C string; the printer shows it as a
+// Fortran literal.
+std::string fortran_string(const std::string &v)
+{
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return v;
+    std::string text = "'";
+    for (size_t k = 1; k + 1 < v.size(); ++k) {
+        if (v[k] == '\\' && k + 2 < v.size() && (v[k + 1] == '"' || v[k + 1] == '\\')) ++k;
+        text += v[k];
+    }
+    return text + "'";
+}
+
+// The value of a complete operand (outside a condition).
+bool evaluate_operand(Operand &o)
+{
+    if (processing_if) {
+        if (o.form == FORM_WHOLE_ARRAY)
+            return fail("E: Cannot test a whole array in an 'if' - not supported");
+        if (o.form == FORM_SECTION)
+            return fail("E: Cannot test an array section in an 'if' - not supported");
+        if (o.form == FORM_ELEMENT)
+            return fail("E: Cannot test an array element in an 'if' - not supported");
+        if (o.form == FORM_PROCEDURE) return fail("E: Procedure references are not supported");
+        if (o.named_constant && o.type == DT_LOGICAL) o.text = o.text == "T" ? "1" : "0";
+        return true;
+    }
+    if (o.lines != 0) return true;
+    switch (o.form) {
+    case FORM_VALUE:
+        if (is_real(o.type) && !o.named_constant) return evaluate_text(o);
+        return true;
+    case FORM_SCALAR: {
+        // gdb writes a one-byte integer as a number and a character.
+        bool byte = o.sym != nullptr && (o.sym->cdtype == CD_INTEGER1 || o.sym->cdtype == CD_LOGICAL1);
+        std::string c_text = o.text;
+        if (byte) o.text = "(int)" + c_text;
+        bool ok = evaluate_text(o);
+        if (byte && o.lines == 0 && !ok) o.text = c_text;
+        if (!ok) return false;
+        if (o.type == DT_CHARACTER && o.lines == 0) o.text = fortran_string(o.text);
+        return true;
+    }
+    case FORM_PROCEDURE:
+        return fail("E: Procedure references are not supported");
+    default:
+        return fail("E: Array values are not available in expressions yet");
+    }
+}
+
+// A value text as the operand of an operation.
+std::string c_operand(const Operand &o)
+{
+    if (o.named_constant && o.type == DT_LOGICAL) return o.text == "T" ? "1" : "0";
+    return o.text;
+}
+
+bool parse_expr(Operand &o);
+
+const char *relational_text(int t)
+{
+    switch (t) {
+    case TOK_AND: return "&&";
+    case TOK_OR: return "||";
+    case TOK_EQ: return "==";
+    case TOK_NE: return "!=";
+    case TOK_GT: return ">";
+    case TOK_GE: return ">=";
+    case TOK_LT: return "<";
+    case TOK_LE: return "<=";
+    case TOK_EQV: return "==";
+    case TOK_NEQV: return "!=";
+    default: return "";
+    }
+}
+
+const char *arithmetic_text(int t)
+{
+    switch (t) {
+    case TOK_PLUS: return "+";
+    case TOK_MINUS: return "-";
+    case TOK_TIMES: return "*";
+    default: return "/";
+    }
+}
+
+bool is_array_form(const Operand &o)
+{
+    return o.form == FORM_WHOLE_ARRAY || o.form == FORM_SECTION || o.form == FORM_ELEMENT || o.lines != 0 ||
+           (o.named_constant && o.sym != nullptr && o.sym->ai != nullptr);
+}
+
+// Joins the operands of one operation and folds it.
+bool operation(Operand &l, int op, Operand &r)
+{
+    if (is_array_form(l) || is_array_form(r)) return fail("E: Array expressions not available");
+    bool arithmetic = op == TOK_PLUS || op == TOK_MINUS || op == TOK_TIMES || op == TOK_DIVIDE;
+    bool logical = op == TOK_AND || op == TOK_OR || op == TOK_EQV || op == TOK_NEQV;
+    Operand out = r;
+    out.named_constant = false;
+    out.sym = nullptr;
+    const char *c_op;
+    if (arithmetic) {
+        if (l.type == DT_LOGICAL || l.type == DT_CHARACTER || r.type == DT_LOGICAL || r.type == DT_CHARACTER)
+            return fail("E: Invalid operand to arithmetic operator");
+        if (l.type == DT_COMPLEX || r.type == DT_COMPLEX) return fail("E: Complex arithmetic not available");
+        if (!is_numeric(l.type) || !is_numeric(r.type)) return fail("E: Operands not of same type");
+        if (l.type == DT_INTEGER && r.type == DT_INTEGER) {
+            out.type = DT_INTEGER;
+            out.kind = std::max(l.kind == 0 ? 3 : l.kind, r.kind == 0 ? 3 : r.kind);
+        } else {
+            out.type = l.type == DT_DOUBLE || r.type == DT_DOUBLE ? DT_DOUBLE : DT_REAL;
+            out.kind = is_real(l.type) && is_real(r.type) ? std::max(l.kind, r.kind)
+                       : is_real(l.type)                  ? l.kind
+                                                          : r.kind;
+        }
+        c_op = arithmetic_text(op);
+    } else if (logical) {
+        if (l.type != DT_LOGICAL || r.type != DT_LOGICAL) {
+            if (r.form != FORM_VALUE || l.type == r.type) return fail("E: Type mismatch in comparison");
+            return fail("E: Cannot do comparison - type mismatch");
+        }
+        out.type = DT_LOGICAL;
+        c_op = relational_text(op);
+    } else {
+        // A comparison of INTEGER with REAL compares as REAL: gdb converts
+        // the integer side, so neither text is cast.
+        bool both_numeric = is_numeric(l.type) && is_numeric(r.type);
+        if (r.form != FORM_VALUE) {
+            if (l.type != r.type && !both_numeric) return fail("E: Type mismatch in comparison");
+        } else {
+            if (l.type == DT_UNKNOWN || l.type > DT_DOUBLE)
+                return fail("E: Cannot do comparison - not supported");
+            if (is_numeric(l.type) != is_numeric(r.type) || (!is_numeric(l.type) && l.type != r.type))
+                return fail("E: Cannot do comparison - type mismatch");
+        }
+        if (l.type == DT_CHARACTER) return fail("E: Cannot compare character strings");
+        if (l.type == DT_COMPLEX || r.type == DT_COMPLEX) return fail("E: Complex arithmetic not available");
+        out.type = DT_LOGICAL;
+        out.kind = 0;
+        c_op = relational_text(op);
+    }
+    std::string text = operand_text(c_operand(l)) + c_op + operand_text(c_operand(r));
+    if (processing_if) {
+        out.text = "(" + text + ")";
+        return l = out, true;
+    }
+    out.text = text;
+    out.form = FORM_VALUE;
+    if (!evaluate_text(out)) return false;
+    l = out;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Designators.
+
+Symbol *resolve_name(const std::string &typed, bool &procedure)
+{
+    procedure = false;
+    if (current_scope == nullptr) current_scope = global_scope;
+    std::string name = typed;
+    if (name.find('`') != std::string::npos) name = check_for_main(name.data());
+    std::string copy = name;
+    Symbol *s = identify_var(copy.data());
+    if (s == nullptr) {
+        copy = name;
+        s = identify_func(copy.data());
+        procedure = s != nullptr;
+    }
+    return s;
+}
+
+// Moves gdb to the frame in which a host-associated entity lives.
+void move_to_host(Symbol *s)
+{
+    char host[C_NAME_BUFFER];
+    if (!host_associated(s, host)) return;
+    uint32_t from = saved_frame ? jumped_to_frame : current_frame();
+    if (!saved_frame) {
+        frame_number = from;
+        frame_saved_scope = current_scope;
+    }
+    saved_frame = 1;
+    jump_to_frame(host, from);
+    Scope *scope = unmangle_scope_name(host);
+    if (scope != nullptr) current_scope = scope;
+}
+
+std::string symbol_name(const Symbol *s) { return strptr_to_charp(s->name); }
+
+// The states of OPTIONAL, POINTER and ALLOCATABLE entities: true when the
+// entity can be printed; otherwise its state line is written.
+bool probe_states(Symbol *s)
+{
+    if ((s->flags & (ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE)) == 0) return true;
+    char buffer[C_NAME_BUFFER];
+    mangle_name(s, buffer);
+    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6 || s->ai->shape_kind == 8);
+    std::string name = symbol_name(s);
+    auto probe = [&](const std::string &command, std::string &reply) {
+        std::vector<std::string> replies;
+        dbx_evaluate(command, replies);
+        reply = replies.empty() ? std::string() : replies[0];
+    };
+    std::string reply;
+    if (s->flags & ATTR_OPTIONAL) {
+        probe(std::string("print ") + buffer + (descriptor ? "Dummy" : "") + "\n", reply);
+        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos ||
+            (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, " 0x0") == 0)) {
+            std::fprintf(screen, "%s = <not present>\n", name.c_str());
+            return false;
+        }
+    }
+    if (s->flags & ATTR_POINTER) {
+        probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
+        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
+            std::fprintf(screen, "%s = <null pointer>\n", name.c_str());
+            return false;
+        }
+        if (reply.find("out of bounds") != std::string::npos) {
+            std::fprintf(screen, "%s = <uninitialised pointer>\n", name.c_str());
+            return false;
+        }
+        if (reply.find("0xffffffff") != std::string::npos) {
+            std::fprintf(screen, "%s = <undefined pointer>\n", name.c_str());
+            return false;
+        }
+    }
+    if (s->flags & ATTR_ALLOCATABLE) {
+        probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
+        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
+            std::fprintf(screen, "%s = <not initialised>\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// One subscript or triplet; `text` gets the value text or the section
+// specification, `section` whether it is a triplet.
+bool parse_subscript(std::string &text, bool &section)
+{
+    Operand lower, upper, stride;
+    bool has_lower = false, has_upper = false, has_stride = false;
+    section = false;
+    if (tok != TOK_COLON) {
+        if (!parse_expr(lower)) return false;
+        has_lower = true;
+    }
+    if (tok == TOK_COLON) {
+        section = true;
+        advance();
+        if (tok != TOK_COLON && tok != TOK_COMMA && tok != TOK_RPAREN) {
+            if (!parse_expr(upper)) return false;
+            has_upper = true;
+        }
+        if (tok == TOK_COLON) {
+            advance();
+            if (!parse_expr(stride)) return false;
+            has_stride = true;
+            if (stride.lines != 0) return fail("E: Section stride must be scalar");
+            if (!stride.text.empty() && stride.text[0] == '-') return fail("E: Stride must be positive");
+            if (!stride.text.empty() && std::isdigit(static_cast<unsigned char>(stride.text[0])) &&
+                std::strtoll(stride.text.c_str(), nullptr, 10) == 0)
+                return fail("E: Stride cannot be zero");
+        }
+    }
+    if (!section) {
+        if (lower.lines != 0) return fail("E: Subscript must be scalar");
+        text = lower.text;
+        return true;
+    }
+    for (const Operand *b : {&lower, &upper})
+        if (b->lines != 0) return fail("E: Section subscript must be scalar");
+    auto integer = [](bool present, const Operand &o) { return !present || o.type == DT_INTEGER; };
+    if (!integer(has_lower, lower) || !integer(has_upper, upper) || !integer(has_stride, stride))
+        return fail_c("E: $C", has_lower && !has_upper && !has_stride ? "Subscript must be integer expressions"
+                                                                     : "Subscripts must be integer expressions");
+    std::string st = has_stride ? stride.text : "1";
+    if (has_lower && has_upper) text = "SEC_FIXED," + lower.text + "," + upper.text + "," + st;
+    else if (has_lower) text = "SEC_FIXEDLOW," + lower.text + "," + st;
+    else if (has_upper) text = "SEC_FIXEDUP," + upper.text + "," + st;
+    else text = "SEC_DEFAULT," + st;
+    return true;
+}
+
+bool parse_designator(Operand &o)
+{
+    std::string name = vatext;
+    advance();
+    std::string list;
+    bool any_section = false, subscripted = false;
+    if (tok == TOK_LPAREN) {
+        subscripted = true;
+        // Subscripts are values whatever the request: they are folded
+        // even in a condition's parse of an assignment target.
+        int saved_if = processing_if;
+        advance();
+        for (;;) {
+            std::string text;
+            bool section = false;
+            if (!parse_subscript(text, section)) return false;
+            any_section = any_section || section;
+            list += list.empty() ? text : "," + text;
+            if (tok == TOK_COMMA) {
+                advance();
+                continue;
+            }
+            if (tok != TOK_RPAREN) return syntax();
+            advance();
+            break;
+        }
+        processing_if = saved_if;
+    }
+    if (tok == TOK_PERCENT) return fail("E: Derived-type components are not available yet");
+    bool procedure = false;
+    Symbol *s = resolve_name(name, procedure);
+    if (s == nullptr) return fail_c("E: \"$C\" is not defined.", name);
+    if (s->sclass < S_VARIABLE) return fail_c("E: $C is not a variable", symbol_name(s));
+    move_to_host(s);
+    o = Operand{};
+    o.sym = s;
+    o.type = s->type;
+    o.kind = s->kind;
+    o.len = s->len;
+    o.has_subscripts = subscripted;
+    if (s->type > DT_HOLLERITH || s->type == DT_DERIVED)
+        return fail("E: Derived-type values are not available yet");
+    if (!probe_states(s)) return false;
+    if (subscripted) {
+        if (s->sclass == S_ENTRY || s->sclass == S_PROCEDURE) {
+            o.form = FORM_PROCEDURE;
+            o.text = name + "(" + list + ")";
+            return true;
+        }
+        if (s->ai == nullptr) return fail_c("E: $C is not a function or array", symbol_name(s));
+        char buffer[C_NAME_BUFFER];
+        o.text = std::string(write_var(s, buffer)) + "(" + list + ")";
+        o.form = any_section ? FORM_SECTION : FORM_ELEMENT;
+        return true;
+    }
+    if (procedure || s->sclass == S_PROCEDURE || s->sclass == S_ENTRY) {
+        o.form = FORM_PROCEDURE;
+        o.text = name;
+        return true;
+    }
+    if (s->sclass == S_PARAMETER) {
+        o.text = named_constant_text(s);
+        o.form = FORM_VALUE;
+        o.named_constant = true;
+        if (s->ai != nullptr) o.lines = 0;
+        return true;
+    }
+    char buffer[C_NAME_BUFFER];
+    o.text = write_var(s, buffer);
+    o.form = s->ai != nullptr ? FORM_WHOLE_ARRAY : FORM_SCALAR;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The precedence levels.
+
+bool parse_primary(Operand &o)
+{
+    switch (tok) {
+    case TOK_LPAREN: {
+        advance();
+        Operand e;
+        if (!parse_expr(e)) return false;
+        if (tok == TOK_COMMA) {
+            advance();
+            Operand im;
+            if (!parse_expr(im)) return false;
+            if (tok != TOK_RPAREN) return syntax();
+            advance();
+            if (!is_numeric(e.type) || !is_numeric(im.type) || e.type == DT_COMPLEX || im.type == DT_COMPLEX)
+                return fail("E: Invalid operand to arithmetic operator");
+            o = Operand{};
+            o.text = "(" + e.text + "," + im.text + ")";
+            o.type = DT_COMPLEX;
+            o.form = FORM_VALUE;
+            return true;
+        }
+        if (tok != TOK_RPAREN) return syntax();
+        advance();
+        o = e;
+        if (processing_if) o.text = "(" + o.text + ")";
+        return true;
+    }
+    case TOK_CHARCONST:
+        o = Operand{};
+        o.text = chtext;
+        o.type = DT_CHARACTER;
+        o.len = int32_t(o.text.size());
+        advance();
+        return true;
+    case TOK_REALCONST:
+    case TOK_DBLCONST:
+        o = Operand{};
+        o.text = tok == TOK_REALCONST ? retext : dotext;
+        o.type = DT_REAL;
+        o.kind = tok == TOK_REALCONST ? 0 : 2;
+        advance();
+        return evaluate_operand(o);
+    case TOK_INTCONST:
+        o = Operand{};
+        o.text = intext;
+        o.type = DT_INTEGER;
+        o.kind = integer_kind(o.text);
+        advance();
+        return true;
+    case TOK_TRUE:
+    case TOK_FALSE:
+        o = Operand{};
+        o.text = tok == TOK_TRUE ? "1" : "0";
+        o.type = DT_LOGICAL;
+        advance();
+        return true;
+    case TOK_VAR:
+        if (!parse_designator(o)) return false;
+        return evaluate_operand(o);
+    default:
+        return syntax();
+    }
+}
+
+bool parse_unary(Operand &o)
+{
+    if (tok != TOK_MINUS) return parse_primary(o);
+    advance();
+    if (!parse_unary(o)) return false;
+    if (is_array_form(o)) return fail("E: Array expressions not available");
+    if (!is_numeric(o.type)) return fail("E: Invalid operand to arithmetic operator");
+    if (processing_if) {
+        o.text = "(-" + o.text + ")";
+    } else if (o.type == DT_COMPLEX) {
+        return fail("E: Complex arithmetic not available");
+    } else {
+        o.text = !o.text.empty() && o.text[0] == '-' ? o.text.substr(1) : "-" + o.text;
+    }
+    o.named_constant = false;
+    if (o.type == DT_INTEGER && o.form == FORM_VALUE) o.kind = integer_kind(o.text);
+    return true;
+}
+
+bool parse_multiplicative(Operand &o)
+{
+    if (!parse_unary(o)) return false;
+    while (tok == TOK_TIMES || tok == TOK_DIVIDE) {
+        int op = tok;
+        advance();
+        Operand r;
+        if (!parse_unary(r) || !operation(o, op, r)) return false;
+    }
+    return true;
+}
+
+bool parse_additive(Operand &o)
+{
+    if (!parse_multiplicative(o)) return false;
+    while (tok == TOK_PLUS || tok == TOK_MINUS) {
+        int op = tok;
+        advance();
+        Operand r;
+        if (!parse_multiplicative(r) || !operation(o, op, r)) return false;
+    }
+    return true;
+}
+
+bool is_relop(int t)
+{
+    return t == TOK_EQ || t == TOK_NE || t == TOK_GT || t == TOK_GE || t == TOK_LT || t == TOK_LE;
+}
+
+bool parse_relational(Operand &o)
+{
+    if (!parse_additive(o)) return false;
+    // In an assignment the first "=" after the target is its sign; it is
+    // consumed by the assignment rule before this level is reached.
+    while (is_relop(tok)) {
+        int op = tok;
+        advance();
+        Operand r;
+        if (!parse_additive(r) || !operation(o, op, r)) return false;
+    }
+    return true;
+}
+
+bool parse_not(Operand &o)
+{
+    if (tok != TOK_NOT) return parse_relational(o);
+    advance();
+    if (!parse_not(o)) return false;
+    if (o.type != DT_LOGICAL) return fail("E: Non-logical operand to .NOT.");
+    if (is_array_form(o)) return fail("E: Array expressions not available");
+    std::string operand = c_operand(o);
+    o.named_constant = false;
+    if (processing_if) {
+        o.text = "(!" + operand + ")";
+        return true;
+    }
+    o.text = "!" + operand_text(operand);
+    o.form = FORM_VALUE;
+    return evaluate_text(o);
+}
+
+template <bool (*Next)(Operand &)>
+bool parse_logical_level(Operand &o, int op1, int op2)
+{
+    if (!Next(o)) return false;
+    while (tok == op1 || tok == op2) {
+        int op = tok;
+        advance();
+        Operand r;
+        if (!Next(r) || !operation(o, op, r)) return false;
+    }
+    return true;
+}
+
+bool parse_and(Operand &o) { return parse_logical_level<parse_not>(o, TOK_AND, TOK_AND); }
+bool parse_or(Operand &o) { return parse_logical_level<parse_and>(o, TOK_OR, TOK_OR); }
+
+bool parse_expr(Operand &o) { return parse_logical_level<parse_or>(o, TOK_EQV, TOK_NEQV); }
+
+// ---------------------------------------------------------------------------
+// The command lines.
+
+void add_item(const Operand &o)
+{
+    result.dtype.push_back(o.type);
+    result.flags.push_back(o.form);
+    ++result.n_items;
+}
+
+bool parse_print_list()
+{
+    for (;;) {
+        Operand o;
+        if (!parse_expr(o)) return false;
+        if (o.lines == 0) result.lines.push_back(o.text + (o.text.empty() || o.text.back() != '\n' ? "\n" : ""));
+        add_item(o);
+        // Each item is resolved from the scope of the request: a frame
+        // moved to for a host-associated name is left before the next.
+        if (saved_frame) {
+            jump_to_old_frame(frame_number);
+            saved_frame = 0;
+            current_scope = frame_saved_scope;
+        }
+        if (tok == TOK_EOL) return true;
+        if (tok != TOK_COMMA) return syntax();
+        advance();
+        result.lines.push_back("__kelvo__\n");
+    }
+}
+
+// The value of a character literal as the program is to hold it: a
+// backslash takes the character after it.
+std::string literal_value(const std::string &text)
+{
+    std::string v;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\\' && k + 1 < text.size()) ++k;
+        v += text[k];
+    }
+    return v;
+}
+
+bool parse_assignment()
+{
+    if (tok != TOK_VAR) return syntax();
+    Operand target;
+    if (!parse_designator(target)) return false;
+    if (tok != TOK_EQ) return syntax();
+    advance();
+    Operand value;
+    if (!parse_expr(value)) return false;
+    if (tok != TOK_EOL) return syntax();
+    if (value.lines != 0) return fail("E: rhs of assignment must be scalar");
+    if (target.form == FORM_PROCEDURE) return fail("E: This assignment is not supported");
+    if (target.form != FORM_SCALAR) return fail("E: Assignment to arrays is not available yet");
+    Symbol *s = target.sym;
+    uint32_t tt = target.type;
+    if (is_numeric(tt)) {
+        if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
+        std::string converted = convert_asgn(tt, s->cdtype, value.type, c_operand(value));
+        if (converted.empty()) return false;
+        if (tt == DT_COMPLEX) {
+            // The parts are stored directly: converted is "re,im".
+            size_t comma = converted.find(',');
+            result.lines.push_back("set var " + target.text + ".re = " + converted.substr(0, comma) + "\n");
+            result.lines.push_back("set var " + target.text + ".im = " + converted.substr(comma + 1) + "\n");
+        } else {
+            result.lines.push_back("set var " + target.text + " = " + converted + "\n");
+        }
+    } else if (tt == DT_LOGICAL) {
+        if (value.type != DT_LOGICAL) return fail("E: Type mismatch in assignment");
+        result.lines.push_back("set var " + target.text + " = " + c_operand(value) + "\n");
+    } else if (tt == DT_CHARACTER) {
+        if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
+        if (s->len < 0) return fail("E: Problem working out length of assumed-size character string");
+        constexpr int32_t MAX_STRING = 10000;
+        if (s->len > MAX_STRING) return fail("E: Character value too long to assign");
+        std::string v = value.form == FORM_VALUE && !value.named_constant ? literal_value(value.text) : value.text;
+        if (value.named_constant || (v.size() >= 2 && v.front() == '\'' && v.back() == '\'' && value.form != FORM_VALUE))
+            v = v.substr(1, v.size() - 2);
+        v.resize(size_t(s->len), ' ');
+        // Each character is stored by its code, so that quotes and
+        // backslashes assign exactly.
+        std::string base = target.text[0] == '*' ? target.text.substr(1) : "&" + target.text + "[0]";
+        if (target.text[0] != '*' && s->len == 1) base = "&" + target.text;
+        for (size_t k = 0; k < v.size(); ++k)
+            result.lines.push_back("set var (" + base + ")[" + std::to_string(k) + "] = " +
+                                   std::to_string(int(static_cast<unsigned char>(v[k]))) + "\n");
+    } else {
+        return fail("E: This assignment is not supported");
+    }
+    target.form = FORM_PRINTED;
+    add_item(target);
+    return true;
+}
+
+bool parse_condition()
+{
+    Operand o;
+    if (!parse_expr(o)) return false;
+    if (tok != TOK_EOL) return syntax();
+    if (o.type != DT_LOGICAL) return fail("E: <expr> in 'if <expr>' must be a logic expression");
+    if (o.lines != 0) return fail("E: <expr> must be scalar");
+    result.lines.push_back("if " + c_operand(o));
+    o.form = FORM_PRINTED;
+    add_item(o);
+    return true;
+}
+
+bool yyparse()
+{
+    advance();
+    switch (tok) {
+    case TOK_PRINT:
+        advance();
+        return parse_print_list();
+    case TOK_ASSIGN:
+        processing_assign = 1;
+        advance();
+        return parse_assignment();
+    case TOK_IF:
+        processing_if = 1;
+        advance();
+        return parse_condition();
+    case TOK_END:
+        advance();
+        if (tok == TOK_EOL) return fail("E: Expression not recognised");
+        return syntax();
+    default:
+        return syntax();
+    }
+}
+
+} // namespace
+
+int dbx_evaluate(const std::string &command, std::vector<std::string> &replies)
+{
+    char *lines[MAX_REPLY_LINES + 1] = {};
+    int n = evaluate_exchange(REPLY_COLLECT, command.c_str(), lines, 0);
+    if (debug != nullptr) std::fprintf(debug, "** processing: %s** %d Returns:\n", command.c_str(), n);
+    for (int k = 0; k < n && lines[k] != nullptr; ++k) {
+        std::string line = lines[k];
+        std::free(lines[k]);
+        size_t cr = line.find('\r');
+        if (cr != std::string::npos && line.compare(0, 2, "\r\n") != 0) line[cr] = ' ';
+        if (debug != nullptr) std::fprintf(debug, "** %s", line.c_str());
+        replies.push_back(line);
+    }
+    return n;
+}
+
+int parseexpr(const char *line, parse_result **out)
+{
+    result = parse_result{};
+    *out = &result;
+    newstr = strbuf;
+    processing_if = 0;
+    processing_assign = 0;
+    int ok = 0;
+    if (line != nullptr && initlex(line)) ok = yyparse();
+    if (!processing_assign && saved_frame) {
+        jump_to_old_frame(frame_number);
+        saved_frame = 0;
+        current_scope = frame_saved_scope;
+    }
+    return ok ? int(result.lines.size()) : 0;
+}
+
+std::string convert_asgn(uint32_t target_type, uint32_t target_cdtype, uint32_t value_type,
+                         const std::string &value_text)
+{
+    size_t from = value_text.find_first_not_of(' ');
+    std::string v = from == std::string::npos ? std::string() : value_text.substr(from);
+    auto real_part = [&](std::string &re, std::string &im) {
+        size_t comma = v.find(',');
+        if (comma == std::string::npos) return fail("E: Cannot find real part of complex");
+        size_t close = v.find(')', comma);
+        if (close == std::string::npos) return fail("E: Cannot find imaginary part of complex");
+        re = v.substr(1, comma - 1);
+        im = v.substr(comma + 1, close - comma - 1);
+        return true;
+    };
+    std::string re, im;
+    if (value_type == DT_COMPLEX && !real_part(re, im)) return std::string();
+    if (target_type == DT_INTEGER) {
+        // The cast follows the target's cdtype, whatever the kind numbering.
+        const char *cast = target_cdtype == CD_INTEGER1 ? "(signed char)"
+                           : target_cdtype == CD_INTEGER2 ? "(short)"
+                           : target_cdtype == CD_INTEGER8 ? "(long)"
+                                                          : "(int)";
+        if (is_real(value_type)) return std::string(cast) + "(" + v + ")";
+        if (value_type == DT_COMPLEX) return std::string(cast) + "(" + re + ")";
+        return v;
+    }
+    if (is_real(target_type)) {
+        if (value_type == DT_INTEGER) return v + ".0";
+        if (value_type == DT_COMPLEX) return re;
+        return v;
+    }
+    if (target_type == DT_COMPLEX) {
+        if (value_type == DT_INTEGER) return v + ".0,0.0";
+        if (is_real(value_type)) return v + ",0.0";
+        return re + "," + im;
+    }
+    semerr("E: Invalid type passed to convert_asgn");
+    return std::string();
+}
+
+std::string ddrtostr_s(double high, double low)
+{
+    char buffer[64];
+    __ZUNf90_edit_mode mode{};
+    mode.round = 0;
+    mode.no_plus = 1;
+    mode.decimal = '.';
+    mode.separator = ',';
+    double magnitude = std::fabs(high);
+    // Between 0.1 and 100 inclusive, judged on both parts.
+    bool f_form = high == 0.0 || ((magnitude > 0.1 || (magnitude == 0.1 && (high > 0 ? low >= 0 : low <= 0))) &&
+                                  (magnitude < 100.0 || (magnitude == 100.0 && (high > 0 ? low <= 0 : low >= 0))));
+    int32_t status;
+    if (f_form) {
+        __ZUNf90_edit_descriptor edit{31, 26, 0, 0};
+        status = __ZUNf90_dd_format_F(buffer, nullptr, &edit, &mode, int32_t(sizeof buffer), high, low);
+        if (status != 0) semerr("P: Unexpected error from dd_format_F");
+    } else {
+        __ZUNf90_edit_descriptor edit{34, 26, 3, 1};
+        status = __ZUNf90_dd_format_E(buffer, nullptr, &edit, &mode, 'E', int32_t(sizeof buffer), high, low);
+        if (status != 0) semerr("P: Unexpected error from dd_format_E");
+    }
+    buffer[sizeof buffer - 1] = 0;
+    std::string text = buffer;
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+namespace {
+
+std::string format(const char *f, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char *f, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, f);
+    std::vsnprintf(buffer, sizeof buffer, f, args);
+    va_end(args);
+    return buffer;
+}
+
+// One element of a named-constant array.
+std::string array_element(uint32_t cd, const unsigned char *p, int64_t size)
+{
+    switch (cd) {
+    case CD_INTEGER1: return format("%d", int(*reinterpret_cast<const int8_t *>(p)));
+    case CD_INTEGER2: return format("%d", int(*reinterpret_cast<const int16_t *>(p)));
+    case CD_INTEGER4: return format("%d", *reinterpret_cast<const int32_t *>(p));
+    case CD_INTEGER8: return format("%" PRId64, *reinterpret_cast<const int64_t *>(p));
+    case CD_REAL4: return format("%g", double(*reinterpret_cast<const float *>(p)));
+    case CD_REAL8: return format("%g", *reinterpret_cast<const double *>(p));
+    case CD_DDREAL: {
+        const double *d = reinterpret_cast<const double *>(p);
+        return ddrtostr_s(d[0], d[1]);
+    }
+    case CD_LOGICAL1: case CD_LOGICAL2: case CD_LOGICAL4: case CD_LOGICAL8: {
+        bool zero = true;
+        for (int64_t k = 0; k < size; ++k) zero = zero && p[k] == 0;
+        return zero ? "F" : "T";
+    }
+    case CD_COMPLEX4: {
+        const float *f = reinterpret_cast<const float *>(p);
+        return format("(%g,%g)", double(f[0]), double(f[1]));
+    }
+    case CD_COMPLEX8: {
+        const double *d = reinterpret_cast<const double *>(p);
+        return format("(%g,%g)", d[0], d[1]);
+    }
+    case CD_DDCOMPLEX: {
+        const double *d = reinterpret_cast<const double *>(p);
+        return "(" + ddrtostr_s(d[0], d[1]) + "," + ddrtostr_s(d[2], d[3]) + ")";
+    }
+    case CD_CHARACTER:
+        return "'" + std::string(reinterpret_cast<const char *>(p), size_t(size)) + "'";
+    default:
+        return std::string();
+    }
+}
+
+} // namespace
+
+std::string named_constant_text(Symbol *s)
+{
+    Inode node = s->param.value;
+    uint32_t cd = s->cdtype;
+    if (s->ai != nullptr) {
+        const unsigned char *p = static_cast<const unsigned char *>(get_valuep(node));
+        int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
+        int64_t count = s->ai->size;
+        if (p == nullptr || element <= 0 || count < 0 || array_element(cd, p, element).empty()) {
+            std::fprintf(stderr, "Type %d unknown\n", int(cd));
+            return format("Type %d unknown\n", int(cd));
+        }
+        // Continuation lines start with three blanks once a line passes 75
+        // columns.
+        std::string text = "(/ ";
+        int column = 3;
+        constexpr size_t MAX_TEXT = 10000;
+        for (int64_t k = 0; k < count; ++k) {
+            if (k > 0) {
+                text += ",";
+                ++column;
+                if (column > 75) {
+                    text += "\n   ";
+                    column = 3;
+                }
+            }
+            std::string e = array_element(cd, p + k * element, element);
+            column += int(e.size());
+            text += e;
+            if (text.size() > MAX_TEXT) {
+                text += " ...";
+                break;
+            }
+        }
+        return text + " /)";
+    }
+    switch (cd) {
+    case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4:
+        return format("%d", int(get_iscalar(node)));
+    case CD_INTEGER8:
+        return format("%" PRId64, get_iscalar(node));
+    case CD_REAL4:
+        return format("%.7f", double(get_fscalar(node)));
+    case CD_REAL8:
+        return format("%.17e", get_dscalar(node));
+    case CD_DDREAL: {
+        DDReal d = get_ddscalar(node);
+        return ddrtostr_s(d.hi, d.lo);
+    }
+    case CD_LOGICAL1: case CD_LOGICAL2: case CD_LOGICAL4: case CD_LOGICAL8:
+        return get_iscalar(node) == 1 ? "T" : "F";
+    case CD_COMPLEX4: {
+        Complex c = get_cscalar(node);
+        return format("(%.7f, %.7f)", double(c.re), double(c.im));
+    }
+    case CD_COMPLEX8: {
+        DComplex c = get_dcscalar(node);
+        return format("(%.17e, %.17e)", c.re, c.im);
+    }
+    case CD_DDCOMPLEX: {
+        DDComplex c = get_ddcscalar(node);
+        return "(" + ddrtostr_s(c.re.hi, c.re.lo) + "," + ddrtostr_s(c.im.hi, c.im.lo) + ")";
+    }
+    case CD_CHARACTER: {
+        const char *v = static_cast<const char *>(get_valuep(node));
+        std::string text = v != nullptr ? std::string(v, strnlen(v, size_t(std::max(s->len, 0)))) : std::string();
+        text.resize(size_t(std::max(s->len, 0)), ' ');
+        return "'" + text + "'";
+    }
+    default:
+        return "Not yet implemented";
+    }
+}
+
+void expr_to_upper(char *text)
+{
+    bool in_single = false, in_double = false;
+    for (char *p = text; *p != 0; ++p) {
+        if (*p == '"' && !in_single) in_double = !in_double;
+        else if (*p == '\'' && !in_double) in_single = !in_single;
+        else if (!in_single && !in_double) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+    }
+}
