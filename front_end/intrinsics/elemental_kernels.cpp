@@ -2,8 +2,8 @@
 // BESSEL_YN (elemental form), CEILING, FLOOR and EXPONENT, and their kernel
 // tables.
 //
-// Each kernel computes one element through the run-time library (or the C
-// library where the run-time library has no routine of its own) and
+// Each kernel computes one element through the run-time library (SCALE of
+// single and half through the C library's scalbnf) and
 // classifies its result by one of the result tests:
 //   complete: R infinite 4; NaN 5; zero 3 when X is not zero (a NaN X is
 //             not zero), else 1; below tiny 2 when X is zero or not below
@@ -12,10 +12,6 @@
 // the half kernels; the high part for double-double).  The kernels report
 // nothing; the drivers turn the status into messages.
 //
-// The elemental Bessel functions of order N use the C library's jn and yn
-// in single and double precision, and the extended-precision jnl and ynl
-// for double-double, until the run-time library carries Bessel routines
-// of its own.
 #include "intrinsics/elemental_kernels.h"
 
 #include <climits>
@@ -54,7 +50,7 @@ int round_half_early(float *r, float x)
     return round_float_to_HReal_as_float(r, *r);
 }
 
-// The order of a Bessel function as the C library takes it.
+// The order of a Bessel function as the double routines take it (32 bits).
 int bessel_order(int64_t n) { return clamp_to_int32(n); }
 
 int jn_status(double r, double x, double tiny)
@@ -82,19 +78,12 @@ int round_half_bessel(float *r)
     return s;
 }
 
-DDReal dd_of_long_double(long double v)
-{
-    const double hi = double(v);
-    if (!std::isfinite(hi)) return DDReal{hi, 0.0};
-    return DDReal{hi, double(v - hi)};
-}
-
 constexpr double TWO_TO_63 = 9223372036854775808.0;
 
 // A double-double integral value within the 64-bit range as an integer.
 int64_t dd_integer(DDReal f)
 {
-    if (f.hi == TWO_TO_63) return int64_t(uint64_t(1) << 63) + int64_t(std::floor(f.lo));
+    if (f.hi == TWO_TO_63) return int64_t((uint64_t(1) << 63) + uint64_t(int64_t(std::floor(f.lo))));
     int64_t v = int64_t(std::trunc(f.hi)) + int64_t(std::trunc(f.lo));
     if (f.lo != std::trunc(f.lo) && (f.lo < 0.0) != (f.hi < 0.0)) v += f.lo < 0.0 ? -1 : 1;
     return v;
@@ -185,19 +174,19 @@ int h_set_exponent(int64_t i, float *r, float x)
 
 int r_bessel_jn(int64_t n, float *r, float x)
 {
-    *r = jnf(bessel_order(n), x);
+    *r = __ZUNf90_jn_f(n, x);
     return jn_status(*r, x, ftiny_value);
 }
 
 int d_bessel_jn(int64_t n, double *r, double x)
 {
-    *r = jn(bessel_order(n), x);
+    *r = __ZUNf90_jn(bessel_order(n), x);
     return jn_status(*r, x, dtiny_value);
 }
 
 int dd_bessel_jn(int64_t n, DDReal *r, double xh, double xl)
 {
-    *r = dd_of_long_double(jnl(bessel_order(n), (long double)xh + xl));
+    *r = __ZUNf90_bessel_jn_dd(n, xh, xl);
     return jn_status(r->hi, xh, ddtiny_value.hi);
 }
 
@@ -212,7 +201,7 @@ int r_bessel_yn(int64_t n, float *r, float x)
 {
     if (x < 0.0f) return ST_NAN;
     if (x == 0.0f) return ST_OVERFLOW;
-    *r = ynf(bessel_order(n), x);
+    *r = __ZUNf90_yn_f(n, x);
     return yn_after(*r);
 }
 
@@ -220,13 +209,13 @@ int d_bessel_yn(int64_t n, double *r, double x)
 {
     if (x < 0.0) return ST_NAN;
     if (x == 0.0) return ST_OVERFLOW;
-    *r = yn(bessel_order(n), x);
+    *r = __ZUNf90_yn(bessel_order(n), x);
     return yn_after(*r);
 }
 
 int dd_bessel_yn(int64_t n, DDReal *r, double xh, double xl)
 {
-    *r = dd_of_long_double(ynl(bessel_order(n), (long double)xh + xl));
+    *r = __ZUNf90_bessel_yn_dd(n, xh, xl);
     return yn_after(r->hi);
 }
 
@@ -234,7 +223,7 @@ int h_bessel_yn(int64_t n, float *r, float x)
 {
     if (x < 0.0f) return ST_NAN;
     if (x == 0.0f) return ST_OVERFLOW;
-    *r = ynf(bessel_order(n), x);
+    *r = __ZUNf90_yn_f(n, x);
     if (int s = yn_after(*r); s != ST_NORMAL) return s;
     if (*r == 0.0f) return ST_UNDERFLOW;
     if (round_hreal_option != 0) return round_half_bessel(r);

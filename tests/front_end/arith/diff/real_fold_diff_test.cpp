@@ -1,5 +1,6 @@
 // The real operator folding against gfortran's run-time answers, single and
-// double + - * / bit for bit and ** within 2 ulps.  Where the oracle's
+// double + - * / bit for bit and ** within 2 ulps, and half + - * / against
+// C _Float16 computed through single precision.  Where the oracle's
 // result is out of range the expected message follows from its class:
 // an infinity is 4015, a zero from operands that should not give zero is
 // the underflow warning 4301 (x86 raises its underflow flag only for tiny
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arith/half_convert.h"
 #include "arith/real_fold.h"
 #include "constant_fold_driver.h"
 
@@ -108,13 +110,53 @@ template <class T, class Bits> void check(const Golden_real_op &g, Counts &n)
     ++n.exact;
 }
 
+// A half operation as an array element, which is always rounded to half.
+void check_half(const Golden_real_op &g, Counts &n)
+{
+    Inode l = array<uint16_t>(CD_HREAL, {uint16_t(g.a)});
+    Inode r = array<uint16_t>(CD_HREAL, {uint16_t(g.b)});
+    Inode res = result_node(CD_HREAL, mkvshape(1), 0, op_types[g.op]);
+    tree_node(res)->flags = 0;
+    messages().clear();
+    const int folded = eval_real_arith2(res, l, r);
+    const float a = __ZUNf90_HReal_to_float(uint32_t(g.a)), b = __ZUNf90_HReal_to_float(uint32_t(g.b));
+    const uint16_t want = uint16_t(g.result);
+    const std::string where = "half op " + std::to_string(g.op) + " " + std::to_string(a) + " " + std::to_string(b);
+    if (g.op == 4 && b == 0) {
+        EXPECT_EQ(folded, 0) << where;
+        EXPECT_EQ(numbers(), (std::vector<int>{4022})) << where;
+        ++n.divide_by_zero;
+        return;
+    }
+    // A result node that can be described gets the half-precision
+    // expression texts in place of the operator texts.
+    if (half_is_inf(want)) {
+        EXPECT_EQ(folded, 0) << where;
+        ASSERT_EQ(messages().size(), 1u) << where;
+        EXPECT_TRUE(messages()[0].number == 4015 || messages()[0].number == 5330) << where;
+        ++n.overflow;
+        return;
+    }
+    ASSERT_EQ(folded, 1) << where;
+    EXPECT_EQ(elements<uint16_t>(res, 1)[0], want) << where;
+    if (half_is_zero(want) && zero_is_underflow(g.op, a, b)) {
+        ASSERT_EQ(messages().size(), 1u) << where;
+        EXPECT_TRUE(messages()[0].number == 4301 || messages()[0].number == 5331) << where;
+        ++n.underflow;
+        return;
+    }
+    EXPECT_TRUE(messages().empty()) << where << " " << describe(messages());
+    ++n.exact;
+}
+
 } // namespace
 
 TEST_F(RealFoldDiff, SingleAndDoubleOperatorsAgainstTheRunTime)
 {
     Counts n;
     for (const Golden_real_op &g : golden_real_ops) {
-        if (g.kind == 4) check<float, uint32_t>(g, n);
+        if (g.kind == 2) check_half(g, n);
+        else if (g.kind == 4) check<float, uint32_t>(g, n);
         else check<double, uint64_t>(g, n);
     }
     std::printf("real operators: %d exact, %d overflow, %d underflow, %d division by zero, %d powers "
