@@ -6,7 +6,10 @@
 // module files.  Every damaged input must end as a reported error: the
 // reader's fatal ends (exit with status 2) are intercepted through the
 // linker's --wrap=exit and return here, while a crash, an abort (an
-// internal error), a hang or a sanitizer report is a finding.
+// internal error), a hang or a sanitizer report is a finding.  A fatal end
+// leaves the files being read open (the process would end there): fopen and
+// fclose are wrapped too, so that what an input left open is closed after it
+// and a long run does not run out of file descriptors.
 //
 // Build and run (a build of its own, with clang):
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
@@ -22,6 +25,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
@@ -34,6 +38,7 @@ namespace {
 
 jmp_buf fatal_return;
 bool in_input = false;
+std::vector<FILE *> open_files;  // opened while the input is read
 
 std::string read_all(const std::string &path)
 {
@@ -73,6 +78,20 @@ extern "C" [[noreturn]] void __wrap_exit(int status)
     __real_exit(status);
 }
 
+extern "C" FILE *__real_fopen(const char *path, const char *mode);
+extern "C" int __real_fclose(FILE *f);
+extern "C" FILE *__wrap_fopen(const char *path, const char *mode)
+{
+    FILE *f = __real_fopen(path, mode);
+    if (in_input && f != nullptr) open_files.push_back(f);
+    return f;
+}
+extern "C" int __wrap_fclose(FILE *f)
+{
+    std::erase(open_files, f);
+    return __real_fclose(f);
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     prepare_directory();
@@ -93,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     in_input = true;
     if (setjmp(fatal_return) == 0) read_stab("fuzz.f90", 0);
     in_input = false;
+    while (!open_files.empty()) __wrap_fclose(open_files.back());
     return 0;
 }
