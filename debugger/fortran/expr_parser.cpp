@@ -372,7 +372,7 @@ bool probe_states(Symbol *s)
 }
 
 // One subscript or triplet; `text` gets the value text or the section
-// specification, `section` whether it is a triplet.
+// triplet text, `section` whether it is a triplet.
 bool parse_subscript(std::string &text, bool &section)
 {
     Operand lower, upper, stride;

@@ -1,5 +1,5 @@
 // Declarations in Fortran syntax, printed from the symbol tables for
-// `whatis`: type specifications, array bounds, variable declaration lines
+// `whatis`: declared types, array bounds, variable declaration lines
 // with their comments, and procedures as interface bodies.
 #pragma once
 

@@ -64,7 +64,7 @@ enum Node_type : uint32_t {
     N_FUNCTION_REFERENCE = 128,  // file: Fn
     N_SFREF = 129,               // statement-function reference
     N_BOUNDS_ASSUMED_SIZE = 139, // the lower bound of an assumed-size dimension
-    N_BOUNDS = 140,              // the bounds of an array specification
+    N_BOUNDS = 140,              // the bounds of an array declaration
     N_TYPE_SPEC_PART = 141,      // file: Pb
     N_STRUCTURE_CONSTRUCTOR = 142,  // file: Sc
     N_HOLLERITH = 148,           // file: CH

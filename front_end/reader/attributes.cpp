@@ -1,5 +1,5 @@
 // The attribute part of an information-file record: type, kind and length,
-// type parameters, array and co-array specification, attribute words,
+// type parameters, array and co-array bounds, attribute words,
 // access and INTENT, read into a symbol the caller has declared.
 //
 // Every count and code is validated before it is used: a type outside the

@@ -1,4 +1,4 @@
-// The words of a type specification: LEN and KIND words and the
+// The words of a declared type: LEN and KIND words and the
 // expressions they may name.
 #include <gtest/gtest.h>
 
