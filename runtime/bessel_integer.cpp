@@ -127,29 +127,45 @@ template <typename Element> void fill(Element *out, uint64_t from, uint64_t to, 
     }
 }
 
-void jn1n2_double(int64_t n1, int64_t n2, double *out, double x) {
+// What every array form shares: an empty range, a single element (the
+// elemental function), no order in range, NaNs for the orders below 0 and
+// above MAX_ORDER, and a NaN argument.  `one` gives the single element and
+// `nan` a NaN (made only where one is stored, so that invalid is raised only
+// then).  True when the call is complete; otherwise out[*from..*to] are
+// still to be computed.
+template <typename Element, typename One, typename Nan>
+bool settle_orders(int64_t n1, int64_t n2, Element *out, Element x, One one, Nan nan,
+                   uint64_t *from, uint64_t *to) {
     if (n2 < n1)
-        return;
+        return true;
     Orders o = orders_of(n1, n2);
     if (o.last == 0) {
-        out[0] = __ZUNf90_jn(int32_t(n1), x);
-        return;
+        out[0] = one(n1, x);
+        return true;
     }
     if (n2 < 0 || n1 > MAX_ORDER) {
-        fill(out, 0, o.last, zero_d / zero_d);
-        return;
+        fill(out, 0, o.last, nan());
+        return true;
     }
     if (o.negatives)
-        fill(out, 0, o.first_work - 1, zero_d / zero_d);
+        fill(out, 0, o.first_work - 1, nan());
     if (o.too_high)
-        fill(out, o.last_work + 1, o.last, zero_d / zero_d);
-    uint64_t i = o.first_work;
-    uint64_t end = o.last_work;
-    int64_t high = order_at(n1, end);
+        fill(out, o.last_work + 1, o.last, nan());
+    *from = o.first_work;
+    *to = o.last_work;
     if (std::isnan(x)) {
-        fill(out, i, end, x + x);
-        return;
+        fill(out, *from, *to, x + x);
+        return true;
     }
+    return false;
+}
+
+void jn1n2_double(int64_t n1, int64_t n2, double *out, double x) {
+    uint64_t i = 0, end = 0;
+    if (settle_orders(n1, n2, out, x, [](int64_t n, double v) { return __ZUNf90_jn(int32_t(n), v); },
+                      [] { return double(zero_d / zero_d); }, &i, &end))
+        return;
+    int64_t high = order_at(n1, end);
     if (x == 0 || std::isinf(x)) {
         int64_t k = order_at(n1, i);
         if (k == 0 && x == 0) {
@@ -177,28 +193,11 @@ void jn1n2_double(int64_t n1, int64_t n2, double *out, double x) {
 }
 
 void yn1n2_double(int64_t n1, int64_t n2, double *out, double x) {
-    if (n2 < n1)
+    uint64_t i = 0, end = 0;
+    if (settle_orders(n1, n2, out, x, [](int64_t n, double v) { return __ZUNf90_yn(int32_t(n), v); },
+                      [] { return double(zero_d / zero_d); }, &i, &end))
         return;
-    Orders o = orders_of(n1, n2);
-    if (o.last == 0) {
-        out[0] = __ZUNf90_yn(int32_t(n1), x);
-        return;
-    }
-    if (n2 < 0 || n1 > MAX_ORDER) {
-        fill(out, 0, o.last, zero_d / zero_d);
-        return;
-    }
-    if (o.negatives)
-        fill(out, 0, o.first_work - 1, zero_d / zero_d);
-    if (o.too_high)
-        fill(out, o.last_work + 1, o.last, zero_d / zero_d);
-    uint64_t i = o.first_work;
-    uint64_t end = o.last_work;
     int64_t high = order_at(n1, end);
-    if (std::isnan(x)) {
-        fill(out, i, end, x + x);
-        return;
-    }
     if (x == 0) {
         fill(out, i, end, -1 / zero_d);
         return;
@@ -230,28 +229,11 @@ void yn1n2_double(int64_t n1, int64_t n2, double *out, double x) {
 }
 
 void jn1n2_single(int64_t n1, int64_t n2, float *out, float x) {
-    if (n2 < n1)
+    uint64_t i = 0, end = 0;
+    if (settle_orders(n1, n2, out, x, [](int64_t n, float v) { return __ZUNf90_jn_f(n, v); },
+                      [] { return float(zero_f / zero_f); }, &i, &end))
         return;
-    Orders o = orders_of(n1, n2);
-    if (o.last == 0) {
-        out[0] = __ZUNf90_jn_f(n1, x);
-        return;
-    }
-    if (n2 < 0 || n1 > MAX_ORDER) {
-        fill(out, 0, o.last, zero_f / zero_f);
-        return;
-    }
-    if (o.negatives)
-        fill(out, 0, o.first_work - 1, zero_f / zero_f);
-    if (o.too_high)
-        fill(out, o.last_work + 1, o.last, zero_f / zero_f);
-    uint64_t i = o.first_work;
-    uint64_t end = o.last_work;
     int64_t high = order_at(n1, end);
-    if (std::isnan(x)) {
-        fill(out, i, end, x + x);
-        return;
-    }
     if (x == 0 || std::isinf(x)) {
         int64_t k = order_at(n1, i);
         if (k == 0 && x == 0) {
@@ -297,28 +279,11 @@ void jn1n2_single(int64_t n1, int64_t n2, float *out, float x) {
 }
 
 void yn1n2_single(int64_t n1, int64_t n2, float *out, float x) {
-    if (n2 < n1)
+    uint64_t i = 0, end = 0;
+    if (settle_orders(n1, n2, out, x, [](int64_t n, float v) { return __ZUNf90_yn_f(n, v); },
+                      [] { return float(zero_f / zero_f); }, &i, &end))
         return;
-    Orders o = orders_of(n1, n2);
-    if (o.last == 0) {
-        out[0] = __ZUNf90_yn_f(n1, x);
-        return;
-    }
-    if (n2 < 0 || n1 > MAX_ORDER) {
-        fill(out, 0, o.last, zero_f / zero_f);
-        return;
-    }
-    if (o.negatives)
-        fill(out, 0, o.first_work - 1, zero_f / zero_f);
-    if (o.too_high)
-        fill(out, o.last_work + 1, o.last, zero_f / zero_f);
-    uint64_t i = o.first_work;
-    uint64_t end = o.last_work;
     int64_t high = order_at(n1, end);
-    if (std::isnan(x)) {
-        fill(out, i, end, x + x);
-        return;
-    }
     if (x == 0) {
         fill(out, i, end, -1 / zero_f);
         return;
