@@ -49,7 +49,7 @@ namespace {
 
 const char *const init_commands[] = {
     "set prompt (kelvo) \n", "set confirm off\n", "handle SIGIO ignore\n", "set language c\n",
-    "set height 1000000000\n",
+    "set height 1000000000\n", "set unwindonsignal on\n",
 };
 
 const char PROMPT[] = "(kelvo) ";

@@ -32,6 +32,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/expr_lexer.h"
+#include "printers/runtime_calls.h"
 #include "zunf90.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
@@ -145,6 +146,87 @@ std::string fortran_string(const std::string &v)
     return text + "'";
 }
 
+// ---------------------------------------------------------------------------
+// Arrays: whole arrays, sections and elements are printed by the debuggee's
+// run-time routines.  The commands before the printing call only set the
+// routines' state and are silent: any reply to one of them is gdb's error,
+// which fails the item before anything is printed.
+
+std::string symbol_name(const Symbol *s);
+
+std::string without_newline(std::string line)
+{
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+// Sends the commands in order; the replies of the last one are returned.
+bool run_calls(const Command_list &commands, std::vector<std::string> &replies)
+{
+    for (size_t k = 0; k < commands.size(); ++k) {
+        std::vector<std::string> got;
+        dbx_evaluate(commands[k], got);
+        if (k + 1 == commands.size()) {
+            replies = got;
+            return true;
+        }
+        if (!got.empty()) return fail_c("E: $C", without_newline(got[0]));
+    }
+    return true;
+}
+
+// The subscript text of a section or element operand, from its "(" on.
+std::string subscripts_of(const Operand &o)
+{
+    std::string x = write_var(o.sym);
+    return o.text.compare(0, x.size(), x) == 0 ? o.text.substr(x.size()) : o.text.substr(o.text.find('('));
+}
+
+// Whether the first line the printing routine wrote is its own: a value
+// list, a message or a state; anything else is gdb's answer to the call.
+bool runtime_output(const std::string &line)
+{
+    return line.find("(/") != std::string::npos || line.find("*kelvo*") != std::string::npos ||
+           line.find(" = <") != std::string::npos;
+}
+
+bool evaluate_array(Operand &o)
+{
+    Symbol *s = o.sym;
+    if (s == nullptr) return fail("E: Array values are not available in expressions yet");
+    Command_list commands;
+    int n = 0;
+    if (o.form == FORM_WHOLE_ARRAY) {
+        n = show_whole_array(s, commands);
+    } else if (o.form == FORM_SECTION) {
+        n = show_array_section(s, subscripts_of(o), commands);
+    } else {
+        uint32_t error = 0;
+        n = produce_array_element(s, commands, error, write_var(s) + subscripts_of(o));
+        if (error) return false;
+    }
+    if (n == 0) return false;
+    std::vector<std::string> replies;
+    if (!run_calls(commands, replies)) return false;
+    if (o.form == FORM_ELEMENT) {
+        o.form = FORM_VALUE;
+        if (!take_value(o, replies)) return false;
+        o.form = FORM_VALUE;
+        // A LOGICAL element is carried as gdb's 1 or 0, so that it can
+        // take part in an operation; the printer writes T or F.
+        if (o.lines == 0 && o.type == DT_LOGICAL) {
+            if (o.text == "T" || o.text == ".TRUE.") o.text = "1";
+            else if (o.text == "F" || o.text == ".FALSE.") o.text = "0";
+        }
+        return true;
+    }
+    if (replies.empty()) return fail_c("E: No value for $C", symbol_name(s));
+    if (!runtime_output(replies[0])) return fail_c("E: $C", without_newline(replies[0]));
+    for (std::string &r : replies) result.lines.push_back(r);
+    o.lines = int(replies.size());
+    return true;
+}
+
 // The value of a complete operand (outside a condition).
 bool evaluate_operand(Operand &o)
 {
@@ -177,6 +259,10 @@ bool evaluate_operand(Operand &o)
     }
     case FORM_PROCEDURE:
         return fail("E: Procedure references are not supported");
+    case FORM_WHOLE_ARRAY:
+    case FORM_SECTION:
+    case FORM_ELEMENT:
+        return evaluate_array(o);
     default:
         return fail("E: Array values are not available in expressions yet");
     }
@@ -743,6 +829,79 @@ std::string literal_value(const std::string &text)
     return v;
 }
 
+// The value of a whole array, a section or an element target is placed in
+// the debuggee's scratch variable of the target's cdtype, then stored by
+// the run-time routine of the array's group.  Every command is a result
+// line: set_variable sends them in order and stops at the first reply.
+bool assign_array(Operand &target, const Operand &value)
+{
+    Symbol *s = target.sym;
+    uint32_t tt = target.type;
+    uint32_t cd = s->cdtype;
+    Command_list commands;
+    if (is_numeric(tt)) {
+        if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
+        std::string converted = convert_asgn(tt, cd, value.type, c_operand(value));
+        if (converted.empty()) return false;
+        if (tt == DT_COMPLEX) {
+            // The parts are stored one by one into the scratch variable of
+            // the target's cdtype: gdb cannot convert one complex structure
+            // into another.
+            const char *scratch = cd == CD_COMPLEX8 ? "__ZUNf90_dc" : cd == CD_DDCOMPLEX ? "__ZUNf90_qc" : "__ZUNf90_c";
+            size_t comma = converted.find(',');
+            std::string re = converted.substr(0, comma), im = converted.substr(comma + 1);
+            if (cd == CD_DDCOMPLEX) {
+                commands.push_back(std::string("set var ") + scratch + ".re.hi = " + re + "\n");
+                commands.push_back(std::string("set var ") + scratch + ".re.lo = 0.0\n");
+                commands.push_back(std::string("set var ") + scratch + ".im.hi = " + im + "\n");
+                commands.push_back(std::string("set var ") + scratch + ".im.lo = 0.0\n");
+            } else {
+                commands.push_back(std::string("set var ") + scratch + ".re = " + re + "\n");
+                commands.push_back(std::string("set var ") + scratch + ".im = " + im + "\n");
+            }
+        } else if (cd == CD_DDREAL) {
+            // The double-double scratch is a structure: its parts are set.
+            commands.push_back("set var __ZUNf90_qpr.hi = " + converted + "\n");
+            commands.push_back("set var __ZUNf90_qpr.lo = 0.0\n");
+        } else if (!set_symbol_var(cd, converted, commands)) {
+            return false;
+        }
+    } else if (tt == DT_LOGICAL) {
+        if (value.type != DT_LOGICAL) return fail("E: Type mismatch in assignment");
+        if (!set_symbol_var(cd, c_operand(value), commands)) return false;
+    } else if (tt == DT_CHARACTER) {
+        if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
+        int32_t len = s->len;
+        if (len < 0) {
+            // A run-time length: the program holds it.
+            std::vector<std::string> replies;
+            dbx_evaluate("print " + produce_char_length(s) + "\n", replies);
+            size_t eq = replies.size() == 1 ? replies[0].find("= ") : std::string::npos;
+            char *end = nullptr;
+            long got = eq == std::string::npos ? -1 : std::strtol(replies[0].c_str() + eq + 2, &end, 10);
+            if (got < 0 || end == nullptr || (*end != '\n' && *end != 0))
+                return fail("E: Problem working out length of assumed-size character string");
+            len = int32_t(got);
+        }
+        constexpr int32_t MAX_STRING = 10000;
+        if (len > MAX_STRING) return fail("E: Character value too long to assign");
+        std::string v = value.form == FORM_VALUE && !value.named_constant ? literal_value(value.text) : value.text;
+        if (value.named_constant || (v.size() >= 2 && v.front() == '\'' && v.back() == '\'' && value.form != FORM_VALUE))
+            v = v.substr(1, v.size() - 2);
+        v.resize(size_t(len), ' ');
+        if (len == 0) return fail("E: This assignment is not supported");
+        if (!set_symbol_var(CD_CHARACTER, v, commands)) return false;
+    } else {
+        return fail("E: This assignment is not supported");
+    }
+    int n = target.form == FORM_WHOLE_ARRAY ? asgn_whole_array(s, write_var(s), commands)
+                                            : asgn_array_section(s, write_var(s) + subscripts_of(target), commands);
+    if (n == 0) return false;
+    for (std::string &c : commands) result.lines.push_back(c);
+    add_item(target);
+    return true;
+}
+
 bool parse_assignment()
 {
     if (tok != TOK_VAR) return syntax();
@@ -755,6 +914,8 @@ bool parse_assignment()
     if (tok != TOK_EOL) return syntax();
     if (value.lines != 0) return fail("E: rhs of assignment must be scalar");
     if (target.form == FORM_PROCEDURE || target.named_constant) return fail("E: This assignment is not supported");
+    if (target.form == FORM_WHOLE_ARRAY || target.form == FORM_SECTION || target.form == FORM_ELEMENT)
+        return assign_array(target, value);
     if (target.form != FORM_SCALAR) return fail("E: Assignment to arrays is not available yet");
     Symbol *s = target.sym;
     uint32_t tt = target.type;
