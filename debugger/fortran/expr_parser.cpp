@@ -219,9 +219,16 @@ bool evaluate_array(Operand &o)
     std::vector<std::string> replies;
     if (!run_calls(commands, replies)) return false;
     if (o.form == FORM_ELEMENT) {
-        o.form = FORM_VALUE;
-        if (!take_value(o, replies)) return false;
-        o.form = FORM_VALUE;
+        bool message = replies.size() == 1 && replies[0].find("*kelvo*") != std::string::npos;
+        if (message) {
+            result.lines.push_back(replies[0]);
+            o.lines = 1;
+        } else if (!take_value(o, replies)) {
+            return false;
+        }
+        // A value, or the routine's lines (its message), which the printer
+        // writes as the lines of an element.
+        o.form = o.lines == 0 ? FORM_VALUE : FORM_ELEMENT;
         // A LOGICAL element is carried as gdb's 1 or 0, so that it can
         // take part in an operation; the printer writes T or F.
         if (o.lines == 0 && o.type == DT_LOGICAL) {
@@ -231,7 +238,11 @@ bool evaluate_array(Operand &o)
         return true;
     }
     if (replies.empty()) return fail_c("E: No value for $C", symbol_name(s));
-    if (!runtime_output(replies[0])) return fail_c("E: $C", without_newline(replies[0]));
+    if (!runtime_output(replies[0])) {
+        std::string line = without_newline(replies[0]);
+        if (line.find_first_not_of(' ') == std::string::npos) return fail_c("E: No value for $C", symbol_name(s));
+        return fail_c("E: $C", line);
+    }
     for (std::string &r : replies) result.lines.push_back(r);
     o.lines = int(replies.size());
     return true;

@@ -139,6 +139,40 @@ TEST_F(Array_requests, ItemsAfterAnErrorKeepTheirLabels)
     EXPECT_EQ(shown(), "M = <zero-sized array>\n");
 }
 
+// Replies of the printing routines as they may arrive: each item ends at
+// its separator whatever its own lines were, and nothing is printed twice.
+TEST_F(Array_requests, OddRepliesOfTheRoutines)
+{
+    struct Case {
+        const char *reply;
+        const char *shown;
+    };
+    const std::vector<Case> cases = {
+        {"*kelvo*\n", "M = (/ 1 /)\n"},
+        {"*kelvo* message without its plain line\n", "M = (/ 1 /)\n"},
+        {"*kelvo* one\n*kelvo* two\n(A not printed)\n", "M = (/ 1 /)\n"},
+        {"*kelvo* <zero-sized array>\n", "A = <zero-sized array>\nM = (/ 1 /)\n"},
+        {"A = (/ 1.0,\n   2.0 /)\n", "A = (/ 1.0,\n   2.0 /)\nM = (/ 1 /)\n"},
+        {"A = <nullified pointer>\n", "A = <nullified pointer>\nM = (/ 1 /)\n"},
+        {"\n", ""},
+        {"A = (/ 1.0 /)", "A = (/ 1.0 /)M = (/ 1 /)\n"},
+    };
+    for (const Case &c : cases) {
+        recorder().canned = {{"call __ZUNf90_pfarray(4,", c.reply}, {"call __ZUNf90_pfarray(3,", "M = (/ 1 /)\n"}};
+        print("print a, m\n");
+        EXPECT_EQ(shown(), c.shown) << c.reply;
+        (void)said();
+    }
+    // An element whose routine wrote more than its one line.
+    recorder().canned = {{"call __ZUNf90_arelmf", "A(1) = 1.0\nA(2) = 2.0\n"}};
+    print("print a(1)\n");
+    EXPECT_EQ(shown(), "A(1) = 1.0\nA(1) = 2.0\n");
+    recorder().canned = {{"call __ZUNf90_arelmf", "*kelvo* Subscript 1 (0) of A is out of range (1:10)\n"}};
+    print("print a(0)\n");
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(said(), std::vector<std::string>{"Error: Subscript 1 (0) of A is out of range (1:10)"});
+}
+
 TEST_F(Array_requests, GdbAnswersFailTheItem)
 {
     // A reply to a silent setter: the printing call is never made.
