@@ -192,7 +192,8 @@ template <class T, class Bits> void check(const Golden_complex_compile_op &g, Ta
             // product, the larger part of a quotient.
             T scale;
             if (g.op == 3) {
-                scale = std::max({std::fabs(are * bre), std::fabs(aim * bim), std::fabs(are * bim), std::fabs(aim * bre)});
+                scale = std::max({std::fabs(are * bre), std::fabs(aim * bim), std::fabs(are * bim),
+                                  std::fabs(aim * bre)});
             } else {
                 scale = std::max(std::fabs(wre), std::fabs(wim));
             }

@@ -4,10 +4,12 @@
 // correctly rounded one to 113 bits; the fold agrees within c * 2^-104
 // relative (c = 2 for + and -, 4 for * and /), a sum or difference that
 // cancels within max(|a|, |b|) * 2^-105 absolute, and a power within the
-// bounds of the power table below.  Results beyond the double-double range
-// and below its full precision (high part below 2^-969) are kept out of
-// the comparison and only classified: the run-time sum, product and integer
-// power give NaN parts on overflow, so those folds report 4014, not 4015.
+// bounds below.  Results beyond the double-double range and below its full
+// precision (high part below 2^-969) are kept out of the comparison and
+// only classified.  The run-time sum, difference and integer power give a
+// NaN part on overflow, as do a product and a quotient whose operands have
+// zero low parts, so those folds report 4014; other overflowing products
+// and quotients, and real powers, report 4015.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,7 +93,8 @@ void check(const Golden_dd_op &g, Tally (&t)[7])
         // Beyond the range of the kind: the fold fails.
         EXPECT_EQ(folded, 0) << where;
         const std::vector<int> got = numbers();
-        EXPECT_TRUE(got == std::vector<int>{4014} || got == std::vector<int>{4015}) << where << " " << describe(messages());
+        EXPECT_TRUE(got == std::vector<int>{4014} || got == std::vector<int>{4015})
+            << where << " " << describe(messages());
         ++(got == std::vector<int>{4014} ? c.overflow_4014 : c.overflow_4015);
         return;
     }

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <limits>
+#include <map>
 #include <tuple>
 
 #include "arith/real_fold.h"
@@ -33,7 +33,9 @@ const Golden_compile_op golden_compile_ops[] = {
 };
 
 // What gfortran made of a constant.
-enum Gfortran_outcome { GF_VALUE, GF_INFINITY, GF_INFINITE_OPERAND, GF_UNDERFLOW, GF_DIVIDE_BY_ZERO, GF_NAN, GF_OVERFLOW, GF_OTHER };
+enum Gfortran_outcome {
+    GF_VALUE, GF_INFINITY, GF_INFINITE_OPERAND, GF_UNDERFLOW, GF_DIVIDE_BY_ZERO, GF_NAN, GF_OVERFLOW, GF_OTHER
+};
 // What this system's fold made of it.
 enum Our_outcome { OUR_VALUE, OUR_NAN_VALUE, OUR_UNDERFLOW, OUR_OVERFLOW, OUR_DIVIDE_BY_ZERO, OUR_OTHER };
 
