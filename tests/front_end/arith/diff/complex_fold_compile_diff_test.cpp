@@ -185,7 +185,9 @@ template <class T, class Bits> void check(const Golden_complex_compile_op &g, Ta
     if (folded && finite && g.diagnostic <= 1) {
         ++t.values_compared;
         if (bits_of<Bits>(&gre) == g.rre && bits_of<Bits>(&gim) == g.rim) value = V_SAME;
-        else if (gre == wre && gim == wim) value = V_ZERO_SIGN;
+        else if (gre == wre && gim == wim && (g.rre == 0 || bits_of<Bits>(&gre) == g.rre) &&
+                 (g.rim == 0 || bits_of<Bits>(&gim) == g.rim))
+            value = V_ZERO_SIGN;  // a part where gfortran has +0 and this system -0
         else if (g.op <= 2) value = V_FAR;
         else {
             // The scale of the error: the largest partial product of a

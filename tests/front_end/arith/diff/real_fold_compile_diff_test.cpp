@@ -161,7 +161,7 @@ template <class T, class Bits> void check(const Golden_compile_op &g, Tally &t)
         const uint64_t mine = bits_of<Bits>(&got);
         const uint64_t sign = uint64_t(1) << (8 * sizeof(T) - 1);
         if (mine == g.result) value = V_SAME;
-        else if (got == 0 && want == 0) value = V_ZERO_SIGN;
+        else if (got == 0 && want == 0 && g.result == 0) value = V_ZERO_SIGN;  // gfortran's +0, our -0
         else if (std::fabs(got) < std::numeric_limits<T>::min() && (mine & sign) == (g.result & sign) &&
                  (mine - g.result == 1 || g.result - mine == 1))
             value = V_SUBNORMAL_UNIT;
