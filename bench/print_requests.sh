@@ -14,20 +14,29 @@ kelvo=$1 fixtures=$2 gdbwrap=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$fixtures/values" "$fixtures/arrays" "$work/"
-ratio() { echo "$1 $2 $3 $4" | awk '{k=$2-$1; g=$4-$3; printf "kelvo %.3f s, gdb %.3f s, kelvo/gdb %.2f\n", k, g, k/g}'; }
+# On a shared machine the runs alternate ROUNDS times (default 3) and the
+# shortest time of each side is compared.
+rounds=${ROUNDS:-3}
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+ratio() { awk -v k="$1" -v g="$2" 'BEGIN { printf "kelvo %.3f s, gdb %.3f s, kelvo/gdb %.2f\n", k, g, k / g }'; }
 
 cd "$work/values"
 { echo "stop at 31"; echo "run"; for _ in $(seq 1000); do echo "print i"; done; echo "quit"; } >kelvo.in
 { echo "break values.f90:31"; echo "run"; for _ in $(seq 1000); do echo "print i_"; done; } >gdb.in
-t0=$(date +%s.%N)
-KELVO_DBXPATH=$gdbwrap "$kelvo" values <kelvo.in >kelvo.out 2>&1
-t1=$(date +%s.%N)
-"$gdbwrap" -batch -x gdb.in values >gdb.out 2>&1
-t2=$(date +%s.%N)
-[ "$(grep -c '^I = 2$' kelvo.out)" -ge 999 ] || { echo "kelvo did not print the values"; exit 1; }
-[ "$(grep -c ' = 2$' gdb.out)" -eq 1000 ] || { echo "gdb did not print the values"; exit 1; }
+k= g=
+for _ in $(seq "$rounds"); do
+    t0=$(date +%s.%N)
+    KELVO_DBXPATH=$gdbwrap "$kelvo" values <kelvo.in >kelvo.out 2>&1
+    t1=$(date +%s.%N)
+    "$gdbwrap" -batch -x gdb.in values >gdb.out 2>&1
+    t2=$(date +%s.%N)
+    [ "$(grep -c '^I = 2$' kelvo.out)" -ge 999 ] || { echo "kelvo did not print the values"; exit 1; }
+    [ "$(grep -c ' = 2$' gdb.out)" -eq 1000 ] || { echo "gdb did not print the values"; exit 1; }
+    k=$(least "$k" "$(elapsed "$t0" "$t1")") g=$(least "$g" "$(elapsed "$t1" "$t2")")
+done
 echo -n "scalar:  "
-ratio "$t0" "$t1" "$t1" "$t2"
+ratio "$k" "$g"
 
 cd "$work/arrays"
 section='GRID(2:5,3:7) = (/ 23.0, 33.0, 43.0, 53.0, 24.0,'
@@ -45,12 +54,16 @@ section='GRID(2:5,3:7) = (/ 23.0, 33.0, 43.0, 53.0, 24.0,'
         echo "call __ZUNf90_pfarray_sec(4,\"GRID\",&grid_[0],2,0)"
     done
 } >gdb.in
-t3=$(date +%s.%N)
-KELVO_DBXPATH=$gdbwrap "$kelvo" arrays <kelvo.in >kelvo.out 2>&1
-t4=$(date +%s.%N)
-"$gdbwrap" -batch -x gdb.in arrays >gdb.out 2>&1
-t5=$(date +%s.%N)
-[ "$(grep -cF "$section" kelvo.out)" -ge 999 ] || { echo "kelvo did not print the sections"; exit 1; }
-[ "$(grep -cF "$section" gdb.out)" -eq 1000 ] || { echo "gdb did not print the sections"; exit 1; }
+k= g=
+for _ in $(seq "$rounds"); do
+    t0=$(date +%s.%N)
+    KELVO_DBXPATH=$gdbwrap "$kelvo" arrays <kelvo.in >kelvo.out 2>&1
+    t1=$(date +%s.%N)
+    "$gdbwrap" -batch -x gdb.in arrays >gdb.out 2>&1
+    t2=$(date +%s.%N)
+    [ "$(grep -cF "$section" kelvo.out)" -ge 999 ] || { echo "kelvo did not print the sections"; exit 1; }
+    [ "$(grep -cF "$section" gdb.out)" -eq 1000 ] || { echo "gdb did not print the sections"; exit 1; }
+    k=$(least "$k" "$(elapsed "$t0" "$t1")") g=$(least "$g" "$(elapsed "$t1" "$t2")")
+done
 echo -n "section: "
-ratio "$t3" "$t4" "$t4" "$t5"
+ratio "$k" "$g"
