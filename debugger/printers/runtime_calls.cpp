@@ -357,12 +357,17 @@ int asgn_whole_array(Symbol *s, const std::string &a, Command_list &commands)
                            ".addr,&__ZUNf90_binfo)\n");
         return 2;
     default:
+        semerr("E: Unrecognised array type for $X", s);
         return 0;
     }
 }
 
 int asgn_array_section(Symbol *s, const std::string &text, Command_list &commands)
 {
+    if (s->ai == nullptr) {
+        semerr("E: $X is not an array", s);
+        return 0;
+    }
     size_t open = text.find('(');
     if (open == std::string::npos) {
         semerr("E: Array section subscripts not found");
@@ -584,7 +589,11 @@ int produce_array_element(Symbol *s, Command_list &commands, uint32_t &error, co
             semerr("E: Error calculating #elements");
             return 0;
         }
-    if (s->ai == nullptr || !rank_matches(s, int(subscripts.size()))) return 0;
+    if (s->ai == nullptr) {
+        semerr("E: $X is not an array", s);
+        return 0;
+    }
+    if (!rank_matches(s, int(subscripts.size()))) return 0;
     if (subscripts.size() > size_t(ELEMENT_SLOTS)) {
         semerr("E: Elements of arrays of more than seven dimensions cannot be printed");
         return 0;

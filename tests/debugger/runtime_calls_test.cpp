@@ -389,10 +389,20 @@ TEST_F(Runtime_calls, AssignmentSequences)
     EXPECT_EQ(asgn_whole_array(b, "b_", none), 0);
     EXPECT_EQ(asgn_array_section(a, "a_", none), 0);
     EXPECT_EQ(asgn_array_section(a, "a_(1,2)", none), 0);
+    Symbol *odd = array("ODD", 9, {ONE_TO_10});
+    Symbol *scalar = variable("X", sub_scope, SC_AUTOMATIC, 0, DT_REAL);
+    uint32_t error;
+    EXPECT_EQ(asgn_whole_array(odd, "odd_", none), 0);
+    EXPECT_EQ(asgn_array_section(odd, "odd_(1)", none), 0);
+    EXPECT_EQ(asgn_array_section(scalar, "x_(1)", none), 0);
+    EXPECT_EQ(produce_array_element(scalar, none, error, "x_(1)"), 0);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(said(), (std::vector<std::string>{"Error: Assumed size array. Must specify bounds explicitly",
                                                 "Error: Array section subscripts not found",
-                                                "Error: Must specify 1 dimensions"}));
+                                                "Error: Must specify 1 dimensions",
+                                                "Error: Unrecognised array type for ODD",
+                                                "Error: Unrecognised array type for ODD",
+                                                "Error: X is not an array", "Error: X is not an array"}));
 }
 
 TEST_F(Runtime_calls, CharacterValues)
