@@ -268,7 +268,9 @@ std::string write_var(Symbol *s)
 std::string produce_char_length(Symbol *s)
 {
     if (s->len >= 0) return std::to_string(s->len);
-    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6);
+    // A deferred-shape CHARACTER array is held by a character descriptor
+    // too, which carries the length.
+    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6 || s->ai->shape_kind == 8);
     return expression_of(s) + (descriptor ? ".len" : "Len");
 }
 

@@ -72,7 +72,8 @@ int calc_section(const std::string &section_text, Command_list &commands);
 // a pointer, then the access expression).
 std::string write_var(Symbol *s);
 // The character length: the LEN word, or the length the generated C keeps
-// beside the data ("EXPR.len" for a descriptor, "EXPRLen" otherwise).
+// beside the data ("EXPR.len" for a descriptor, also of a deferred-shape
+// array, "EXPRLen" otherwise).
 std::string produce_char_length(Symbol *s);
 uint32_t symbol_type(const Symbol *s);
 // One scratch-string command per character of the text; returns the

@@ -426,6 +426,12 @@ TEST_F(Runtime_calls, CharacterValues)
     Symbol *cd = array("CD", 5, {{1, 0, 5, 3}}, CD_CHARACTER, SC_DUMMY, ATTR_DUMMY);
     cd->len = -1;
     EXPECT_EQ(produce_char_length(cd), "cd_.len");
+    Symbol *dl = array("DL", 8, {{1, 0, 5, 3}}, CD_CHARACTER, SC_AUTOMATIC, ATTR_ALLOCATABLE);
+    dl->len = -2;
+    EXPECT_EQ(produce_char_length(dl), "dl_.len");
+    Command_list whole;
+    EXPECT_EQ(show_whole_array(dl, whole), 2);
+    EXPECT_EQ(whole[1], "call __ZUNf90_piarray(10,\"DL\",dl_.len,(Pointer)dl_.addr,&__ZUNf90_binfo)\n");
     EXPECT_EQ(symbol_type(cd), uint32_t(CD_CHARACTER));
 }
 
