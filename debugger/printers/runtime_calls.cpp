@@ -118,6 +118,19 @@ bool rank_matches(Symbol *s, int n)
     return false;
 }
 
+// A whole array with an assumed-size bound has no known last extent, in
+// whichever form the program holds it: it is refused.
+bool whole_extent_known(Symbol *s)
+{
+    const arrayinfo *ai = s->ai;
+    for (int d = 0; d < ai->rank; ++d)
+        if (ai->dims[d].upper_kind == BK_ASSUMED_SIZE) {
+            semerr("E: Dimension $I of $X has an assumed size bound.\nPlease specify bounds explicitly.", d + 1, s);
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 Array_group array_group(const Symbol *s)
@@ -331,6 +344,7 @@ int set_symbol_var(uint32_t cdtype, const std::string &value, Command_list &comm
 
 int asgn_whole_array(Symbol *s, const std::string &a, Command_list &commands)
 {
+    if (s->ai != nullptr && !whole_extent_known(s)) return 0;
     std::string head = std::to_string(symbol_type(s)) + ",\"" + name_of(s) + "\",";
     switch (array_group(s)) {
     case GROUP_FIXED: {
@@ -458,6 +472,7 @@ int show_whole_array(Symbol *s, Command_list &commands)
         semerr("E: $X is not an array of intrinsic type", s);
         return 0;
     }
+    if (!whole_extent_known(s)) return 0;
     // A deferred-shape array that is no POINTER is printed as an
     // ALLOCATABLE is: its descriptor holds the bounds.
     if (is_allocatable(s) || array_group(s) == GROUP_DEFERRED) {
@@ -497,11 +512,7 @@ int show_dope_array(Symbol *s, Command_list &commands)
 int show_fixed_array(Symbol *s, Command_list &commands)
 {
     const arrayinfo *ai = s->ai;
-    for (int d = 0; d < ai->rank; ++d)
-        if (ai->dims[d].upper_kind == BK_ASSUMED_SIZE) {
-            semerr("E: Dimension $I of $X has an assumed size bound.\nPlease specify bounds explicitly.", d + 1, s);
-            return 0;
-        }
+    if (!whole_extent_known(s)) return 0;
     last_upper.clear();
     std::string lower = calc_lower(s);
     std::string upper = lower.empty() ? std::string() : calc_upper(s);

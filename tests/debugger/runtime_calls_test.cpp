@@ -177,10 +177,15 @@ TEST_F(Runtime_calls, AssumedSizeTakesTheLastSubscript)
     c.clear();
     EXPECT_EQ(show_array_section(b, "(SEC_FIXEDLOW,2,1)", c), 0);
     EXPECT_EQ(show_whole_array(b, c), 0);
-    EXPECT_TRUE(c.empty());
+    // Held with a bounds object, its last extent is not known either.
+    Symbol *w = array("W", 4, {{1, 1, 1, 4}}, CD_REAL4, SC_DUMMY, ATTR_DUMMY);
+    EXPECT_EQ(show_whole_array(w, c), 0);
+    EXPECT_EQ(show_array_section(w, "(SEC_FIXED,2,6,2)", c), 2);
+    c.clear();
     EXPECT_EQ(said(), (std::vector<std::string>{
                           "Error: Assumed size array. Must specify bounds explicitly",
                           "Error: Dimension 1 of B has an assumed size bound.\nPlease specify bounds explicitly.",
+                          "Error: Dimension 1 of W has an assumed size bound.\nPlease specify bounds explicitly.",
                       }));
 }
 
@@ -397,7 +402,7 @@ TEST_F(Runtime_calls, AssignmentSequences)
     EXPECT_EQ(asgn_array_section(scalar, "x_(1)", none), 0);
     EXPECT_EQ(produce_array_element(scalar, none, error, "x_(1)"), 0);
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(said(), (std::vector<std::string>{"Error: Assumed size array. Must specify bounds explicitly",
+    EXPECT_EQ(said(), (std::vector<std::string>{"Error: Dimension 1 of B has an assumed size bound.\nPlease specify bounds explicitly.",
                                                 "Error: Array section subscripts not found",
                                                 "Error: Must specify 1 dimensions",
                                                 "Error: Unrecognised array type for ODD",
