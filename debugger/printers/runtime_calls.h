@@ -22,8 +22,9 @@
 // Bounds the builders cannot know are never guessed: a bound given by an
 // expression in an array whose bounds the debugger must send, or a deferred
 // bound there, refuses the request; an assumed-size upper bound takes the
-// upper bound the user gave for the last dimension (last_upper), and a
-// request that gives none is refused.  So no element is ever printed or
+// upper bound the user gave for the last dimension (last_upper), a
+// request that gives none is refused, and so is the whole of an array with
+// an assumed-size bound in any group.  So no element is ever printed or
 // assigned from a wrong extent.
 #pragma once
 
