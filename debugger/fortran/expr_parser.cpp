@@ -933,7 +933,7 @@ void set_double_double(const std::string &lvalue, DDReal d)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.17g", d.hi);
     result.lines.push_back("set var " + lvalue + ".hi = " + buffer + "\n");
-    std::snprintf(buffer, sizeof buffer, "%.17g", d.lo);
+    std::snprintf(buffer, sizeof buffer, "%.17g", d.lo == 0.0 ? 0.0 : d.lo);  // no "-0" for a zero low part
     result.lines.push_back("set var " + lvalue + ".lo = " + buffer + "\n");
 }
 
