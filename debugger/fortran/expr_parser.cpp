@@ -35,6 +35,7 @@
 #include "zunf90.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
+#include "types/literals.h"
 #include "types/sizes.h"
 #include "types/value_store.h"
 
@@ -54,6 +55,15 @@ struct Operand {
     Symbol *sym = nullptr;
     bool named_constant = false;
     bool has_subscripts = false;
+    // The value at REAL(16) precision, for an assignment to a REAL(16) or
+    // COMPLEX(16) target, known while the text is still exact_key (an
+    // operation replaces the text, a unary minus only signs it): a
+    // literal's digits as typed (one per part of a complex constructor), or
+    // the parts of a REAL(16) or COMPLEX(16) value read from the program.
+    std::string exact_key;
+    std::string exact_literal[2];
+    bool exact_dd = false;
+    DDReal exact_value[2]{};
 };
 
 parse_result result;
@@ -145,6 +155,8 @@ std::string fortran_string(const std::string &v)
     return text + "'";
 }
 
+bool take_double_double(Operand &o);
+
 // The value of a complete operand (outside a condition).
 bool evaluate_operand(Operand &o)
 {
@@ -157,6 +169,12 @@ bool evaluate_operand(Operand &o)
             return fail("E: Cannot test an array element in an 'if' - not supported");
         if (o.form == FORM_PROCEDURE) return fail("E: Procedure references are not supported");
         if (o.named_constant && o.type == DT_LOGICAL) o.text = o.text == "T" ? "1" : "0";
+        // gdb cannot compare the double-double structure: a REAL(16)
+        // scalar is tested as the sum of its parts, in double precision.
+        if (o.form == FORM_SCALAR && o.sym != nullptr && o.sym->cdtype == CD_DDREAL) {
+            std::string v = o.text[0] == '*' ? "(" + o.text + ")" : o.text;
+            o.text = "(" + v + ".hi+" + v + ".lo)";
+        }
         return true;
     }
     if (o.lines != 0) return true;
@@ -173,6 +191,8 @@ bool evaluate_operand(Operand &o)
         if (byte && o.lines == 0 && !ok) o.text = c_text;
         if (!ok) return false;
         if (o.type == DT_CHARACTER && o.lines == 0) o.text = fortran_string(o.text);
+        if (o.lines == 0 && o.sym != nullptr && (o.sym->cdtype == CD_DDREAL || o.sym->cdtype == CD_DDCOMPLEX))
+            return take_double_double(o);
         return true;
     }
     case FORM_PROCEDURE:
@@ -538,6 +558,46 @@ bool parse_designator(Operand &o)
 // ---------------------------------------------------------------------------
 // The precedence levels.
 
+// Keeps a numeric literal's digits as typed, valid while its text is the
+// evaluated one.
+bool keep_literal(Operand &o, bool ok, const std::string &typed)
+{
+    if (!ok) return false;
+    o.exact_key = o.text;
+    o.exact_literal[0] = typed;
+    return true;
+}
+
+// 1 when the operand's text is still its key, -1 when a unary minus has
+// signed it, 0 when an operation has replaced it.
+int exact_sign(const Operand &v)
+{
+    if (v.exact_key.empty()) return 0;
+    if (v.text == v.exact_key) return 1;
+    if (v.type != DT_COMPLEX && (v.text == "-" + v.exact_key || "-" + v.text == v.exact_key)) return -1;
+    return 0;
+}
+
+// A real or integer operand's literal digits, signed; empty when it is no
+// literal (any more).
+std::string signed_literal(const Operand &v)
+{
+    int sign = exact_sign(v);
+    if (sign == 0 || v.exact_dd || v.type == DT_COMPLEX || v.exact_literal[0].empty()) return std::string();
+    if (sign > 0) return v.exact_literal[0];
+    return v.exact_literal[0][0] == '-' ? v.exact_literal[0].substr(1) : "-" + v.exact_literal[0];
+}
+
+// The same for a complex constructor whose parts are literals.
+void keep_complex_literal(Operand &o, const Operand &re, const Operand &im)
+{
+    std::string r = signed_literal(re), i = signed_literal(im);
+    if (r.empty() || i.empty()) return;
+    o.exact_key = o.text;
+    o.exact_literal[0] = r;
+    o.exact_literal[1] = i;
+}
+
 bool parse_primary(Operand &o)
 {
     switch (tok) {
@@ -557,6 +617,7 @@ bool parse_primary(Operand &o)
             o.text = "(" + e.text + "," + im.text + ")";
             o.type = DT_COMPLEX;
             o.form = FORM_VALUE;
+            keep_complex_literal(o, e, im);
             return true;
         }
         if (tok != TOK_RPAREN) return syntax();
@@ -579,14 +640,18 @@ bool parse_primary(Operand &o)
         o.type = DT_REAL;
         o.kind = tok == TOK_REALCONST ? 0 : 2;
         advance();
-        return evaluate_operand(o);
+        {
+            std::string typed = o.text;
+            bool ok = evaluate_operand(o);
+            return keep_literal(o, ok, typed);
+        }
     case TOK_INTCONST:
         o = Operand{};
         o.text = intext;
         o.type = DT_INTEGER;
         o.kind = integer_kind(o.text);
         advance();
-        return true;
+        return keep_literal(o, true, o.text);
     case TOK_TRUE:
     case TOK_FALSE:
         o = Operand{};
@@ -743,6 +808,154 @@ std::string literal_value(const std::string &text)
     return v;
 }
 
+// ---------------------------------------------------------------------------
+// REAL(16) and COMPLEX(16) values: gdb shows the double-double structure
+// as "{hi = ..., lo = ...}" (a complex one as "{re = {...}, im = {...}}")
+// and cannot set it from a literal, so such a value is read part by part
+// and written as the printer writes REAL(16), and an assignment sets each
+// double of the target from the value's exact double-double.
+
+// The numbers after "hi =" and "lo =" in a reply, in order.
+bool double_double_parts(const std::string &text, double *parts, int count)
+{
+    size_t at = 0;
+    for (int k = 0; k < count; ++k) {
+        size_t field = text.find(k % 2 == 0 ? "hi =" : "lo =", at);
+        if (field == std::string::npos) return false;
+        const char *start = text.c_str() + field + 4;
+        char *end = nullptr;
+        parts[k] = std::strtod(start, &end);
+        if (end == start) return false;
+        at = size_t(end - text.c_str());
+    }
+    return true;
+}
+
+bool take_double_double(Operand &o)
+{
+    bool complex_value = o.sym->cdtype == CD_DDCOMPLEX;
+    double parts[4];
+    if (!double_double_parts(o.text, parts, complex_value ? 4 : 2))
+        return fail_c("E: Output not consistent with a REAL(16) value: $C", o.text);
+    o.exact_dd = true;
+    o.exact_value[0] = DDReal{parts[0], parts[1]};
+    o.exact_value[1] = complex_value ? DDReal{parts[2], parts[3]} : DDReal{0.0, 0.0};
+    // A complex value keeps gdb's structure form, which the printer reads.
+    o.text = complex_value ? "{re = " + ddrtostr_s(parts[0], parts[1]) + ", im = " + ddrtostr_s(parts[2], parts[3]) + "}"
+                           : ddrtostr_s(parts[0], parts[1]);
+    o.exact_key = o.text;
+    return true;
+}
+
+DDReal negated(DDReal d) { return DDReal{-d.hi, -d.lo}; }
+
+// One literal's digits at REAL(16) precision, with the front end's
+// conversion of REAL(16) literals.
+bool literal_double_double(const std::string &digits, DDReal &d)
+{
+    bool minus = !digits.empty() && digits[0] == '-';
+    if (!evaldd(mkstring(minus ? digits.c_str() + 1 : digits.c_str()), &d)) return false;
+    if (minus) d = negated(d);
+    return true;
+}
+
+// A value text from gdb as a double (a REAL(4) one read as gdb wrote the
+// float), or as the integer it is; false when it is no number.
+bool text_double_double(const std::string &text, bool single, bool integer, DDReal &d)
+{
+    size_t from = text.find_first_not_of(' ');
+    std::string t = from == std::string::npos ? std::string() : text.substr(from);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\n')) t.pop_back();
+    if (t.empty()) return false;
+    if (integer) return literal_double_double(t, d);
+    char *end = nullptr;
+    d.hi = single ? double(std::strtof(t.c_str(), &end)) : std::strtod(t.c_str(), &end);
+    d.lo = 0.0;
+    return end != t.c_str() && *end == 0;
+}
+
+// The value's real and imaginary parts at REAL(16) precision.
+bool exact_parts(const Operand &v, DDReal parts[2])
+{
+    parts[0] = parts[1] = DDReal{0.0, 0.0};
+    if (v.named_constant && v.sym != nullptr && v.sym->ai == nullptr) {
+        if (v.sym->cdtype == CD_DDREAL) return parts[0] = get_ddscalar(v.sym->param.value), true;
+        if (v.sym->cdtype == CD_DDCOMPLEX) {
+            const DDReal *c = static_cast<const DDReal *>(get_valuep(v.sym->param.value));
+            if (c != nullptr) return parts[0] = c[0], parts[1] = c[1], true;
+        }
+    }
+    bool complex_value = v.type == DT_COMPLEX;
+    int sign = exact_sign(v);
+    if (sign != 0 && (v.exact_dd || !v.exact_literal[0].empty())) {
+        for (int k = 0; k < (complex_value ? 2 : 1); ++k) {
+            if (v.exact_dd)
+                parts[k] = v.exact_value[k];
+            else if (!literal_double_double(v.exact_literal[k], parts[k]))
+                return false;
+            if (sign < 0) parts[k] = negated(parts[k]);
+        }
+        return true;
+    }
+    bool single = v.form == FORM_SCALAR && v.sym != nullptr &&
+                  (v.sym->cdtype == CD_REAL4 || v.sym->cdtype == CD_COMPLEX4);
+    if (!complex_value) {
+        if (text_double_double(v.text, single, v.type == DT_INTEGER, parts[0])) return true;
+        return fail_c("E: Cannot read the value $C", v.text);
+    }
+    // "(re,im)" or gdb's "{re = ..., im = ...}".
+    std::string re, im;
+    size_t r = v.text.find("re =");
+    if (r != std::string::npos) {
+        size_t comma = v.text.find(',', r);
+        size_t i = v.text.find("im =", r);
+        if (comma != std::string::npos && i != std::string::npos) {
+            re = v.text.substr(r + 4, comma - r - 4);
+            im = v.text.substr(i + 4, v.text.find('}', i) - i - 4);
+        }
+    } else if (!v.text.empty() && v.text[0] == '(') {
+        size_t comma = v.text.find(',');
+        size_t close = v.text.find(')');
+        if (comma != std::string::npos && close != std::string::npos && close > comma) {
+            re = v.text.substr(1, comma - 1);
+            im = v.text.substr(comma + 1, close - comma - 1);
+        }
+    }
+    if (!text_double_double(re, single, false, parts[0]) || !text_double_double(im, single, false, parts[1]))
+        return fail_c("E: Cannot read the value $C", v.text);
+    return true;
+}
+
+// The "set var" commands that store a double-double into an lvalue, each
+// part written so that it reads back as the same double.
+void set_double_double(const std::string &lvalue, DDReal d)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", d.hi);
+    result.lines.push_back("set var " + lvalue + ".hi = " + buffer + "\n");
+    std::snprintf(buffer, sizeof buffer, "%.17g", d.lo == 0.0 ? 0.0 : d.lo);  // no "-0" for a zero low part
+    result.lines.push_back("set var " + lvalue + ".lo = " + buffer + "\n");
+}
+
+bool assign_double_double(Operand &target, const Operand &value)
+{
+    if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
+    DDReal parts[2];
+    if (!exact_parts(value, parts)) return false;
+    for (const DDReal &d : parts)
+        if (!std::isfinite(d.hi) || !std::isfinite(d.lo)) return fail("E: Cannot assign a value that is not finite");
+    std::string lvalue = target.text[0] == '*' ? "(" + target.text + ")" : target.text;
+    if (target.sym->cdtype == CD_DDCOMPLEX) {
+        set_double_double(lvalue + ".re", parts[0]);
+        set_double_double(lvalue + ".im", parts[1]);
+    } else {
+        set_double_double(lvalue, parts[0]);
+    }
+    target.form = FORM_PRINTED;
+    add_item(target);
+    return true;
+}
+
 bool parse_assignment()
 {
     if (tok != TOK_VAR) return syntax();
@@ -758,6 +971,7 @@ bool parse_assignment()
     if (target.form != FORM_SCALAR) return fail("E: Assignment to arrays is not available yet");
     Symbol *s = target.sym;
     uint32_t tt = target.type;
+    if (s->cdtype == CD_DDREAL || s->cdtype == CD_DDCOMPLEX) return assign_double_double(target, value);
     if (is_numeric(tt)) {
         if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
         std::string converted = convert_asgn(tt, s->cdtype, value.type, c_operand(value));
