@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 
 Scope **scope_table = nullptr;
 int32_t n_scope_blocks = 0;
@@ -88,11 +89,15 @@ void reset_scope_store()
         std::free(s->hash);
         std::free(s->implicit);
         if (chain_ends(s->use_list)) {
-            for (Use_node *u = s->use_list; u != nullptr; u = u->next) free_chain(u->renames);
+            for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
+                free_chain(u->renames);
+                drop_rename_index(u);
+            }
             free_chain(s->use_list);
         }
         free_chain(s->imports);
     }
+    reset_use_filter();
     scope_number = 0;
     current_scope = nullptr;
     global_scope = nullptr;

@@ -48,6 +48,7 @@ struct Use_node {
     Rename *renames;
     int32_t only;         // 1 while every USE of the module in the scope had ONLY
     int32_t nature;       // 0 none, 1 INTRINSIC, 2 NON_INTRINSIC
+    struct Rename_index *index = nullptr;  // the renames by name (symbols/use_index.h), made on first lookup
 };
 
 // One name of an IMPORT statement, newest first.

@@ -9,6 +9,7 @@
 #include "symbols/scopes.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "symbols/use_index.h"
 
 Symbol_chunk symtbl[SYMBOL_CHUNKS];
 uint32_t n_symbols = 0;
@@ -131,6 +132,7 @@ uint32_t store_symbol(Symbol *s, Scope *scope)
     }
     uint32_t slot = insert_symbol(scope->hash, scope->hash_mask, s);
     scope->symbol_count++;
+    note_table_name(s->name);
     return slot;
 }
 

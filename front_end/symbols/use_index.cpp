@@ -1,0 +1,98 @@
+// The indexes behind USE lookups.
+//
+// A use node's Rename_index is made on the node's first lookup and
+// extended whenever the node's rename list has grown: renames are only
+// ever pushed at the head of the list, so the renames newer than the last
+// one indexed are the ones before it.  Each local name keeps its renames
+// oldest first, so the newest (the one a walk of the list meets first) is
+// the last.
+//
+// The filter holds every name ever entered into a scope's table and every
+// local name of a rename seen by use_list or by an index.  Names are never
+// taken out: a name whose symbol moved or changed class may only make a
+// lookup walk the USE lists as it would without the filter.
+#include "symbols/use_index.h"
+
+#include "core/cycle_check.h"
+#include "diagnostics/diagnostics.h"
+#include "symbols/scopes.h"
+#include "symbols/symbols.h"
+
+namespace {
+
+std::unordered_set<Stringptr> &filter_names()
+{
+    static std::unordered_set<Stringptr> names;
+    return names;
+}
+
+// The USE list each ended module had at its end, by scope id.
+std::unordered_map<uint32_t, const Use_node *> &seals()
+{
+    static std::unordered_map<uint32_t, const Use_node *> by_id;
+    return by_id;
+}
+
+} // namespace
+
+const Rename_index &renames_of(Use_node *u, const Scope *scope)
+{
+    if (u->index == nullptr) u->index = new Rename_index;
+    Rename_index &ix = *u->index;
+    if (u->renames == ix.indexed) return ix;
+    std::vector<Rename *> fresh;  // newest first
+    Cycle_check<Rename> renames;
+    for (Rename *r = u->renames; r != ix.indexed; r = r->next) {
+        if (r == nullptr) {
+            // The list was not grown at its head but replaced: read it
+            // whole.
+            ix = Rename_index{};
+            fresh.clear();
+            for (Rename *w = u->renames; w != nullptr; w = w->next) fresh.push_back(w);
+            break;
+        }
+        if (renames.circle(r)) Panic("USE list of $P runs in a circle", scope);
+        fresh.push_back(r);
+    }
+    for (auto r = fresh.rbegin(); r != fresh.rend(); ++r) {
+        ix.by_local[(*r)->local_name].push_back(*r);
+        ix.use_names.insert((*r)->use_name);
+        note_rename_name((*r)->local_name);
+    }
+    ix.indexed = u->renames;
+    return ix;
+}
+
+void drop_rename_index(Use_node *u)
+{
+    delete u->index;
+    u->index = nullptr;
+}
+
+void note_table_name(Stringptr name) { filter_names().insert(name); }
+
+void note_rename_name(Stringptr name) { filter_names().insert(name); }
+
+bool use_lookup_may_find(Stringptr name)
+{
+    if (filter_names().count(name) != 0) return true;
+    // find_in_scope takes a scope's own symbol by its name while that scope
+    // is the current one or one of its hosts.
+    for (const Scope *s = current_scope; s != nullptr; s = s->parent)
+        if (s->own_symbol != nullptr && s->own_symbol->name == name) return true;
+    return false;
+}
+
+void seal_use_list(const Scope *module) { seals()[module->id] = module->use_list; }
+
+bool use_list_sealed(const Scope *module)
+{
+    auto it = seals().find(module->id);
+    return it != seals().end() && it->second == module->use_list;
+}
+
+void reset_use_filter()
+{
+    filter_names().clear();
+    seals().clear();
+}
