@@ -4,6 +4,8 @@
 //
 // - per use node, its renames by local name and the set of its use names,
 //   read lazily from the node's rename list (which only grows at its head);
+// - per scope, its use nodes by the module each one uses, read lazily from
+//   the scope's USE list (which only grows at its head);
 // - one filter for the whole symbol store: every name ever entered into a
 //   scope's table and every local name of a rename.  A lookup through a
 //   USE list can find a name only through a table or a rename, so a name
@@ -40,6 +42,10 @@ struct Rename_index {
 const Rename_index &renames_of(Use_node *u, const Scope *scope);
 // Frees the index of a use node about to be freed.
 void drop_rename_index(Use_node *u);
+
+// The first node on the scope's USE list (newest first) whose module is
+// the scope `module`, or null.
+Use_node *use_node_for_module(Scope *scope, const Scope *module);
 
 // The filter: names entered into a scope's table, and local names of
 // renames.
