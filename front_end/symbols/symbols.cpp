@@ -90,8 +90,9 @@ Symbol **new_slots(uint32_t n)
 
 // Places s on its probe sequence.  A generic takes the slot of the first
 // symbol of its name it meets, which goes on along the sequence, so every
-// generic lies before the other symbols of its name.  Returns s's slot.
-uint32_t insert_symbol(Symbol **slots, uint32_t mask, Symbol *s)
+// generic lies before the other symbols of its name.  Returns s's slot;
+// *filled is the slot that was empty before.
+uint32_t insert_symbol(Symbol **slots, uint32_t mask, Symbol *s, uint32_t *filled)
 {
     Stringptr name = s->name;
     uint32_t i = probe_start(name, mask);
@@ -102,6 +103,7 @@ uint32_t insert_symbol(Symbol **slots, uint32_t mask, Symbol *s)
         Symbol *o = slots[i];
         if (o == nullptr) {
             slots[i] = hand;
+            *filled = i;
             return placed == UINT32_MAX ? i : placed;
         }
         if (o->name == name && hand->sclass == S_GENERIC) {
@@ -123,14 +125,18 @@ uint32_t store_symbol(Symbol *s, Scope *scope)
         uint32_t size = old_size < 1024 ? old_size * 4 : old_size * 2;
         Symbol **old = scope->hash;
         Symbol **slots = new_slots(size);
+        uint32_t filled;
         for (uint32_t i = old_size; i-- > 0;)
-            if (old[i] != nullptr) insert_symbol(slots, size - 1, old[i]);
+            if (old[i] != nullptr) insert_symbol(slots, size - 1, old[i], &filled);
         std::free(old);
         scope->hash = slots;
         scope->hash_size = size;
         scope->hash_mask = size - 1;
+        if (scope->occupied != nullptr) record_occupied_slots(scope);
     }
-    uint32_t slot = insert_symbol(scope->hash, scope->hash_mask, s);
+    uint32_t filled;
+    uint32_t slot = insert_symbol(scope->hash, scope->hash_mask, s, &filled);
+    mark_occupied_slot(scope, filled);
     scope->symbol_count++;
     note_table_name(s->name);
     return slot;
