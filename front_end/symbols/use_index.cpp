@@ -112,6 +112,10 @@ Use_node *use_node_for_module(Scope *scope, const Scope *module)
 
 const Rename_index &renames_of(Use_node *u, const Scope *scope)
 {
+    // A node without renames (a plain USE) has nothing to index: the many
+    // use nodes of modules using many others take no index.
+    static const Rename_index none;
+    if (u->index == nullptr && u->renames == nullptr) return none;
     if (u->index == nullptr) u->index = new Rename_index;
     Rename_index &ix = *u->index;
     if (u->renames == ix.indexed) return ix;
