@@ -11,7 +11,9 @@
 //   BM_module_chain      M modules of 10 variables, each using the one
 //                        before; the main program uses the last
 //   BM_module_lattice    M modules of 10 variables, each using every one
-//                        before it; the main program uses the last
+//                        before it; the main program uses the last (also
+//                        reported per USE statement, of which there are
+//                        M(M-1)/2)
 //   BM_internal_procs    a subroutine with N variables and N internal
 //                        procedures, each using one host variable
 //   BM_implicit_names    a subroutine with N implicitly typed names
@@ -279,6 +281,10 @@ void BM_module_lattice(benchmark::State &state)
 {
     int m = int(state.range(0));
     measure(state, m * PER_MODULE, [m] { enter_linked(m, true); });
+    // A lattice of M modules has M(M-1)/2 USE statements between them.
+    double uses = double(m) * double(m - 1) / 2 + 1;
+    state.counters["time_per_use"] = benchmark::Counter(
+        uses, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_module_lattice)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
