@@ -27,7 +27,7 @@ namespace {
 // less the base), grown as names come: one bit per byte of text, read and
 // written without hashing.  A handle outside the table's range goes to a
 // set instead.
-constexpr Stringptr POSITION_RANGE = 0x8000000u;
+constexpr Stringptr POSITION_RANGE = Stringptr(1) << 27;  // the string table's positions
 
 struct Name_filter {
     std::vector<uint64_t> bits;
