@@ -13,6 +13,7 @@
 // kept in a condition, a real value) is refused with a message.
 #include "printers/component_ranges.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -378,7 +379,11 @@ bool read_dim(const std::string &expression, int rank, std::vector<Range_dim> &d
             semerr("E: Cannot read the bounds of $C", expression.c_str());
             return false;
         }
-        rd.upper = rd.lower + extent - 1;
+        // Bounds that do not fit are a descriptor gdb read from garbage.
+        if (extent < 0 || __builtin_add_overflow(rd.lower, extent - 1, &rd.upper)) {
+            semerr("E: Cannot read the bounds of $C", expression.c_str());
+            return false;
+        }
         rd.upper_known = true;
     }
     return true;
@@ -482,7 +487,7 @@ bool subexpr_to_sspec(const std::string &subscripts, const Range &r)
         }
         // Every subscript the walk visits must lie within the bounds.
         if (w.start <= w.end) {
-            int64_t last = w.start + (w.end - w.start) / w.stride * w.stride;
+            int64_t last = w.start + int64_t((__int128(w.end) - w.start) / w.stride * w.stride);
             int64_t bad = w.start < rd.lower ? w.start : rd.upper_known && last > rd.upper ? last : w.start;
             if (w.start < rd.lower || (rd.upper_known && last > rd.upper)) {
                 semerr("E: Subscript $I ($V) is out of range ($V:$V)", int32_t(d + 1), bad, rd.lower,
@@ -499,6 +504,17 @@ bool subexpr_to_sspec(const std::string &subscripts, const Range &r)
     return start_walk();
 }
 
+int64_t walk_elements()
+{
+    if (!walking) return 0;
+    __int128 n = 1;
+    for (const Walk_dim &w : spec_copy.dims) {
+        n *= (__int128(w.end) - w.start) / w.stride + 1;
+        if (n > INT64_MAX) return INT64_MAX;
+    }
+    return int64_t(n);
+}
+
 bool spec_next(std::string &text)
 {
     if (!walking) return false;
@@ -509,9 +525,12 @@ bool spec_next(std::string &text)
     for (size_t d = 0; d < spec_copy.dims.size() && !advanced; ++d) {
         const Walk_dim &w = spec_copy.dims[d];
         if (w.single) continue;
-        next_value[d] += w.stride;
-        if (next_value[d] <= w.end) advanced = true;
-        else next_value[d] = w.start;
+        if (__int128(next_value[d]) + w.stride <= w.end) {
+            next_value[d] += w.stride;
+            advanced = true;
+        } else {
+            next_value[d] = w.start;
+        }
     }
     if (!advanced) walking = false;
     return true;

@@ -103,6 +103,8 @@ bool read_dim(const std::string &expression, int rank, std::vector<Range_dim> &d
 // "(SEC_FIXED,1,5,2,3)".  The walk is held until spec_next ends it.
 bool warray_to_sspec(const Range &r);
 bool subexpr_to_sspec(const std::string &subscripts, const Range &r);
+// The number of elements the walk visits.
+int64_t walk_elements();
 // The next subscript text "(1,3)" in array element order; false when the
 // walk is over (or empty).
 bool spec_next(std::string &text);

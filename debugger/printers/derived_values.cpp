@@ -33,6 +33,8 @@ namespace {
 
 // A parent chain longer than this runs in a circle.
 constexpr int MAX_PARENT_DEPTH = 64;
+// The result lines one request may produce.
+constexpr int64_t MAX_RESULT_LINES = 15000;
 
 int top_level;
 int indent_base;
@@ -314,6 +316,12 @@ bool array_walk(Dt_token &t)
     Range range = *found;
     bool ok = component_is_section(subscripts) ? subexpr_to_sspec(subscripts, range) : warray_to_sspec(range);
     if (!ok) return false;
+    // The result of one request holds at most MAX_RESULT_LINES lines.
+    int64_t elements = walk_elements();
+    if (elements > MAX_RESULT_LINES) {
+        semerr("E: Too many elements to print ($V)", elements);
+        return false;
+    }
     std::string type_name = top_level == 4 ? name_of(type_symbol(t.type)) : std::string();
     std::string s;
     while (spec_next(s)) {

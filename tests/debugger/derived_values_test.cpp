@@ -483,3 +483,53 @@ TEST_F(Derived, FortranPathsComeFromTheSymbolsAndSubscriptTexts)
 }
 
 } // namespace
+
+int derived_fuzz_load();
+int derived_reply_fuzz_one(const uint8_t *data, size_t size);
+
+namespace {
+
+// The fuzz target's seeds, replayed on the target's own program.
+class DerivedReplies : public symbol_fixtures::Symbols {
+protected:
+    std::string dir, old_cwd;
+    void SetUp() override
+    {
+        Symbols::SetUp();
+        reset_reader_state();
+        forget_loaded_types();
+        forget_loaded_procedures();
+        set_information_loader(nullptr);
+        char buffer[4096];
+        old_cwd = getcwd(buffer, sizeof buffer) ? buffer : ".";
+        char templ[] = "/tmp/kelvo_derived_XXXXXX";
+        dir = mkdtemp(templ);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        current_scope = global_scope;
+        if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "chdir back";
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";
+        reset_reader_state();
+        Symbols::TearDown();
+    }
+};
+
+TEST_F(DerivedReplies, SeedsReplay)
+{
+    ASSERT_EQ(derived_fuzz_load(), 1);
+    int n = 0;
+    for (const char *seed : {"values", "bounds"}) {
+        std::string path = std::string(KELVO_FUZZ_DIR "/derived_reply_corpus/") + seed;
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << path;
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        derived_reply_fuzz_one(reinterpret_cast<const uint8_t *>(data.data()), data.size());
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+}
+
+} // namespace
