@@ -66,6 +66,7 @@ VAR H1 2   7 H 0 0 0 0 0 0 0 0 0
 VAR E1 2   7 E 0 0 0 0 0 0 0 0 0
 VAR ARR 2   7 T 0 0 1 0 0 0 (1 1 3 1 1 1 3),0 0 0
 VAR N 2   1 4 3 0 0 0 0 0 0 0 0
+VAR HS 2   7 H 0 0 1 0 0 0 (1 1 2 1 1 1 2),0 0 0
 ENDPROC
 END
 )";
@@ -202,6 +203,8 @@ TEST_F(Derived, ElementReferencesBecomeCTexts)
         {"print y%c%l\n", "print y_.c_.l_\n"},
         {"print h1%ip\n", "print *h1_.ip_\n"},
         {"print h1%s\n", "call __ZUNf90_pschar(\"S\",h1_.s_,5)\n"},
+        {"print hs(2)%a(3)\n", "print hs_[2+-1].a_[3+-1]\n"},
+        {"print hs(2)%ta(3)%l\n", "print hs_[2+-1].ta_[3+-1].l_\n"},
     };
     canned("call __ZUNf90_pschar(\"S\",h1_.s_,5)\n", "S = 'hello'\n");
     for (const Case &c : cases) {
@@ -225,6 +228,9 @@ TEST_F(Derived, DescriptorBoundsAreAskedOnceInBatches)
     // A fixed array asks nothing but its elements.
     parse("print h1%a(9:10)\n");
     EXPECT_EQ(sent(), "print h1_.a_[9+-1]\nprint h1_.a_[10+-1]\n");
+    // The array part is walked with the rest of the path after it.
+    EXPECT_EQ(parse("print hs(1:2)%a(3)\n"), "HS(1)%A(3) = 1\nHS(2)%A(3) = 1\n");
+    EXPECT_EQ(sent(), "print hs_[1+-1].a_[3+-1]\nprint hs_[2+-1].a_[3+-1]\n");
 }
 
 TEST_F(Derived, RangeCacheServesASecondReferenceToTheSameArray)
@@ -408,6 +414,8 @@ TEST_F(Derived, RequestsRefusedWithAMessage)
         {"print n%i\n", "Error: Cannot get components from non-derived type n"},
         {"print x(1)%i\n", "Error: X is scalar, not an array"},
         {"print arr%ta\n", "Error: Component TA not found"},
+        {"print hs%a\n", "Error: Only one part-ref is permitted to be an array"},
+        {"print hs(1:2)%ta(1:2)\n", "Error: Only one part-ref is permitted to be an array"},
         {"assign h1%a = 1\n", "Error: Only simple scalar expressions may be assigned/used in if"},
         {"if x .eqv. x\n", "Error: Only simple scalar expressions may be assigned/used in if"},
         {"if h1%a(1:2) .gt. 1\n", "Error: Only simple scalar expressions may be assigned/used in if"},
