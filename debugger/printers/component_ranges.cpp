@@ -277,12 +277,15 @@ bool rewrite_elements(const Dt_token &t, std::string &out)
             else index_text += "+(" + std::to_string(values[d]) + "*" + std::to_string(r->dims[d].mult) + ")";
         }
         index_text += "+" + std::to_string(r->offset);
-        if (descriptor)
-            out = "(*((" + cast + " *)(" + out + ".addr" + index_text + ")))";
-        else if (bounds_object)
-            out = "(*((" + cast + " *)((char *)(" + out + ")" + index_text + ")))";
-        else
-            out += "[" + index_text + "]";
+        // A CHARACTER element is wanted by its address (its characters are
+        // printed by the run-time routine); a fixed CHARACTER array is an
+        // array of rows, so its element is one too.
+        bool address = a->type == DT_CHARACTER;
+        std::string element;
+        if (descriptor) element = "((" + cast + " *)(" + out + ".addr" + index_text + "))";
+        else if (bounds_object) element = "((" + cast + " *)((char *)(" + out + ")" + index_text + "))";
+        if (element.empty()) out += "[" + index_text + "]";
+        else out = address ? element : "(*" + element + ")";
         k = close;
     }
     if (debug != nullptr) std::fprintf(debug, "rewritten elements:%s\n", out.c_str());

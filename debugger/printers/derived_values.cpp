@@ -145,10 +145,6 @@ bool print_simple(Dt_token &t)
     }
     std::string command;
     if (c != nullptr && c->type == DT_CHARACTER) {
-        if (c->ai != nullptr) {
-            semerr("E: Elements of CHARACTER arrays inside derived types are not available");
-            return false;
-        }
         if (c->len < 0) {
             semerr("E: Length of $C is not known", get_output_expr(t).c_str());
             return false;

@@ -446,6 +446,18 @@ TEST_F(Derived, TypesWithoutACNameAndHighRanksAreRefused)
     EXPECT_EQ(parse("print h1%p(1)\n"), "");
     EXPECT_NE(messages().find("Unknown data type (cdtype=17,kind=4)"), std::string::npos);
     p->cdtype = cdtype;
+    // A CHARACTER element of a descriptor is printed from its address.
+    uint32_t type = p->type;
+    int32_t len = p->len;
+    p->type = DT_CHARACTER;
+    p->cdtype = CD_CHARACTER;
+    p->len = 3;
+    canned("call __ZUNf90_pschar(\"P\",((char  *)(h1_.p_.addr+(2*4)+-4)),3)\n", "P = 'abc'\n");
+    EXPECT_EQ(parse("print h1%p(2)\n"), "'abc'\n");
+    EXPECT_EQ(messages(), "");
+    p->type = type;
+    p->cdtype = cdtype;
+    p->len = len;
     uint8_t rank = p->ai->rank;
     p->ai->rank = 8;
     EXPECT_EQ(parse("print h1%p\n"), "");
