@@ -347,11 +347,9 @@ bool array_walk(Dt_token &t)
             if (!element_ok) return false;
         }
     }
-    if (output->lines.size() == start) {
-        Dt_token whole = ref;
-        whole.text += subscripts;
-        dt_fprint(get_output_expr(whole) + " = <zero-sized array>");
-    }
+    // An empty section: the array by its name (its section texts are the
+    // parser's, not the user's).
+    if (output->lines.size() == start) dt_fprint(get_output_expr(ref) + " = <zero-sized array>");
     trace(top_level == 2 ? "> print_simple_array - array_expr = %s\n" : "> print_dt_array - expr = %s\n", t.text);
     t.lines = int(output->lines.size() - start);
     return true;
