@@ -95,25 +95,34 @@ std::string component_char_call(Symbol *component, const std::string &address)
 
 bool is_scalar_pointer(const Symbol *s) { return s != nullptr && (s->flags & ATTR_POINTER) && s->ai == nullptr; }
 
+// A double-double value "{hi = a, lo = b}" as the printer writes it; the
+// text unchanged when it is not one.
+std::string double_double(const std::string &value)
+{
+    size_t hi = value.find("hi = "), lo = value.find("lo = ");
+    if (hi == std::string::npos || lo == std::string::npos) return value;
+    return ddrtostr_s(std::strtod(value.c_str() + hi + 5, nullptr), std::strtod(value.c_str() + lo + 5, nullptr));
+}
+
 // A value text as gdb writes it, in Fortran terms.
 std::string fortran_value(const Symbol *c, std::string value)
 {
     if (c == nullptr) return value;
-    if (is_complex_cdtype(c->cdtype) && !value.empty() && value[0] == '{') {
+    if (c->cdtype == CD_DDCOMPLEX && !value.empty() && value[0] == '{') {
+        // {re = {hi = a, lo = b}, im = {hi = c, lo = d}}
         size_t re = value.find("re = "), im = value.find("im = ");
-        if (re != std::string::npos && im != std::string::npos) {
-            size_t comma = value.find(',', re);
-            size_t end = value.find('}', im);
-            if (c->cdtype == CD_DDCOMPLEX) return value;
+        if (re != std::string::npos && im != std::string::npos)
+            return "(" + double_double(value.substr(re, im - re)) + "," + double_double(value.substr(im)) + ")";
+    } else if (is_complex_cdtype(c->cdtype) && !value.empty() && value[0] == '{') {
+        size_t re = value.find("re = "), im = value.find("im = ");
+        size_t comma = re == std::string::npos ? re : value.find(',', re);
+        size_t end = im == std::string::npos ? im : value.find('}', im);
+        if (comma != std::string::npos && end != std::string::npos && comma > re && end > im) {
             if (debug != nullptr) std::fputs("complex simple print\n", debug);
             return "(" + value.substr(re + 5, comma - re - 5) + "," + value.substr(im + 5, end - im - 5) + ")";
         }
     }
-    if (c->cdtype == CD_DDREAL && !value.empty() && value[0] == '{') {
-        size_t hi = value.find("hi = "), lo = value.find("lo = ");
-        if (hi != std::string::npos && lo != std::string::npos)
-            return ddrtostr_s(std::strtod(value.c_str() + hi + 5, nullptr), std::strtod(value.c_str() + lo + 5, nullptr));
-    }
+    if (c->cdtype == CD_DDREAL && !value.empty() && value[0] == '{') return double_double(value);
     if (is_logical_cdtype(c->cdtype) && top_level >= 2 && !value.empty() &&
         (value[0] == '-' || (value[0] >= '0' && value[0] <= '9')))
         return std::strtoll(value.c_str(), nullptr, 10) >= 1 ? ".TRUE." : ".FALSE.";

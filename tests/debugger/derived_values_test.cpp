@@ -60,6 +60,12 @@ TYPE E 0 64 0 16
 (T)
   K  12 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0
 ENDTYPE
+TYPE Q 0 0 0 48
+  QR  0 0 0 0 0 0 0 0  2 16 f 0 0 0 0 0 0 0 0 0
+  QZ  16 0 0 0 0 0 0 0  5 16 10 0 0 0 0 0 0 0 0 0
+  I1  48 0 0 0 0 0 0 0  1 1 1 0 0 0 0 0 0 0 0 0
+ENDTYPE
+VAR QV 2   7 Q 0 0 0 0 0 0 0 0 0
 VAR X 2   7 T 0 0 0 0 0 0 0 0 0
 VAR Y 2   7 U 0 0 0 0 0 0 0 0 0
 VAR H1 2   7 H 0 0 0 0 0 0 0 0 0
@@ -384,6 +390,23 @@ TEST_F(Derived, StructuresAreIndentedAfterTheirOpeningLine)
                                    "       K = 1\n"
                                    "     )\n");
     EXPECT_EQ(count_sent("print e1_.t_.l_\n"), 1u);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(Derived, DoubleDoubleAndOneByteComponents)
+{
+    canned("print qv_.qr_\n", "$1 = {hi = 1.5, lo = 0}\n");
+    canned("print qv_.qz_\n", "$2 = {re = {hi = 1, lo = 0}, im = {hi = -2, lo = 0}}\n");
+    canned("print (int)qv_.i1_\n", "$3 = -5\n");
+    EXPECT_EQ(parse("print qv\n"), "QV = Q(\n"
+                                   "       QR = 1.50000000000000000000000000\n"
+                                   "       QZ = (1.00000000000000000000000000,-2.00000000000000000000000000)\n"
+                                   "       I1 = -5\n"
+                                   "     )\n");
+    // gdb's forms of a NaN and an infinity do not end the program.
+    canned("print qv_.qr_\n", "$4 = {hi = nan(0x8000000000000), lo = 0}\n");
+    canned("print qv_.qz_\n", "$5 = {re = {hi = inf, lo = 0}, im = {hi = -inf, lo = 0}}\n");
+    parse("print qv\n");
     EXPECT_EQ(messages(), "");
 }
 
