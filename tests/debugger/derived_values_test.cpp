@@ -488,6 +488,31 @@ TEST_F(Derived, TypesWithoutACNameAndHighRanksAreRefused)
     p->ai->rank = rank;
 }
 
+TEST_F(Derived, BoundsObjectArraysAreAddressedInBytes)
+{
+    char h1[] = "H1";
+    Symbol *v = identify_var(h1);
+    ASSERT_NE(v, nullptr);
+    std::vector<Symbol *> parents;
+    Symbol *a = find_component(v->type, "A", parents);
+    ASSERT_NE(a, nullptr);
+    uint8_t kind = a->ai->shape_kind;
+    a->ai->shape_kind = 2;
+    canned("print h1_.a_INFO.offset\n", "$1 = -8\n");
+    canned("print h1_.a_INFO.dim[0].extent\n", "$2 = 4\n");
+    canned("print h1_.a_INFO.dim[0].mult\n", "$3 = 4\n");
+    canned("print h1_.a_INFO.dim[0].lower\n", "$4 = 2\n");
+    parse("print h1%a(5)\n");
+    EXPECT_EQ(sent(), "print h1_.a_INFO.offset\n"
+                      "print h1_.a_INFO.dim[0].extent\n"
+                      "print h1_.a_INFO.dim[0].mult\n"
+                      "print h1_.a_INFO.dim[0].lower\n"
+                      "print (*((Real  *)((char *)(h1_.a_)+(5*4)+-8)))\n");
+    EXPECT_EQ(parse("print h1%a(6)\n"), "");
+    EXPECT_NE(messages().find("Subscript 1 (6) is out of range (2:5)"), std::string::npos);
+    a->ai->shape_kind = kind;
+}
+
 TEST_F(Derived, AssignmentsAndConditionsTakeTheCExpression)
 {
     EXPECT_EQ(parse("assign x%i = 3\n"), "set var x_.i_ = 3\n");
