@@ -364,6 +364,32 @@ bool array_walk(Dt_token &t)
     return true;
 }
 
+// A path through a scalar POINTER or ALLOCATABLE structure that is not
+// associated or allocated: the state of that part is printed in place of
+// the value (gdb's memory error would give no answer at all); `done` then.
+bool through_pointers(Dt_token &t, bool &done)
+{
+    done = false;
+    std::vector<size_t> parts = path_parts(t);
+    for (size_t k = 1; k + 1 < t.path.size() && k + 1 < parts.size(); ++k) {
+        Symbol *c = t.path[k];
+        if (c == nullptr || c->ai != nullptr || !(c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE))) continue;
+        Dt_token part;
+        part.text = t.text.substr(0, parts[k + 1] - (t.text[parts[k + 1] - 1] == '>' ? 2 : 1));
+        part.base_len = t.base_len;
+        part.path.assign(t.path.begin(), t.path.begin() + long(k) + 1);
+        std::string text;
+        if (!rewrite_elements(part, text)) return false;
+        Pointer_state state = pointer_state(text);
+        if (state == POINTER_ASSOCIATED) continue;
+        dt_fprint(get_output_expr(part) + " = " + state_text(c, state));
+        t.lines = 1;
+        done = true;
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
 const char *part_separator(const Symbol *part)
@@ -403,8 +429,12 @@ bool process_dt_expr(Dt_token &t, parse_result &out)
     if (debug != nullptr) std::fputs("process_dt_expr\n", debug);
     bool array = t.array_part >= 0;
     bool derived = is_derived_type_code(t.type);
-    bool ok;
-    if (!array && !derived) {
+    bool ok = true;
+    bool done = false;
+    if (!processing_assign && !processing_if) ok = through_pointers(t, done);
+    if (!ok || done) {
+        // A part on the way is not associated: its state is the answer.
+    } else if (!array && !derived) {
         top_level = 1;
         ok = print_simple(t);
     } else if (processing_assign || processing_if) {

@@ -417,6 +417,11 @@ TEST_F(Derived, UnsetArraysAndPointersPrintTheirStates)
     EXPECT_EQ(parse("print h1%p\n"), "H1%P = <undefined pointer>\n");
     canned("print h1_.pt_\n", "$2 = (struct derived_DT_t *) 0x0\n");
     EXPECT_EQ(parse("print h1%pt\n"), "H1%PT = <null pointer>\n");
+    // A path through it gives the state of the pointer, asking nothing more.
+    EXPECT_EQ(parse("print h1%pt%i\n"), "H1%PT = <null pointer>\n");
+    EXPECT_EQ(sent(), "print h1_.pt_\n");
+    canned("print h1_.at_\n", "$3 = (struct derived_DT_t *) 0x0\n");
+    EXPECT_EQ(parse("print h1%at%r\n"), "H1%AT = <undefined allocatable component>\n");
     EXPECT_EQ(messages(), "");
 }
 
