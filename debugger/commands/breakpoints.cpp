@@ -273,12 +273,42 @@ std::string condition_description(const std::string &condition)
     return text;
 }
 
+// A condition is written in the names of the procedure that holds the
+// breakpoint, wherever the program is stopped (or before it runs): gdb
+// tests it there.  The procedure holding line N is the one gdb's "info
+// line N" names ("... at address 0x... <bump_+19> ..."); null when gdb
+// names none, and the condition is then read in the current scope.
+Scope *line_scope(long line)
+{
+    char command[64];
+    std::snprintf(command, sizeof command, "info line %ld\n", line);
+    Exchange x(command);
+    std::string reply = x.first();
+    size_t open = reply.find('<');
+    if (open == std::string::npos) return nullptr;
+    size_t end = reply.find_first_of("+>", open + 1);
+    if (end == std::string::npos || end == open + 1) return nullptr;
+    return unmangle_scope_name(reply.substr(open + 1, end - open - 1).c_str());
+}
+
+Scope *procedure_scope(const std::string &typed)
+{
+    char buffer[C_NAME_BUFFER];
+    std::string name = typed;
+    if (f2c_proc(name.data(), buffer) == nullptr) return nullptr;
+    return unmangle_scope_name(buffer);
+}
+
 void conditional_breakpoint(int at_line, long line, const std::string &typed,
                             const std::string &condition)
 {
     std::string parsed = condition;
     std::string c_expression;
+    Scope *saved = current_scope;
+    Scope *scope = at_line ? line_scope(line) : procedure_scope(typed);
+    if (scope != nullptr) current_scope = scope;
     int ok = condition_parser(parsed.data(), c_expression);
+    current_scope = saved;
     std::string described = condition_description(condition);
     if (!ok) return;
     if (at_line) {

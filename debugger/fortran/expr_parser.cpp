@@ -177,6 +177,12 @@ bool evaluate_operand(Operand &o)
             return fail("E: Cannot test an array element in an 'if' - not supported");
         if (o.form == FORM_PROCEDURE) return fail("E: Procedure references are not supported");
         if (o.named_constant && o.type == DT_LOGICAL) o.text = o.text == "T" ? "1" : "0";
+        // gdb cannot compare the double-double structure: a REAL(16)
+        // scalar is tested as the sum of its parts, in double precision.
+        if (o.form == FORM_SCALAR && o.sym != nullptr && o.sym->cdtype == CD_DDREAL) {
+            std::string v = o.text[0] == '*' ? "(" + o.text + ")" : o.text;
+            o.text = "(" + v + ".hi+" + v + ".lo)";
+        }
         return true;
     }
     if (o.lines != 0) return true;
@@ -1059,7 +1065,7 @@ void set_double_double(const std::string &lvalue, DDReal d)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.17g", d.hi);
     result.lines.push_back("set var " + lvalue + ".hi = " + buffer + "\n");
-    std::snprintf(buffer, sizeof buffer, "%.17g", d.lo);
+    std::snprintf(buffer, sizeof buffer, "%.17g", d.lo == 0.0 ? 0.0 : d.lo);  // no "-0" for a zero low part
     result.lines.push_back("set var " + lvalue + ".lo = " + buffer + "\n");
 }
 

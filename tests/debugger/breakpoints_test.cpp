@@ -163,8 +163,11 @@ TEST_F(Breakpoints, ConditionsAreSetAndCheckedInBothForms)
     reply("break 28\n", "Breakpoint 1 at 0x1261: file /src/prog.f90, line 28.\n");
     reply("break sub_\n", "Breakpoint 1 at 0x1261: file /src/prog.f90, line 28.\n");
 
+    // The line form first asks gdb which procedure holds the line.
     EXPECT_EQ(stop("stop at 28 if k == 2\n"), "[1] stop at 28 in file \"/src/prog.f90\" if K == 2\n");
-    EXPECT_EQ(sent(), (std::vector<Sent>{{REPLY_COLLECT, "break 28\n"}, {REPLY_COLLECT, "condition 1 *k_ == 2\n"}}));
+    EXPECT_EQ(sent(), (std::vector<Sent>{{REPLY_COLLECT, "info line 28\n"},
+                                         {REPLY_COLLECT, "break 28\n"},
+                                         {REPLY_COLLECT, "condition 1 *k_ == 2\n"}}));
 
     EXPECT_EQ(stop("stop in sub if k == 2\n"), "[1] stop in SUB in file \"/src/prog.f90\" if K == 2\n");
     EXPECT_EQ(sent(), (std::vector<Sent>{{REPLY_COLLECT, "break sub_\n"}, {REPLY_COLLECT, "condition 1 *k_ == 2\n"}}));
@@ -174,9 +177,10 @@ TEST_F(Breakpoints, ConditionsAreSetAndCheckedInBothForms)
     for (const char *line : {"stop at 28 if j\n", "stop in sub if j\n"}) {
         EXPECT_EQ(stop(line), "") << line;
         std::vector<Sent> s = sent();
-        ASSERT_EQ(s.size(), 3u) << line;
-        EXPECT_EQ(s[1], (Sent{REPLY_COLLECT, "condition 1 j\n"})) << line;
-        EXPECT_EQ(s[2], (Sent{REPLY_DISCARD, "delete 1\n"})) << line;
+        size_t asked = line[5] == 'a' ? 1 : 0;  // the line form's "info line"
+        ASSERT_EQ(s.size(), 3u + asked) << line;
+        EXPECT_EQ(s[1 + asked], (Sent{REPLY_COLLECT, "condition 1 j\n"})) << line;
+        EXPECT_EQ(s[2 + asked], (Sent{REPLY_DISCARD, "delete 1\n"})) << line;
         EXPECT_EQ(said(), std::vector<std::string>{"Error: Part of IF clause isn't in scope - cannot do breakpoint"})
             << line;
     }
@@ -185,8 +189,12 @@ TEST_F(Breakpoints, ConditionsAreSetAndCheckedInBothForms)
     EXPECT_EQ(stop("stop in sub if k +\n"), "A syntax error in expression, near `'.\n");
     EXPECT_EQ(sent().back(), (Sent{REPLY_DISCARD, "delete 1\n"}));
 
-    // A condition the parser refuses sends nothing.
+    // A condition the parser refuses sets nothing (the line form has only
+    // asked where the line is).
     EXPECT_EQ(stop("stop at 28 if bad\n"), "");
+    EXPECT_EQ(sent(), (std::vector<Sent>{{REPLY_COLLECT, "info line 28\n"}}));
+    EXPECT_EQ(said(), std::vector<std::string>{"Error: Syntax error in expression"});
+    EXPECT_EQ(stop("stop in sub if bad\n"), "");
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(said(), std::vector<std::string>{"Error: Syntax error in expression"});
 
@@ -195,6 +203,57 @@ TEST_F(Breakpoints, ConditionsAreSetAndCheckedInBothForms)
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(said(), std::vector<std::string>{"Error: stop if <expr> not supported on this machine"});
     EXPECT_EQ(bp_list.size(), 2u);
+}
+
+// A condition is read in the names of the procedure holding the breakpoint,
+// whichever scope is current (the global one before the program runs), and
+// the current scope is left as it was.
+Scope *condition_scope;
+int scope_recording_condition(char *, std::string &c_expression)
+{
+    condition_scope = current_scope;
+    c_expression = "1";
+    return 1;
+}
+
+TEST_F(Breakpoints, ConditionsAreReadInTheBreakpointsProcedure)
+{
+    condition_parser = scope_recording_condition;
+    Scope *sub = unmangle_scope_name("sub_");
+    Scope *inner = unmangle_scope_name("outer_IP_inner");
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(sub, inner);
+    struct Case {
+        const char *line;
+        const char *info_line_reply;  // null for the procedure form
+        Scope *expected;              // null: the current scope
+    };
+    const std::vector<Case> cases = {
+        {"stop at 28 if k\n",
+         "Line 28 of \"/src/prog.f90\" starts at address 0x1261 <sub_+19> and ends at 0x1267 <sub_+25>.\n", sub},
+        {"stop at 40 if k\n", "Line 40 of \"/src/prog.f90\" is at address 0x1291 <outer_IP_inner> but contains no code.\n",
+         inner},
+        {"stop at 29 if k\n", "Line number 29 is out of range for \"/src/prog.f90\".\n", nullptr},
+        {"stop in sub if k\n", nullptr, sub},
+        {"stop in outer`inner if k\n", nullptr, inner},
+    };
+    reply("break 28\n", "Breakpoint 1 at 0x1261: file /src/prog.f90, line 28.\n");
+    reply("break 40\n", "Breakpoint 2 at 0x1291: file /src/prog.f90, line 41.\n");
+    reply("break 29\n", "Breakpoint 3 at 0x1291: file /src/prog.f90, line 29.\n");
+    reply("break sub_\n", "Breakpoint 4 at 0x1261: file /src/prog.f90, line 28.\n");
+    reply("break outer_IP_inner\n", "Breakpoint 5 at 0x1291: file /src/prog.f90, line 41.\n");
+    for (const Case &c : cases) {
+        if (c.info_line_reply != nullptr) {
+            std::string command = "info line " + std::string(c.line + 8, std::strchr(c.line + 8, ' ')) + "\n";
+            reply(command.c_str(), c.info_line_reply);
+        }
+        condition_scope = nullptr;
+        Scope *before = current_scope;
+        stop(c.line);
+        EXPECT_EQ(condition_scope, c.expected != nullptr ? c.expected : before) << c.line;
+        EXPECT_EQ(current_scope, before) << c.line;
+    }
 }
 
 TEST_F(Breakpoints, AMainQualifierInTheConditionNamesTheMainProgram)
@@ -210,7 +269,7 @@ TEST_F(Breakpoints, AMainQualifierInTheConditionNamesTheMainProgram)
 TEST_F(Breakpoints, ConditionsThatAreNotLogicalAreRefused)
 {
     EXPECT_EQ(stop("stop at 28 if 1 + 2\n"), "");
-    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(sent(), (std::vector<Sent>{{REPLY_COLLECT, "info line 28\n"}}));
     EXPECT_EQ(said(), std::vector<std::string>{"Error: <expr> in 'if <expr>' must be a logic expression"});
 }
 
