@@ -11,10 +11,15 @@
 //   BM_module_chain      M modules of 10 variables, each using the one
 //                        before; the main program uses the last
 //   BM_module_lattice    M modules of 10 variables, each using every one
-//                        before it; the main program uses the last
+//                        before it; the main program uses the last (also
+//                        reported per USE statement, of which there are
+//                        M(M-1)/2)
 //   BM_internal_procs    a subroutine with N variables and N internal
 //                        procedures, each using one host variable
 //   BM_implicit_names    a subroutine with N implicitly typed names
+//   BM_modproc_forward   a module with P module procedures, each calling
+//                        the one after it (a forward reference the end
+//                        of the module settles), used by a main program
 //
 // Modules are entered by a loader installed in the reader's place, which
 // runs their builders when use_module asks for them.
@@ -227,7 +232,7 @@ void BM_module_use_only(benchmark::State &state)
     int n = int(state.range(0));
     measure(state, n + n / 10, [n] { enter_module_user(n, true); });
 }
-BENCHMARK(BM_module_use_only)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_module_use_only)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // Chains and lattices of M modules: module Mk declares 10 variables of its
@@ -276,8 +281,12 @@ void BM_module_lattice(benchmark::State &state)
 {
     int m = int(state.range(0));
     measure(state, m * PER_MODULE, [m] { enter_linked(m, true); });
+    // A lattice of M modules has M(M-1)/2 USE statements between them.
+    double uses = double(m) * double(m - 1) / 2 + 1;
+    state.counters["time_per_use"] = benchmark::Counter(
+        uses, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_module_lattice)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_module_lattice)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // A subroutine with N variables and N internal procedures, procedure Ik
@@ -323,6 +332,44 @@ void BM_implicit_names(benchmark::State &state)
     measure(state, n, [n] { enter_implicit_names(n); });
 }
 BENCHMARK(BM_implicit_names)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// A module with P module procedures Qk, each calling Q(k+1) before the
+// module has entered it; the main program uses the module and calls Q0.
+
+int forward_count = 0;
+
+void build_forward_module(int)
+{
+    for (int i = 0; i < forward_count; ++i) {
+        begin_scope(SCOPE_PROGRAM_UNIT);
+        Symptr p = new_scope(str(numbered("Q", i)), S_PROCEDURE, PK_MODULE, 0);
+        if (p == 0) std::abort();
+        yydtype(p, of(SUBROUTINE));
+        set_and_used(variable("T", REAL));
+        if (i + 1 < forward_count) flag(iget_symbol(str(numbered("Q", i + 1)), S_PROCEDURE), ATTR_INVOKED);
+        end_scope();
+    }
+}
+
+void enter_forward_module(int n)
+{
+    forward_count = n;
+    registered.push_back({"FWD", build_forward_module, 0});
+    open_main("MAIN");
+    Symptr m = use_module(str("FWD"), 0, 0);
+    if (m == 0) std::abort();
+    end_use_statement(m);
+    flag(iget_symbol(str("Q0"), S_PROCEDURE), ATTR_INVOKED);
+    end_scope();
+}
+
+void BM_modproc_forward(benchmark::State &state)
+{
+    int n = int(state.range(0));
+    measure(state, n, [n] { enter_forward_module(n); });
+}
+BENCHMARK(BM_modproc_forward)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/expr_parser.h"
+#include "printers/derived_values.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
 
@@ -158,6 +159,11 @@ void print_output(char **lines)
                 semerr("E: $C", rest.c_str());
                 skipping = true;
             }
+            continue;
+        }
+        // The derived-type printer's lines are finished lines.
+        if (form == FORM_DT_LINES) {
+            std::fputs(line, screen);
             continue;
         }
         if (form == FORM_WHOLE_ARRAY || form == FORM_SECTION) {

@@ -32,6 +32,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/expr_lexer.h"
+#include "printers/derived_values.h"
 #include "printers/runtime_calls.h"
 #include "zunf90.h"
 #include "symbols/scopes.h"
@@ -65,6 +66,10 @@ struct Operand {
     std::string exact_literal[2];
     bool exact_dd = false;
     DDReal exact_value[2]{};
+    // A reference with components, or a derived-type value: printed (or
+    // translated) by the derived-type printer when the operand is complete.
+    bool dt = false;
+    Dt_token path;
 };
 
 parse_result result;
@@ -251,8 +256,11 @@ bool evaluate_array(Operand &o)
 bool take_double_double(Operand &o);
 
 // The value of a complete operand (outside a condition).
+bool evaluate_dt(Operand &o);
+
 bool evaluate_operand(Operand &o)
 {
+    if (o.dt) return evaluate_dt(o);
     if (processing_if) {
         if (o.form == FORM_WHOLE_ARRAY)
             return fail("E: Cannot test a whole array in an 'if' - not supported");
@@ -262,6 +270,12 @@ bool evaluate_operand(Operand &o)
             return fail("E: Cannot test an array element in an 'if' - not supported");
         if (o.form == FORM_PROCEDURE) return fail("E: Procedure references are not supported");
         if (o.named_constant && o.type == DT_LOGICAL) o.text = o.text == "T" ? "1" : "0";
+        // gdb cannot compare the double-double structure: a REAL(16)
+        // scalar is tested as the sum of its parts, in double precision.
+        if (o.form == FORM_SCALAR && o.sym != nullptr && o.sym->cdtype == CD_DDREAL) {
+            std::string v = o.text[0] == '*' ? "(" + o.text + ")" : o.text;
+            o.text = "(" + v + ".hi+" + v + ".lo)";
+        }
         return true;
     }
     if (o.lines != 0) return true;
@@ -575,6 +589,128 @@ bool constant_element(Symbol *s, const std::string &list, Operand &o)
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Component paths: the C text grows by "." (or "->" after a scalar POINTER
+// or ALLOCATABLE part) and each component's C name, with each part's
+// subscript list as typed; the symbols of the parts are kept in order.
+
+// A component's subscript list, after its "(".
+bool component_subscripts(std::string &list, bool &any_section)
+{
+    list.clear();
+    any_section = false;
+    advance();
+    for (;;) {
+        std::string text;
+        bool section = false;
+        if (!parse_subscript(text, section)) return false;
+        any_section = any_section || section;
+        list += list.empty() ? text : "," + text;
+        if (tok == TOK_COMMA) {
+            advance();
+            continue;
+        }
+        if (tok != TOK_RPAREN) return syntax();
+        advance();
+        return true;
+    }
+}
+
+std::string upper_text(std::string t)
+{
+    for (char &c : t)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return t;
+}
+
+bool component_path(Symbol *s, const std::string &name, const std::string &list, bool subscripted,
+                    bool any_section, Operand &o)
+{
+    Dt_token t;
+    char buffer[C_NAME_BUFFER];
+    mangle_name(s, buffer);
+    t.text = buffer;
+    t.base_len = t.text.size();
+    t.path.push_back(s);
+    if (subscripted) {
+        if (s->ai == nullptr) return fail_c("E: $C is scalar, not an array", symbol_name(s));
+        t.text += "(" + list + ")";
+        if (any_section) t.array_part = 0;
+    } else if (s->ai != nullptr) {
+        t.array_part = 0;
+    }
+    Symbol *last = s;
+    std::string part_text = name + (subscripted ? "(" + list + ")" : "");
+    while (tok == TOK_PERCENT) {
+        advance();
+        if (tok != TOK_VAR) return syntax();
+        std::string component = vatext;
+        advance();
+        std::string clist;
+        bool csection = false, csubscripted = tok == TOK_LPAREN;
+        if (csubscripted && !component_subscripts(clist, csection)) return false;
+        if (!is_derived_type_code(last->type)) {
+            if (last == s) return fail_c("E: Cannot get components from non-derived type $C", part_text);
+            return fail_c("E: Cannot get component of non-derived component $C", symbol_name(last));
+        }
+        std::vector<Symbol *> parents;
+        std::string upper = upper_text(component);
+        Symbol *c = find_component(last->type, upper.c_str(), parents);
+        if (c == nullptr) return fail_c("E: Component $C not found", upper);
+        t.text += part_separator(last);
+        for (Symbol *p : parents) {
+            t.text += parent_part(p);
+            t.path.push_back(nullptr);
+        }
+        t.text += c_access_expression(c);
+        t.path.push_back(c);
+        bool array_part = false;
+        if (csubscripted) {
+            if (c->ai == nullptr) return fail_c("E: $C is a scalar component, not an array", symbol_name(c));
+            t.text += "(" + clist + ")";
+            array_part = csection;
+        } else {
+            array_part = c->ai != nullptr;
+        }
+        if (array_part) {
+            if (t.array_part >= 0) return fail("E: Only one part-ref is permitted to be an array");
+            t.array_part = int(t.path.size() - 1);
+        }
+        last = c;
+    }
+    if (last->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
+    o = Operand{};
+    o.path = t;
+    o.dt = true;
+    o.sym = last;
+    o.type = last->type;
+    o.kind = last->kind;
+    o.len = last->len;
+    o.path.type = o.type;
+    o.path.kind = o.kind;
+    o.path.len = o.len;
+    o.form = t.array_part < 0 ? FORM_SCALAR : FORM_WHOLE_ARRAY;
+    return true;
+}
+
+// The value of a reference with components, from the derived-type
+// printer: a value text, its lines, or (in an assignment or condition)
+// its C expression.
+bool evaluate_dt(Operand &o)
+{
+    Dt_token t = o.path;
+    if (!process_dt_expr(t, result)) return false;
+    o.dt = false;
+    o.lines = t.lines;
+    if (t.lines > 0) {
+        o.form = FORM_DT_LINES;
+        return true;
+    }
+    o.text = t.text;
+    o.form = processing_assign || processing_if ? FORM_SCALAR : FORM_VALUE;
+    return true;
+}
+
 bool parse_designator(Operand &o)
 {
     std::string name = vatext;
@@ -599,7 +735,6 @@ bool parse_designator(Operand &o)
             break;
         }
     }
-    if (tok == TOK_PERCENT) return fail("E: Derived-type components are not available yet");
     bool procedure = false;
     Symbol *s = resolve_name(name, procedure);
     if (s == nullptr) return fail_c("E: \"$C\" is not defined.", name);
@@ -611,8 +746,11 @@ bool parse_designator(Operand &o)
     o.kind = s->kind;
     o.len = s->len;
     o.has_subscripts = subscripted;
-    if (s->type > DT_HOLLERITH || s->type == DT_DERIVED)
-        return fail("E: Derived-type values are not available yet");
+    if (tok == TOK_PERCENT || is_derived_type_code(s->type)) {
+        if (!probe_states(s)) return false;
+        return component_path(s, name, list, subscripted, any_section, o);
+    }
+    if (s->type > DT_HOLLERITH || s->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
     if (!probe_states(s)) return false;
     if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr && !any_section)
         return constant_element(s, list, o);
@@ -1102,7 +1240,7 @@ void set_double_double(const std::string &lvalue, DDReal d)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.17g", d.hi);
     result.lines.push_back("set var " + lvalue + ".hi = " + buffer + "\n");
-    std::snprintf(buffer, sizeof buffer, "%.17g", d.lo);
+    std::snprintf(buffer, sizeof buffer, "%.17g", d.lo == 0.0 ? 0.0 : d.lo);  // no "-0" for a zero low part
     result.lines.push_back("set var " + lvalue + ".lo = " + buffer + "\n");
 }
 
@@ -1130,6 +1268,7 @@ bool parse_assignment()
     if (tok != TOK_VAR) return syntax();
     Operand target;
     if (!parse_designator(target)) return false;
+    if (target.dt && !evaluate_dt(target)) return false;
     if (tok != TOK_EQ) return syntax();
     advance();
     Operand value;

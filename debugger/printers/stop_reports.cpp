@@ -209,6 +209,22 @@ size_t frame_change(char **lines, size_t i, const std::string &text)
     return i;
 }
 
+// gdb's frame line after next or step ("NAME (ARGUMENTS) at FILE:LINE").
+// It is told from the reports before the words those hold are looked for:
+// the frame line of a procedure in a directory such as ".../values/" or
+// with an argument named like "value_" holds them too, and read as a report
+// it would be passed over with the program's scope left behind.
+bool step_frame_line(const std::string &text)
+{
+    if (!stepping() || !std::isalpha(static_cast<unsigned char>(text[0])) || !contains(text, "(")) return false;
+    std::vector<std::string> words = reply_words(text);
+    const std::string first = words.empty() ? std::string() : words[0];
+    if (first == "Breakpoint" || first == "Hardware" || first == "Old" || first == "New") return false;
+    // The arguments follow the name ("sub_ (k_=...)"); a text without a
+    // blank is taken too, and refused by the frame rule.
+    return words.size() == 1 || words[1][0] == '(';
+}
+
 } // namespace
 
 void run_output(char **lines)
@@ -233,11 +249,10 @@ void run_output(char **lines)
                 text += lines[next++];
             }
         }
-        if (contains(text, "Breakpoint") || contains(text, "Hardware") || contains(text, "value")) {
-            if (report_words(text) == 1) watch_frame = true;
-        } else if (stepping() && std::isalpha(static_cast<unsigned char>(text[0])) &&
-                   contains(text, "(")) {
+        if (step_frame_line(text)) {
             next = frame_change(lines, i, text);
+        } else if (contains(text, "Breakpoint") || contains(text, "Hardware") || contains(text, "value")) {
+            if (report_words(text) == 1) watch_frame = true;
         } else if (contains(text, "Program received signal")) {
             size_t comma = text.find(", ");
             std::fprintf(screen, "Signal caught: %s",

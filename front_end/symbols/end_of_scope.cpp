@@ -24,6 +24,7 @@
 #include "symbols/symbol_entry.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 #include "core/type_spec.h"
 
 namespace {
@@ -546,7 +547,10 @@ void module_checks(Scope *cur, Queued_message **q)
     uint8_t def = is_module && m->mod.default_access != ACCESS_NONE ? m->mod.default_access
                                                                     : uint8_t(ACCESS_PUBLIC);
     bool flagged_absent = is_module && (m->mod.module_flags & MODULE_NOT_PRESENT) != 0;
-    if (is_module) m->mod.naming_flags &= uint8_t(~MODULE_SCOPE_NAMED);
+    if (is_module) {
+        m->mod.naming_flags &= uint8_t(~MODULE_SCOPE_NAMED);
+        seal_use_list(cur);
+    }
 
     // The counter of modules marked not present being entered counts this
     // one only when it is so marked (name_scope counted it): ending a
@@ -558,12 +562,13 @@ void module_checks(Scope *cur, Queued_message **q)
     bool counted = flagged_absent && in_notpresent_module > 0;
     if (!counted) {
         if (is_module) {
+            Modproc_index index;
             Cycle_check<Symbol_cell> check;
             for (Symbol_cell *c = m->mod.modprocs; c != nullptr; c = c->next) {
                 if (check.circle(c)) Panic("Module procedures of $X run in a circle", m);
                 Symbol *p = c->sym;
                 if (p == nullptr) continue;
-                scan_modproc(p, m, q);
+                scan_modproc_indexed(p, m, &index, q);
                 if (p->access == ACCESS_PUBLIC || (p->access == ACCESS_NONE && def == ACCESS_PUBLIC))
                     check_proc_for_private_args(p, nullptr, q);
             }

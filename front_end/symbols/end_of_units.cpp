@@ -461,16 +461,69 @@ void settle_forward_references(Symbol *p, Scope *ps, Symbol *m)
 }
 
 // Step 2 of scan_internal: forward references to module procedures (and
-// to the ENTRYs of a module procedure that is not P's host).
-void settle_module_procedure_names(Symbol *p, Scope *ps, Symbol_cell *modprocs)
+// to the ENTRYs of a module procedure that is not P's host), in the order
+// of the module's list, each procedure followed by its ENTRYs.  Only a
+// procedure or ENTRY whose name stands in P's scope (or is P's own) can be
+// found there, so the module's procedures are read once by name and by the
+// names of their ENTRYs, and P's names pick the ones to settle; their
+// places on the list keep the order.
+void index_modprocs(Symbol *p, Symbol_cell *modprocs, Modproc_index *index)
 {
-    Symbol *host = ps->parent != nullptr ? ps->parent->own_symbol : nullptr;
     Cycle_check<Symbol_cell> check;
     for (Symbol_cell *c = modprocs; c != nullptr; c = c->next) {
         if (check.circle(c)) Panic("List of module procedures of $X runs in a circle", p);
         Symbol *m = c->sym;
+        uint32_t place = uint32_t(index->order.size());
+        index->order.push_back(m);
+        if (m == nullptr) continue;
+        index->places[m->name].push_back(place);
+        if ((m->flags & ATTR_HAS_ENTRIES) == 0) continue;
+        Scope *ms = proc_scope(m);
+        if (ms == nullptr) continue;
+        for (uint32_t i = ms->hash_size; i-- > 0;) {
+            Symbol *r = ms->hash[i];
+            if (r == nullptr || r->sclass != S_REFERENCE || r->target == nullptr) continue;
+            Symbol *e = ultimate_target(r);
+            if (e->sclass == S_ENTRY && e->entry.procedure == m) index->entry_places[e->name].push_back(place);
+        }
+    }
+    index->built = true;
+}
+
+// The places of the module procedures P's scope may name (twice the
+// place, plus 1 where it is one of the procedure's ENTRYs that is named),
+// in list order.
+std::vector<uint64_t> modprocs_named_in(const Symbol *p, const Scope *ps, const Modproc_index &index)
+{
+    std::vector<uint64_t> found;
+    auto add = [&](Stringptr name) {
+        if (auto it = index.places.find(name); it != index.places.end())
+            for (uint32_t place : it->second) found.push_back(uint64_t(place) * 2);
+        if (auto it = index.entry_places.find(name); it != index.entry_places.end())
+            for (uint32_t place : it->second) found.push_back(uint64_t(place) * 2 + 1);
+    };
+    if (ps->own_symbol != nullptr) add(ps->own_symbol->name);
+    add(p->name);
+    if (ps->hash != nullptr)
+        for (uint32_t i = 0; i < ps->hash_size; ++i)
+            if (const Symbol *x = ps->hash[i]) add(x->name);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void settle_module_procedure_names(Symbol *p, Scope *ps, Symbol_cell *modprocs, Modproc_index *index)
+{
+    if (modprocs == nullptr) return;
+    if (!index->built) index_modprocs(p, modprocs, index);
+    Symbol *host = ps->parent != nullptr ? ps->parent->own_symbol : nullptr;
+    for (uint64_t at : modprocs_named_in(p, ps, *index)) {
+        Symbol *m = index->order[at / 2];
         if (m == nullptr || m == p) continue;
-        settle_forward_references(p, ps, m);
+        if (at % 2 == 0) {
+            settle_forward_references(p, ps, m);
+            continue;
+        }
         if ((m->flags & ATTR_HAS_ENTRIES) == 0 || m == host) continue;
         Scope *ms = proc_scope(m);
         if (ms == nullptr) continue;
@@ -533,7 +586,7 @@ void complete_procedures(Symbol *p, Scope *ps, Queued_message **queue)
 }
 
 void scan_internal_indexed(Symbol *p, Symbol_cell *siblings, Sibling_index *index, Symbol_cell *modprocs,
-                           Queued_message **queue)
+                           Modproc_index *modproc_index, Queued_message **queue)
 {
     Scope *ps = p != nullptr ? proc_scope(p) : nullptr;
     if (ps == nullptr) return;
@@ -542,7 +595,7 @@ void scan_internal_indexed(Symbol *p, Symbol_cell *siblings, Sibling_index *inde
     current_scope = ps;
 
     settle_sibling_names(p, ps, siblings, index, queue);
-    settle_module_procedure_names(p, ps, modprocs);
+    settle_module_procedure_names(p, ps, modprocs, modproc_index);
     complete_procedures(p, ps, queue);
     for (uint32_t i = ps->hash_size; i-- > 0;) {
         if (i >= ps->hash_size) continue;
@@ -558,10 +611,17 @@ void scan_internal_indexed(Symbol *p, Symbol_cell *siblings, Sibling_index *inde
 void scan_internal(Symbol *p, Symbol_cell *siblings, Symbol_cell *modprocs, Queued_message **queue)
 {
     Sibling_index index;
-    scan_internal_indexed(p, siblings, &index, modprocs, queue);
+    Modproc_index modproc_index;
+    scan_internal_indexed(p, siblings, &index, modprocs, &modproc_index, queue);
 }
 
 void scan_modproc(Symbol *p, Symbol *parent, Queued_message **queue)
+{
+    Modproc_index index;
+    scan_modproc_indexed(p, parent, &index, queue);
+}
+
+void scan_modproc_indexed(Symbol *p, Symbol *parent, Modproc_index *modproc_index, Queued_message **queue)
 {
     if (p == nullptr || !is_proc(p)) return;
     Symbol_cell *modprocs = nullptr;
@@ -569,7 +629,8 @@ void scan_modproc(Symbol *p, Symbol *parent, Queued_message **queue)
     else if (parent != nullptr && parent->sclass == S_SUBMODULE) modprocs = parent->submod.modprocs;
 
     Iref_pass pass;
-    scan_internal(p, nullptr, modprocs, queue);
+    Sibling_index none;
+    scan_internal_indexed(p, nullptr, &none, modprocs, modproc_index, queue);
     // The internal procedures of a module procedure see each other and the
     // module's procedures.
     Symbol_cell *internals = p->proc.internal_procs;
@@ -577,7 +638,7 @@ void scan_modproc(Symbol *p, Symbol *parent, Queued_message **queue)
     Cycle_check<Symbol_cell> check;
     for (Symbol_cell *c = internals; c != nullptr; c = c->next) {
         if (check.circle(c)) Panic("List of internal procedures of $X runs in a circle", p);
-        if (c->sym != nullptr) scan_internal_indexed(c->sym, internals, &index, modprocs, queue);
+        if (c->sym != nullptr) scan_internal_indexed(c->sym, internals, &index, modprocs, modproc_index, queue);
     }
     check = Cycle_check<Symbol_cell>{};
     for (Symbol_cell *c = internals; c != nullptr; c = c->next) {
@@ -763,14 +824,15 @@ void scan_contained(Scope_end &e)
         for (Symbol_cell *c = internals; c != nullptr; c = c->next) {
             if (check.circle(c)) Panic("List of internal procedures of $X runs in a circle", own);
             if (c->sym == nullptr) continue;
-            scan_internal_indexed(c->sym, internals, &index, nullptr, &e.queue);
+            scan_internal_indexed(c->sym, internals, &index, nullptr, nullptr, &e.queue);
             if (Scope *is = proc_scope(c->sym)) settle_passed_names(is, true, &e.queue);
         }
     } else if (own != nullptr && own->sclass == S_SUBMODULE) {
+        Modproc_index index;
         Cycle_check<Symbol_cell> check;
         for (Symbol_cell *c = own->submod.modprocs; c != nullptr; c = c->next) {
             if (check.circle(c)) Panic("List of module procedures of $X runs in a circle", own);
-            scan_modproc(c->sym, own, &e.queue);
+            scan_modproc_indexed(c->sym, own, &index, &e.queue);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "symbols/symbol_entry.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 
 namespace {
 
@@ -270,11 +271,8 @@ Symptr use_module(Stringptr name, int only, int nature)
     // 9. The use node.
     Scope *ms = find_scope(m);
     Symptr result = find_symptr(m);
-    Cycle_check<Use_node> nodes;
-    for (Use_node *u = current_scope->use_list; u != nullptr; u = u->next) {
-        if (nodes.circle(u)) Panic("USE list of $P runs in a circle", current_scope);
-        if (u->module != ms) continue;
-        if (only == 0) u->only = 0;
+    if (Use_node *known = use_node_for_module(current_scope, ms)) {
+        if (only == 0) known->only = 0;
         return result;
     }
     Use_node *u = static_cast<Use_node *>(malloc90(sizeof(Use_node)));

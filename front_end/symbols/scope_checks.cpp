@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/type_codes.h"
 #include "core/alloc.h"
@@ -19,6 +20,7 @@
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbol_attributes.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 #include "core/node_types.h"
 #include "core/type_spec.h"
 
@@ -463,14 +465,26 @@ namespace {
 
 // In a module: whether an imported entity is to be reported, as decided by
 // the first reference of the module's table that leads to it.
-bool module_reports_import(const Scope *s, const Symbol *e)
+// The access of the first reference of each entity, read once for all the
+// items of one scope.
+struct First_references {
+    bool built = false;
+    std::unordered_map<const Symbol *, uint8_t> access;
+};
+
+bool module_reports_import(const Scope *s, const Symbol *e, First_references &first)
 {
-    for (uint32_t i = 0; i < s->hash_size; ++i) {
-        Symbol *r = s->hash[i];
-        if (r == nullptr || r->sclass != S_REFERENCE || ultimate_target(r) != e) continue;
-        if (r->access == ACCESS_PUBLIC) return false;
-        if (r->access == ACCESS_PRIVATE) return true;
-        break;
+    if (!first.built) {
+        for (uint32_t i = 0; i < s->hash_size; ++i) {
+            Symbol *r = s->hash[i];
+            if (r == nullptr || r->sclass != S_REFERENCE) continue;
+            first.access.emplace(ultimate_target(r), r->access);
+        }
+        first.built = true;
+    }
+    if (auto it = first.access.find(e); it != first.access.end()) {
+        if (it->second == ACCESS_PUBLIC) return false;
+        if (it->second == ACCESS_PRIVATE) return true;
     }
     return module_default_private(s);
 }
@@ -482,6 +496,7 @@ void check_use_list(Scope *s, Queued_message **queue)
     if (is_module(s) && module_not_present(s)) return;
     Symbol *own = own_of(s);
     bool block = s->kind == SCOPE_BLOCK;
+    First_references first;
     Cycle_check<Use_node> nodes;
     for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
         if (nodes.circle(u)) Panic("USE list of $P runs in a circle", s);
@@ -490,7 +505,7 @@ void check_use_list(Scope *s, Queued_message **queue)
             if (renames.circle(r)) Panic("Rename list of $P runs in a circle", s);
             Symbol *e = r->entity != nullptr ? ultimate_target(r->entity) : nullptr;
             if (e == nullptr) continue;
-            if (is_module(s) && s->hash != nullptr && !module_reports_import(s, e)) continue;
+            if (is_module(s) && s->hash != nullptr && !module_reports_import(s, e, first)) continue;
             if (e->sclass >= S_NAME && (e->eflags & EATTR_IEEE_FEATURE)) continue;
             if (r->used) continue;
             bool renaming = r->local_name != r->use_name;
@@ -546,17 +561,21 @@ void use_list(Symptr mp, Stringptr use_name, Stringptr local_name)
     Rename *r = static_cast<Rename *>(malloc90(sizeof(Rename)));
     *r = Rename{local, use_name, entity, 0, node->renames};
     node->renames = r;
+    note_rename_name(local);
 
     // 5. Another item of the scope making the same local name refer to
-    // something else.
+    // something else: only the items of that local name, each node's in
+    // list order.
     Symbol *mine = same_entity(entity);
     Cycle_check<Use_node> nodes;
     for (Use_node *u = cur->use_list; u != nullptr; u = u->next) {
         if (nodes.circle(u)) Panic("USE list of $P runs in a circle", cur);
-        Cycle_check<Rename> renames;
-        for (Rename *o = u->renames; o != nullptr; o = o->next) {
-            if (renames.circle(o)) Panic("Rename list of $P runs in a circle", cur);
-            if (o == r || o->local_name != local) continue;
+        const Rename_index &ix = renames_of(u, cur);
+        auto same_local = ix.by_local.find(local);
+        if (same_local == ix.by_local.end()) continue;
+        for (auto at = same_local->second.rbegin(); at != same_local->second.rend(); ++at) {
+            Rename *o = *at;
+            if (o == r) continue;
             Symbol *other = same_entity(o->entity);
             if (other == mine) continue;
             if (other != nullptr && generic_like(mine) && generic_like(other)) continue;

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 
 Scope **scope_table = nullptr;
 int32_t n_scope_blocks = 0;
@@ -86,13 +87,18 @@ void reset_scope_store()
     for (uint32_t id = 1; id <= scope_number; ++id) {
         Scope *s = get_scope(id);
         std::free(s->hash);
+        std::free(s->occupied);
         std::free(s->implicit);
         if (chain_ends(s->use_list)) {
-            for (Use_node *u = s->use_list; u != nullptr; u = u->next) free_chain(u->renames);
+            for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
+                free_chain(u->renames);
+                drop_rename_index(u);
+            }
             free_chain(s->use_list);
         }
         free_chain(s->imports);
     }
+    reset_use_filter();
     scope_number = 0;
     current_scope = nullptr;
     global_scope = nullptr;
@@ -127,6 +133,7 @@ Scope *create_new_scope(Scope *parent, int kind, Scope *return_scope)
     s->depth = parent != nullptr ? parent->depth + 1 : -1;
     s->hash = static_cast<Symbol **>(malloc90(uint64_t(size) * sizeof(Symbol *)));
     for (uint32_t i = 0; i < size; ++i) s->hash[i] = nullptr;
+    record_occupied_slots(s);
 
     s->flags = parent != nullptr ? uint8_t(parent->flags & SCOPE_HAS_ASSIGNMENT) : 0;
     if (parent != nullptr && parent == global_scope) syntax_error = 0;
@@ -199,4 +206,24 @@ bool in_block_data()
 {
     const Symbol *own = own_of(current_scope);
     return own != nullptr && own->sclass == S_PROCEDURE && own->pkind == PK_BLOCK_DATA;
+}
+
+// ---------------------------------------------------------------------------
+// The occupied slots of a scope's table: a bitmap beside the table, so that
+// a walk over the table (as completing a USE statement makes, once per USE)
+// costs the symbols it holds and not its empty slots.
+
+void record_occupied_slots(Scope *s)
+{
+    std::free(s->occupied);
+    uint32_t words = (s->hash_size + 63) / 64;
+    s->occupied = static_cast<uint64_t *>(malloc90(uint64_t(words) * sizeof(uint64_t)));
+    for (uint32_t w = 0; w < words; ++w) s->occupied[w] = 0;
+    for (uint32_t i = 0; i < s->hash_size; ++i)
+        if (s->hash[i] != nullptr) s->occupied[i / 64] |= uint64_t(1) << (i % 64);
+}
+
+void mark_occupied_slot(Scope *s, uint32_t slot)
+{
+    if (s->occupied != nullptr) s->occupied[slot / 64] |= uint64_t(1) << (slot % 64);
 }

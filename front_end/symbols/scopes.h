@@ -48,6 +48,7 @@ struct Use_node {
     Rename *renames;
     int32_t only;         // 1 while every USE of the module in the scope had ONLY
     int32_t nature;       // 0 none, 1 INTRINSIC, 2 NON_INTRINSIC
+    struct Rename_index *index = nullptr;  // the renames by name (symbols/use_index.h), made on first lookup
 };
 
 // One name of an IMPORT statement, newest first.
@@ -82,6 +83,7 @@ struct Scope {
     Implicit_table *implicit;  // none for derived-type definitions and constructs
     Equivalence_group *equivalences;
     Symbol **hash;        // hash_size slots
+    uint64_t *occupied;   // one bit per slot of hash, set where it holds a symbol (null: not kept)
     Symbol *first_type;   // derived types defined here, chained by next_type
     Symbol *last_type;
     Import_cell *imports;
@@ -129,6 +131,28 @@ bool in_block_data();
 // The use node of the module whose symbol is m on the scope's USE list, or
 // null.  A USE list that runs in a circle is an internal error.
 Use_node *use_node_of(Scope *s, const Symbol *m);
+
+// The highest slot at or below `slot` of the scope's table that holds a
+// symbol, or -1 when there is none; `slot` itself when the scope keeps no
+// record of its occupied slots.  A walk of the table from the last slot
+// down visits through it the slots that hold symbols, in the same order.
+inline int64_t occupied_slot_at_or_below(const Scope *s, uint32_t slot)
+{
+    if (s->occupied == nullptr) return slot;
+    if (slot >= s->hash_size) slot = s->hash_size - 1;
+    uint32_t w = slot / 64;
+    uint64_t bits = s->occupied[w] & (~uint64_t(0) >> (63 - slot % 64));
+    for (;;) {
+        if (bits != 0) return int64_t(w) * 64 + (63 - __builtin_clzll(bits));
+        if (w == 0) return -1;
+        bits = s->occupied[--w];
+    }
+}
+// Records the occupied slots of the scope's table afresh (after the table
+// was made or rebuilt).
+void record_occupied_slots(Scope *s);
+// Records that the slot now holds a symbol.
+void mark_occupied_slot(Scope *s, uint32_t slot);
 
 // The scope of an id ("P: Cannot find scope id $I" when there is none).
 Scope *get_scope(uint32_t id);

@@ -8,6 +8,7 @@
 #include "symbols/scopes.h"
 #include "core/string_table.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 
 bool generic_family(const Symbol *s)
 {
@@ -150,6 +151,9 @@ void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symb
 Symbol *search_module_uselist(Stringptr n, int w, const Scope *m, Lookup_memo &memo)
 {
     if (const Lookup_memo::Entry *e = memo.find(m, 0)) return e->answer;
+    // A name no table or rename has ever held is found behind no ended
+    // module.
+    if (use_list_sealed(m) && !use_lookup_may_find(n)) return nullptr;
     uint64_t at = memo.start(m, 0);
     Symbol *result = nullptr, *second = nullptr;
     lookup_uselist_at(n, w, m->use_list, &result, &second, memo);
@@ -172,18 +176,16 @@ void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symb
 
         // Renames: a local name gives its entity; a use name hides the name.
         Symbol *candidate = nullptr;
-        bool hidden = false;
-        Cycle_check<Rename> renames;
-        for (Rename *r = u->renames; r != nullptr; r = r->next) {
-            if (renames.circle(r)) use_list_circle(current_scope);
+        const Rename_index &ix = renames_of(u, current_scope);
+        if (auto it = ix.by_local.find(n); it != ix.by_local.end()) {
             // Every item of the local name is used (USE M, ONLY: A met twice
-            // gives two); the first gives the candidate.
-            if (r->local_name == n) {
-                if (candidate == nullptr) candidate = r->entity;
-                r->used = 1;
+            // gives two); the first in list order gives the candidate.
+            for (auto r = it->second.rbegin(); r != it->second.rend(); ++r) {
+                if (candidate == nullptr) candidate = (*r)->entity;
+                (*r)->used = 1;
             }
-            if (r->use_name == n) hidden = true;
         }
+        bool hidden = ix.use_names.count(n) != 0;
 
         Scope *m = u->module;
         if (!hidden && u->only == 0 && m != nullptr) {

@@ -1,14 +1,18 @@
 // The symbol store, the symbol constructor and the per-scope hash tables.
 #include "symbols/symbols.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/alloc.h"
 #include "diagnostics/diagnostics.h"
 #include "symbols/scopes.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "symbols/use_index.h"
 
 Symbol_chunk symtbl[SYMBOL_CHUNKS];
 uint32_t n_symbols = 0;
@@ -22,6 +26,39 @@ void clear_class_fields(Symbol *s)
     std::memset(start, 0, sizeof(Symbol) - offsetof(Symbol, target));
 }
 
+namespace {
+
+// The chunks by the address of their records, in address order, so that
+// find_symptr finds a record's chunk without passing every chunk: a symbol
+// store of many chunks would make each look-up as long as the store.
+std::vector<std::pair<uintptr_t, uint32_t>> &chunks_by_address()
+{
+    static std::vector<std::pair<uintptr_t, uint32_t>> chunks;
+    return chunks;
+}
+
+void index_chunk(uint32_t c)
+{
+    auto &chunks = chunks_by_address();
+    std::pair<uintptr_t, uint32_t> entry{reinterpret_cast<uintptr_t>(symtbl[c].records), c};
+    chunks.insert(std::upper_bound(chunks.begin(), chunks.end(), entry), entry);
+}
+
+// The chunk whose used records hold the address, or -1.
+int64_t chunk_holding(uintptr_t p)
+{
+    const auto &chunks = chunks_by_address();
+    auto it = std::upper_bound(chunks.begin(), chunks.end(), std::pair<uintptr_t, uint32_t>{p, UINT32_MAX});
+    if (it == chunks.begin()) return -1;
+    --it;
+    const Symbol_chunk &c = symtbl[it->second];
+    if (reinterpret_cast<uintptr_t>(c.records) != it->first || c.used <= 0) return -1;
+    if (p >= it->first + uintptr_t(c.used) * sizeof(Symbol)) return -1;
+    return it->second;
+}
+
+} // namespace
+
 Symbol *take_symbol_record()
 {
     // Record number n (0-based) has the handle SYMPTR_BASE + n + 1; the
@@ -30,8 +67,10 @@ Symbol *take_symbol_record()
         display_error_message(MC_FATAL, 1421, int32_t(SYMBOL_CAPACITY));
     uint32_t n = n_symbols;
     Symbol_chunk &c = symtbl[n / SYMBOL_CHUNK_RECORDS];
-    if (c.records == nullptr)
+    if (c.records == nullptr) {
         c.records = static_cast<Symbol *>(malloc90(sizeof(Symbol) * SYMBOL_CHUNK_RECORDS));
+        index_chunk(n / SYMBOL_CHUNK_RECORDS);
+    }
     Symbol *s = &c.records[n % SYMBOL_CHUNK_RECORDS];
     std::memset(static_cast<void *>(s), 0, sizeof *s);
     c.used = int32_t(n % SYMBOL_CHUNK_RECORDS + 1);
@@ -43,14 +82,15 @@ Symptr find_symptr(const Symbol *s)
 {
     if (s == nullptr) Panic("Null symbolptr");
     uintptr_t p = reinterpret_cast<uintptr_t>(s);
-    for (uint32_t c = 0; c < SYMBOL_CHUNKS; ++c) {
-        if (symtbl[c].records == nullptr || symtbl[c].used <= 0) continue;
+    // The chunks are disjoint: only the chunk found by address can hold the
+    // record, and a pointer no chunk holds is reported below.
+    if (int64_t c = chunk_holding(p); c >= 0) {
         uintptr_t base = reinterpret_cast<uintptr_t>(symtbl[c].records);
-        if (p < base || p >= base + uintptr_t(symtbl[c].used) * sizeof(Symbol)) continue;
-        if ((p - base) % sizeof(Symbol) != 0) break;  // inside a record: not a record
-        uint32_t n = c * SYMBOL_CHUNK_RECORDS + uint32_t((p - base) / sizeof(Symbol)) + 1;
-        if (n >= 0x7fffffu) Panic("Invalid index for Symptr number");
-        return make_symptr(n);
+        if ((p - base) % sizeof(Symbol) == 0) {  // else inside a record: not a record
+            uint32_t n = uint32_t(c) * SYMBOL_CHUNK_RECORDS + uint32_t((p - base) / sizeof(Symbol)) + 1;
+            if (n >= 0x7fffffu) Panic("Invalid index for Symptr number");
+            return make_symptr(n);
+        }
     }
     // The pointer may be anything: read the fields for the message bytewise.
     uint8_t sclass;
@@ -89,8 +129,9 @@ Symbol **new_slots(uint32_t n)
 
 // Places s on its probe sequence.  A generic takes the slot of the first
 // symbol of its name it meets, which goes on along the sequence, so every
-// generic lies before the other symbols of its name.  Returns s's slot.
-uint32_t insert_symbol(Symbol **slots, uint32_t mask, Symbol *s)
+// generic lies before the other symbols of its name.  Returns s's slot;
+// *filled is the slot that was empty before.
+uint32_t insert_symbol(Symbol **slots, uint32_t mask, Symbol *s, uint32_t *filled)
 {
     Stringptr name = s->name;
     uint32_t i = probe_start(name, mask);
@@ -101,6 +142,7 @@ uint32_t insert_symbol(Symbol **slots, uint32_t mask, Symbol *s)
         Symbol *o = slots[i];
         if (o == nullptr) {
             slots[i] = hand;
+            *filled = i;
             return placed == UINT32_MAX ? i : placed;
         }
         if (o->name == name && hand->sclass == S_GENERIC) {
@@ -122,15 +164,20 @@ uint32_t store_symbol(Symbol *s, Scope *scope)
         uint32_t size = old_size < 1024 ? old_size * 4 : old_size * 2;
         Symbol **old = scope->hash;
         Symbol **slots = new_slots(size);
+        uint32_t filled;
         for (uint32_t i = old_size; i-- > 0;)
-            if (old[i] != nullptr) insert_symbol(slots, size - 1, old[i]);
+            if (old[i] != nullptr) insert_symbol(slots, size - 1, old[i], &filled);
         std::free(old);
         scope->hash = slots;
         scope->hash_size = size;
         scope->hash_mask = size - 1;
+        if (scope->occupied != nullptr) record_occupied_slots(scope);
     }
-    uint32_t slot = insert_symbol(scope->hash, scope->hash_mask, s);
+    uint32_t filled;
+    uint32_t slot = insert_symbol(scope->hash, scope->hash_mask, s, &filled);
+    mark_occupied_slot(scope, filled);
     scope->symbol_count++;
+    note_table_name(s->name);
     return slot;
 }
 

@@ -136,10 +136,15 @@ void end_use_statement(Symptr mp)
         display_error_message(MC_ERROR, 1176, m->name, o->name, o->name);
 
     // 3. Every symbol the scope has met so far, from the last slot down.
-    // The table is read afresh at each slot: a table only grows.
-    for (uint32_t i = cur->hash_size; i-- > 0;) {
+    // The table is read afresh at each slot: a table only grows.  A module
+    // name is never found through a USE list (the names of the modules a
+    // scope uses fill its table when modules use many others).
+    // Empty slots are passed over through the record of occupied slots.
+    for (int64_t i = int64_t(cur->hash_size) - 1; i >= 0; --i) {
+        i = occupied_slot_at_or_below(cur, uint32_t(i));
+        if (i < 0) break;
         Symbol *l = cur->hash[i];
-        if (l == nullptr || l->scope_id == m->scope_id) continue;
+        if (l == nullptr || l->scope_id == m->scope_id || l->sclass == S_MODULE) continue;
         Symbol *r = through_entry(l->name, l->sclass, u);
         if (r == nullptr) continue;
         complete_one(l, r, m);

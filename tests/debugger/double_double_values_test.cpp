@@ -1,0 +1,209 @@
+// REAL(16) and COMPLEX(16) scalars through the expression parser, against
+// a stand-in for gdb answering the structure forms gdb 13 writes (the C form
+// "{hi = ..., lo = ...}" and the Fortran form "( hi = ..., lo = ... )"):
+// the value printed, the "set var" commands of an assignment, the text of
+// a stop condition.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fortran/expr_parser.h"
+#include "names_fixture.h"
+
+using namespace names_fixture;
+
+namespace {
+
+std::map<std::string, std::string> &canned()
+{
+    static std::map<std::string, std::string> c;
+    return c;
+}
+
+std::vector<std::string> &sent()
+{
+    static std::vector<std::string> s;
+    return s;
+}
+
+// Answers the canned commands; "print NUMBER" as gdb would; anything else
+// (the "set var" commands) with nothing.
+int canned_exchange(int, const char *command, char **replies, int first)
+{
+    std::string c = command;
+    sent().push_back(c);
+    std::string reply;
+    auto it = canned().find(c);
+    if (it != canned().end())
+        reply = it->second;
+    else if (c.compare(0, 6, "print ") == 0 && c.size() > 7 &&
+             (std::isdigit(static_cast<unsigned char>(c[6])) || c[6] == '.'))
+        reply = "$1 = " + c.substr(6);
+    int n = 0;
+    size_t at = 0;
+    while (at < reply.size()) {
+        size_t end = reply.find('\n', at);
+        end = end == std::string::npos ? reply.size() : end + 1;
+        replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
+        at = end;
+    }
+    replies[first + n] = nullptr;
+    return n;
+}
+
+class DoubleDoubleValues : public Names {
+protected:
+    void SetUp() override
+    {
+        Names::SetUp();
+        canned().clear();
+        sent().clear();
+        saved_exchange = evaluate_exchange;
+        evaluate_exchange = canned_exchange;
+        quad = procedure(global_scope, "QUAD", PK_EXTERNAL, DT_SUBROUTINE, &quad_symbol);
+        q = typed(variable("Q", quad, SC_AUTOMATIC, 0, DT_REAL), CD_DDREAL);
+        qd = typed(variable("QD", quad, SC_DUMMY, ATTR_DUMMY, DT_REAL), CD_DDREAL);
+        add_dummy(quad_symbol, qd);
+        z = typed(variable("Z", quad, SC_AUTOMATIC, 0, DT_COMPLEX), CD_DDCOMPLEX);
+        d = typed(variable("D", quad, SC_AUTOMATIC, 0, DT_REAL), CD_REAL8);
+        x = typed(variable("X", quad, SC_AUTOMATIC, 0, DT_REAL), CD_REAL4);
+        current_scope = quad;
+    }
+    void TearDown() override
+    {
+        evaluate_exchange = saved_exchange;
+        Names::TearDown();
+    }
+    static Symbol *typed(Symbol *s, uint32_t cdtype)
+    {
+        s->cdtype = cdtype;
+        s->kind = cdtype == CD_REAL4 ? 4 : cdtype == CD_REAL8 ? 8 : 16;
+        return s;
+    }
+    // The result lines of one parse, joined; "" when it failed.
+    std::string parse(const std::string &line)
+    {
+        parse_result *r = nullptr;
+        int n = parseexpr(line.c_str(), &r);
+        std::string s;
+        for (int k = 0; k < n; ++k) s += r->lines[size_t(k)];
+        return s;
+    }
+    Frame_exchange saved_exchange;
+    Scope *quad;
+    Symbol *quad_symbol, *q, *qd, *z, *d, *x;
+};
+
+TEST_F(DoubleDoubleValues, PrintReadsBothFormsOfTheStructure)
+{
+    struct Case {
+        const char *request;
+        const char *command;
+        const char *reply;
+        const char *value;  // null: refused with `message`
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"print q\n", "print q_\n", "$1 = {hi = 0.10000000000000001, lo = -5.551115123125783e-18}\n",
+         "1.00000000000000000000000000E-001\n", nullptr},
+        {"print q\n", "print q_\n", "$1 = ( hi = 0.33333333333333331, lo = 1.8503717077085941e-17 )\n",
+         "0.33333333333333333333333333\n", nullptr},
+        {"print qd\n", "print *qd_\n", "$2 = {hi = -1.5e+300, lo = 0}\n", "-1.50000000000000007875714038E+300\n",
+         nullptr},
+        {"print z\n", "print z_\n", "$3 = {re = {hi = 1, lo = 0}, im = {hi = -2.5, lo = 0}}\n",
+         "{re = 1.00000000000000000000000000, im = -2.50000000000000000000000000}\n", nullptr},
+        {"print z\n", "print z_\n", "$3 = ( re = ( hi = 1, lo = 0 ), im = ( hi = -2.5, lo = 0 ) )\n",
+         "{re = 1.00000000000000000000000000, im = -2.50000000000000000000000000}\n", nullptr},
+        // Half a structure is no value.
+        {"print z\n", "print z_\n", "$4 = {re = {hi = 1, lo = 0}}\n", nullptr,
+         "Error: Output not consistent with a REAL(16) value: {re = {hi = 1, lo = 0}}"},
+        {"print q\n", "print q_\n", "$5 = <error: Cannot access memory at address 0x0>\n", nullptr,
+         "Error: Output not consistent with a REAL(16) value: <error: Cannot access memory at address 0x0>"},
+    };
+    for (const Case &c : cases) {
+        canned()[c.command] = c.reply;
+        sent().clear();
+        std::string value = parse(c.request);
+        EXPECT_EQ(sent(), std::vector<std::string>{c.command}) << c.request << c.reply;
+        EXPECT_EQ(value, c.value != nullptr ? c.value : "") << c.request << c.reply;
+        EXPECT_EQ(said(), c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.request << c.reply;
+    }
+}
+
+TEST_F(DoubleDoubleValues, AssignSetsEachPartFromTheExactValue)
+{
+    canned()["print q_\n"] = "$1 = {hi = 0.33333333333333331, lo = 1.8503717077085941e-17}\n";
+    canned()["print z_\n"] = "$1 = {re = {hi = 2, lo = 0}, im = {hi = 0.10000000000000001, lo = -5.551115123125783e-18}}\n";
+    canned()["print d_\n"] = "$1 = 0.10000000000000001\n";
+    canned()["print x_\n"] = "$1 = 0.100000001\n";
+    struct Case {
+        const char *request;
+        const char *commands;
+    };
+    const std::vector<Case> cases = {
+        // A literal at REAL(16) precision, whatever its kind letter.
+        {"assign q = 0.1\n", "set var q_.hi = 0.10000000000000001\nset var q_.lo = -5.551115123125783e-18\n"},
+        {"assign q = 0.1d0\n", "set var q_.hi = 0.10000000000000001\nset var q_.lo = -5.551115123125783e-18\n"},
+        {"assign q = -0.1\n", "set var q_.hi = -0.10000000000000001\nset var q_.lo = 5.551115123125783e-18\n"},
+        {"assign q = - -0.1\n", "set var q_.hi = 0.10000000000000001\nset var q_.lo = -5.551115123125783e-18\n"},
+        {"assign q = 0.33333333333333333333333333333333333\n",
+         "set var q_.hi = 0.33333333333333331\nset var q_.lo = 1.8503717077085941e-17\n"},
+        {"assign q = 1.0000000000000000000000000000001\n", "set var q_.hi = 1\nset var q_.lo = 1.0000000000000001e-31\n"},
+        {"assign q = 12345678901234567890123\n",
+         "set var q_.hi = 1.2345678901234568e+22\nset var q_.lo = 148683\n"},
+        {"assign qd = 3\n", "set var (*qd_).hi = 3\nset var (*qd_).lo = 0\n"},
+        // Another REAL(16) value is copied part for part; a DOUBLE or a
+        // REAL is the exact value of the double or the float.
+        {"assign qd = q\n",
+         "set var (*qd_).hi = 0.33333333333333331\nset var (*qd_).lo = 1.8503717077085941e-17\n"},
+        {"assign qd = -q\n",
+         "set var (*qd_).hi = -0.33333333333333331\nset var (*qd_).lo = -1.8503717077085941e-17\n"},
+        {"assign q = d\n", "set var q_.hi = 0.10000000000000001\nset var q_.lo = 0\n"},
+        {"assign q = x\n", "set var q_.hi = 0.10000000149011612\nset var q_.lo = 0\n"},
+        {"assign z = (0.1, -3)\n",
+         "set var z_.re.hi = 0.10000000000000001\nset var z_.re.lo = -5.551115123125783e-18\n"
+         "set var z_.im.hi = -3\nset var z_.im.lo = 0\n"},
+        {"assign z = -0.1\n",
+         "set var z_.re.hi = -0.10000000000000001\nset var z_.re.lo = 5.551115123125783e-18\n"
+         "set var z_.im.hi = 0\nset var z_.im.lo = 0\n"},
+        {"assign q = z\n", "set var q_.hi = 2\nset var q_.lo = 0\n"},
+        {"assign z = z\n",
+         "set var z_.re.hi = 2\nset var z_.re.lo = 0\n"
+         "set var z_.im.hi = 0.10000000000000001\nset var z_.im.lo = -5.551115123125783e-18\n"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(parse(c.request), c.commands) << c.request;
+        EXPECT_TRUE(said().empty()) << c.request;
+    }
+}
+
+TEST_F(DoubleDoubleValues, AssignRefusals)
+{
+    struct Case {
+        const char *request;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"assign q = 'x'\n", "Error: Type mismatch in assignment"},
+        {"assign q = .true.\n", "Error: Type mismatch in assignment"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(parse(c.request), "") << c.request;
+        EXPECT_EQ(said(), std::vector<std::string>{c.message}) << c.request;
+    }
+    // A literal out of range is refused by the literal conversion itself.
+    EXPECT_EQ(parse("assign q = 1e400\n"), "");
+    EXPECT_FALSE(said().empty());
+}
+
+TEST_F(DoubleDoubleValues, AConditionTestsTheSumOfTheParts)
+{
+    EXPECT_EQ(parse("if q .gt. 0.5\n"), "if ((q_.hi+q_.lo)>0.5)");
+    EXPECT_EQ(parse("if qd .eq. 1\n"), "if (((*qd_).hi+(*qd_).lo)==1)");
+    EXPECT_TRUE(sent().empty());
+}
+
+} // namespace
