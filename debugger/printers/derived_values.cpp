@@ -15,6 +15,7 @@
 // array cost no question.  A reply that is not one value line refuses the
 // item with a message; nothing here ends the program.
 #include "printers/derived_values.h"
+#include "printers/runtime_calls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,9 @@ std::string component_c_name(Symbol *component, Symbol *type)
 // The run-time call that prints a CHARACTER component at an address.
 std::string component_char_call(Symbol *component, const std::string &address)
 {
-    return "call __ZUNf90_pschar(\"" + name_of(component) + "\"," + address + "," + std::to_string(component->len) + ")";
+    Command_list commands;
+    show_component_char(component, address, commands);
+    return commands.front();
 }
 
 bool is_scalar_pointer(const Symbol *s) { return s != nullptr && (s->flags & ATTR_POINTER) && s->ai == nullptr; }
