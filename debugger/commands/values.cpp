@@ -45,9 +45,14 @@ int split_list(const std::string &text, std::vector<std::string> &items)
     int depth = 0;
     char quote = 0;
     std::string current;
+    bool escaped = false;
     for (char c : text) {
         if (quote != 0) {
-            if (c == quote) quote = 0;
+            // A backslash in a literal takes the character after it, as
+            // the reader of the expression does.
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == quote) quote = 0;
             current += c;
             continue;
         }

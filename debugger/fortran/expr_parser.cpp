@@ -255,6 +255,28 @@ bool evaluate_array(Operand &o)
 
 bool take_double_double(Operand &o);
 
+// A CHARACTER scalar is printed by the run-time routine, which writes every
+// character of its length (a dummy's length is the one passed beside it)
+// as a Fortran literal; gdb would show a dummy's first character only and
+// write quotes and control characters as C escapes.
+bool evaluate_scalar_char(Operand &o)
+{
+    Command_list commands;
+    show_scalar_char(o.sym, commands);
+    std::vector<std::string> replies;
+    dbx_evaluate(commands[0], replies);
+    if (replies.size() == 1 && replies[0].find("*kelvo*") == std::string::npos) {
+        std::string line = without_newline(replies[0]);
+        size_t eq = line.find(" = '");
+        if (eq == std::string::npos || line.back() != '\'') return fail_c("E: $C", line);
+        o.text = line.substr(eq + 3);
+        return true;
+    }
+    if (replies.empty()) return fail_c("E: No value for $C", symbol_name(o.sym));
+    // The routine's message and the line after it.
+    return take_value(o, replies);
+}
+
 // The value of a complete operand (outside a condition).
 bool evaluate_dt(Operand &o);
 
@@ -284,6 +306,8 @@ bool evaluate_operand(Operand &o)
         if (is_real(o.type) && !o.named_constant) return evaluate_text(o);
         return true;
     case FORM_SCALAR: {
+        if (o.sym != nullptr && o.sym->cdtype == CD_CHARACTER && (o.sym->flags & ATTR_POINTER) == 0)
+            return evaluate_scalar_char(o);
         // gdb writes a one-byte integer as a number and a character.
         bool byte = o.sym != nullptr && (o.sym->cdtype == CD_INTEGER1 || o.sym->cdtype == CD_LOGICAL1);
         std::string c_text = o.text;
@@ -349,6 +373,37 @@ bool is_array_form(const Operand &o)
            (o.named_constant && o.sym != nullptr && o.sym->ai != nullptr);
 }
 
+std::string literal_value(const std::string &text);
+
+// The C text of the code of a CHARACTER operand of length 1, compared as an
+// unsigned byte (the collating order of the codes 0 to 255); false for any
+// other length.  A variable is read by gdb (a char array in the generated C,
+// a dummy through its pointer); a value text is a literal as typed, a named
+// constant, or a value the run-time routine wrote (an inner quote doubled).
+bool character_code(const Operand &o, std::string &code)
+{
+    std::string value;
+    if (o.form == FORM_SCALAR && o.sym != nullptr && !o.named_constant) {
+        if (o.sym->len != 1 || o.sym->cdtype != CD_CHARACTER || (o.sym->flags & ATTR_POINTER)) return false;
+        std::string x = write_var(o.sym);
+        code = "(unsigned char)" + (x[0] == '*' ? "(" + x + ")" : x + "[0]");
+        return true;
+    }
+    if (o.form != FORM_VALUE || o.lines != 0) return false;
+    if (o.sym == nullptr && !o.named_constant) {
+        value = literal_value(o.text);
+    } else {
+        if (o.text.size() < 2 || o.text.front() != '\'' || o.text.back() != '\'') return false;
+        for (size_t k = 1; k + 1 < o.text.size(); ++k) {
+            value += o.text[k];
+            if (o.text[k] == '\'' && !o.named_constant && k + 2 < o.text.size() && o.text[k + 1] == '\'') ++k;
+        }
+    }
+    if (value.size() != 1) return false;
+    code = std::to_string(int(static_cast<unsigned char>(value[0])));
+    return true;
+}
+
 // Joins the operands of one operation and folds it.
 bool operation(Operand &l, int op, Operand &r)
 {
@@ -393,11 +448,26 @@ bool operation(Operand &l, int op, Operand &r)
             if (is_numeric(l.type) != is_numeric(r.type) || (!is_numeric(l.type) && l.type != r.type))
                 return fail("E: Cannot do comparison - type mismatch");
         }
-        if (l.type == DT_CHARACTER) return fail("E: Cannot compare character strings");
         if (l.type == DT_COMPLEX || r.type == DT_COMPLEX) return fail("E: Complex arithmetic not available");
         out.type = DT_LOGICAL;
         out.kind = 0;
         c_op = relational_text(op);
+        if (l.type == DT_CHARACTER) {
+            // One character against one character compares their codes;
+            // longer strings have no C comparison gdb could make.
+            std::string lc, rc;
+            if (!character_code(l, lc) || !character_code(r, rc)) return fail("E: Cannot compare character strings");
+            std::string text = lc + c_op + rc;
+            if (processing_if) {
+                out.text = "(" + text + ")";
+                return l = out, true;
+            }
+            out.text = text;
+            out.form = FORM_VALUE;
+            if (!evaluate_text(out)) return false;
+            l = out;
+            return true;
+        }
     }
     std::string text = operand_text(c_operand(l)) + c_op + operand_text(c_operand(r));
     if (processing_if) {
@@ -1037,6 +1107,26 @@ std::string literal_value(const std::string &text)
     return v;
 }
 
+// The length of a CHARACTER target; a run-time length (assumed or
+// deferred) is the program's own, asked of gdb: the reply must be the one
+// line of a non-negative number.
+bool character_length(Symbol *s, int32_t &len)
+{
+    len = s->len;
+    if (len >= 0) return true;
+    std::vector<std::string> replies;
+    dbx_evaluate("print " + produce_char_length(s) + "\n", replies);
+    size_t eq = replies.size() == 1 ? replies[0].find("= ") : std::string::npos;
+    char *end = nullptr;
+    errno = 0;
+    long long got = eq == std::string::npos ? -1 : std::strtoll(replies[0].c_str() + eq + 2, &end, 10);
+    if (got < 0 || got > INT32_MAX || errno != 0 || end == replies[0].c_str() + eq + 2 ||
+        (*end != '\n' && *end != 0))
+        return fail("E: Problem working out length of assumed-size character string");
+    len = int32_t(got);
+    return true;
+}
+
 // The value of a whole array, a section or an element target is placed in
 // the debuggee's scratch variable of the target's cdtype, then stored by
 // the run-time routine of the array's group.  Every command is a result
@@ -1084,18 +1174,8 @@ bool assign_array(Operand &target, const Operand &value)
         if (!set_symbol_var(cd, c_operand(value), commands)) return false;
     } else if (tt == DT_CHARACTER) {
         if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
-        int32_t len = s->len;
-        if (len < 0) {
-            // A run-time length: the program holds it.
-            std::vector<std::string> replies;
-            dbx_evaluate("print " + produce_char_length(s) + "\n", replies);
-            size_t eq = replies.size() == 1 ? replies[0].find("= ") : std::string::npos;
-            char *end = nullptr;
-            long got = eq == std::string::npos ? -1 : std::strtol(replies[0].c_str() + eq + 2, &end, 10);
-            if (got < 0 || end == nullptr || (*end != '\n' && *end != 0))
-                return fail("E: Problem working out length of assumed-size character string");
-            len = int32_t(got);
-        }
+        int32_t len = 0;
+        if (!character_length(s, len)) return false;
         constexpr int32_t MAX_STRING = 10000;
         if (len > MAX_STRING) return fail("E: Character value too long to assign");
         std::string v = value.form == FORM_VALUE && !value.named_constant ? literal_value(value.text) : value.text;
@@ -1299,17 +1379,19 @@ bool parse_assignment()
         result.lines.push_back("set var " + target.text + " = " + c_operand(value) + "\n");
     } else if (tt == DT_CHARACTER) {
         if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
-        if (s->len < 0) return fail("E: Problem working out length of assumed-size character string");
+        int32_t len = 0;
+        if (!character_length(s, len)) return false;
         constexpr int32_t MAX_STRING = 10000;
-        if (s->len > MAX_STRING) return fail("E: Character value too long to assign");
+        if (len > MAX_STRING) return fail("E: Character value too long to assign");
         std::string v = value.form == FORM_VALUE && !value.named_constant ? literal_value(value.text) : value.text;
         if (value.named_constant || (v.size() >= 2 && v.front() == '\'' && v.back() == '\'' && value.form != FORM_VALUE))
             v = v.substr(1, v.size() - 2);
-        v.resize(size_t(s->len), ' ');
+        v.resize(size_t(len), ' ');
         // Each character is stored by its code, so that quotes and
-        // backslashes assign exactly.
+        // backslashes assign exactly.  A CHARACTER scalar of any length,
+        // one included, is a char array in the generated C; a dummy is
+        // reached through its pointer.
         std::string base = target.text[0] == '*' ? target.text.substr(1) : "&" + target.text + "[0]";
-        if (target.text[0] != '*' && s->len == 1) base = "&" + target.text;
         for (size_t k = 0; k < v.size(); ++k)
             result.lines.push_back("set var (" + base + ")[" + std::to_string(k) + "] = " +
                                    std::to_string(int(static_cast<unsigned char>(v[k]))) + "\n");
@@ -1592,6 +1674,11 @@ void expr_to_upper(char *text)
 {
     bool in_single = false, in_double = false;
     for (char *p = text; *p != 0; ++p) {
+        // A backslash in a literal takes the character after it.
+        if ((in_single || in_double) && *p == '\\' && p[1] != 0) {
+            ++p;
+            continue;
+        }
         if (*p == '"' && !in_single) in_double = !in_double;
         else if (*p == '\'' && !in_double) in_single = !in_single;
         else if (!in_single && !in_double) *p = char(std::toupper(static_cast<unsigned char>(*p)));
