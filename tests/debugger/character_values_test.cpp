@@ -5,6 +5,7 @@
 // stop conditions; longer strings are refused.
 #include "names_fixture.h"
 
+#include "backend/conversation.h"
 #include "fortran/expr_parser.h"
 
 void print_var(char *line, char **, int *);
@@ -117,6 +118,17 @@ TEST_F(Character_values, ScalarsPrintThroughTheRoutine)
     EXPECT_EQ(said(), (std::vector<std::string>{"Error: Character length -1 of W is not valid",
                                                 "Error: No symbol \"__ZUNf90_pschar\" in current context.",
                                                 "Error: No value for D1"}));
+}
+
+TEST_F(Character_values, CoreFilesPrintThroughGdb)
+{
+    // No process runs the routine when gdb reads a core file.
+    core_active = 1;
+    recorder().canned = {{"print s_", "$1 = \"it\\\"s a b\"\n"}};
+    print("print s\n");
+    core_active = 0;
+    EXPECT_EQ(sent(), "print s_\n");
+    EXPECT_EQ(shown(), "S = 'it\"s a b'\n");
 }
 
 TEST_F(Character_values, AssumedLengthTargetAsksForTheLength)
