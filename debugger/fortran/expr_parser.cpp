@@ -157,6 +157,7 @@ std::string fortran_string(const std::string &v)
     for (size_t k = 1; k + 1 < v.size(); ++k) {
         if (v[k] == '\\' && k + 2 < v.size() && (v[k + 1] == '"' || v[k + 1] == '\\')) ++k;
         text += v[k];
+        if (v[k] == '\'') text += '\'';  // a Fortran literal doubles its apostrophes
     }
     return text + "'";
 }
@@ -377,6 +378,24 @@ bool is_array_form(const Operand &o)
 
 std::string literal_value(const std::string &text);
 
+// The characters of a CHARACTER operand's value text: a literal as typed
+// (a backslash takes the character after it), a named constant's value in
+// apostrophes, or a value read from the program, which is written as a
+// Fortran literal (an apostrophe inside doubled).
+std::string character_value(const Operand &o)
+{
+    if (o.sym == nullptr && !o.named_constant) return literal_value(o.text);
+    const std::string &t = o.text;
+    if (t.size() < 2 || t.front() != '\'' || t.back() != '\'') return t;
+    if (o.named_constant) return t.substr(1, t.size() - 2);
+    std::string value;
+    for (size_t k = 1; k + 1 < t.size(); ++k) {
+        value += t[k];
+        if (t[k] == '\'' && k + 2 < t.size() && t[k + 1] == '\'') ++k;
+    }
+    return value;
+}
+
 // The C text of the code of a CHARACTER operand of length 1, compared as an
 // unsigned byte (the collating order of the codes 0 to 255); false for any
 // other length.  A variable is read by gdb (a char array in the generated C,
@@ -384,7 +403,6 @@ std::string literal_value(const std::string &text);
 // constant, or a value the run-time routine wrote (an inner quote doubled).
 bool character_code(const Operand &o, std::string &code)
 {
-    std::string value;
     if (o.form == FORM_SCALAR && o.sym != nullptr && !o.named_constant) {
         if (o.sym->len != 1 || o.sym->cdtype != CD_CHARACTER || (o.sym->flags & ATTR_POINTER)) return false;
         std::string x = write_var(o.sym);
@@ -392,15 +410,7 @@ bool character_code(const Operand &o, std::string &code)
         return true;
     }
     if (o.form != FORM_VALUE || o.lines != 0) return false;
-    if (o.sym == nullptr && !o.named_constant) {
-        value = literal_value(o.text);
-    } else {
-        if (o.text.size() < 2 || o.text.front() != '\'' || o.text.back() != '\'') return false;
-        for (size_t k = 1; k + 1 < o.text.size(); ++k) {
-            value += o.text[k];
-            if (o.text[k] == '\'' && !o.named_constant && k + 2 < o.text.size() && o.text[k + 1] == '\'') ++k;
-        }
-    }
+    std::string value = character_value(o);
     if (value.size() != 1) return false;
     code = std::to_string(int(static_cast<unsigned char>(value[0])));
     return true;
@@ -1180,9 +1190,7 @@ bool assign_array(Operand &target, const Operand &value)
         if (!character_length(s, len)) return false;
         constexpr int32_t MAX_STRING = 10000;
         if (len > MAX_STRING) return fail("E: Character value too long to assign");
-        std::string v = value.form == FORM_VALUE && !value.named_constant ? literal_value(value.text) : value.text;
-        if (value.named_constant || (v.size() >= 2 && v.front() == '\'' && v.back() == '\'' && value.form != FORM_VALUE))
-            v = v.substr(1, v.size() - 2);
+        std::string v = character_value(value);
         v.resize(size_t(len), ' ');
         if (len == 0) return fail("E: This assignment is not supported");
         if (!set_symbol_var(CD_CHARACTER, v, commands)) return false;
@@ -1385,9 +1393,7 @@ bool parse_assignment()
         if (!character_length(s, len)) return false;
         constexpr int32_t MAX_STRING = 10000;
         if (len > MAX_STRING) return fail("E: Character value too long to assign");
-        std::string v = value.form == FORM_VALUE && !value.named_constant ? literal_value(value.text) : value.text;
-        if (value.named_constant || (v.size() >= 2 && v.front() == '\'' && v.back() == '\'' && value.form != FORM_VALUE))
-            v = v.substr(1, v.size() - 2);
+        std::string v = character_value(value);
         v.resize(size_t(len), ' ');
         // Each character is stored by its code, so that quotes and
         // backslashes assign exactly.  A CHARACTER scalar of any length,

@@ -124,11 +124,11 @@ TEST_F(Character_values, CoreFilesPrintThroughGdb)
 {
     // No process runs the routine when gdb reads a core file.
     core_active = 1;
-    recorder().canned = {{"print s_", "$1 = \"it\\\"s a b\"\n"}};
+    recorder().canned = {{"print s_", "$1 = \"it's \\\"b\\\"\"\n"}};
     print("print s\n");
     core_active = 0;
     EXPECT_EQ(sent(), "print s_\n");
-    EXPECT_EQ(shown(), "S = 'it\"s a b'\n");
+    EXPECT_EQ(shown(), "S = 'it''s \"b\"'\n");
 }
 
 TEST_F(Character_values, AssumedLengthTargetAsksForTheLength)
@@ -145,6 +145,14 @@ TEST_F(Character_values, AssumedLengthTargetAsksForTheLength)
     // goes through its pointer.
     EXPECT_EQ(lines("assign c1 = 'q'\n"), "set var (&c1_[0])[0] = 113\n");
     EXPECT_EQ(lines("assign d1 = 'q'\n"), "set var (d1_)[0] = 113\n");
+    // A value read from the program comes as a Fortran literal: its
+    // doubled apostrophe is one character.
+    recorder().canned = {{"call __ZUNf90_pschar(\"D1\"", "D1 = ''''\n"}};
+    EXPECT_EQ(lines("assign s = d1\n"), "set var (&s_[0])[0] = 39\n"
+                                          "set var (&s_[0])[1] = 32\nset var (&s_[0])[2] = 32\n"
+                                          "set var (&s_[0])[3] = 32\nset var (&s_[0])[4] = 32\n"
+                                          "set var (&s_[0])[5] = 32\nset var (&s_[0])[6] = 32\n"
+                                          "set var (&s_[0])[7] = 32\n");
     EXPECT_EQ(said(), std::vector<std::string>{});
     const char *bad[] = {"", "$3 = 2\n$4 = 3\n", "No symbol \"w_Len\" in current context.\n", "$5 = -1\n",
                          "$6 = 2x\n", "$7 = 99999999999\n", "$8 = \n"};
