@@ -307,9 +307,11 @@ bool evaluate_operand(Operand &o)
         if (is_real(o.type) && !o.named_constant) return evaluate_text(o);
         return true;
     case FORM_SCALAR: {
-        // A core file has no process to run the routine: gdb prints it.
-        if (o.sym != nullptr && o.sym->cdtype == CD_CHARACTER && (o.sym->flags & ATTR_POINTER) == 0 &&
-            !core_active)
+        // A core file has no process to run the routine: gdb prints it, as
+        // it does a POINTER or ALLOCATABLE scalar (reached through its
+        // address in the generated C).
+        if (o.sym != nullptr && o.sym->cdtype == CD_CHARACTER &&
+            (o.sym->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) == 0 && !core_active)
             return evaluate_scalar_char(o);
         // gdb writes a one-byte integer as a number and a character.
         bool byte = o.sym != nullptr && (o.sym->cdtype == CD_INTEGER1 || o.sym->cdtype == CD_LOGICAL1);
