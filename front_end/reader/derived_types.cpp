@@ -30,6 +30,7 @@
 #include "symbols/type_extension.h"
 #include "types/kinds.h"
 #include "types/sizes.h"
+#include "types/type_params.h"
 #include "types/value_store.h"
 
 namespace {
@@ -42,6 +43,8 @@ constexpr size_t MAX_PARAM_NAME = 198;
 // Slot numbers of type parameters start here.
 constexpr int32_t FIRST_TP_SLOT = 2;
 // PASS words of procedure-pointer components and bindings.
+// The strictest alignment of any datum.
+constexpr int64_t STRICTEST_ALIGNMENT = 8;
 constexpr Stringptr PASS_NONE = Stringptr(-2), PASS_DEFAULT = Stringptr(-1);
 // Binding flags.
 constexpr uint32_t BINDING_DEFERRED = 0x1, BINDING_NON_OVERRIDABLE = 0x2;
@@ -155,7 +158,14 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     int64_t offset = read_Long_look(f, nullptr);
     if (input_version >= 18) {
         lc.layout[0] = read_Long_look(f, nullptr);
-        for (int k = 1; k < 4; ++k) lc.layout[k] = readint(f);
+        for (int k = 1; k < 4; ++k) {
+            lc.layout[k] = readint(f);
+            if (lc.layout[k] != 0 && (lc.layout[k] < 2 || lc.layout[k] > MAX_DTP_WORDS))
+                report_format_error(f, "load_components slot");
+        }
+        cs->comp.kdtpi = int32_t(lc.layout[1]);
+        cs->comp.icdtype_dtpi = int32_t(lc.layout[2]);
+        cs->comp.len_dtpi = int32_t(lc.layout[3]);
     }
     if (input_version >= 19) {
         for (int k = 0; k < 3; ++k) lc.layout19[k] = readint(f);
@@ -197,11 +207,23 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     push_back(f, c);
     const int64_t *dtp = nullptr;
     bool indirect = (cs->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) || (cs->eeflags & EEATTR_PROC_POINTER);
-    if (is_derived_type_code(cs->type) && !indirect && (cs->kind != 0 || cs->len != 0))
-        dtp = create_dtp_vector(symptr_to_symbolptr(cs->type), uint32_t(cs->kind), uint32_t(cs->len), nullptr);
     bool force = (cs->eeflags & EEATTR_PROC_POINTER) || (cs->flags & ATTR_INDIRECT_COMPONENT);
     if (!force && !type_words_agree(cs)) report_format_error(f, "load_components type");
-    lc.alignment = align(1, cs->cdtype, uint32_t(cs->kind), uint32_t(cs->len), dtp, force ? 1 : 0);
+    // A component of parameterised type takes its instance's layout, which
+    // its registration made when every parameter value is known.  Values
+    // given by expressions of the enclosing type's parameters are known
+    // only per instance of the enclosing type: such a component is aligned
+    // as strictly as any component can be.
+    bool per_instance = false;
+    if (is_derived_type_code(cs->type) && !indirect && (cs->kind != 0 || cs->len != 0)) {
+        uint32_t kpp = uint32_t(cs->kind), lpp = uint32_t(cs->len);
+        if ((kpp == 0 || all_kind_params_known(kpp)) && (lpp == 0 || constant_len_params(lpp)))
+            dtp = create_dtp_vector(symptr_to_symbolptr(cs->type), kpp, lpp, nullptr);
+        else
+            per_instance = true;
+    }
+    lc.alignment = per_instance ? STRICTEST_ALIGNMENT
+                                : align(1, cs->cdtype, uint32_t(cs->kind), uint32_t(cs->len), dtp, force ? 1 : 0);
     (void)t;
     order.push_back(cs);
 }
@@ -401,6 +423,7 @@ void forget_loaded_types()
 {
     types.clear();
     components.clear();
+    forget_instance_layouts();
 }
 
 void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
@@ -418,10 +441,16 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
     if (iso_fortran_env && (t->name == name_event_type || t->name == name_lock_type))
         flags |= TYPE_EVENT_LOCK;
     t->dt.type_flags = flags;
+    // The type-parameter slot word is the length of an instance's dtp
+    // vector: an extension's parameters are numbered from its parent's
+    // word, after every slot of the parent.
     if (input_version >= 18) lt.tp_slot = readint(f);
+    if (lt.tp_slot < 0 || lt.tp_slot > MAX_DTP_WORDS) report_format_error(f, "load_type slot");
+    t->dt.dtp_size = lt.tp_slot;
     int look = 0;
     t->dt.type_size = read_Long_look(f, &look);
     if (look != '\n') report_format_error(f, "load_type");
+    if (t->dt.type_size < -MAX_DTP_WORDS) report_format_error(f, "load_type size");
     Symptr tp = find_symptr(t);
     begin_scope(SCOPE_DERIVED_TYPE);
     iname_scope(tp);

@@ -97,10 +97,8 @@ TEST_F(TypeInstances, EqualParameterListsShareOneInstance)
 }
 
 // An instance of known parameters of a type with a nonzero slot word is
-// laid out as it is read.  The reader registers the instance without a
-// vector, and making the layout of an instance that has none is not built
-// yet ("Missing dtp for kind?"): enable once instance layouts are made.
-TEST_F(TypeInstances, DISABLED_InstancesOfALaidOutTypeShareTheirLayout)
+// laid out as it is read.
+TEST_F(TypeInstances, InstancesOfALaidOutTypeShareTheirLayout)
 {
     Scope *m = load("MODULE M,1,0\n" + PT_LAID_OUT +
                     "VAR X 1   7 PT(8;5) 0 0 0 0 0 0 0 0 0\n"
