@@ -166,6 +166,7 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
         cs->comp.kdtpi = int32_t(lc.layout[1]);
         cs->comp.icdtype_dtpi = int32_t(lc.layout[2]);
         cs->comp.len_dtpi = int32_t(lc.layout[3]);
+        lc.layout_numbers = true;
     }
     if (input_version >= 19) {
         for (int k = 0; k < 3; ++k) lc.layout19[k] = readint(f);

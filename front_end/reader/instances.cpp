@@ -215,7 +215,7 @@ bool component_handles(const Layout &l, const Symbol *c, uint32_t *kpp, uint32_t
 
 // The element count of a component in this instance (-1 when not
 // constant), filling its bound, multiplier, count and base slots.
-int64_t element_count(Layout &l, const Symbol *c)
+int64_t element_count(Layout &l, const Symbol *c, bool bound_trees)
 {
     const arrayinfo *ai = c->ai;
     if (ai == nullptr || ai->rank == 0) return 1;
@@ -227,6 +227,7 @@ int64_t element_count(Layout &l, const Symbol *c)
         const Dimension_entry &dim = ai->dims[d];
         auto bound = [&](int64_t word, uint8_t kind, int64_t slot) -> Value {
             if (kind == BOUND_EXPRESSION || kind == BOUND_COMPONENT_EXPR) {
+                if (!bound_trees) return std::nullopt;
                 Value x = l.eval(Inode(uint32_t(word)));
                 l.put(slot, x ? *x : -int64_t(uint32_t(word)));
                 return x;
@@ -259,19 +260,21 @@ int64_t element_count(Layout &l, const Symbol *c)
 // Lays out the components of `type` (its parent's first) into the vector
 // from offset 0; the offset past the last component, or -1.  `align_out`
 // receives the strictest alignment met.
-int64_t lay_out_components(Layout &l, Symbol *type, int64_t *align_out, int depth)
+int64_t lay_out_components(Layout &l, Symbol *type, int64_t *align_out, int depth, int generation = 0)
 {
     int64_t off = 0;
     if (type->dt.parent_type != 0) {
+        // A circle of parents (a damaged file) ends the layout.
         Symbol *parent = symptr_to_symbolptr(type->dt.parent_type);
-        if (parent->sclass == S_TYPE) off = lay_out_components(l, parent, align_out, depth);
+        if (generation >= MAX_NESTING) return -1;
+        if (parent->sclass == S_TYPE) off = lay_out_components(l, parent, align_out, depth, generation + 1);
     }
     for (Symbol *c = type->dt.first_component; c != nullptr; c = c->comp.next_component) {
         const Loaded_component *lc = loaded_component(c);
         int64_t recorded = lc != nullptr ? lc->offset : 0;
         int64_t size_word = lc != nullptr ? lc->layout[0] : 0;
-        bool force = (c->eeflags & EEATTR_PROC_POINTER) || (c->flags & ATTR_INDIRECT_COMPONENT);
-        bool indirect = force || (c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE));
+        bool indirect = (c->eeflags & EEATTR_PROC_POINTER) || (c->flags & ATTR_INDIRECT_COMPONENT);
+        bool bound_trees = lc != nullptr && lc->layout_numbers;
         int32_t ck = c->kind, cl = c->len;
         uint32_t code = c->cdtype;
         const int64_t *cvec = nullptr;
@@ -311,8 +314,9 @@ int64_t lay_out_components(Layout &l, Symbol *type, int64_t *align_out, int dept
             int64_t s = symptr_to_symbolptr(c->type)->dt.type_size;
             esize = s >= 0 ? s : -1;
         }
-        if (indirect) esize = force ? 8 : storage_size(c);
-        int64_t nelts = indirect ? 1 : element_count(l, c);
+        // A POINTER or ALLOCATABLE component is its pointer or descriptor.
+        if (indirect) esize = storage_size(c);
+        int64_t nelts = indirect ? 1 : element_count(l, c, bound_trees);
         int64_t size = -1;
         if (esize >= 0 && nelts >= 0 && __builtin_mul_overflow(esize, nelts, &size)) size = -1;
         if (size < 0) {
@@ -334,13 +338,14 @@ int64_t lay_out_components(Layout &l, Symbol *type, int64_t *align_out, int dept
 
 // The number of words the vector of `type` needs: its slot word and every
 // slot its records name.
-int64_t vector_words(const Symbol *type, int depth = 0)
+int64_t vector_words(const Symbol *type)
 {
     int64_t words = std::max<int64_t>(2, type->dt.dtp_size);
     auto need = [&words](int64_t s) {
         if (s >= 2 && s <= MAX_DTP_WORDS) words = std::max(words, s + 1);
     };
-    for (const Symbol *t = type; t != nullptr && t->sclass == S_TYPE;
+    int generation = 0;
+    for (const Symbol *t = type; t != nullptr && t->sclass == S_TYPE && generation++ <= MAX_NESTING;
          t = t->dt.parent_type ? symptr_to_symbolptr(t->dt.parent_type) : nullptr) {
         need(slot_of(t->dt.type_size));
         for (const Symbol_cell *p = t->dt.type_params; p != nullptr; p = p->next)
@@ -359,11 +364,11 @@ int64_t vector_words(const Symbol *type, int depth = 0)
                 need(c->ai->component_words[0]);
                 need(c->ai->component_words[1]);
             }
-            // A nested instance's copy.
+            // A nested instance's copy (copied only when its whole vector
+            // fits).
             if (type_is_derived(c->type) && c->comp.kdtpi >= 2) {
                 const Symbol *d = symptr_to_symbolptr(c->type);
-                if (d != t && d->sclass == S_TYPE && depth < MAX_NESTING)
-                    need(c->comp.kdtpi + vector_words(d, depth + 1) - 1);
+                if (d->sclass == S_TYPE && d->dt.dtp_size > 2) need(c->comp.kdtpi + d->dt.dtp_size - 1);
             }
         }
     }

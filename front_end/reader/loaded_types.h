@@ -21,6 +21,8 @@ struct Loaded_component {
     // its slot) and the slots of the KIND value, the cdtype and the LEN
     // value, which the component's record takes over.
     int64_t layout[4];
+    bool layout_numbers;    // the version-18 numbers were read (and the
+                            // bounds of kinds 2 and 6 are trees)
     int32_t layout19[3];    // the version-19 numbers, as read
     int64_t alignment;
     Symbol *map_component;  // "_MAP_<name>", or null

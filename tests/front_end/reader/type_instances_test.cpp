@@ -350,6 +350,32 @@ TEST_F(TypeInstances, AComponentTakesItsInstanceFromTheEnclosingTypesParameters)
     EXPECT_EQ(messages(), "");
 }
 
+TEST_F(TypeInstances, AnArrayComponentsBoundsAndCountComeFromTheInstance)
+{
+    // PA(N): A is INTEGER(4) A(1:N) at 0, its size in slot 4, element count
+    // in 5, base in 6, upper bound in 7, multiplier in 8; B is INTEGER(8)
+    // with its offset in slot 9.  Slot 2 N, 3 the instance's size.
+    Scope *m = load("MODULE M,1,0\n"
+                    "TYPE PA 0 64 10 -3\n"
+                    "L 3 N=1\n"
+                    "  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 2 -1 5 6 1 6 1 7 8 (Nm N)),0 0 0\n"
+                    "  B  -9 0 0 0 0 0 0 0  1 8 e 0 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "VAR X 1   7 PA(;3) 0 0 0 0 0 0 0 0 0\n"
+                    "VAR E 1   7 PA(;0) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *x = sym(m, "X"), *e = sym(m, "E");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(e, nullptr);
+    //                                      N  size  A: size count base upper mult  B: offset
+    EXPECT_EQ(slots(x->dtp_vec), (std::vector<int64_t>{3, 24, 12, 3, -1, 3, 1, 16}));
+    // No elements: A takes no room and B starts the instance.
+    EXPECT_EQ(slots(e->dtp_vec), (std::vector<int64_t>{0, 8, 0, 0, -1, 0, 1, 0}));
+    EXPECT_EQ(array_element_size(x), 24);
+    EXPECT_EQ(messages(), "");
+}
+
 TEST_F(TypeInstances, SlotNumbersOutsideAVectorAreFormatErrors)
 {
     struct Case {
