@@ -210,6 +210,13 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     bool indirect = (cs->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) || (cs->eeflags & EEATTR_PROC_POINTER);
     bool force = (cs->eeflags & EEATTR_PROC_POINTER) || (cs->flags & ATTR_INDIRECT_COMPONENT);
     if (!force && !type_words_agree(cs)) report_format_error(f, "load_components type");
+    // A component held in place whose type has no layout yet (a type the
+    // file never defined, or the type being defined) is a damaged file.
+    if (!force && is_derived_type_code(cs->type)) {
+        const Symbol *ct = symptr_to_symbolptr(cs->type);
+        if (ct->dt.type_params == nullptr && ct->dt.type_align == 0)
+            report_format_error(f, "load_components type layout");
+    }
     // A component of parameterised type takes its instance's layout, which
     // its registration made when every parameter value is known.  Values
     // given by expressions of the enclosing type's parameters are known

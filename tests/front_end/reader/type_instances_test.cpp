@@ -376,7 +376,7 @@ TEST_F(TypeInstances, AnArrayComponentsBoundsAndCountComeFromTheInstance)
     EXPECT_EQ(messages(), "");
 }
 
-TEST_F(TypeInstances, SlotNumbersOutsideAVectorAreFormatErrors)
+TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
 {
     struct Case {
         std::string type;
@@ -388,6 +388,10 @@ TEST_F(TypeInstances, SlotNumbersOutsideAVectorAreFormatErrors)
         {"TYPE S 0 0 4 4\n  A  0 0 1 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n", "load_components slot"},
         {"TYPE S 0 0 4 4\n  A  0 0 0 70000 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_components slot"},
+        // A component of a type the file never defines (found by fuzzing:
+        // it was an internal error).
+        {"TYPE S 0 0 4 4\n  A  0 0 0 0 0 0 0 0  7 U 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_components type layout"},
     };
     for (const Case &c : cases)
         EXPECT_FATAL(load("MODULE M,1,0\n" + c.type + "ENDMOD\n"),
