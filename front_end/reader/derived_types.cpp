@@ -214,7 +214,7 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     // file never defined, or the type being defined) is a damaged file.
     if (!force && is_derived_type_code(cs->type)) {
         const Symbol *ct = symptr_to_symbolptr(cs->type);
-        if (ct->dt.type_params == nullptr && ct->dt.type_align == 0)
+        if (ct == t || (ct->dt.type_params == nullptr && ct->dt.type_align == 0))
             report_format_error(f, "load_components type layout");
     }
     // A component of parameterised type takes its instance's layout, which
@@ -232,7 +232,6 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     }
     lc.alignment = per_instance ? STRICTEST_ALIGNMENT
                                 : align(1, cs->cdtype, uint32_t(cs->kind), uint32_t(cs->len), dtp, force ? 1 : 0);
-    (void)t;
     order.push_back(cs);
 }
 
@@ -415,6 +414,12 @@ void record_intrinsic_type(Info_file &f, Symbol *t, bool iso_c, bool iso_env)
 
 } // namespace
 
+bool instances_can_be_laid_out(const Symbol *type)
+{
+    const Loaded_type *lt = loaded_type(type);
+    return lt == nullptr || lt->complete;
+}
+
 const Loaded_type *loaded_type(const Symbol *type)
 {
     auto it = types.find(type);
@@ -528,4 +533,12 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
         t->dt.type_align = int32_t(alignment);
     }
     if (flags & TF_DEFAULT_INIT) types[t].init_procedure = declare_init_procedure(t);
+    // Instances met inside the definition (those of POINTER and ALLOCATABLE
+    // components of the type itself) are laid out now that every component
+    // is known.
+    types[t].complete = true;
+    for (int32_t i = 0; i < t->dt.n_pdt_instances; ++i) {
+        uint32_t kpp = t->dt.pdt_instance_kpp[i], lpp = t->dt.pdt_instance_lpp[i];
+        if (t->dt.pdt_instance_dtp[i] == nullptr) lay_out_loaded_instance(t, &kpp, &lpp);
+    }
 }

@@ -380,6 +380,8 @@ const int64_t *lay_out(Symbol *type, uint32_t *kpp, uint32_t *lpp, int depth)
     if (type->sclass != S_TYPE || (*kpp == 0 && *lpp == 0) || !known_handles(*kpp, *lpp))
         return nullptr;
     maybe_add_unique_tp_to_type(type, kpp, lpp, nullptr, nullptr);
+    // An instance of a type still being read is laid out at its end.
+    if (!instances_can_be_laid_out(type)) return nullptr;
     if (const int64_t *known = maybe_dtp_for_unique_kind_len(type, *kpp, *lpp)) return known;
     // A type met again inside its own layout (through a circle of types,
     // which only a damaged file can have) is not laid out again.

@@ -33,6 +33,7 @@ struct Loaded_type {
     int32_t tp_slot;        // type-parameter slot word
     int32_t final_words[2];
     Symbol *init_procedure; // _<T>INITIALISE, or null
+    bool complete;          // its ENDTYPE has been read
 };
 
 // What a PROC record carries beyond the symbol record: the bytes of
@@ -57,6 +58,10 @@ struct Loaded_procedure {
 // with the instance.  The handles become the recorded ones.  Returns the
 // recorded vector, or null when the instance cannot be laid out.
 const int64_t *lay_out_loaded_instance(Symbol *type, uint32_t *kpp, uint32_t *lpp);
+
+// Whether a type's instances can be laid out: it is not a type whose
+// record the reader is still reading.
+bool instances_can_be_laid_out(const Symbol *type);
 
 // The records of a type or component read from a file, or null.
 const Loaded_type *loaded_type(const Symbol *type);

@@ -376,6 +376,34 @@ TEST_F(TypeInstances, AnArrayComponentsBoundsAndCountComeFromTheInstance)
     EXPECT_EQ(messages(), "");
 }
 
+TEST_F(TypeInstances, AnInstanceMetInsideItsTypesRecordIsLaidOutAtItsEnd)
+{
+    // NODE(K) has a POINTER component NEXT of type NODE(8): that instance
+    // is registered before NEXT's attributes, and everything after it, are
+    // read.  Slots: 2 K, 3 the size, 4 V's KIND, 5 V's cdtype.
+    Scope *m = load("MODULE M,1,0\n"
+                    "TYPE NODE 0 64 6 -3\n"
+                    "K 3 K=4\n"
+                    "  NEXT  0 0 0 0 0 0 0 0  7 NODE(8;) 0 0 0 0 0 20 0 0 0 0\n"
+                    "  V  8 0 4 5 0 0 0 0  2 =(Nm K) 4 -4 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "VAR X 1   7 NODE(8;) 0 0 0 0 0 0 0 0 0\n"
+                    "VAR Y 1   7 NODE(4;) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *node = sym(m, "NODE"), *x = sym(m, "X"), *y = sym(m, "Y");
+    ASSERT_NE(x, nullptr);
+    Symbol *next = component(node, "NEXT");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->kind, x->kind);
+    EXPECT_EQ(node->dt.n_pdt_instances, 2);
+    EXPECT_EQ(maybe_dtp_for_unique_kind_len(node, next->kind, 0), x->dtp_vec);
+    // NEXT's pointer at 0, V at 8.
+    EXPECT_EQ(slots(x->dtp_vec), (std::vector<int64_t>{8, 16, 8, CD_REAL8}));
+    EXPECT_EQ(slots(y->dtp_vec), (std::vector<int64_t>{4, 16, 4, CD_REAL4}));
+    EXPECT_EQ(messages(), "");
+}
+
 TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
 {
     struct Case {
@@ -391,6 +419,9 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
         // A component of a type the file never defines (found by fuzzing:
         // it was an internal error).
         {"TYPE S 0 0 4 4\n  A  0 0 0 0 0 0 0 0  7 U 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_components type layout"},
+        // A type holding itself.
+        {"TYPE S 0 0 4 4\n  A  0 0 0 0 0 0 0 0  7 S 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_components type layout"},
     };
     for (const Case &c : cases)
