@@ -378,6 +378,57 @@ int asgn_whole_array(Symbol *s, const std::string &a, Command_list &commands)
     }
 }
 
+namespace {
+
+// The routines that take a kept section, by array group.
+struct Section_routines {
+    const char *fixed, *info, *descriptor;
+};
+constexpr Section_routines SECTION_PRINT{"__ZUNf90_pfarray_sec", "__ZUNf90_piarray_sec", "__ZUNf90_pparray_sec"};
+constexpr Section_routines SECTION_ASSIGN{"__ZUNf90_sect_asgn_f", "__ZUNf90_sect_asgn_v", "__ZUNf90_sect_asgn_p"};
+
+// After the n section commands from `start`: the calls that print or
+// assign the kept section of the array whose C expression is `x`.  On an
+// error the section commands are dropped again.
+int section_calls(Symbol *s, const std::string &x, const Section_routines &routines, int n, size_t start,
+                  Command_list &commands)
+{
+    if (!rank_matches(s, n)) return drop_from(commands, start), 0;
+    std::string head = std::to_string(symbol_type(s)) + ",\"" + name_of(s) + "\",";
+    switch (array_group(s)) {
+    case GROUP_FIXED: {
+        std::string upper = calc_upper(s);
+        std::string lower = upper.empty() ? std::string() : calc_lower(s);
+        if (lower.empty()) return drop_from(commands, start), 0;
+        commands.push_back(upper);
+        commands.push_back(lower);
+        commands.push_back(std::string("call ") + routines.fixed + "(" + head + "&" + x + "[0]," +
+                           std::to_string(s->ai->rank) + "," + length_argument(s) + ")\n");
+        return n + 3;
+    }
+    case GROUP_INFO:
+        commands.push_back(std::string("call ") + routines.info + "(" + head + length_argument(s) + ",&" + x +
+                           "[0],&" + x + "INFO)\n");
+        return n + 1;
+    case GROUP_DESCRIPTOR:
+        commands.push_back(std::string("call ") + routines.descriptor + "(" + head + std::to_string(s->ai->rank) +
+                           "," + descriptor_address(s, x) + ")\n");
+        return n + 1;
+    case GROUP_DEFERRED:
+        commands.push_back(set_bounds(s));
+        commands.push_back(std::string("call ") + routines.info + "(" + head + length_argument(s) + ",(Pointer)" +
+                           x + ".addr,&__ZUNf90_binfo)\n");
+        return n + 2;
+    default:
+        // An array the routines do not know: the section commands alone
+        // would print nothing, or assign nothing and look like success.
+        semerr("E: Unrecognised array type for $X", s);
+        return drop_from(commands, start), 0;
+    }
+}
+
+} // namespace
+
 int asgn_array_section(Symbol *s, const std::string &text, Command_list &commands)
 {
     if (s->ai == nullptr) {
@@ -393,38 +444,7 @@ int asgn_array_section(Symbol *s, const std::string &text, Command_list &command
     size_t start = commands.size();
     int n = calc_section(text, commands);
     if (n == 0) return 0;
-    if (!rank_matches(s, n)) return drop_from(commands, start), 0;
-    std::string head = std::to_string(symbol_type(s)) + ",\"" + name_of(s) + "\",";
-    switch (array_group(s)) {
-    case GROUP_FIXED: {
-        std::string upper = calc_upper(s);
-        std::string lower = upper.empty() ? std::string() : calc_lower(s);
-        if (lower.empty()) return drop_from(commands, start), 0;
-        commands.push_back(upper);
-        commands.push_back(lower);
-        commands.push_back("call __ZUNf90_sect_asgn_f(" + head + "&" + a + "[0]," + std::to_string(s->ai->rank) +
-                           "," + length_argument(s) + ")\n");
-        return n + 3;
-    }
-    case GROUP_INFO:
-        commands.push_back("call __ZUNf90_sect_asgn_v(" + head + length_argument(s) + ",&" + a + "[0],&" + a +
-                           "INFO)\n");
-        return n + 1;
-    case GROUP_DESCRIPTOR:
-        commands.push_back("call __ZUNf90_sect_asgn_p(" + head + std::to_string(s->ai->rank) + "," +
-                           descriptor_address(s, a) + ")\n");
-        return n + 1;
-    case GROUP_DEFERRED:
-        commands.push_back(set_bounds(s));
-        commands.push_back("call __ZUNf90_sect_asgn_v(" + head + length_argument(s) + ",(Pointer)" + a +
-                           ".addr,&__ZUNf90_binfo)\n");
-        return n + 2;
-    default:
-        // An array the routines do not know cannot take the value: the
-        // section commands alone would assign nothing and look like success.
-        semerr("E: Unrecognised array type for $X", s);
-        return drop_from(commands, start), 0;
-    }
+    return section_calls(s, a, SECTION_ASSIGN, n, start, commands);
 }
 
 int show_scalar_char(Symbol *s, Command_list &commands)
@@ -547,37 +567,7 @@ int show_array_section(Symbol *s, const std::string &subscripts, Command_list &c
     size_t start = commands.size();
     int n = calc_section(x + subscripts, commands);
     if (n == 0) return 0;
-    if (!rank_matches(s, n)) return drop_from(commands, start), 0;
-    std::string head = std::to_string(symbol_type(s)) + ",\"" + name_of(s) + "\",";
-    switch (array_group(s)) {
-    case GROUP_FIXED: {
-        std::string upper = calc_upper(s);
-        std::string lower = upper.empty() ? std::string() : calc_lower(s);
-        if (lower.empty()) return drop_from(commands, start), 0;
-        commands.push_back(upper);
-        commands.push_back(lower);
-        commands.push_back("call __ZUNf90_pfarray_sec(" + head + "&" + x + "[0]," + std::to_string(s->ai->rank) +
-                           "," + length_argument(s) + ")\n");
-        return n + 3;
-    }
-    case GROUP_INFO:
-        commands.push_back("call __ZUNf90_piarray_sec(" + head + length_argument(s) + ",&" + x + "[0],&" + x +
-                           "INFO)\n");
-        return n + 1;
-    case GROUP_DESCRIPTOR:
-        commands.push_back("call __ZUNf90_pparray_sec(" + head + std::to_string(s->ai->rank) + "," +
-                           descriptor_address(s, x) + ")\n");
-        return n + 1;
-    case GROUP_DEFERRED:
-        commands.push_back(set_bounds(s));
-        commands.push_back("call __ZUNf90_piarray_sec(" + head + length_argument(s) + ",(Pointer)" + x +
-                           ".addr,&__ZUNf90_binfo)\n");
-        return n + 2;
-    default:
-        // The section commands alone would print nothing.
-        semerr("E: Unrecognised array type for $X", s);
-        return drop_from(commands, start), 0;
-    }
+    return section_calls(s, x, SECTION_PRINT, n, start, commands);
 }
 
 int produce_array_element(Symbol *s, Command_list &commands, uint32_t &error, const std::string &text)

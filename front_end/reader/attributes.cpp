@@ -148,7 +148,12 @@ void read_type_params(Info_file &f, Symbol *s, Symbol *type)
         std::copy(lens.begin(), lens.end(), v);
         lpp = new_len_params(int32_t(lens.size()), v);
     }
-    if (kpp != 0 || lpp != 0) maybe_add_unique_tp_to_type(type, &kpp, &lpp, nullptr, nullptr);
+    // Every instance is registered; one whose values are all known is laid
+    // out as well, so that its layout is there for every later use.
+    if (kpp != 0 || lpp != 0) {
+        maybe_add_unique_tp_to_type(type, &kpp, &lpp, nullptr, nullptr);
+        lay_out_loaded_instance(type, &kpp, &lpp);
+    }
     s->kind = int32_t(kpp);
     s->len = int32_t(lpp);
 }
@@ -450,11 +455,13 @@ void load_namesym(Info_file &f, Symbol *s)
     // The instance layout, for a type whose type-parameter slot word is
     // nonzero, once (for a component as for any entity) and only when every
     // parameter value is known: the layout of the type-parameter list is
-    // this one.
+    // this one.  Inside the type's own record (a POINTER component of the
+    // type) the instance is laid out at the record's end and the component
+    // takes its vector on demand.
     if (is_derived_type_code(s->type)) {
         Symbol *t = symptr_to_symbolptr(s->type);
         const Loaded_type *lt = loaded_type(t);
-        if (t->sclass == S_TYPE && lt != nullptr && lt->tp_slot != 0 && s->dtp_vec == nullptr &&
+        if (t->sclass == S_TYPE && lt != nullptr && lt->tp_slot != 0 && lt->complete && s->dtp_vec == nullptr &&
             (s->kind == 0 || all_kind_params_known(uint32_t(s->kind))) &&
             (s->len == 0 || constant_len_params(uint32_t(s->len))) && (s->kind != 0 || s->len != 0))
             create_simple_dtp_vector(t, s);

@@ -30,6 +30,7 @@
 #include "symbols/type_extension.h"
 #include "types/kinds.h"
 #include "types/sizes.h"
+#include "types/type_params.h"
 #include "types/value_store.h"
 
 namespace {
@@ -42,6 +43,8 @@ constexpr size_t MAX_PARAM_NAME = 198;
 // Slot numbers of type parameters start here.
 constexpr int32_t FIRST_TP_SLOT = 2;
 // PASS words of procedure-pointer components and bindings.
+// The strictest alignment of any datum.
+constexpr int64_t STRICTEST_ALIGNMENT = 8;
 constexpr Stringptr PASS_NONE = Stringptr(-2), PASS_DEFAULT = Stringptr(-1);
 // Binding flags.
 constexpr uint32_t BINDING_DEFERRED = 0x1, BINDING_NON_OVERRIDABLE = 0x2;
@@ -155,7 +158,15 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     int64_t offset = read_Long_look(f, nullptr);
     if (input_version >= 18) {
         lc.layout[0] = read_Long_look(f, nullptr);
-        for (int k = 1; k < 4; ++k) lc.layout[k] = readint(f);
+        for (int k = 1; k < 4; ++k) {
+            lc.layout[k] = readint(f);
+            if (lc.layout[k] != 0 && (lc.layout[k] < 2 || lc.layout[k] > MAX_DTP_WORDS))
+                report_format_error(f, "load_components slot");
+        }
+        cs->comp.kdtpi = int32_t(lc.layout[1]);
+        cs->comp.icdtype_dtpi = int32_t(lc.layout[2]);
+        cs->comp.len_dtpi = int32_t(lc.layout[3]);
+        lc.layout_numbers = true;
     }
     if (input_version >= 19) {
         for (int k = 0; k < 3; ++k) lc.layout19[k] = readint(f);
@@ -197,12 +208,30 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     push_back(f, c);
     const int64_t *dtp = nullptr;
     bool indirect = (cs->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) || (cs->eeflags & EEATTR_PROC_POINTER);
-    if (is_derived_type_code(cs->type) && !indirect && (cs->kind != 0 || cs->len != 0))
-        dtp = create_dtp_vector(symptr_to_symbolptr(cs->type), uint32_t(cs->kind), uint32_t(cs->len), nullptr);
     bool force = (cs->eeflags & EEATTR_PROC_POINTER) || (cs->flags & ATTR_INDIRECT_COMPONENT);
     if (!force && !type_words_agree(cs)) report_format_error(f, "load_components type");
-    lc.alignment = align(1, cs->cdtype, uint32_t(cs->kind), uint32_t(cs->len), dtp, force ? 1 : 0);
-    (void)t;
+    // A component held in place whose type has no layout yet (a type the
+    // file never defined, or the type being defined) is a damaged file.
+    if (!force && is_derived_type_code(cs->type)) {
+        const Symbol *ct = symptr_to_symbolptr(cs->type);
+        if (ct == t || (ct->dt.type_params == nullptr && ct->dt.type_align == 0))
+            report_format_error(f, "load_components type layout");
+    }
+    // A component of parameterised type takes its instance's layout, which
+    // its registration made when every parameter value is known.  Values
+    // given by expressions of the enclosing type's parameters are known
+    // only per instance of the enclosing type: such a component is aligned
+    // as strictly as any component can be.
+    bool per_instance = false;
+    if (is_derived_type_code(cs->type) && !indirect && (cs->kind != 0 || cs->len != 0)) {
+        uint32_t kpp = uint32_t(cs->kind), lpp = uint32_t(cs->len);
+        if ((kpp == 0 || all_kind_params_known(kpp)) && (lpp == 0 || constant_len_params(lpp)))
+            dtp = create_dtp_vector(symptr_to_symbolptr(cs->type), kpp, lpp, nullptr);
+        else
+            per_instance = true;
+    }
+    lc.alignment = per_instance ? STRICTEST_ALIGNMENT
+                                : align(1, cs->cdtype, uint32_t(cs->kind), uint32_t(cs->len), dtp, force ? 1 : 0);
     order.push_back(cs);
 }
 
@@ -385,6 +414,12 @@ void record_intrinsic_type(Info_file &f, Symbol *t, bool iso_c, bool iso_env)
 
 } // namespace
 
+bool instances_can_be_laid_out(const Symbol *type)
+{
+    const Loaded_type *lt = loaded_type(type);
+    return lt == nullptr || lt->complete;
+}
+
 const Loaded_type *loaded_type(const Symbol *type)
 {
     auto it = types.find(type);
@@ -401,6 +436,7 @@ void forget_loaded_types()
 {
     types.clear();
     components.clear();
+    forget_instance_layouts();
 }
 
 void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
@@ -418,10 +454,16 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
     if (iso_fortran_env && (t->name == name_event_type || t->name == name_lock_type))
         flags |= TYPE_EVENT_LOCK;
     t->dt.type_flags = flags;
+    // The type-parameter slot word is the length of an instance's dtp
+    // vector: an extension's parameters are numbered from its parent's
+    // word, after every slot of the parent.
     if (input_version >= 18) lt.tp_slot = readint(f);
+    if (lt.tp_slot < 0 || lt.tp_slot > MAX_DTP_WORDS) report_format_error(f, "load_type slot");
+    t->dt.dtp_size = lt.tp_slot;
     int look = 0;
     t->dt.type_size = read_Long_look(f, &look);
     if (look != '\n') report_format_error(f, "load_type");
+    if (t->dt.type_size < -MAX_DTP_WORDS) report_format_error(f, "load_type size");
     Symptr tp = find_symptr(t);
     begin_scope(SCOPE_DERIVED_TYPE);
     iname_scope(tp);
@@ -491,4 +533,12 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
         t->dt.type_align = int32_t(alignment);
     }
     if (flags & TF_DEFAULT_INIT) types[t].init_procedure = declare_init_procedure(t);
+    // Instances met inside the definition (those of POINTER and ALLOCATABLE
+    // components of the type itself) are laid out now that every component
+    // is known.
+    types[t].complete = true;
+    for (int32_t i = 0; i < t->dt.n_pdt_instances; ++i) {
+        uint32_t kpp = t->dt.pdt_instance_kpp[i], lpp = t->dt.pdt_instance_lpp[i];
+        if (t->dt.pdt_instance_dtp[i] == nullptr) lay_out_loaded_instance(t, &kpp, &lpp);
+    }
 }

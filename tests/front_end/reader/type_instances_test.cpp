@@ -7,7 +7,10 @@
 #include "reader_fixture.h"
 #include "symbols/symbol_lookup.h"
 #include "semantics/type_rules.h"
+#include "types/sizes.h"
 #include "types/type_params.h"
+
+#include <vector>
 
 using namespace reader_fixture;
 
@@ -97,10 +100,8 @@ TEST_F(TypeInstances, EqualParameterListsShareOneInstance)
 }
 
 // An instance of known parameters of a type with a nonzero slot word is
-// laid out as it is read.  The reader registers the instance without a
-// vector, and making the layout of an instance that has none is not built
-// yet ("Missing dtp for kind?"): enable once instance layouts are made.
-TEST_F(TypeInstances, DISABLED_InstancesOfALaidOutTypeShareTheirLayout)
+// laid out as it is read.
+TEST_F(TypeInstances, InstancesOfALaidOutTypeShareTheirLayout)
 {
     Scope *m = load("MODULE M,1,0\n" + PT_LAID_OUT +
                     "VAR X 1   7 PT(8;5) 0 0 0 0 0 0 0 0 0\n"
@@ -166,6 +167,267 @@ TEST_F(TypeInstances, ParameterListsThatDoNotFitTheType)
     // A type with parameters named without a list.
     EXPECT_FATAL(load("MODULE M,1,0\n" + PT + "VAR X 1   7 PT 0 0 0 0 0 0 0 0 0\nENDMOD\n"),
                  "Invalid format (expected tp) for module file \"r.g90\"");
+}
+
+// PK(K, N) laid out per instance.  Slots: 2 K, 3 N, 4 the instance's size;
+// R is REAL(K) at offset 0, its size in slot 5, its KIND in 6, its cdtype
+// in 7; C is CHARACTER(N), its offset in slot 8, its size in 9, its length
+// in 10.  The vector has 11 words.
+const std::string PK = "TYPE PK 0 64 11 -4\n"
+                       "K 3 K=4,L 3 N=10\n"
+                       "  R  0 -5 6 7 0 0 0 0  2 =(Nm K) 4 -4 0 0 0 0 0 0 0 0\n"
+                       "  C  -8 -9 0 0 10 0 0 0  3 1 a =(Nm N) 0 0 0 0 0 0 0 0\n"
+                       "ENDTYPE\n";
+
+Symbol *component(Symbol *type, const char *name)
+{
+    for (Symbol *c = type->dt.first_component; c != nullptr; c = c->comp.next_component)
+        if (c->name == mkstring(name)) return c;
+    return nullptr;
+}
+
+// The words of an instance's vector from word 2 on, as a list.
+std::vector<int64_t> slots(const int64_t *v)
+{
+    if (v == nullptr) return {};
+    return std::vector<int64_t>(v + 2, v + v[1]);
+}
+
+TEST_F(TypeInstances, AnInstanceHoldsItsParametersAndItsComponentsKindsLengthsOffsetsAndSize)
+{
+    Scope *m = load("MODULE M,1,0\n" + PK +
+                    "VAR X 1   7 PK(8;5) 0 0 0 0 0 0 0 0 0\n"
+                    "VAR Y 1   7 PK(8;5) 0 0 0 0 0 0 0 0 0\n"
+                    "VAR Z 1   7 PK(4;3) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *pk = sym(m, "PK"), *x = sym(m, "X"), *y = sym(m, "Y"), *z = sym(m, "Z");
+    ASSERT_NE(pk, nullptr);
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(pk->dt.dtp_size, 11);
+    Symbol *r = component(pk, "R"), *c = component(pk, "C");
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(c, nullptr);
+    // The component records name their slots as the file gives them.
+    EXPECT_EQ(r->comp.kdtpi, 6);
+    EXPECT_EQ(r->comp.icdtype_dtpi, 7);
+    EXPECT_EQ(c->comp.len_dtpi, 10);
+
+    // Two entities of one instance: one registration, one vector.
+    EXPECT_EQ(pk->dt.n_pdt_instances, 2);
+    EXPECT_EQ(x->kind, y->kind);
+    EXPECT_EQ(x->len, y->len);
+    ASSERT_NE(x->dtp_vec, nullptr);
+    EXPECT_EQ(x->dtp_vec, y->dtp_vec);
+    EXPECT_EQ(maybe_dtp_for_unique_kind_len(pk, x->kind, uint32_t(x->len)), x->dtp_vec);
+    EXPECT_EQ(x->dtp_vec[0], DTP_MARK);
+    EXPECT_EQ(x->dtp_vec[1], 11);
+    //                  K  N  size  R: size kind cdtype  C: offset size len
+    EXPECT_EQ(slots(x->dtp_vec),
+              (std::vector<int64_t>{8, 5, 16, 8, 8, CD_REAL8, 8, 5, 5}));
+    EXPECT_EQ(slots(z->dtp_vec),
+              (std::vector<int64_t>{4, 3, 8, 4, 4, CD_REAL4, 4, 3, 3}));
+
+    // The sizes and alignments read from the vectors.
+    EXPECT_EQ(array_element_size(x), 16);
+    EXPECT_EQ(array_element_size(z), 8);
+    EXPECT_EQ(align(1, find_symptr(pk), x->kind, uint32_t(x->len), x->dtp_vec, 0), 8);
+    EXPECT_EQ(align(1, find_symptr(pk), z->kind, uint32_t(z->len), nullptr, 0), 4);
+    EXPECT_EQ(dtp_array_element_size(c, x->dtp_vec), 5);
+    EXPECT_EQ(dtp_array_element_size(r, z->dtp_vec), 4);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TypeInstances, AnInstanceOfATypeFromAUsedModuleIsLaidOutOnThatType)
+{
+    Scope *m = load("MODULE Q,1,0\n" + PK + "VAR QX 1   7 PK(8;5) 0 0 0 0 0 0 0 0 0\nENDMOD\n" +
+                    "MODULE M,1,0\nUSE Q 1\n"
+                    "VAR X 1   7 PK@Q (8;5) 0 0 0 0 0 0 0 0 0\n"
+                    "VAR V 1   7 PK@Q (4;2) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Scope *q = find_scope(find_in_scope(mkstring("Q"), S_MODULE, global_scope, 1, 0));
+    Symbol *pk = sym(q, "PK"), *qx = sym(q, "QX");
+    Symbol *x = own_entry(m, "X"), *v = own_entry(m, "V");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(v, nullptr);
+    // The used module's instance and its vector.
+    EXPECT_EQ(x->kind, qx->kind);
+    EXPECT_EQ(x->len, qx->len);
+    ASSERT_NE(qx->dtp_vec, nullptr);
+    EXPECT_EQ(x->dtp_vec, qx->dtp_vec);
+    // A new instance of Q's type, laid out on it.
+    EXPECT_EQ(pk->dt.n_pdt_instances, 2);
+    EXPECT_EQ(maybe_dtp_for_unique_kind_len(pk, v->kind, uint32_t(v->len)), v->dtp_vec);
+    EXPECT_EQ(slots(v->dtp_vec), (std::vector<int64_t>{4, 2, 8, 4, 4, CD_REAL4, 4, 2, 2}));
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TypeInstances, AnExtensionLaysOutItsParentFirstAndRegistersTheParentsInstance)
+{
+    // EK(K, N, M) extends PK(K, N): the parent's parameters come first in
+    // its list and are skipped; M takes slot 11, the parent's slot word.
+    // Slots of its own: 12 the size, 13 E's offset, 14 E's KIND, 15 E's
+    // cdtype; the vector has 16 words.
+    Scope *m = load("MODULE M,1,0\n" + PK +
+                    "TYPE EK 0 64 16 -12\n"
+                    "K 3 K=4,L 3 N=10,K 3 M=4\n"
+                    "(PK)\n"
+                    "  E  -13 0 14 15 0 0 0 0  1 =(Nm M) 3 0 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "VAR XE 1   7 EK(8,2;5) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *pk = sym(m, "PK"), *ek = sym(m, "EK"), *xe = sym(m, "XE");
+    ASSERT_NE(ek, nullptr);
+    ASSERT_NE(xe, nullptr);
+    EXPECT_EQ(ek->dt.parent_type, find_symptr(pk));
+    EXPECT_EQ(ek->dt.n_kind_params, 2);
+    EXPECT_EQ(ek->dt.n_len_params, 1);
+    Symbol *mp = own_entry(find_scope(ek), "M");
+    ASSERT_NE(mp, nullptr);
+    EXPECT_EQ(mp->tparam.dtpi, 11);
+
+    EXPECT_EQ(get_kind_param(xe->kind, 1), 8);
+    EXPECT_EQ(get_kind_param(xe->kind, 2), 2);
+    EXPECT_EQ(get_len_param(uint32_t(xe->len), 1).value, 5);
+    ASSERT_NE(xe->dtp_vec, nullptr);
+    // R at 0 (8 bytes), C at 8 (5 characters), E INTEGER(2) aligned to 14;
+    // 16 bytes in all.  The parent's size slot is the parent instance's.
+    EXPECT_EQ(slots(xe->dtp_vec), (std::vector<int64_t>{8, 5, 0, 8, 8, CD_REAL8, 8, 5, 5,
+                                                        2, 16, 14, 2, CD_INTEGER2}));
+    EXPECT_EQ(array_element_size(xe), 16);
+    EXPECT_EQ(align(1, find_symptr(ek), xe->kind, uint32_t(xe->len), xe->dtp_vec, 0), 8);
+
+    // The parent's instance PK(8;5) is registered with a layout of its own.
+    ASSERT_EQ(pk->dt.n_pdt_instances, 1);
+    const int64_t *pv = pk->dt.pdt_instance_dtp[0];
+    ASSERT_NE(pv, nullptr);
+    EXPECT_EQ(get_kind_param(pk->dt.pdt_instance_kpp[0], 1), 8);
+    EXPECT_EQ(slots(pv), (std::vector<int64_t>{8, 5, 16, 8, 8, CD_REAL8, 8, 5, 5}));
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TypeInstances, AComponentTakesItsInstanceFromTheEnclosingTypesParameters)
+{
+    // H(L) holds P of type PK(8; L + 1): P's instance is known per instance
+    // of H, its vector copied into H's from P's KIND slot (3) on.  Slot 2
+    // L, 14 H's size, 15 P's size, 16 Q's offset.
+    Scope *m = load("MODULE M,1,0\n" + PK +
+                    "TYPE H 0 64 17 -14\n"
+                    "L 3 L=1\n"
+                    "  P  0 -15 3 0 0 0 0 0  7 PK(8;=(+ (Nm L) (Ci 1 1))) 0 0 0 0 0 0 0 0 0 0\n"
+                    "  Q  -16 0 0 0 0 0 0 0  7 PK(4;2) 0 0 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "VAR V 1   7 H(;4) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *pk = sym(m, "PK"), *h = sym(m, "H"), *v = sym(m, "V");
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->dtp_vec, nullptr);
+    const int64_t *w = v->dtp_vec;
+    EXPECT_EQ(w[1], 17);
+    EXPECT_EQ(w[2], 4);
+    // P's own vector, PK(8;5), starts at its KIND slot.
+    EXPECT_EQ(w[3], DTP_MARK);
+    EXPECT_EQ(std::vector<int64_t>(w + 5, w + 14),
+              (std::vector<int64_t>{8, 5, 16, 8, 8, CD_REAL8, 8, 5, 5}));
+    // P is 16 bytes at 0, Q (PK(4;2), 8 bytes) at 16.
+    EXPECT_EQ(w[15], 16);
+    EXPECT_EQ(w[16], 16);
+    EXPECT_EQ(w[14], 24);
+    // Every instance is registered: P's as written (its LEN an expression,
+    // with no layout), Q's (laid out when the type was read) and P's in V.
+    ASSERT_EQ(pk->dt.n_pdt_instances, 3);
+    Symbol *p = component(h, "P");
+    EXPECT_EQ(pk->dt.pdt_instance_lpp[0], uint32_t(p->len));
+    EXPECT_EQ(pk->dt.pdt_instance_dtp[0], nullptr);
+    EXPECT_NE(pk->dt.pdt_instance_dtp[1], nullptr);
+    EXPECT_EQ(get_len_param(pk->dt.pdt_instance_lpp[2], 1).value, 5);
+    EXPECT_NE(pk->dt.pdt_instance_dtp[2], nullptr);
+    EXPECT_EQ(h->dt.n_pdt_instances, 1);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TypeInstances, AnArrayComponentsBoundsAndCountComeFromTheInstance)
+{
+    // PA(N): A is INTEGER(4) A(1:N) at 0, its size in slot 4, element count
+    // in 5, base in 6, upper bound in 7, multiplier in 8; B is INTEGER(8)
+    // with its offset in slot 9.  Slot 2 N, 3 the instance's size.
+    Scope *m = load("MODULE M,1,0\n"
+                    "TYPE PA 0 64 10 -3\n"
+                    "L 3 N=1\n"
+                    "  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 2 -1 5 6 1 6 1 7 8 (Nm N)),0 0 0\n"
+                    "  B  -9 0 0 0 0 0 0 0  1 8 e 0 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "VAR X 1   7 PA(;3) 0 0 0 0 0 0 0 0 0\n"
+                    "VAR E 1   7 PA(;0) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *x = sym(m, "X"), *e = sym(m, "E");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(e, nullptr);
+    //                                      N  size  A: size count base upper mult  B: offset
+    EXPECT_EQ(slots(x->dtp_vec), (std::vector<int64_t>{3, 24, 12, 3, -1, 3, 1, 16}));
+    // No elements: A takes no room and B starts the instance.
+    EXPECT_EQ(slots(e->dtp_vec), (std::vector<int64_t>{0, 8, 0, 0, -1, 0, 1, 0}));
+    EXPECT_EQ(array_element_size(x), 24);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TypeInstances, AnInstanceMetInsideItsTypesRecordIsLaidOutAtItsEnd)
+{
+    // NODE(K) has a POINTER component NEXT of type NODE(8): that instance
+    // is registered before NEXT's attributes, and everything after it, are
+    // read.  Slots: 2 K, 3 the size, 4 V's KIND, 5 V's cdtype.
+    Scope *m = load("MODULE M,1,0\n"
+                    "TYPE NODE 0 64 6 -3\n"
+                    "K 3 K=4\n"
+                    "  NEXT  0 0 0 0 0 0 0 0  7 NODE(8;) 0 0 0 0 0 20 0 0 0 0\n"
+                    "  V  8 0 4 5 0 0 0 0  2 =(Nm K) 4 -4 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "VAR X 1   7 NODE(8;) 0 0 0 0 0 0 0 0 0\n"
+                    "VAR Y 1   7 NODE(4;) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *node = sym(m, "NODE"), *x = sym(m, "X"), *y = sym(m, "Y");
+    ASSERT_NE(x, nullptr);
+    Symbol *next = component(node, "NEXT");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->kind, x->kind);
+    EXPECT_EQ(node->dt.n_pdt_instances, 2);
+    EXPECT_EQ(maybe_dtp_for_unique_kind_len(node, next->kind, 0), x->dtp_vec);
+    // NEXT's pointer at 0, V at 8.
+    EXPECT_EQ(slots(x->dtp_vec), (std::vector<int64_t>{8, 16, 8, CD_REAL8}));
+    EXPECT_EQ(slots(y->dtp_vec), (std::vector<int64_t>{4, 16, 4, CD_REAL4}));
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
+{
+    struct Case {
+        std::string type;
+        const char *tag;
+    } cases[] = {
+        {"TYPE S 0 0 70000 4\nENDTYPE\n", "load_type slot"},
+        {"TYPE S 0 0 -1 4\nENDTYPE\n", "load_type slot"},
+        {"TYPE S 0 0 4 -70000\nENDTYPE\n", "load_type size"},
+        {"TYPE S 0 0 4 4\n  A  0 0 1 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n", "load_components slot"},
+        {"TYPE S 0 0 4 4\n  A  0 0 0 70000 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_components slot"},
+        // A component of a type the file never defines (found by fuzzing:
+        // it was an internal error).
+        {"TYPE S 0 0 4 4\n  A  0 0 0 0 0 0 0 0  7 U 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_components type layout"},
+        // A type holding itself.
+        {"TYPE S 0 0 4 4\n  A  0 0 0 0 0 0 0 0  7 S 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_components type layout"},
+    };
+    for (const Case &c : cases)
+        EXPECT_FATAL(load("MODULE M,1,0\n" + c.type + "ENDMOD\n"),
+                     std::string("Invalid format (") + c.tag + ") for module file \"r.g90\"")
+            << c.type;
 }
 
 // ---------------------------------------------------------------------------
