@@ -132,10 +132,10 @@ def _values(tmp, cs, declaration, write, flags):
 
 
 def compile_time_folds(cs, declaration, write):
-    """gfortran's diagnostic code and folded value of each case.
+    """gfortran's diagnostic code and folded value of each case (a tuple).
     declaration(k, case) is the PARAMETER declaration of p<k>;
     write(k, case) the statement writing p<k>'s bits as one line of
-    hexadecimal words.  The values are tuples of those words."""
+    hexadecimal words, the words of the value."""
     with tempfile.TemporaryDirectory() as tmp:
         codes = _diagnostics(tmp, cs, declaration)
         accepted = [k for k, c in enumerate(codes) if c in ACCEPTED]
@@ -145,3 +145,12 @@ def compile_time_folds(cs, declaration, write):
             for k, v in zip(ks, _values(tmp, [cs[k] for k in ks], declaration, write, flags)):
                 results[k] = v
     return codes, results
+
+
+def write_compile_time_golden(script, name, comment, row, cs, declaration, write):
+    """Writes the golden table `name` of gfortran's compile-time folding of
+    the cases (see compile_time_folds): a row for each, the format `row`
+    applied to the case's fields, gfortran's diagnostic code and the words
+    of the folded value."""
+    codes, results = compile_time_folds(cs, declaration, write)
+    write_golden(script, name, comment, [row % (c + (d,) + r) for c, d, r in zip(cs, codes, results)])

@@ -21,7 +21,7 @@ script (with gfortran on the path) to regenerate.
 
 import random
 
-from fold_golden_common import compile_time_folds, float_bits, integer_literal, write_golden
+from fold_golden_common import float_bits, integer_literal, write_compile_time_golden
 
 RNG = random.Random(2023)
 
@@ -71,14 +71,11 @@ def write(k, case):
 
 
 def main():
-    cs = cases()
-    codes, results = compile_time_folds(cs, declaration, write)
-    write_golden(__file__, 'complex_fold_compile_golden.inc', [
+    write_compile_time_golden(__file__, 'complex_fold_compile_golden.inc', [
         'kind, operation (1 + 2 - 3 * 4 /), a re, a im, b re, b im (bits), gfortran diagnostic',
         '(0 none, 1 underflow warning, 2 division-by-zero error, 3 NaN error, 4 overflow error,',
         '5 overflow warning), folded result re, im (bits; -fno-range-check where refused)',
-    ], ['%d, %d, 0x%xULL, 0x%xULL, 0x%xULL, 0x%xULL, %d, 0x%xULL, 0x%xULL' % (c + (d,) + r)
-        for c, d, r in zip(cs, codes, results)])
+    ], '%d, %d, 0x%xULL, 0x%xULL, 0x%xULL, 0x%xULL, %d, 0x%xULL, 0x%xULL', cases(), declaration, write)
 
 
 if __name__ == '__main__':
