@@ -20,6 +20,7 @@
 #include "core/type_codes.h"
 #include "fortran/expr_parser.h"
 #include "fortran/names.h"
+#include "information_directory.h"
 #include "printers/component_ranges.h"
 #include "printers/derived_values.h"
 #include "reader/info_reader.h"
@@ -86,34 +87,7 @@ std::string print_one(const std::string &command, Recorder &r)
     return command.compare(0, 6, "print ") == 0 ? "$" + std::to_string(++r.counter) + " = 1\n" : "";
 }
 
-// Fresh stores and reader state, and a temporary directory made current
-// into which the program's debug information is written.
-class Information_directory : public symbol_fixtures::Symbols {
-protected:
-    std::string dir, old_cwd;
-    void SetUp() override
-    {
-        Symbols::SetUp();
-        reset_reader_state();
-        forget_loaded_types();
-        forget_loaded_procedures();
-        set_information_loader(nullptr);
-        char buffer[4096];
-        old_cwd = getcwd(buffer, sizeof buffer) ? buffer : ".";
-        char templ[] = "/tmp/kelvo_derived_XXXXXX";
-        dir = mkdtemp(templ);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        current_scope = global_scope;
-        if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "chdir back";
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";
-        reset_reader_state();
-        Symbols::TearDown();
-    }
-};
+using symbol_fixtures::Information_directory;
 
 class Derived : public Information_directory {
 protected:
