@@ -17,14 +17,15 @@ using namespace names_fixture;
 
 namespace {
 
+// gdb as these requests see it: every command is recorded and answered by
+// its canned reply; else "print NUMBER" as gdb would answer it, anything
+// else (the "set var" commands) with nothing.
 using namespace recording_gdb;
 
 Canned &canned() { return recorder().canned; }
 
 std::vector<std::string> &sent() { return recorder().sent; }
 
-// Answers the canned commands; "print NUMBER" as gdb would; anything else
-// (the "set var" commands) with nothing.
 std::string print_number(const std::string &c, Recorder &)
 {
     if (c.compare(0, 6, "print ") == 0 && c.size() > 7 &&
