@@ -19,51 +19,30 @@ complex_fold_compile_golden.inc.  The tests never run gfortran; run this
 script (with gfortran on the path) to regenerate.
 """
 
-import os
 import random
-import re
-import struct
-import subprocess
-import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-OUT = os.path.join(ROOT, 'tests', 'front_end', 'arith', 'diff', 'complex_fold_compile_golden.inc')
+from fold_golden_common import float_bits, integer_literal, write_compile_time_golden
+
 RNG = random.Random(2023)
-
-DIAGNOSTICS = {
-    'Warning: Arithmetic underflow': 1,
-    'Error: Division by zero': 2,
-    'Error: Arithmetic NaN': 3,
-    'Error: Arithmetic overflow': 4,
-    'Warning: Arithmetic overflow': 5,
-}
-
-
-def bits(x, kind):
-    if kind == 4:
-        return struct.unpack('<I', struct.pack('<f', x))[0]
-    return struct.unpack('<Q', struct.pack('<d', x))[0]
 
 
 def part(kind):
     r = RNG.random()
     if r < 0.08:
-        return bits(RNG.choice((0.0, -0.0)), kind)
+        return float_bits(RNG.choice((0.0, -0.0)), kind)
     if r < 0.12:
-        return bits(RNG.choice((1, -1)) * (3e38 if kind == 4 else 1.7e308), kind)
+        return float_bits(RNG.choice((1, -1)) * (3e38 if kind == 4 else 1.7e308), kind)
     if r < 0.16:
-        return bits(RNG.choice((1, -1)) * (10 ** RNG.uniform(-25, -18) if kind == 4 else 10 ** RNG.uniform(-170, -150)),
-                    kind)
-    return bits(RNG.choice((1, -1)) * 10 ** RNG.uniform(-3, 3), kind)
+        sign = RNG.choice((1, -1))
+        return float_bits(sign * 10 ** (RNG.uniform(-25, -18) if kind == 4 else RNG.uniform(-170, -150)), kind)
+    return float_bits(RNG.choice((1, -1)) * 10 ** RNG.uniform(-3, 3), kind)
 
 
 def cases():
     out = []
     for kind in (4, 8):
         inf, nan = (0x7F800000, 0x7FC00000) if kind == 4 else (0x7FF0000000000000, 0x7FF8000000000000)
-        big = bits(3e38 if kind == 4 else 1.7e308, kind)
+        big = float_bits(3e38 if kind == 4 else 1.7e308, kind)
         zero = 0
         for op in (1, 2, 3, 4):
             for _ in range(250):
@@ -75,91 +54,28 @@ def cases():
     return out
 
 
-def signed(b, kind):
-    w = 8 * kind
-    return b - (1 << w) if b >> (w - 1) else b
-
-
-def literal(b, kind):
-    v = signed(b, kind)
-    if v == -(1 << (8 * kind - 1)):
-        return f'(-{(1 << (8 * kind - 1)) - 1}_{kind}-1_{kind})'
-    return f'{v}_{kind}'
-
-
 def declaration(k, case):
     kind, op, are, aim, bre, bim = case
     sym = {1: '+', 2: '-', 3: '*', 4: '/'}[op]
     mold = f'(0.0_{kind}, 0.0_{kind})'
-    return (f'  complex({kind}), parameter :: p{k} = transfer([{literal(are, kind)}, {literal(aim, kind)}], {mold}) '
-            f'{sym} transfer([{literal(bre, kind)}, {literal(bim, kind)}], {mold})')
+
+    def value(re, im):
+        return f'transfer([{integer_literal(re, kind)}, {integer_literal(im, kind)}], {mold})'
+
+    return f'  complex({kind}), parameter :: p{k} = {value(are, aim)} {sym} {value(bre, bim)}'
 
 
-HEAD = ['program compile_time_oracle', '  implicit none']
-
-
-def diagnostics(tmp, cs):
-    path = os.path.join(tmp, 'diag.f90')
-    lines = HEAD + [declaration(k, c) for k, c in enumerate(cs)] + ['end program compile_time_oracle']
-    with open(path, 'w') as f:
-        f.write('\n'.join(lines) + '\n')
-    p = subprocess.run(['gfortran', '-fsyntax-only', '-fmax-errors=0', '-ffree-line-length-none', path],
-                       capture_output=True, text=True)
-    codes = [0] * len(cs)
-    where = None
-    for line in p.stderr.split('\n'):
-        m = re.match(r'^.*diag\.f90:(\d+):\d+:$', line)
-        if m:
-            where = int(m.group(1)) - len(HEAD) - 1
-            continue
-        for text, code in DIAGNOSTICS.items():
-            if line.startswith(text):
-                if not 0 <= where < len(cs) or codes[where] not in (0, code):
-                    sys.exit('unexpected diagnostic position: ' + line)
-                codes[where] = code
-                break
-        else:
-            if line.startswith(('Error:', 'Warning:')):
-                sys.exit('unknown gfortran diagnostic: ' + line)
-    return codes
-
-
-def values(tmp, cs, flags):
-    if not cs:
-        return []
-    path = os.path.join(tmp, 'values.f90')
-    lines = HEAD + [declaration(k, c) for k, c in enumerate(cs)]
-    for k, c in enumerate(cs):
-        kind = c[0]
-        lines.append(f"  write (*, '(2z{2 * kind + 1}.{2 * kind})') transfer(p{k}, [0_{kind}, 0_{kind}])")
-    lines.append('end program compile_time_oracle')
-    with open(path, 'w') as f:
-        f.write('\n'.join(lines) + '\n')
-    exe = os.path.join(tmp, 'values')
-    subprocess.run(['gfortran', '-O0', '-ffree-line-length-none', '-w'] + flags + ['-o', exe, path], check=True)
-    out = subprocess.run([exe], capture_output=True, text=True, check=True).stdout.split('\n')
-    out = [l.split() for l in out if l.strip()]
-    assert len(out) == len(cs)
-    return [(int(a, 16), int(b, 16)) for a, b in out]
+def write(k, case):
+    kind = case[0]
+    return f"  write (*, '(2z{2 * kind + 1}.{2 * kind})') transfer(p{k}, [0_{kind}, 0_{kind}])"
 
 
 def main():
-    cs = cases()
-    with tempfile.TemporaryDirectory() as tmp:
-        codes = diagnostics(tmp, cs)
-        accepted = [k for k, c in enumerate(codes) if c in (0, 1, 5)]
-        refused = [k for k, c in enumerate(codes) if c not in (0, 1, 5)]
-        results = [(0, 0)] * len(cs)
-        for ks, flags in ((accepted, []), (refused, ['-fno-range-check'])):
-            for k, v in zip(ks, values(tmp, [cs[k] for k in ks], flags)):
-                results[k] = v
-    with open(OUT, 'w') as f:
-        f.write('// generated by front_end/tools/make_complex_fold_compile_golden.py; do not edit\n')
-        f.write('// kind, operation (1 + 2 - 3 * 4 /), a re, a im, b re, b im (bits), gfortran diagnostic\n')
-        f.write('// (0 none, 1 underflow warning, 2 division-by-zero error, 3 NaN error, 4 overflow error,\n')
-        f.write('// 5 overflow warning), folded result re, im (bits; -fno-range-check where refused)\n')
-        for c, d, r in zip(cs, codes, results):
-            f.write('{%d, %d, 0x%xULL, 0x%xULL, 0x%xULL, 0x%xULL, %d, 0x%xULL, 0x%xULL},\n' % (c + (d,) + r))
+    write_compile_time_golden(__file__, 'complex_fold_compile_golden.inc', [
+        'kind, operation (1 + 2 - 3 * 4 /), a re, a im, b re, b im (bits), gfortran diagnostic',
+        '(0 none, 1 underflow warning, 2 division-by-zero error, 3 NaN error, 4 overflow error,',
+        '5 overflow warning), folded result re, im (bits; -fno-range-check where refused)',
+    ], '%d, %d, 0x%xULL, 0x%xULL, 0x%xULL, 0x%xULL, %d, 0x%xULL, 0x%xULL', cases(), declaration, write)
 
 
 if __name__ == '__main__':

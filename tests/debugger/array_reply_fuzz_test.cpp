@@ -1,13 +1,10 @@
 // Replays the seeds of the array printers' fuzz target.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
 
+#include "corpus_replay.h"
 #include "symbols/front_end_reset.h"
 
 int array_reply_fuzz_one(const uint8_t *data, size_t size);
@@ -16,19 +13,7 @@ namespace {
 
 TEST(Fuzz_corpus, ArrayRepliesReplay)
 {
-    int n = 0;
-    const std::string dir = KELVO_FUZZ_DIR "/array_reply_corpus";
-    DIR *d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr);
-    while (dirent *e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream f(dir + "/" + e->d_name, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        array_reply_fuzz_one(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
-        n++;
-    }
-    closedir(d);
-    EXPECT_GE(n, 3);
+    EXPECT_GE(replay_corpus(KELVO_FUZZ_DIR "/array_reply_corpus", array_reply_fuzz_one), 3);
     // Later tests find the stores as a fresh process has them.
     reset_front_end();
 }

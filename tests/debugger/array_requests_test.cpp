@@ -7,6 +7,7 @@
 
 #include "fortran/expr_parser.h"
 #include "printers/runtime_calls.h"
+#include "recording_gdb.h"
 
 void print_var(char *line, char **, int *);
 void set_variable(char *line, char **, int *);
@@ -15,45 +16,16 @@ namespace {
 
 using namespace names_fixture;
 
-struct Recorder {
-    std::vector<std::string> sent;
-    std::vector<std::pair<std::string, std::string>> canned;  // command prefix, reply
-};
-
-Recorder &recorder()
-{
-    static Recorder r;
-    return r;
-}
-
-int recording_exchange(int, const char *command, char **replies, int first)
-{
-    Recorder &r = recorder();
-    std::string c = command;
-    r.sent.push_back(c);
-    std::string reply;
-    for (auto &p : r.canned)
-        if (c.compare(0, p.first.size(), p.first) == 0) reply = p.second;
-    int n = 0;
-    size_t at = 0;
-    while (at < reply.size()) {
-        size_t end = reply.find('\n', at);
-        end = end == std::string::npos ? reply.size() : end + 1;
-        replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
-        at = end;
-    }
-    replies[first + n] = nullptr;
-    return n;
-}
+// gdb as the requests see it: every command is recorded and answered by
+// the last canned reply whose command starts it, or with nothing.
+using namespace recording_gdb;
 
 class Array_requests : public Names {
 protected:
     void SetUp() override
     {
         Names::SetUp();
-        recorder() = Recorder{};
-        saved = evaluate_exchange;
-        evaluate_exchange = recording_exchange;
+        saved = record_evaluations(Match::start);
         sub_scope = procedure(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE, &sub);
         current_scope = sub_scope;
         a = array("A", DT_REAL, CD_REAL4, {{1, 10, 1, 1}});
@@ -81,20 +53,8 @@ protected:
         s->ai->shape_kind = 1;
         return s;
     }
-    static std::string sent()
-    {
-        std::string s;
-        for (const std::string &c : recorder().sent) s += c;
-        return s;
-    }
-    static std::string lines(const char *line)
-    {
-        parse_result *r = nullptr;
-        int n = parseexpr(line, &r);
-        std::string s;
-        for (int k = 0; k < n; ++k) s += r->lines[size_t(k)];
-        return s;
-    }
+    static std::string sent() { return sent_text(); }
+    static std::string lines(const char *line) { return parse_lines(line); }
     static void print(const char *line)
     {
         std::string l = line;

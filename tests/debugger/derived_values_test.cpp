@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,12 @@
 #include "core/type_codes.h"
 #include "fortran/expr_parser.h"
 #include "fortran/names.h"
+#include "information_directory.h"
 #include "printers/component_ranges.h"
 #include "printers/derived_values.h"
 #include "reader/info_reader.h"
 #include "reader/loaded_types.h"
+#include "recording_gdb.h"
 #include "symbol_fixtures.h"
 #include "symbols/scopes.h"
 
@@ -79,67 +80,24 @@ END
 
 // gdb as the printer sees it: every command is recorded; replies come from
 // the canned table, "$n = 1" for any other "print".
-struct Recorder {
-    std::vector<std::string> sent;
-    std::map<std::string, std::string> canned;
-    int counter = 0;
-};
+using namespace recording_gdb;
 
-Recorder &recorder()
+std::string print_one(const std::string &command, Recorder &r)
 {
-    static Recorder r;
-    return r;
+    return command.compare(0, 6, "print ") == 0 ? "$" + std::to_string(++r.counter) + " = 1\n" : "";
 }
 
-int recording_exchange(int, const char *command, char **replies, int first)
-{
-    Recorder &r = recorder();
-    std::string c = command;
-    r.sent.push_back(c);
-    std::string reply;
-    auto found = r.canned.find(c);
-    if (found != r.canned.end()) reply = found->second;
-    else if (c.compare(0, 6, "print ") == 0) reply = "$" + std::to_string(++r.counter) + " = 1\n";
-    int n = 0;
-    size_t at = 0;
-    while (at < reply.size()) {
-        size_t end = reply.find('\n', at);
-        end = end == std::string::npos ? reply.size() : end + 1;
-        replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
-        at = end;
-    }
-    replies[first + n] = nullptr;
-    return n;
-}
+using symbol_fixtures::Information_directory;
 
-class Derived : public symbol_fixtures::Symbols {
+class Derived : public Information_directory {
 protected:
-    std::string dir, old_cwd;
     Frame_exchange saved = nullptr;
     void SetUp() override
     {
-        Symbols::SetUp();
-        reset_reader_state();
-        forget_loaded_types();
-        forget_loaded_procedures();
-        set_information_loader(nullptr);
-        char buffer[4096];
-        old_cwd = getcwd(buffer, sizeof buffer) ? buffer : ".";
-        char templ[] = "/tmp/kelvo_derived_XXXXXX";
-        dir = mkdtemp(templ);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        std::ofstream("derived.g90") << program_info;
-        std::ofstream("derived.f90") << "program derived\nend\n";
-        ASSERT_EQ(read_stab("derived.f90", 0), 1);
-        w_option = 0;
-        char name[] = "DERIVED";
-        Symbol *program = identify_func(name);
-        ASSERT_NE(program, nullptr);
-        current_scope = scope_named_by(program);
-        ASSERT_NE(current_scope, nullptr);
-        recorder() = Recorder{};
-        saved = evaluate_exchange;
-        evaluate_exchange = recording_exchange;
+        Information_directory::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(load_program_info("derived", program_info, "DERIVED"), 1);
+        saved = record_evaluations(Match::whole, print_one);
         symbol_fixtures::recorded().clear();
         // The descriptors of H1%P (REAL, 1:5) and H1%Q (REAL, 0:2).
         canned("print h1_.p_.addr\n", "$1 = (Pointer) 0x4c6010 <pdata_> \"\"\n");
@@ -152,30 +110,16 @@ protected:
     void TearDown() override
     {
         evaluate_exchange = saved;
-        current_scope = global_scope;
-        if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "chdir back";
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";
-        reset_reader_state();
-        Symbols::TearDown();
+        Information_directory::TearDown();
     }
     static void canned(const std::string &command, const std::string &reply) { recorder().canned[command] = reply; }
     // The result lines of a parse, joined.
     static std::string parse(const char *line)
     {
         recorder().sent.clear();
-        parse_result *r = nullptr;
-        int n = parseexpr(line, &r);
-        std::string s;
-        for (int k = 0; k < n; ++k) s += r->lines[size_t(k)];
-        return s;
+        return parse_lines(line);
     }
-    static std::string sent()
-    {
-        std::string s;
-        for (const std::string &c : recorder().sent) s += c;
-        return s;
-    }
+    static std::string sent() { return sent_text(); }
     static size_t count_sent(const std::string &command)
     {
         size_t n = 0;
@@ -563,32 +507,7 @@ int derived_reply_fuzz_one(const uint8_t *data, size_t size);
 namespace {
 
 // The fuzz target's seeds, replayed on the target's own program.
-class DerivedReplies : public symbol_fixtures::Symbols {
-protected:
-    std::string dir, old_cwd;
-    void SetUp() override
-    {
-        Symbols::SetUp();
-        reset_reader_state();
-        forget_loaded_types();
-        forget_loaded_procedures();
-        set_information_loader(nullptr);
-        char buffer[4096];
-        old_cwd = getcwd(buffer, sizeof buffer) ? buffer : ".";
-        char templ[] = "/tmp/kelvo_derived_XXXXXX";
-        dir = mkdtemp(templ);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        current_scope = global_scope;
-        if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "chdir back";
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";
-        reset_reader_state();
-        Symbols::TearDown();
-    }
-};
+class DerivedReplies : public Information_directory {};
 
 TEST_F(DerivedReplies, SeedsReplay)
 {

@@ -5,52 +5,33 @@
 // a stop condition.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "fortran/expr_parser.h"
 #include "names_fixture.h"
+#include "recording_gdb.h"
 
 using namespace names_fixture;
 
 namespace {
 
-std::map<std::string, std::string> &canned()
-{
-    static std::map<std::string, std::string> c;
-    return c;
-}
+// gdb as these requests see it: every command is recorded and answered by
+// its canned reply; else "print NUMBER" as gdb would answer it, anything
+// else (the "set var" commands) with nothing.
+using namespace recording_gdb;
 
-std::vector<std::string> &sent()
-{
-    static std::vector<std::string> s;
-    return s;
-}
+Canned &canned() { return recorder().canned; }
 
-// Answers the canned commands; "print NUMBER" as gdb would; anything else
-// (the "set var" commands) with nothing.
-int canned_exchange(int, const char *command, char **replies, int first)
+std::vector<std::string> &sent() { return recorder().sent; }
+
+std::string print_number(const std::string &c, Recorder &)
 {
-    std::string c = command;
-    sent().push_back(c);
-    std::string reply;
-    auto it = canned().find(c);
-    if (it != canned().end())
-        reply = it->second;
-    else if (c.compare(0, 6, "print ") == 0 && c.size() > 7 &&
-             (std::isdigit(static_cast<unsigned char>(c[6])) || c[6] == '.'))
-        reply = "$1 = " + c.substr(6);
-    int n = 0;
-    size_t at = 0;
-    while (at < reply.size()) {
-        size_t end = reply.find('\n', at);
-        end = end == std::string::npos ? reply.size() : end + 1;
-        replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
-        at = end;
-    }
-    replies[first + n] = nullptr;
-    return n;
+    if (c.compare(0, 6, "print ") == 0 && c.size() > 7 &&
+        (std::isdigit(static_cast<unsigned char>(c[6])) || c[6] == '.'))
+        return "$1 = " + c.substr(6);
+    return "";
 }
 
 class DoubleDoubleValues : public Names {
@@ -58,10 +39,7 @@ protected:
     void SetUp() override
     {
         Names::SetUp();
-        canned().clear();
-        sent().clear();
-        saved_exchange = evaluate_exchange;
-        evaluate_exchange = canned_exchange;
+        saved_exchange = record_evaluations(Match::whole, print_number);
         quad = procedure(global_scope, "QUAD", PK_EXTERNAL, DT_SUBROUTINE, &quad_symbol);
         q = typed(variable("Q", quad, SC_AUTOMATIC, 0, DT_REAL), CD_DDREAL);
         qd = typed(variable("QD", quad, SC_DUMMY, ATTR_DUMMY, DT_REAL), CD_DDREAL);
@@ -83,14 +61,7 @@ protected:
         return s;
     }
     // The result lines of one parse, joined; "" when it failed.
-    std::string parse(const std::string &line)
-    {
-        parse_result *r = nullptr;
-        int n = parseexpr(line.c_str(), &r);
-        std::string s;
-        for (int k = 0; k < n; ++k) s += r->lines[size_t(k)];
-        return s;
-    }
+    std::string parse(const std::string &line) { return parse_lines(line.c_str()); }
     Frame_exchange saved_exchange;
     Scope *quad;
     Symbol *quad_symbol, *q, *qd, *z, *d, *x;

@@ -13,6 +13,7 @@
 #include "commands/command_table.h"
 #include "fortran/expr_lexer.h"
 #include "fortran/expr_parser.h"
+#include "recording_gdb.h"
 
 namespace {
 
@@ -87,20 +88,10 @@ TEST(ExpressionLexer, LongTokenIsRefusedNotOverrun)
     EXPECT_EQ(initlex((line + "\n").c_str()), 0);
 }
 
-// gdb as the expression parser sees it: "print N" and "print A op B" of
-// numbers are answered "$n = value", anything in `canned` from it; every
-// command is recorded.
-struct Recorder {
-    std::vector<std::string> sent;
-    std::vector<std::pair<std::string, std::string>> canned;
-    int counter = 0;
-};
-
-Recorder &recorder()
-{
-    static Recorder r;
-    return r;
-}
+// gdb as the expression parser sees it: every command is recorded and
+// answered by its canned reply, or else, for "print N" and "print A op B"
+// of numbers, "$n = value".
+using namespace recording_gdb;
 
 // The value of "a op b" (numbers, either possibly parenthesised and
 // negative), written as gdb writes it.
@@ -162,36 +153,20 @@ bool fold(std::string e, std::string &value)
     return true;
 }
 
-int recording_exchange(int, const char *command, char **replies, int first)
+// "$n = value" for a "print" of numbers, "" for other commands.
+std::string folded(const std::string &command, Recorder &r)
 {
-    Recorder &r = recorder();
-    std::string c = command;
-    r.sent.push_back(c);
-    std::string reply;
-    for (auto &p : r.canned)
-        if (p.first == c) reply = p.second;
     std::string value;
-    if (reply.empty() && c.compare(0, 6, "print ") == 0 && fold(c.substr(6, c.size() - 7), value))
-        reply = "$" + std::to_string(++r.counter) + " = " + value + "\n";
-    int n = 0;
-    size_t at = 0;
-    while (at < reply.size()) {
-        size_t end = reply.find('\n', at);
-        end = end == std::string::npos ? reply.size() : end + 1;
-        replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
-        at = end;
-    }
-    replies[first + n] = nullptr;
-    return n;
+    if (command.compare(0, 6, "print ") == 0 && fold(command.substr(6, command.size() - 7), value))
+        return "$" + std::to_string(++r.counter) + " = " + value + "\n";
+    return "";
 }
 
 class Expressions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recorder() = Recorder{};
-        saved = evaluate_exchange;
-        evaluate_exchange = recording_exchange;
+        saved = record_evaluations(Match::whole, folded);
         captured = std::tmpfile();
         saved_screen = screen;
         screen = captured;
@@ -203,20 +178,8 @@ protected:
         std::fclose(captured);
     }
     // The result lines of a parse, joined.
-    std::string parse(const char *line)
-    {
-        parse_result *r = nullptr;
-        int n = parseexpr(line, &r);
-        std::string s;
-        for (int k = 0; k < n; ++k) s += r->lines[size_t(k)];
-        return s;
-    }
-    std::string sent()
-    {
-        std::string s;
-        for (const std::string &c : recorder().sent) s += c;
-        return s;
-    }
+    std::string parse(const char *line) { return parse_lines(line); }
+    std::string sent() { return sent_text(); }
     Frame_exchange saved;
     FILE *captured;
     FILE *saved_screen;

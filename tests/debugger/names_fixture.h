@@ -19,6 +19,7 @@
 #include "core/type_codes.h"
 #include "fortran/names.h"
 #include "reader/info_reader.h"
+#include "recording_gdb.h"
 #include "symbol_fixtures.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
@@ -47,19 +48,7 @@ inline int fake_exchange(int, const char *command, char **replies, int first)
     std::string cmd = command != nullptr ? command : "";
     g.sent.push_back(cmd);
     const std::string *reply = cmd == "frame\n" ? &g.frame_reply : cmd == "where\n" ? &g.where_reply : nullptr;
-    int n = 0;
-    if (reply != nullptr && replies != nullptr) {
-        size_t at = 0;
-        while (at < reply->size()) {
-            size_t end = reply->find('\n', at);
-            end = end == std::string::npos ? reply->size() : end + 1;
-            std::string line = reply->substr(at, end - at);
-            replies[first + n++] = strdup(line.c_str());
-            at = end;
-        }
-    }
-    if (replies != nullptr) replies[first + n] = nullptr;
-    return n;
+    return recording_gdb::hand_on(reply != nullptr ? *reply : std::string(), replies, first);
 }
 
 class Names : public Symbols {

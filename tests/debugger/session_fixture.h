@@ -16,6 +16,7 @@
 #include "commands/breakpoints.h"
 #include "commands/command_table.h"
 #include "names_fixture.h"
+#include "recording_gdb.h"
 
 namespace session_fixture {
 
@@ -49,18 +50,7 @@ inline int scripted_exchange(int mode, const char *command, char **replies, int 
     std::string cmd = command != nullptr ? command : "";
     g.sent.push_back({mode, cmd});
     auto it = g.replies.find(cmd);
-    int n = 0;
-    if (it != g.replies.end() && replies != nullptr) {
-        const std::string &reply = it->second;
-        for (size_t at = 0; at < reply.size();) {
-            size_t end = reply.find('\n', at);
-            end = end == std::string::npos ? reply.size() : end + 1;
-            replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
-            at = end;
-        }
-    }
-    if (replies != nullptr) replies[first + n] = nullptr;
-    return n;
+    return recording_gdb::hand_on(it != g.replies.end() ? it->second : std::string(), replies, first);
 }
 
 // A null-terminated list of heap lines, as the command loop hands a
@@ -69,12 +59,7 @@ struct Lines {
     std::vector<char *> list;
     explicit Lines(const std::string &text)
     {
-        for (size_t at = 0; at < text.size();) {
-            size_t end = text.find('\n', at);
-            end = end == std::string::npos ? text.size() : end + 1;
-            list.push_back(strdup(text.substr(at, end - at).c_str()));
-            at = end;
-        }
+        for (const std::string &l : recording_gdb::lines_of(text)) list.push_back(strdup(l.c_str()));
         list.push_back(nullptr);
     }
     ~Lines()

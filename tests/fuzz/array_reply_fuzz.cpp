@@ -31,6 +31,7 @@
 #include "symbols/front_end_reset.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
+#include "../support/recording_gdb.h"
 
 void print_var(char *line, char **, int *);
 void set_variable(char *line, char **, int *);
@@ -45,20 +46,9 @@ int answer_from_input(int, const char *, char **lines, int first)
     if (lines == nullptr) return 0;
     std::string reply;
     if (!replies.empty()) reply = replies[std::min(next_reply++, replies.size() - 1)];
-    int n = 0;
-    for (size_t at = 0; at < reply.size() && n < 64;) {
-        size_t end = reply.find('\n', at);
-        end = end == std::string::npos ? reply.size() : end + 1;
-        std::string line = reply.substr(at, end - at);
-        // The reply reader hands on lines that end in a newline and hold no
-        // NUL byte.
-        line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
-        if (line.empty() || line.back() != '\n') line += '\n';
-        lines[first + n++] = strdup(line.c_str());
-        at = end;
-    }
-    lines[first + n] = nullptr;
-    return n;
+    std::vector<std::string> read = recording_gdb::lines_of(reply);
+    for (std::string &line : read) line = recording_gdb::as_read(line);
+    return recording_gdb::hand_on(read, lines, first, 64);
 }
 
 Symbol *array(Scope *scope, const char *name, uint32_t type, uint32_t cdtype, uint8_t shape,

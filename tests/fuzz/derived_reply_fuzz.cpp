@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "reader/info_reader.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
+#include "../support/recording_gdb.h"
 
 // The program's debug information (the derived fixture's types).
 extern const char *const derived_fuzz_program_info;
@@ -64,19 +64,8 @@ size_t next_reply;
 int answer_from_input(int, const char *, char **replies, int first)
 {
     if (replies == nullptr) return 0;
-    int n = 0;
-    if (!fuzz_replies.empty()) {
-        const std::string &reply = fuzz_replies[next_reply++ % fuzz_replies.size()];
-        size_t at = 0;
-        while (at < reply.size() && n < 8) {
-            size_t end = reply.find('\n', at);
-            end = end == std::string::npos ? reply.size() : end + 1;
-            replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
-            at = end;
-        }
-    }
-    replies[first + n] = nullptr;
-    return n;
+    if (fuzz_replies.empty()) return recording_gdb::hand_on(std::string(), replies, first);
+    return recording_gdb::hand_on(fuzz_replies[next_reply++ % fuzz_replies.size()], replies, first, 8);
 }
 
 const char *const requests[] = {
@@ -99,15 +88,7 @@ const char *const requests[] = {
 // files and makes its scope current; 1 when loaded.
 int derived_fuzz_load()
 {
-    std::ofstream("derived.g90") << derived_fuzz_program_info;
-    std::ofstream("derived.f90") << "program derived\nend\n";
-    if (read_stab("derived.f90", 0) != 1) return 0;
-    w_option = 0;
-    char name[] = "DERIVED";
-    Symbol *program = identify_func(name);
-    if (program == nullptr) return 0;
-    current_scope = scope_named_by(program);
-    return current_scope != nullptr;
+    return recording_gdb::load_program_info("derived", derived_fuzz_program_info, "DERIVED");
 }
 
 // Runs the requests against the replies of one input; the program's

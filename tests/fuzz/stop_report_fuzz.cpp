@@ -10,7 +10,6 @@
 //         -DCMAKE_C_COMPILER=clang -DKELVO_FUZZ=ON -DKELVO_BENCH=OFF
 //   cmake --build build-fuzz --target stop_report_fuzz
 //   build-fuzz/tests/stop_report_fuzz -max_total_time=60 tests/fuzz/stop_report_corpus
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "diagnostics/diagnostics.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
+#include "../support/recording_gdb.h"
 
 int stop_report_fuzz_one(const uint8_t *data, size_t size)
 {
@@ -41,17 +41,8 @@ int stop_report_fuzz_one(const uint8_t *data, size_t size)
     message_stream = sink;
     std::vector<char *> lines;
     std::string text(reinterpret_cast<const char *>(data), size);
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(at, end - at);
-        // The reply reader hands on lines that end in a newline and hold no
-        // NUL byte.
-        line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
-        if (line.empty() || line.back() != '\n') line += '\n';
-        lines.push_back(strdup(line.c_str()));
-        at = end;
-    }
+    for (const std::string &line : recording_gdb::lines_of(text))
+        lines.push_back(strdup(recording_gdb::as_read(line).c_str()));
     lines.push_back(nullptr);
     const Translator commands[] = {run_run, cont_run, nextstep_run, stop_bp};
     for (Translator t : commands) {

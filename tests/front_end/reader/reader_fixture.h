@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "information_directory.h"
 #include "kind_state.h"
 #include "reader/info_reader.h"
 #include "reader/loaded_types.h"
@@ -47,34 +48,20 @@ inline void set_mtime(const std::string &path, time_t when)
     utimes(path.c_str(), times);
 }
 
-class Reader : public symbol_fixtures::Symbols {
+class Reader : public symbol_fixtures::Information_directory {
 protected:
-    std::string dir, old_cwd;
     void SetUp() override
     {
-        Symbols::SetUp();
-        reset_reader_state();
-        forget_loaded_types();
-        forget_loaded_procedures();
-        set_information_loader(nullptr);
+        Information_directory::SetUp();
         i_option = nullptr;
         n_I_options = 0;
         library_path = nullptr;
-        char buffer[4096];
-        old_cwd = getcwd(buffer, sizeof buffer) ? buffer : ".";
-        char templ[] = "/tmp/kelvo_reader_XXXXXX";
-        dir = mkdtemp(templ);
-        if (chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir";
     }
     void TearDown() override
     {
-        if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "chdir back";
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";
         set_information_loader(nullptr);
         w_option = 0;
-        reset_reader_state();
-        Symbols::TearDown();
+        Information_directory::TearDown();
     }
     // Copies the fixture files (names relative to tests/fixtures/reader)
     // into the current directory, sources older than information files.

@@ -10,18 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <map>
-#include <tuple>
 
 #include "arith/real_fold.h"
 #include "constant_fold_driver.h"
+#include "fold_diff.h"
 
 using namespace fold_driver;
+using namespace fold_diff;
 
 namespace {
 
@@ -35,9 +33,6 @@ const Golden_complex_compile_op golden_complex_compile_ops[] = {
 #include "complex_fold_compile_golden.inc"
 };
 
-enum Gfortran_outcome {
-    GF_VALUE, GF_INFINITY, GF_INFINITE_OPERAND, GF_UNDERFLOW, GF_DIVIDE_BY_ZERO, GF_NAN, GF_OVERFLOW, GF_OTHER
-};
 enum Our_outcome { OUR_VALUE, OUR_NAN_VALUE, OUR_UNDERFLOW, OUR_OVERFLOW, OUR_NAN, OUR_COMPLEX_ZERO, OUR_OTHER };
 enum Value_relation { V_NOT_COMPARED, V_SAME, V_CLOSE, V_ZERO_SIGN, V_SUBNORMAL_QUOTIENT, V_FLUSHED, V_FAR };
 
@@ -50,13 +45,7 @@ const char *const value_text[] = {"", "", " within tolerance", ", a zero part of
                                   ", subnormal quotient", ", gfortran's quotient flushed to zero",
                                   ", values differ"};
 
-struct Deviation {
-    Gfortran_outcome gfortran;
-    Our_outcome ours;
-    Value_relation value;
-    const char *why;
-    int count;  // cases of kinds 4 and 8 together
-};
+using Deviation = fold_diff::Deviation<Our_outcome, Value_relation>;
 
 // Every combination of outcomes other than the agreements: finite values
 // and no message on both sides (bit for bit or within the tolerance of
@@ -101,49 +90,19 @@ const Deviation deviations[] = {
 
 const uint32_t op_types[] = {0, N_PLUS, N_MINUS, N_TIMES, N_DIVIDE};
 
-template <class T, class Bits> T from_bits(uint64_t b)
-{
-    Bits v = Bits(b);
-    T x;
-    std::memcpy(&x, &v, sizeof x);
-    return x;
-}
-
-template <class Bits> uint64_t bits_of(const void *p)
-{
-    Bits v;
-    std::memcpy(&v, p, sizeof v);
-    return uint64_t(v);
-}
-
-Gfortran_outcome gfortran_outcome(int diagnostic, bool infinite, bool infinite_operand)
-{
-    switch (diagnostic) {
-    case 0: return !infinite ? GF_VALUE : infinite_operand ? GF_INFINITE_OPERAND : GF_INFINITY;
-    case 1: return GF_UNDERFLOW;
-    case 2: return GF_DIVIDE_BY_ZERO;
-    case 3: return GF_NAN;
-    case 4:
-    case 5: return GF_OVERFLOW;
-    default: return GF_OTHER;
-    }
-}
-
 template <class T> T ulp_of(T x)
 {
     x = std::fabs(x);
     return std::nextafter(x, std::numeric_limits<T>::infinity()) - x;
 }
 
-struct Tally {
-    int agreements = 0, values_compared = 0;
-    int agreeing[3] = {};  // values, underflow warnings, complex zero divisors
+// The refused divisions agreeing are those by a complex zero.
+struct Complex_tally : Tally {
     double worst_ulps[5] = {};  // by operation, * and / only
     int close[5] = {};          // * and / within tolerance but not bit for bit
-    std::map<std::tuple<int, int, int>, std::array<int, 2>> seen;  // single, double
 };
 
-template <class T, class Bits> void check(const Golden_complex_compile_op &g, Tally &t)
+template <class T, class Bits> void check(const Golden_complex_compile_op &g, Complex_tally &t)
 {
     const bool single = sizeof(T) == 4;
     const T are = from_bits<T, Bits>(g.are), aim = from_bits<T, Bits>(g.aim);
@@ -160,15 +119,7 @@ template <class T, class Bits> void check(const Golden_complex_compile_op &g, Ta
                   double(bre), double(bim));
 
     T gre = 0, gim = 0;
-    if (folded) {
-        if (single) {
-            const Complex c = get_cscalar(res);
-            gre = T(c.re), gim = T(c.im);
-        } else {
-            const DComplex c = get_dcscalar(res);
-            gre = T(c.re), gim = T(c.im);
-        }
-    }
+    if (folded) complex_result(res, gre, gim);
     Our_outcome ours = OUR_OTHER;
     const std::vector<int> n = numbers();
     if (folded && n.empty()) ours = std::isnan(gre) || std::isnan(gim) ? OUR_NAN_VALUE : OUR_VALUE;
@@ -213,18 +164,10 @@ template <class T, class Bits> void check(const Golden_complex_compile_op &g, Ta
     const bool agree = (theirs == GF_VALUE && ours == OUR_VALUE && value_agrees) ||
                        (theirs == GF_UNDERFLOW && ours == OUR_UNDERFLOW && value_agrees) ||
                        (theirs == GF_DIVIDE_BY_ZERO && ours == OUR_COMPLEX_ZERO);
-    if (agree) {
-        ++t.agreements;
-        ++t.agreeing[theirs == GF_VALUE ? 0 : theirs == GF_UNDERFLOW ? 1 : 2];
-        return;
-    }
-    ++t.seen[{theirs, ours, value}][single ? 0 : 1];
-    bool listed = false;
-    for (const Deviation &d : deviations)
-        listed = listed || (d.gfortran == theirs && d.ours == ours && d.value == value);
-    EXPECT_TRUE(listed) << where << ": gfortran " << gfortran_text[theirs] << ", this system " << our_text[ours]
-                        << value_text[value] << " (got (" << double(gre) << ", " << double(gim) << "), gfortran ("
-                        << double(wre) << ", " << double(wim) << ")) " << describe(messages());
+    EXPECT_TRUE(count_case(t, deviations, agree, theirs, ours, value, single))
+        << where << ": gfortran " << gfortran_text[theirs] << ", this system " << our_text[ours] << value_text[value]
+        << " (got (" << double(gre) << ", " << double(gim) << "), gfortran (" << double(wre) << ", " << double(wim)
+        << ")) " << describe(messages());
 }
 
 } // namespace
@@ -233,7 +176,7 @@ class ComplexFoldCompileDiff : public Fold {};
 
 TEST_F(ComplexFoldCompileDiff, SingleAndDoubleComplexOperatorsAgainstGfortranFolding)
 {
-    Tally t;
+    Complex_tally t;
     for (const Golden_complex_compile_op &g : golden_complex_compile_ops) {
         if (g.kind == 4) check<float, uint32_t>(g, t);
         else check<double, uint64_t>(g, t);
@@ -244,15 +187,6 @@ TEST_F(ComplexFoldCompileDiff, SingleAndDoubleComplexOperatorsAgainstGfortranFol
                 "of the largest partial product), %d quotients (worst %.3g ulps of the larger part)\n",
                 total, t.agreements, t.agreeing[0], t.agreeing[1], t.agreeing[2], t.values_compared, t.close[3],
                 t.worst_ulps[3], t.close[4], t.worst_ulps[4]);
-    int deviating = 0;
-    for (const Deviation &d : deviations) {
-        const auto found = t.seen.find({d.gfortran, d.ours, d.value});
-        const std::array<int, 2> by_kind = found == t.seen.end() ? std::array<int, 2>{} : found->second;
-        const int seen = by_kind[0] + by_kind[1];
-        std::printf("  %4d (single %d, double %d)  gfortran %s / here %s%s\n", seen, by_kind[0], by_kind[1],
-                    gfortran_text[d.gfortran], our_text[d.ours], value_text[d.value]);
-        EXPECT_EQ(seen, d.count) << d.why;
-        deviating += seen;
-    }
+    const int deviating = check_deviations(t, deviations, {gfortran_text, our_text, value_text});
     EXPECT_EQ(t.agreements + deviating, total);
 }

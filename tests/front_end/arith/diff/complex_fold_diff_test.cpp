@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "arith/real_fold.h"
 #include "constant_fold_driver.h"
+#include "fold_diff.h"
 
 using namespace fold_driver;
+using namespace fold_diff;
 
 namespace {
 
@@ -30,14 +31,6 @@ const Golden_complex_op golden_complex_ops[] = {
 class ComplexFoldDiff : public Fold {};
 
 const uint32_t op_types[] = {0, N_PLUS, N_MINUS, N_TIMES, N_DIVIDE, N_POWER};
-
-template <class T, class Bits> T from_bits(uint64_t b)
-{
-    Bits v = Bits(b);
-    T x;
-    std::memcpy(&x, &v, sizeof x);
-    return x;
-}
 
 struct Counts {
     int exact = 0, close = 0, out_of_range = 0, underflow = 0, subnormal = 0;
@@ -69,13 +62,7 @@ template <class T, class Bits> void check(const Golden_complex_op &g, Counts &n)
     }
     ASSERT_EQ(folded, 1) << where << " " << describe(messages());
     T gre, gim;
-    if (single) {
-        const Complex c = get_cscalar(res);
-        gre = T(c.re), gim = T(c.im);
-    } else {
-        const DComplex c = get_dcscalar(res);
-        gre = T(c.re), gim = T(c.im);
-    }
+    complex_result(res, gre, gim);
     if (wre == 0 && wim == 0 && !messages().empty()) {
         EXPECT_EQ(numbers(), (std::vector<int>{4301})) << where;
         ++n.underflow;

@@ -7,18 +7,16 @@
 // entered.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <map>
-#include <tuple>
 
 #include "arith/real_fold.h"
 #include "constant_fold_driver.h"
+#include "fold_diff.h"
 
 using namespace fold_driver;
+using namespace fold_diff;
 
 namespace {
 
@@ -32,11 +30,7 @@ const Golden_compile_op golden_compile_ops[] = {
 #include "real_fold_compile_golden.inc"
 };
 
-// What gfortran made of a constant.
-enum Gfortran_outcome {
-    GF_VALUE, GF_INFINITY, GF_INFINITE_OPERAND, GF_UNDERFLOW, GF_DIVIDE_BY_ZERO, GF_NAN, GF_OVERFLOW, GF_OTHER
-};
-// What this system's fold made of it.
+// What this system's fold made of a constant.
 enum Our_outcome { OUR_VALUE, OUR_NAN_VALUE, OUR_UNDERFLOW, OUR_OVERFLOW, OUR_DIVIDE_BY_ZERO, OUR_OTHER };
 
 const char *const gfortran_text[] = {"finite value, silent", "infinity, silent",
@@ -50,13 +44,7 @@ enum Value_relation { V_NOT_COMPARED, V_SAME, V_ZERO_SIGN, V_SUBNORMAL_UNIT, V_O
 const char *const value_text[] = {"", "", ", zero of the other sign", ", subnormal one unit apart",
                                   ", values differ"};
 
-struct Deviation {
-    Gfortran_outcome gfortran;
-    Our_outcome ours;
-    Value_relation value;
-    const char *why;
-    int count;  // cases of kinds 4 and 8 together
-};
+using Deviation = fold_diff::Deviation<Our_outcome, Value_relation>;
 
 // Every combination of outcomes other than the three agreements: a finite
 // value and no message on both sides, bit for bit; an underflow warning on
@@ -96,40 +84,6 @@ const Deviation deviations[] = {
 };
 
 const uint32_t op_types[] = {0, N_PLUS, N_MINUS, N_TIMES, N_DIVIDE};
-
-template <class T, class Bits> T from_bits(uint64_t b)
-{
-    Bits v = Bits(b);
-    T x;
-    std::memcpy(&x, &v, sizeof x);
-    return x;
-}
-
-template <class Bits> uint64_t bits_of(const void *p)
-{
-    Bits v;
-    std::memcpy(&v, p, sizeof v);
-    return uint64_t(v);
-}
-
-Gfortran_outcome gfortran_outcome(int diagnostic, bool infinite, bool infinite_operand)
-{
-    switch (diagnostic) {
-    case 0: return !infinite ? GF_VALUE : infinite_operand ? GF_INFINITE_OPERAND : GF_INFINITY;
-    case 1: return GF_UNDERFLOW;
-    case 2: return GF_DIVIDE_BY_ZERO;
-    case 3: return GF_NAN;
-    case 4:
-    case 5: return GF_OVERFLOW;
-    default: return GF_OTHER;
-    }
-}
-
-struct Tally {
-    int agreements = 0, values_compared = 0;
-    int agreeing[3] = {};  // values, underflow warnings, divisions by zero
-    std::map<std::tuple<int, int, int>, std::array<int, 2>> seen;  // single, double
-};
 
 template <class T, class Bits> void check(const Golden_compile_op &g, Tally &t)
 {
@@ -171,18 +125,9 @@ template <class T, class Bits> void check(const Golden_compile_op &g, Tally &t)
     const bool agree = (theirs == GF_VALUE && ours == OUR_VALUE && value == V_SAME) ||
                        (theirs == GF_UNDERFLOW && ours == OUR_UNDERFLOW && value == V_SAME) ||
                        (theirs == GF_DIVIDE_BY_ZERO && ours == OUR_DIVIDE_BY_ZERO);
-    if (agree) {
-        ++t.agreements;
-        ++t.agreeing[theirs == GF_VALUE ? 0 : theirs == GF_UNDERFLOW ? 1 : 2];
-        return;
-    }
-    ++t.seen[{theirs, ours, value}][sizeof(T) == 4 ? 0 : 1];
-    bool listed = false;
-    for (const Deviation &d : deviations)
-        listed = listed || (d.gfortran == theirs && d.ours == ours && d.value == value);
-    EXPECT_TRUE(listed) << where << ": gfortran " << gfortran_text[theirs] << ", this system " << our_text[ours]
-                        << value_text[value] << " (got " << double(got) << ", gfortran " << double(want) << ") "
-                        << describe(messages());
+    EXPECT_TRUE(count_case(t, deviations, agree, theirs, ours, value, single))
+        << where << ": gfortran " << gfortran_text[theirs] << ", this system " << our_text[ours] << value_text[value]
+        << " (got " << double(got) << ", gfortran " << double(want) << ") " << describe(messages());
 }
 
 } // namespace
@@ -200,15 +145,6 @@ TEST_F(RealFoldCompileDiff, SingleAndDoubleOperatorsAgainstGfortranFolding)
                 "zero), %d finite values compared bit for bit\n",
                 int(sizeof golden_compile_ops / sizeof golden_compile_ops[0]), t.agreements, t.agreeing[0],
                 t.agreeing[1], t.agreeing[2], t.values_compared);
-    int deviating = 0;
-    for (const Deviation &d : deviations) {
-        const auto found = t.seen.find({d.gfortran, d.ours, d.value});
-        const std::array<int, 2> by_kind = found == t.seen.end() ? std::array<int, 2>{} : found->second;
-        const int seen = by_kind[0] + by_kind[1];
-        std::printf("  %4d (single %d, double %d)  gfortran %s / here %s%s\n", seen, by_kind[0], by_kind[1],
-                    gfortran_text[d.gfortran], our_text[d.ours], value_text[d.value]);
-        EXPECT_EQ(seen, d.count) << d.why;
-        deviating += seen;
-    }
+    const int deviating = check_deviations(t, deviations, {gfortran_text, our_text, value_text});
     EXPECT_EQ(t.agreements + deviating, int(sizeof golden_compile_ops / sizeof golden_compile_ops[0]));
 }
