@@ -803,21 +803,7 @@ bool parse_designator(Operand &o)
     bool any_section = false, subscripted = false;
     if (tok == TOK_LPAREN) {
         subscripted = true;
-        advance();
-        for (;;) {
-            std::string text;
-            bool section = false;
-            if (!parse_subscript(text, section)) return false;
-            any_section = any_section || section;
-            list += list.empty() ? text : "," + text;
-            if (tok == TOK_COMMA) {
-                advance();
-                continue;
-            }
-            if (tok != TOK_RPAREN) return syntax();
-            advance();
-            break;
-        }
+        if (!component_subscripts(list, any_section)) return false;
     }
     bool procedure = false;
     Symbol *s = resolve_name(name, procedure);

@@ -118,13 +118,24 @@ bool rank_matches(Symbol *s, int n)
     return false;
 }
 
+// A bound given by an expression (its word holds the expression's tree, not
+// a bound) or a deferred one: kelvo has no value to send for it.
+std::string unreadable_bound(Symbol *s, int d, int kind)
+{
+    if (kind == BOUND_EXPRESSION)
+        semerr("E: Dimension $I of $X has a bound given by an expression, which cannot be read here", d + 1, s);
+    else
+        semerr("E: Dimension $I of $X has a deferred bound, which cannot be read here", d + 1, s);
+    return std::string();
+}
+
 // A whole array with an assumed-size bound has no known last extent, in
 // whichever form the program holds it: it is refused.
 bool whole_extent_known(Symbol *s)
 {
     const arrayinfo *ai = s->ai;
     for (int d = 0; d < ai->rank; ++d)
-        if (ai->dims[d].upper_kind == BK_ASSUMED_SIZE) {
+        if (ai->dims[d].upper_kind == BOUND_ASSUMED_SIZE) {
             semerr("E: Dimension $I of $X has an assumed size bound.\nPlease specify bounds explicitly.", d + 1, s);
             return false;
         }
@@ -153,9 +164,9 @@ std::string calc_upper(Symbol *s)
     for (int d = 0; d < ai->rank; ++d) {
         const Dimension_entry &dim = ai->dims[d];
         text += ",(Offset)";
-        if (dim.upper_kind == BK_CONSTANT) {
+        if (dim.upper_kind == BOUND_CONSTANT) {
             text += std::to_string(dim.upper);
-        } else if (dim.upper_kind == BK_ASSUMED_SIZE && d + 1 == ai->rank) {
+        } else if (dim.upper_kind == BOUND_ASSUMED_SIZE && d + 1 == ai->rank) {
             // The extent of the last dimension does not place any element:
             // the upper bound the user gave for it stands in.
             if (last_upper.empty()) {
@@ -163,12 +174,8 @@ std::string calc_upper(Symbol *s)
                 return std::string();
             }
             text += last_upper;
-        } else if (dim.upper_kind == BK_EXPRESSION) {
-            semerr("E: Dimension $I of $X has a bound given by an expression, which cannot be read here", d + 1, s);
-            return std::string();
         } else {
-            semerr("E: Dimension $I of $X has a deferred bound, which cannot be read here", d + 1, s);
-            return std::string();
+            return unreadable_bound(s, d, dim.upper_kind);
         }
     }
     return text + ")\n";
@@ -182,17 +189,12 @@ std::string calc_lower(Symbol *s)
     for (int d = 0; d < ai->rank; ++d) {
         const Dimension_entry &dim = ai->dims[d];
         text += ",(Offset)";
-        if (dim.lower_kind == BK_CONSTANT) {
+        if (dim.lower_kind == BOUND_CONSTANT) {
             text += std::to_string(dim.lower);
-        } else if (dim.lower_kind == BK_IMPLICIT_ONE) {
+        } else if (dim.lower_kind == BOUND_IMPLICIT_ONE) {
             text += "1";
-        } else if (dim.lower_kind == BK_EXPRESSION) {
-            // The bound word holds the expression's tree, not a bound.
-            semerr("E: Dimension $I of $X has a bound given by an expression, which cannot be read here", d + 1, s);
-            return std::string();
         } else {
-            semerr("E: Dimension $I of $X has a deferred bound, which cannot be read here", d + 1, s);
-            return std::string();
+            return unreadable_bound(s, d, dim.lower_kind);
         }
     }
     return text + ")\n";

@@ -32,18 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "core/arrayinfo.h"
+
 struct Symbol;
 
 using Command_list = std::vector<std::string>;
-
-// Bound kinds of a dimension entry.
-enum Bound_kind : uint8_t {
-    BK_CONSTANT = 1,
-    BK_EXPRESSION = 2,
-    BK_DEFERRED = 3,
-    BK_ASSUMED_SIZE = 4,
-    BK_IMPLICIT_ONE = 5,  // a lower bound of 1 that is not shown
-};
 
 // The groups of shape kinds, by how the routines are given the array.
 enum Array_group {

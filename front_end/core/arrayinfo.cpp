@@ -160,8 +160,8 @@ void set_arrayinfo_to_deferred_shape(arrayinfo *r, int rank)
         Dimension_entry &d = r->dims[i];
         d.lower = 1;
         d.upper = 0;
-        d.lower_kind = 5;
-        d.upper_kind = 3;
+        d.lower_kind = BOUND_IMPLICIT_ONE;
+        d.upper_kind = BOUND_DEFERRED;
         d.words[0] = d.words[1] = d.words[2] = 0xFFFF;
     }
     r->flags |= 2;

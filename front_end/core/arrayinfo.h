@@ -3,10 +3,20 @@
 
 #include <cstdint>
 
+// Bound kinds of a dimension entry (its lower_kind and upper_kind).
+enum Bound_kind : uint8_t {
+    BOUND_CONSTANT = 1,
+    BOUND_EXPRESSION = 2,      // the bound word holds the Inode of an expression
+    BOUND_DEFERRED = 3,
+    BOUND_ASSUMED_SIZE = 4,    // "*"
+    BOUND_IMPLICIT_ONE = 5,    // a lower bound of 1 that is not written
+    BOUND_COMPONENT_EXPR = 6,  // a component's bound, an expression of its type's parameters
+};
+
 struct Dimension_entry {
     int64_t lower;
     int64_t upper;
-    uint8_t lower_kind;  // 1 constant, 2 Inode of an expression, 3 deferred, 4 assumed size, 5 implicit 1
+    uint8_t lower_kind;  // a Bound_kind
     uint8_t upper_kind;
     uint16_t words[3];   // -1 (0xFFFF) when unused
 };

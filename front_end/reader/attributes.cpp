@@ -42,9 +42,7 @@ namespace {
 constexpr int MAX_RANK = 31;
 constexpr uint32_t TYPE_CLASS_MAX = DT_SUBROUTINE;
 
-// Bound kinds and shape kinds the reader treats specially.
-enum : uint8_t { BOUND_CONSTANT = 1, BOUND_EXPRESSION = 2, BOUND_DEFERRED = 3, BOUND_STAR = 4,
-                 BOUND_COMPONENT_EXPR = 6 };
+// Co-shape kinds the reader treats specially.
 enum : uint8_t { COSHAPE_EXPLICIT = 1, COSHAPE_EXPRESSIONS = 2, COSHAPE_DEFERRED = 8 };
 
 bool shape_keeps_no_trees(int shape) { return shape == 1 || shape == 8 || shape == 10 || shape == 13; }
@@ -238,13 +236,13 @@ void read_dimensions(Info_file &f, Symbol *s, arrayinfo *ai, bool trees)
         else lower = Inode(dim.lower);
         if (dim.upper_kind == BOUND_EXPRESSION) upper = Inode(dim.upper);
         else if (dim.upper_kind == BOUND_CONSTANT) upper = integer_leaf(dim.upper);
-        else if (dim.upper_kind != BOUND_DEFERRED && dim.upper_kind != BOUND_STAR)
+        else if (dim.upper_kind != BOUND_DEFERRED && dim.upper_kind != BOUND_ASSUMED_SIZE)
             report_format_error(f, "Unrecognised upper type");
         Inode group;
         if (ai->shape_kind == 2 || dim.upper_kind == BOUND_EXPRESSION)
             group = lower != 0 ? PT_new2(N_BOUNDS, lower, upper) : PT_new(N_BOUNDS, upper);
         else if (ai->shape_kind == 6) group = PT_new2(N_BOUNDS_COMPONENT, lower, upper);
-        else if (dim.upper_kind == BOUND_STAR) group = PT_new(N_BOUNDS_ASSUMED_SIZE, lower);
+        else if (dim.upper_kind == BOUND_ASSUMED_SIZE) group = PT_new(N_BOUNDS_ASSUMED_SIZE, lower);
         else report_format_error(f, "Unrecognised btype");
         PT_appsub(Inode(ai->dimension_word), group);
     }
@@ -297,7 +295,7 @@ void read_coarray_spec(Info_file &f, Symbol *s, int32_t corank, int coshape)
         }
         if (take_char(f) != '*') report_format_error(f, "load_namesym: expected '*'");
         co->dims[corank - 1].upper = co->dims[corank - 1].lower;
-        co->dims[corank - 1].upper_kind = BOUND_STAR;
+        co->dims[corank - 1].upper_kind = BOUND_ASSUMED_SIZE;
         if (take_char(f) != ']') report_format_error(f, "load_namesym: expected ']'");
         return;
     }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/arrayinfo.h"
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "core/string_table.h"
@@ -58,8 +59,7 @@ namespace {
 constexpr int64_t VALUE_NOT_KNOWN = -666;
 // The LEN slot of a component whose length is not constant.
 constexpr int64_t LEN_NOT_CONSTANT = -4;
-// Bound kinds and shape kinds of component arrays.
-enum : uint8_t { BOUND_CONSTANT = 1, BOUND_EXPRESSION = 2, BOUND_COMPONENT_EXPR = 6 };
+// Shape kinds of component arrays.
 enum : uint8_t { SHAPE_COUNTED = 1, SHAPE_BOUNDS = 2, SHAPE_BOUNDS_12 = 12 };
 // Nested layouts: a type whose components are of parameterised types
 // laid out in turn; deeper than this is a circle of types.

@@ -77,9 +77,9 @@ void analyse_component_expressions(Scope *unit)
             if (ai != nullptr && ai->shape_kind == 12) {
                 for (int d = 0; d < ai->rank; ++d) {
                     const Dimension_entry &e = ai->dims[d];
-                    if (e.lower_kind == 6 && !expr(Inode(e.lower), EXPR_CONSTANT, 0))
+                    if (e.lower_kind == BOUND_COMPONENT_EXPR && !expr(Inode(e.lower), EXPR_CONSTANT, 0))
                         Panic("P: $X loaded $X dim $I lower expr has errors", &t->name, &c->name, d + 1);
-                    if (e.upper_kind == 6 && !expr(Inode(e.upper), EXPR_CONSTANT, 0))
+                    if (e.upper_kind == BOUND_COMPONENT_EXPR && !expr(Inode(e.upper), EXPR_CONSTANT, 0))
                         Panic("P: $X loaded $X dim $I upper expr has errors", &t->name, &c->name, d + 1);
                 }
             }
@@ -97,9 +97,9 @@ void analyse_bounds(const Symbol *s)
     if (ai == nullptr) return;
     for (int d = 0; d < ai->rank; ++d) {
         const Dimension_entry &e = ai->dims[d];
-        if (e.lower_kind == 2 && !expr(Inode(e.lower), EXPR_SPECIFICATION, 0))
+        if (e.lower_kind == BOUND_EXPRESSION && !expr(Inode(e.lower), EXPR_SPECIFICATION, 0))
             Panic("Error in loaded lower bounds expression");
-        if (e.upper_kind == 2 && !expr(Inode(e.upper), EXPR_SPECIFICATION, 0))
+        if (e.upper_kind == BOUND_EXPRESSION && !expr(Inode(e.upper), EXPR_SPECIFICATION, 0))
             Panic("Error in loaded upper bounds expression");
     }
 }

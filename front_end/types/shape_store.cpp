@@ -76,7 +76,7 @@ int64_t extent_of_bounds(int64_t lower, int64_t upper)
     return e < 0 ? 0 : e;
 }
 
-inline bool constant_bound_kind(uint8_t k) { return k == 1 || k == 5; }
+inline bool constant_bound_kind(uint8_t k) { return k == BOUND_CONSTANT || k == BOUND_IMPLICIT_ONE; }
 
 // The node of a bound field holding an expression's Inode, or 0 when the
 // field holds no node of the tree.
@@ -329,11 +329,11 @@ Shapeptr shapeptr_from_symbol(Symbol *s)
             r.extent[d] = -1;
         } else if (constant_bound_kind(e.lower_kind) && constant_bound_kind(e.upper_kind)) {
             r.extent[d] = extent_of_bounds(e.lower, e.upper);
-        } else if (s->sclass == S_COMPONENT && (e.lower_kind == 2 || e.upper_kind == 2)) {
+        } else if (s->sclass == S_COMPONENT && (e.lower_kind == BOUND_EXPRESSION || e.upper_kind == BOUND_EXPRESSION)) {
             r.extent[d] = -1;
-        } else if (e.upper_kind == 2) {
+        } else if (e.upper_kind == BOUND_EXPRESSION) {
             r.extent[d] = bounds_node_extent(e.upper);
-        } else if (e.upper_kind == 1 && e.lower_kind == 2) {
+        } else if (e.upper_kind == BOUND_CONSTANT && e.lower_kind == BOUND_EXPRESSION) {
             r.extent[d] = bounds_node_extent(e.lower);
         } else {
             r.extent[d] = -1;
@@ -353,7 +353,7 @@ Shapeptr shapeptr_from_component(Symbol *component, Len_param_ptr lpp, const int
     for (int32_t d = 0; d < r.rank; ++d) {
         const Dimension_entry &e = ai->dims[d];
         int64_t lower, upper;
-        if ((e.lower_kind == 2 || e.upper_kind == 2) && !params_constant) {
+        if ((e.lower_kind == BOUND_EXPRESSION || e.upper_kind == BOUND_EXPRESSION) && !params_constant) {
             r.extent[d] = -1;
         } else if (!component_bound(int16_t(e.words[0]), e.lower_kind, e.lower, values, &lower) ||
                    !component_bound(int16_t(e.words[1]), e.upper_kind, e.upper, values, &upper)) {
