@@ -7,7 +7,7 @@
 # bash fragment run in the copy, which may use $KELVO, $GDBWRAP and $FAKE_GDB;
 # KELVO_DBXPATH is the gdb wrapper unless it says otherwise).
 # Standard output, followed by the files the session wrote (out.txt), must
-# equal NAME.out, standard error NAME.err (default: empty) and the exit
+# equal NAME.out (the lines of each dump as a set), standard error NAME.err (default: empty) and the exit
 # status NAME.rc (default: 0), after the paths of the copy, addresses and
 # process ids are normalised (an interrupted frame at an address is shown as one
 # at the start of its line).  NAME.fixture names another fixture program.
@@ -60,7 +60,18 @@ if [ "${KELVO_BLESS:-}" = 1 ]; then
     if [ "$rc" != 0 ]; then echo "$rc" >"$sessions/$name.rc"; else rm -f "$sessions/$name.rc"; fi
     exit 0
 fi
-if ! diff -u "$sessions/$name.out" stdout.norm; then echo "standard output differs"; status=1; fi
+# The lines dump writes follow the symbol table's hash slots, which move
+# with interning order: they are compared as a set.
+dump_as_set() {
+    awk '/^\(kelvo\) / { if (n) { for (i = 1; i <= n; i++) print lines[i] | "LC_ALL=C sort"; close("LC_ALL=C sort"); n = 0 }
+                        print; dump = ($0 == "(kelvo) dump"); next }
+         dump { lines[++n] = $0; next }
+         { print }
+         END { for (i = 1; i <= n; i++) print lines[i] | "LC_ALL=C sort" }' "$1"
+}
+dump_as_set "$sessions/$name.out" >expected.sorted
+dump_as_set stdout.norm >stdout.sorted
+if ! diff -u expected.sorted stdout.sorted; then echo "standard output differs"; status=1; fi
 if ! diff -u "$expected_err" stderr.norm; then echo "standard error differs"; status=1; fi
 if [ "$rc" != "$expected_rc" ]; then echo "exit status $rc, expected $expected_rc"; status=1; fi
 exit $status
