@@ -7,10 +7,10 @@
 # bash fragment run in the copy, which may use $KELVO, $GDBWRAP and $FAKE_GDB;
 # KELVO_DBXPATH is the gdb wrapper unless it says otherwise).
 # Standard output, followed by the files the session wrote (out.txt), must
-# equal NAME.out (the lines of each dump as a set), standard error NAME.err (default: empty) and the exit
-# status NAME.rc (default: 0), after the paths of the copy, addresses and
-# process ids are normalised (an interrupted frame at an address is shown as one
-# at the start of its line).  NAME.fixture names another fixture program.
+# equal NAME.out (the lines of each dump as a set), standard error NAME.err
+# (default: empty) and the exit status NAME.rc (default: 0), after the paths
+# of the copy, addresses and process ids are normalised (an interrupted frame
+# at an address is shown as one at the start of its line).  NAME.fixture names another fixture program.
 # The paths given must be absolute.
 set -u
 kelvo=$1 fixtures=$2 sessions=$3 name=$4
