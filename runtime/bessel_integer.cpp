@@ -128,19 +128,18 @@ template <typename Element> void fill(Element *out, uint64_t from, uint64_t to, 
 }
 
 // What every array form shares: an empty range, a single element (the
-// elemental function), no order in range, NaNs for the orders below 0 and
-// above MAX_ORDER, and a NaN argument.  `one` gives the single element and
-// `nan` a NaN (made only where one is stored, so that invalid is raised only
-// then).  True when the call is complete; otherwise out[*from..*to] are
-// still to be computed.
+// elemental function), no order in range, and NaNs for the orders below 0
+// and above MAX_ORDER.  `one(n)` gives the single element and `nan` a NaN
+// (made only where one is stored, so that invalid is raised only then).
+// True when the call is complete; otherwise out[*from..*to] are still to be
+// computed.
 template <typename Element, typename One, typename Nan>
-bool settle_orders(int64_t n1, int64_t n2, Element *out, Element x, One one, Nan nan,
-                   uint64_t *from, uint64_t *to) {
+bool settle_order_range(int64_t n1, int64_t n2, Element *out, One one, Nan nan, uint64_t *from, uint64_t *to) {
     if (n2 < n1)
         return true;
     Orders o = orders_of(n1, n2);
     if (o.last == 0) {
-        out[0] = one(n1, x);
+        out[0] = one(n1);
         return true;
     }
     if (n2 < 0 || n1 > MAX_ORDER) {
@@ -153,6 +152,17 @@ bool settle_orders(int64_t n1, int64_t n2, Element *out, Element x, One one, Nan
         fill(out, o.last_work + 1, o.last, nan());
     *from = o.first_work;
     *to = o.last_work;
+    return false;
+}
+
+// The order cases for the single and double forms, and a NaN argument,
+// which gives NaNs for the computed orders.  `one(n, x)` gives the single
+// element.
+template <typename Element, typename One, typename Nan>
+bool settle_orders(int64_t n1, int64_t n2, Element *out, Element x, One one, Nan nan,
+                   uint64_t *from, uint64_t *to) {
+    if (settle_order_range(n1, n2, out, [&](int64_t n) { return one(n, x); }, nan, from, to))
+        return true;
     if (std::isnan(x)) {
         fill(out, *from, *to, x + x);
         return true;
@@ -342,24 +352,49 @@ HReal half_of(float x) { return __ZUNf90_float_to_HReal(x); }
 bool half_nan(HReal h) { return (h & HALF_EXPONENT) == HALF_EXPONENT && (h & HALF_FRACTION) != 0; }
 bool half_infinite(HReal h) { return (h & HALF_EXPONENT) == HALF_EXPONENT && (h & HALF_FRACTION) == 0; }
 
-// Steps shared by the half forms: the invalid orders.  Returns 0 when
-// every element has been written.
-int half_orders(int64_t n1, int64_t n2, uint16_t *out, Orders *o) {
-    *o = orders_of(n1, n2);
-    if (n2 < 0 || n1 > MAX_ORDER) {
-        fill(out, 0, o->last, HALF_NAN);
-        std::feraiseexcept(FE_INVALID);
-        return 0;
+// A NaN for an element of a half form: the pattern, with invalid raised.
+uint16_t half_invalid() {
+    std::feraiseexcept(FE_INVALID);
+    return HALF_NAN;
+}
+
+// The recurrence of a half form runs in single: each value kept is stored
+// rounded to half and becomes `last`, the one kept before it `before`.
+struct HalfRun {
+    uint16_t *out;
+    float rx;  // 1 / x
+    float before;
+    float last;
+};
+
+void keep(HalfRun *run, uint64_t i, float value) {
+    run->out[i] = uint16_t(half_of(value));
+    run->before = run->last;
+    run->last = value;
+}
+
+// The value of order k from the two kept before it.
+float recur(const HalfRun *run, int64_t k) { return (float(2 * (k - 1)) * run->rx) * run->last - run->before; }
+
+// The seeds of a half form at a finite nonzero x, for out[*i..end] holding
+// orders n1 + *i on: orders 0 and 1 from `order0` and `order1`, the others
+// from `order_n`, until elements 0 and 1 are written; the last element,
+// where the seeds reach it, always from `order_n`.  True when the call is
+// complete; otherwise the recurrence goes on at element *i.
+bool seed_half_run(HalfRun *run, int64_t n1, uint64_t *i, uint64_t end, float xf, float (*order0)(float),
+                   float (*order1)(float), float (*order_n)(int64_t, float)) {
+    int64_t high = order_at(n1, end);
+    int64_t k = order_at(n1, *i);
+    for (; k <= 1 && k < high; ++k, ++*i)
+        keep(run, *i, k == 0 ? order0(xf) : order1(xf));
+    if (k == high) {
+        run->out[*i] = uint16_t(half_of(order_n(k, xf)));
+        return true;
     }
-    if (o->negatives) {
-        fill(out, 0, o->first_work - 1, HALF_NAN);
-        std::feraiseexcept(FE_INVALID);
-    }
-    if (o->too_high) {
-        fill(out, o->last_work + 1, o->last, HALF_NAN);
-        std::feraiseexcept(FE_INVALID);
-    }
-    return 1;
+    for (; *i < 2; ++k, ++*i)
+        keep(run, *i, order_n(k, xf));
+    run->rx = 1 / xf;
+    return false;
 }
 
 } // namespace
@@ -451,35 +486,24 @@ void __ZUNf90_bessel_jn1n2f(int64_t n1, int64_t n2, float *result, float x) { jn
 void __ZUNf90_bessel_yn1n2f(int64_t n1, int64_t n2, float *result, float x) { yn1n2_single(n1, n2, result, x); }
 
 void __ZUNf90_bessel_jn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result) {
-    if (n2 < n1)
-        return;
     HReal h = x & 0xFFFF;
-    Orders o;
-    if (n2 == n1) {
-        if (half_nan(h)) {
-            result[0] = HALF_NAN;
-            std::feraiseexcept(FE_INVALID);
-        } else if (half_infinite(h)) {
-            result[0] = HALF_ZERO;
-        } else {
-            result[0] = uint16_t(half_of(__ZUNf90_jn_f(n1, __ZUNf90_HReal_to_float(h))));
-        }
+    auto one = [h](int64_t n) {
+        if (half_nan(h))
+            return half_invalid();
+        if (half_infinite(h))
+            return HALF_ZERO;
+        return uint16_t(half_of(__ZUNf90_jn_f(n, __ZUNf90_HReal_to_float(h))));
+    };
+    uint64_t i = 0, end = 0;
+    if (settle_order_range(n1, n2, result, one, half_invalid, &i, &end))
         return;
-    }
-    if (!half_orders(n1, n2, result, &o))
-        return;
-    uint64_t i = o.first_work;
-    uint64_t end = o.last_work;
-    int64_t high = order_at(n1, end);
     float xf = __ZUNf90_HReal_to_float(h);
     if (half_nan(h)) {
-        fill(result, i, end, HALF_NAN);
-        std::feraiseexcept(FE_INVALID);
+        fill(result, i, end, half_invalid());
         return;
     }
     if (xf == 0 || half_infinite(h)) {
-        int64_t k = order_at(n1, i);
-        if (k == 0 && xf == 0) {
+        if (order_at(n1, i) == 0 && xf == 0) {
             result[i] = HALF_ONE;
             if (i == end)
                 return;
@@ -488,54 +512,30 @@ void __ZUNf90_bessel_jn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result) {
         fill(result, i, end, HALF_ZERO);
         return;
     }
-    float before = 0, last = 0;
-    auto keep = [&](uint64_t index, float value) {
-        result[index] = uint16_t(half_of(value));
-        before = last;
-        last = value;
-    };
-    int64_t k = order_at(n1, i);
-    for (; k <= 1 && k < high; ++k, ++i)
-        keep(i, k == 0 ? __ZUNf90_bessel_j0f(xf) : __ZUNf90_bessel_j1f(xf));
-    if (k == high) {
-        result[i] = uint16_t(half_of(__ZUNf90_jn_f(k, xf)));
+    HalfRun run{result, 0, 0, 0};
+    if (seed_half_run(&run, n1, &i, end, xf, __ZUNf90_bessel_j0f, __ZUNf90_bessel_j1f, __ZUNf90_jn_f))
         return;
-    }
-    for (; i < 2; ++k, ++i)
-        keep(i, __ZUNf90_jn_f(k, xf));
-    float rx = 1 / xf;
     int64_t m = 0;
-    for (; i <= end; ++k, ++i) {
+    for (int64_t k = order_at(n1, i); i <= end; ++k, ++i) {
         float previous = float(k - 1);
         if (previous < xf + 3) {
-            keep(i, (float(2 * (k - 1)) * rx) * last - before);
+            keep(&run, i, recur(&run, k));
         } else if (previous < xf + 11) {
-            if (m % 8 <= 1)
-                keep(i, __ZUNf90_jn_f(k, xf));
-            else
-                keep(i, (float(2 * (k - 1)) * rx) * last - before);
+            keep(&run, i, m % 8 <= 1 ? __ZUNf90_jn_f(k, xf) : recur(&run, k));
             ++m;
         } else {
-            keep(i, __ZUNf90_jn_f(k, xf));
+            keep(&run, i, __ZUNf90_jn_f(k, xf));
         }
     }
 }
 
 void __ZUNf90_bessel_yn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result) {
-    if (n2 < n1)
-        return;
     HReal h = x & 0xFFFF;
     float xf = __ZUNf90_HReal_to_float(h);
-    if (n2 == n1) {
-        result[0] = uint16_t(half_of(__ZUNf90_yn_f(n1, xf)));
+    auto one = [xf](int64_t n) { return uint16_t(half_of(__ZUNf90_yn_f(n, xf))); };
+    uint64_t i = 0, end = 0;
+    if (settle_order_range(n1, n2, result, one, half_invalid, &i, &end))
         return;
-    }
-    Orders o;
-    if (!half_orders(n1, n2, result, &o))
-        return;
-    uint64_t i = o.first_work;
-    uint64_t end = o.last_work;
-    int64_t high = order_at(n1, end);
     if (half_nan(h)) {
         fill(result, i, end, HALF_NAN);
         if ((h & HALF_QUIET) == 0)
@@ -548,36 +548,22 @@ void __ZUNf90_bessel_yn1n2h(int64_t n1, int64_t n2, HReal x, uint16_t *result) {
         return;
     }
     if (xf < 0) {
-        fill(result, i, end, HALF_NAN);
-        std::feraiseexcept(FE_INVALID);
+        fill(result, i, end, half_invalid());
         return;
     }
     if (half_infinite(h)) {
         fill(result, i, end, HALF_ZERO);
         return;
     }
-    float before = 0, last = 0;
-    auto keep = [&](uint64_t index, float value) {
-        result[index] = uint16_t(half_of(value));
-        before = last;
-        last = value;
-    };
-    int64_t k = order_at(n1, i);
-    for (; k <= 1 && k < high; ++k, ++i)
-        keep(i, k == 0 ? __ZUNf90_bessel_y0f(xf) : __ZUNf90_bessel_y1f(xf));
-    if (k == high) {
-        result[i] = uint16_t(half_of(__ZUNf90_yn_f(k, xf)));
+    HalfRun run{result, 0, 0, 0};
+    if (seed_half_run(&run, n1, &i, end, xf, __ZUNf90_bessel_y0f, __ZUNf90_bessel_y1f, __ZUNf90_yn_f))
         return;
-    }
-    for (; i < 2; ++k, ++i)
-        keep(i, __ZUNf90_yn_f(k, xf));
-    float rx = 1 / xf;
-    for (; i <= end; ++k, ++i) {
-        if (std::isinf(last)) {
+    for (int64_t k = order_at(n1, i); i <= end; ++k, ++i) {
+        if (std::isinf(run.last)) {
             fill(result, i, end, HALF_MINUS_INFINITY);
             return;
         }
-        keep(i, (float(2 * (k - 1)) * rx) * last - before);
+        keep(&run, i, recur(&run, k));
     }
 }
 

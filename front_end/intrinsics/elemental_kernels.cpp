@@ -221,10 +221,7 @@ int dd_bessel_yn(int64_t n, DDReal *r, double xh, double xl)
 
 int h_bessel_yn(int64_t n, float *r, float x)
 {
-    if (x < 0.0f) return ST_NAN;
-    if (x == 0.0f) return ST_OVERFLOW;
-    *r = __ZUNf90_yn_f(n, x);
-    if (int s = yn_after(*r); s != ST_NORMAL) return s;
+    if (int s = r_bessel_yn(n, r, x); s != ST_NORMAL) return s;
     if (*r == 0.0f) return ST_UNDERFLOW;
     if (round_hreal_option != 0) return round_half_bessel(r);
     return (below(*r, ftiny_value) && !below(x, ftiny_value)) ? ST_SUBNORMAL : ST_NORMAL;

@@ -365,6 +365,104 @@ TEST(BesselArrays, YStaysAtMinusInfinity) {
     }
 }
 
+// The edges of the half array forms: each row gives every element written
+// (7 marks one left alone) and the flags raised among invalid, overflow and
+// divide-by-zero.  An empty range; one element, which follows the
+// single-order function (its own NaN for a negative order, 0 at x = 0 at
+// any order, divide-by-zero for Y at 0 where a longer Y array raises
+// overflow); zero, infinite, NaN and negative arguments; negative orders and
+// orders beyond 2**31 - 2 beside computed ones; the seeds where the range
+// starts at order 0, 1 or above, and ranges of two elements.
+struct HalfEdge {
+    char form;
+    int64_t n1, n2;
+    uint16_t x;
+    int flags;
+    uint16_t want[8];
+};
+
+constexpr int64_t MAX = MAX_ORDER;
+
+const HalfEdge HALF_EDGES[] = {
+    {'J', 3, 2, 0x3E00, 0, {7, 7, 7, 7, 7, 7, 7, 7}},  // 1.5, nothing written
+    {'J', 4, 4, 0x7E00, FE_INVALID, {0x7E01, 7, 7, 7, 7, 7, 7, 7}},  // qnan
+    {'J', 4, 4, 0x7D00, FE_INVALID, {0x7E01, 7, 7, 7, 7, 7, 7, 7}},  // snan
+    {'J', 4, 4, 0x7C00, 0, {0x0000, 7, 7, 7, 7, 7, 7, 7}},  // inf
+    {'J', 4, 4, 0xFC00, 0, {0x0000, 7, 7, 7, 7, 7, 7, 7}},  // -inf
+    {'J', 4, 4, 0x0000, 0, {0x0000, 7, 7, 7, 7, 7, 7, 7}},  // 0
+    {'J', 0, 0, 0x0000, 0, {0x3C00, 7, 7, 7, 7, 7, 7, 7}},  // 0
+    {'J', 0, 0, 0x8000, 0, {0x3C00, 7, 7, 7, 7, 7, 7, 7}},  // -0
+    {'J', 5, 5, 0x4100, 0, {0x24FE, 7, 7, 7, 7, 7, 7, 7}},  // 2.5
+    {'J', 3, 3, 0xC100, 0, {0xB2EE, 7, 7, 7, 7, 7, 7, 7}},  // -2.5
+    {'J', -1, -1, 0x3C00, FE_INVALID, {0xFE00, 7, 7, 7, 7, 7, 7, 7}},  // 1
+    {'J', MAX + 1, MAX + 1, 0x0000, 0, {0x0000, 7, 7, 7, 7, 7, 7, 7}},  // 0
+    {'J', 0, 3, 0x0000, 0, {0x3C00, 0x0000, 0x0000, 0x0000, 7, 7, 7, 7}},  // 0
+    {'J', 1, 3, 0x0000, 0, {0x0000, 0x0000, 0x0000, 7, 7, 7, 7, 7}},  // 0
+    {'J', 0, 3, 0x8000, 0, {0x3C00, 0x0000, 0x0000, 0x0000, 7, 7, 7, 7}},  // -0
+    {'J', -2, 2, 0x0000, FE_INVALID, {0x7E01, 0x7E01, 0x3C00, 0x0000, 0x0000, 7, 7, 7}},  // 0
+    {'J', 0, 2, 0x7C00, 0, {0x0000, 0x0000, 0x0000, 7, 7, 7, 7, 7}},  // inf
+    {'J', -1, 2, 0xFC00, FE_INVALID, {0x7E01, 0x0000, 0x0000, 0x0000, 7, 7, 7, 7}},  // -inf
+    {'J', 0, 3, 0x7E00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // qnan
+    {'J', -2, 1, 0x7D00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // snan
+    {'J', -3, 1, 0x4100, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0xAA31, 0x37F4, 7, 7, 7}},  // 2.5
+    {'J', -1, 1, 0x4100, FE_INVALID, {0x7E01, 0xAA31, 0x37F4, 7, 7, 7, 7, 7}},  // 2.5
+    {'J', 1, 2, 0x4100, 0, {0x37F4, 0x3723, 7, 7, 7, 7, 7, 7}},  // 2.5
+    {'J', 5, 6, 0x4100, 0, {0x24FE, 0x1C53, 7, 7, 7, 7, 7, 7}},  // 2.5
+    {'J', -2, 5, 0x4100, FE_INVALID, {0x7E01, 0x7E01, 0xAA31, 0x37F4, 0x3723, 0x32EE, 0x2CB9, 0x24FE}},  // 2.5
+    {'J', 0, 7, 0xC100, 0, {0xAA31, 0xB7F4, 0x3723, 0xB2EE, 0x2CB9, 0xA4FE, 0x1C54, 0x9260}},  // -2.5
+    {'J', 10, 14, 0x4100, 0, {0x0025, 0x0004, 0x0000, 0x0000, 0x0000, 7, 7, 7}},  // 2.5
+    {'J', MAX - 1, MAX + 1, 0x0000, FE_INVALID, {0x0000, 0x0000, 0x7E01, 7, 7, 7, 7, 7}},  // 0
+    {'J', MAX - 1, MAX + 2, 0x7C00, FE_INVALID, {0x0000, 0x0000, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // inf
+    {'J', -5, -2, 0x3C00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // 1
+    {'J', INT64_MIN, INT64_MIN + 3, 0x3C00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // 1
+    {'J', INT64_MAX - 3, INT64_MAX, 0x3C00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // 1
+    {'Y', 3, 2, 0x3E00, 0, {7, 7, 7, 7, 7, 7, 7, 7}},  // 1.5, nothing written
+    {'Y', 4, 4, 0x0000, FE_DIVBYZERO, {0xFC00, 7, 7, 7, 7, 7, 7, 7}},  // 0
+    {'Y', 4, 4, 0x7E00, 0, {0x7E00, 7, 7, 7, 7, 7, 7, 7}},  // qnan
+    {'Y', 4, 4, 0x7D00, FE_INVALID, {0x7F00, 7, 7, 7, 7, 7, 7, 7}},  // snan
+    {'Y', 4, 4, 0xBC00, FE_INVALID, {0xFE00, 7, 7, 7, 7, 7, 7, 7}},  // -1
+    {'Y', 4, 4, 0x7C00, 0, {0x0000, 7, 7, 7, 7, 7, 7, 7}},  // inf
+    {'Y', 5, 5, 0x4100, 0, {0xC3A9, 7, 7, 7, 7, 7, 7, 7}},  // 2.5
+    {'Y', -1, -1, 0x3C00, FE_INVALID, {0xFE00, 7, 7, 7, 7, 7, 7, 7}},  // 1
+    {'Y', MAX + 1, MAX + 1, 0x3C00, FE_INVALID, {0xFE00, 7, 7, 7, 7, 7, 7, 7}},  // 1
+    {'Y', 0, 2, 0x0000, FE_OVERFLOW, {0xFC00, 0xFC00, 0xFC00, 7, 7, 7, 7, 7}},  // 0
+    {'Y', 0, 2, 0x8000, FE_OVERFLOW, {0xFC00, 0xFC00, 0xFC00, 7, 7, 7, 7, 7}},  // -0
+    {'Y', -2, 1, 0x0000, FE_INVALID | FE_OVERFLOW, {0x7E01, 0x7E01, 0xFC00, 0xFC00, 7, 7, 7, 7}},  // 0
+    {'Y', 0, 2, 0x7E00, 0, {0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7, 7}},  // qnan
+    {'Y', 0, 2, 0x7D00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7, 7}},  // snan
+    {'Y', 0, 2, 0xBC00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7, 7}},  // -1
+    {'Y', -1, 1, 0x0001, FE_INVALID | FE_OVERFLOW, {0x7E01, 0xC955, 0xFC00, 7, 7, 7, 7, 7}},  // 2**-24, a negative order
+    {'Y', 0, 2, 0x7C00, 0, {0x0000, 0x0000, 0x0000, 7, 7, 7, 7, 7}},  // inf
+    {'Y', 0, 2, 0xFC00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7, 7}},  // -inf
+    {'Y', -3, 1, 0x4100, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x37F8, 0x30AB, 7, 7, 7}},  // 2.5
+    {'Y', -1, 1, 0x4100, FE_INVALID, {0x7E01, 0x37F8, 0x30AB, 7, 7, 7, 7, 7}},  // 2.5
+    {'Y', 1, 2, 0x4100, 0, {0x30AB, 0xB61A, 7, 7, 7, 7, 7, 7}},  // 2.5
+    {'Y', 5, 6, 0x4100, 0, {0xC3A9, 0xCAF2, 7, 7, 7, 7, 7, 7}},  // 2.5
+    {'Y', -2, 5, 0x4100, FE_INVALID, {0x7E01, 0x7E01, 0x37F8, 0x30AB, 0xB61A, 0xBA0C, 0xBDBC, 0xC3A9}},  // 2.5
+    {'Y', 0, 7, 0x0001, FE_OVERFLOW, {0xC955, 0xFC00, 0xFC00, 0xFC00, 0xFC00, 0xFC00, 0xFC00, 0xFC00}},  // 2**-24
+    {'Y', 2, 9, 0x3400, FE_OVERFLOW, {0xCD2D, 0xDD22, 0xEFAE, 0xFC00, 0xFC00, 0xFC00, 0xFC00, 0xFC00}},  // 0.25
+    {'Y', MAX - 1, MAX + 1, 0x3C00, FE_INVALID | FE_OVERFLOW, {0xFC00, 0xFC00, 0x7E01, 7, 7, 7, 7, 7}},  // 1
+    {'Y', MAX - 1, MAX + 2, 0x7C00, FE_INVALID, {0x0000, 0x0000, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // inf
+    {'Y', -5, -2, 0x3C00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // 1
+    {'Y', INT64_MIN, INT64_MIN + 3, 0x3C00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // 1
+    {'Y', INT64_MAX - 3, INT64_MAX, 0x3C00, FE_INVALID, {0x7E01, 0x7E01, 0x7E01, 0x7E01, 7, 7, 7, 7}},  // 1
+};
+
+TEST(BesselArrays, HalfEdges) {
+    for (const HalfEdge &c : HALF_EDGES) {
+        uint16_t h[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (c.form == 'Y')
+            __ZUNf90_bessel_yn1n2h(c.n1, c.n2, c.x, h);
+        else
+            __ZUNf90_bessel_jn1n2h(c.n1, c.n2, c.x, h);
+        EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO), c.flags)
+            << c.form << " " << c.n1 << " " << c.n2 << " " << c.x;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(h[i], c.want[i]) << c.form << " " << c.n1 << " " << c.n2 << " " << c.x << " element " << i;
+    }
+}
+
 // The single array forms against the golden grid.
 TEST(BesselArrays, SingleAccuracyAgainstGoldenValues) {
     double worst = 0;

@@ -333,6 +333,58 @@ TEST_F(RealFold, RealWithIntegerIntrinsics)
     EXPECT_EQ(Stringptr(messages()[0].args[0]), mkstring("BESSEL_YN"));
 }
 
+TEST_F(RealFold, HalfBesselKernels)
+{
+    // The half elemental Bessel kernels with and without early rounding:
+    // the status and the single value left in the result (12345 where the
+    // kernel refuses the argument before computing).
+    struct Case {
+        char form;
+        int64_t n;
+        float x;
+        int32_t early;
+        int status;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {'Y', 3, -2.5f, 0, ST_NAN, 0x4640E400u},
+        {'Y', 3, 0.0f, 0, ST_OVERFLOW, 0x4640E400u},
+        {'Y', 3, -0.0f, 1, ST_OVERFLOW, 0x4640E400u},
+        {'Y', 3, NAN, 0, ST_NAN, 0x7FC00000u},
+        {'Y', 3, INFINITY, 0, ST_UNDERFLOW, 0x00000000u},
+        {'Y', 3, INFINITY, 1, ST_UNDERFLOW, 0x00000000u},
+        {'Y', 3, 2.5f, 0, ST_NORMAL, 0xBF418CDAu},
+        {'Y', 3, 2.5f, 1, ST_NORMAL, 0xBF418000u},
+        {'Y', 5, 1.0e-3f, 0, ST_NORMAL, 0xDC592036u},
+        {'Y', 5, 1.0e-3f, 1, ST_OVERFLOW, 0xDC592036u},
+        {'Y', 1, 1.0e-20f, 0, ST_NORMAL, 0xE05CDF32u},
+        {'Y', 12, 2.5f, 1, ST_OVERFLOW, 0xC975F58Au},
+        {'Y', 60, 2.0f, 0, ST_OVERFLOW, 0xFF800000u},
+        {'Y', 8, 2.0f, 1, ST_NORMAL, 0xC4E7C000u},
+        {'Y', -1, 2.0f, 0, ST_NAN, 0xFFC00000u},
+        {'Y', 0, 20000.0f, 1, ST_NORMAL, 0xBA71E000u},
+        {'Y', 1, 1.0e-39f, 0, ST_OVERFLOW, 0xFF800000u},
+        {'J', 3, 0.0f, 1, ST_NORMAL, 0x00000000u},
+        {'J', 0, 0.0f, 1, ST_NORMAL, 0x3F800000u},
+        {'J', 3, 2.5f, 0, ST_NORMAL, 0x3E5DCC7Eu},
+        {'J', 3, 2.5f, 1, ST_NORMAL, 0x3E5DC000u},
+        {'J', 30, 2.5f, 1, ST_UNDERFLOW, 0x00000000u},
+        {'J', 12, 2.5f, 1, ST_UNDERFLOW, 0x00000000u},
+        {'J', 3, -2.5f, 1, ST_NORMAL, 0xBE5DC000u},
+        {'J', 3, NAN, 1, ST_NAN, 0x7FC00000u},
+        {'J', 3, INFINITY, 1, ST_UNDERFLOW, 0x00000000u},
+    };
+    for (const Case &c : cases) {
+        round_hreal_option = c.early;
+        float r = 12345.0f;
+        int s = c.form == 'Y' ? h_bessel_yn(c.n, &r, c.x) : h_bessel_jn(c.n, &r, c.x);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &r, sizeof bits);
+        EXPECT_EQ(s, c.status) << c.form << " " << c.n << " " << c.x << " " << c.early;
+        EXPECT_EQ(bits, c.bits) << c.form << " " << c.n << " " << c.x << " " << c.early;
+    }
+}
+
 TEST_F(RealFold, CeilingFloorAndExponentAtTheKindLimits)
 {
     struct Case {
