@@ -420,6 +420,7 @@ bool character_code(const Operand &o, std::string &code)
 
 bool is_quad(const Operand &o);
 bool quad_operation(Operand &l, int op, Operand &r);
+bool negate_quad_complex(Operand &o);
 
 // Joins the operands of one operation and folds it.
 bool operation(Operand &l, int op, Operand &r)
@@ -1000,7 +1001,8 @@ bool parse_unary(Operand &o)
     if (processing_if) {
         o.text = "(-" + o.text + ")";
     } else if (o.type == DT_COMPLEX) {
-        return fail("E: Complex arithmetic not available");
+        if (!is_quad(o)) return fail("E: Complex arithmetic not available");
+        if (!negate_quad_complex(o)) return false;
     } else {
         o.text = !o.text.empty() && o.text[0] == '-' ? o.text.substr(1) : "-" + o.text;
     }
@@ -1344,10 +1346,11 @@ bool exact_parts(const Operand &v, DDReal parts[2])
 // The result is kept as the exact value of its text, so that a further
 // operation, a unary minus or an assignment starts from every digit.
 //
-// A result that overflows, or an operation without a value (0/0), is
-// printed as the routines give it (Infinity, NaN): that is what the
-// program would compute at REAL(16), as gdb shows inf for a double, and an
-// assignment of it is refused where every non-finite value is.
+// A result that is not finite (an overflow, 0/0, x/0) is printed as the
+// routines give it, which is NaN for most of them: that is what the
+// program's own REAL(16) arithmetic, done by the same routines, would hold,
+// and hiding it behind a refusal would tell the user less.  An assignment
+// of it is refused, as that of every value that is not finite.
 
 bool is_quad(const Operand &o)
 {
@@ -1399,6 +1402,17 @@ bool relation_holds(int op, int order)
     case TOK_LT: return order < 0;
     default: return order <= 0;
     }
+}
+
+// A COMPLEX(16) value signed by a unary minus (a real one is signed in its
+// text, which stays the key of its exact value).
+bool negate_quad_complex(Operand &o)
+{
+    DDReal parts[2];
+    if (!exact_parts(o, parts)) return false;
+    DDReal im = negated(parts[1]);
+    keep_quad_result(o, negated(parts[0]), &im);
+    return true;
 }
 
 // An INTEGER exponent's value; false when it is none or out of range.
