@@ -1381,13 +1381,18 @@ DDReal dd_times(DDReal a, DDReal b) { return __ZUNf90_dd_TIMES_dd(a.hi, a.lo, b.
 
 // -1, 0 or 1 as a is below, equal to or above b; 2 when they are
 // unordered (a NaN).  Finite values compare by the sign of their
-// difference, which holds whatever split of hi and lo the program keeps.
+// difference, which holds whatever split of hi and lo the program keeps;
+// a difference past the range (no value from the routine) comes only from
+// high parts far apart, which then decide.
 int dd_compare(DDReal a, DDReal b)
 {
     if (std::isnan(a.hi) || std::isnan(b.hi)) return 2;
-    if (!std::isfinite(a.hi) || !std::isfinite(b.hi)) return a.hi < b.hi ? -1 : a.hi > b.hi ? 1 : 0;
-    DDReal d = dd_minus(a, b);
-    double s = d.hi != 0.0 ? d.hi : d.lo;
+    // Infinities, and a difference past the range, go by the high parts.
+    double s = a.hi < b.hi ? -1.0 : a.hi > b.hi ? 1.0 : 0.0;
+    if (std::isfinite(a.hi) && std::isfinite(b.hi)) {
+        DDReal d = dd_minus(a, b);
+        if (std::isfinite(d.hi)) s = d.hi != 0.0 ? d.hi : d.lo;
+    }
     return s < 0 ? -1 : s > 0 ? 1 : 0;
 }
 

@@ -205,6 +205,9 @@ TEST_F(DoubleDoubleValues, OperationsKeepEveryDigit)
         {"print q .gt. 0.33333333333333333\n", "1\n"},
         {"print q .eq. q*1, q .ne. q\n", "1\n__kelvo__\n0\n"},
         {"print q .lt. d, d .lt. q, 1 .ge. q\n", "0\n__kelvo__\n1\n__kelvo__\n1\n"},
+        // A difference past the range still orders them.
+        {"print q*1d308*3 .gt. -q*1d308*3, q*1d308*3 .le. -q*1d308*3\n", "1\n__kelvo__\n0\n"},
+        {"print q/0 .eq. q/0, q/0 .ne. q/0, q/0 .lt. 1\n", "0\n__kelvo__\n1\n__kelvo__\n0\n"},
         {"print z*2\n", "(4.00000000000000000000000000,0.20000000000000000000000000)\n"},
         // The imaginary part is below 0.1, in the exponent form.
         {"print z+q\n", "(2.33333333333333333333333333,1.00000000000000000000000000E-001)\n"},
