@@ -418,10 +418,22 @@ bool character_code(const Operand &o, std::string &code)
     return true;
 }
 
+bool is_quad(const Operand &o);
+bool quad_operation(Operand &l, int op, Operand &r);
+bool negate_quad_complex(Operand &o);
+
 // Joins the operands of one operation and folds it.
 bool operation(Operand &l, int op, Operand &r)
 {
     if (is_array_form(l) || is_array_form(r)) return fail("E: Array expressions not available");
+    // An operation with a REAL(16) or COMPLEX(16) operand is computed here
+    // at that precision (gdb would fold the printed digits as doubles); a
+    // stop condition is gdb's to test, in double precision.
+    if (!processing_if && op != TOK_AND && op != TOK_OR && op != TOK_EQV && op != TOK_NEQV &&
+        (is_quad(l) || is_quad(r)))
+        return quad_operation(l, op, r);
+    // The C of gdb has no exponentiation.
+    if (op == TOK_POWER) return fail("E: Exponentiation is available only with a REAL(16) or COMPLEX(16) operand");
     bool arithmetic = op == TOK_PLUS || op == TOK_MINUS || op == TOK_TIMES || op == TOK_DIVIDE;
     bool logical = op == TOK_AND || op == TOK_OR || op == TOK_EQV || op == TOK_NEQV;
     Operand out = r;
@@ -966,9 +978,22 @@ bool parse_primary(Operand &o)
     }
 }
 
+// A primary, or a primary raised to a power: "**" binds right to left and
+// before a unary minus (-a**2 is -(a**2)); the exponent may be signed.
+bool parse_unary(Operand &o);
+
+bool parse_power(Operand &o)
+{
+    if (!parse_primary(o)) return false;
+    if (tok != TOK_POWER) return true;
+    advance();
+    Operand r;
+    return parse_unary(r) && operation(o, TOK_POWER, r);
+}
+
 bool parse_unary(Operand &o)
 {
-    if (tok != TOK_MINUS) return parse_primary(o);
+    if (tok != TOK_MINUS) return parse_power(o);
     advance();
     if (!parse_unary(o)) return false;
     if (is_array_form(o)) return fail("E: Array expressions not available");
@@ -976,7 +1001,8 @@ bool parse_unary(Operand &o)
     if (processing_if) {
         o.text = "(-" + o.text + ")";
     } else if (o.type == DT_COMPLEX) {
-        return fail("E: Complex arithmetic not available");
+        if (!is_quad(o)) return fail("E: Complex arithmetic not available");
+        if (!negate_quad_complex(o)) return false;
     } else {
         o.text = !o.text.empty() && o.text[0] == '-' ? o.text.substr(1) : "-" + o.text;
     }
@@ -1308,6 +1334,161 @@ bool exact_parts(const Operand &v, DDReal parts[2])
     }
     if (!text_double_double(re, single, false, parts[0]) || !text_double_double(im, single, false, parts[1]))
         return fail_c("E: Cannot read the value $C", v.text);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Operations at REAL(16) precision.  An operation with a REAL(16) or
+// COMPLEX(16) operand is REAL(16) or COMPLEX(16), as in Fortran: both
+// operands are taken at that precision (exact_parts: a literal's digits as
+// typed, a value read from the program part by part, any other number
+// exactly) and the run-time library's double-double routines compute it.
+// The result is kept as the exact value of its text, so that a further
+// operation, a unary minus or an assignment starts from every digit.
+//
+// A result that is not finite (an overflow, 0/0, x/0) is printed as the
+// routines give it, which is NaN for most of them: that is what the
+// program's own REAL(16) arithmetic, done by the same routines, would hold,
+// and hiding it behind a refusal would tell the user less.  An assignment
+// of it is refused, as that of every value that is not finite.
+
+bool is_quad(const Operand &o)
+{
+    if (o.lines != 0) return false;
+    if (o.named_constant && o.sym != nullptr && o.sym->ai == nullptr)
+        return o.sym->cdtype == CD_DDREAL || o.sym->cdtype == CD_DDCOMPLEX;
+    return o.exact_dd && exact_sign(o) != 0;
+}
+
+// The operand as the REAL(16) result of an operation.
+void keep_quad_result(Operand &o, DDReal re, const DDReal *im)
+{
+    o = Operand{};
+    o.form = FORM_VALUE;
+    o.type = im != nullptr ? DT_COMPLEX : DT_REAL;
+    o.kind = 16;
+    o.exact_dd = true;
+    o.exact_value[0] = re;
+    if (im != nullptr) o.exact_value[1] = *im;
+    o.text = im != nullptr ? "(" + ddrtostr_s(re.hi, re.lo) + "," + ddrtostr_s(im->hi, im->lo) + ")"
+                           : ddrtostr_s(re.hi, re.lo);
+    o.exact_key = o.text;
+}
+
+DDReal dd_plus(DDReal a, DDReal b) { return __ZUNf90_dd_PLUS_dd(a.hi, a.lo, b.hi, b.lo); }
+DDReal dd_minus(DDReal a, DDReal b) { return __ZUNf90_dd_MINUS_dd(a.hi, a.lo, b.hi, b.lo); }
+DDReal dd_times(DDReal a, DDReal b) { return __ZUNf90_dd_TIMES_dd(a.hi, a.lo, b.hi, b.lo); }
+
+// -1, 0 or 1 as a is below, equal to or above b; 2 when they are
+// unordered (a NaN).  Finite values compare by the sign of their
+// difference, which holds whatever split of hi and lo the program keeps;
+// a difference past the range (no value from the routine) comes only from
+// high parts far apart, which then decide.
+int dd_compare(DDReal a, DDReal b)
+{
+    if (std::isnan(a.hi) || std::isnan(b.hi)) return 2;
+    // Infinities, and a difference past the range, go by the high parts.
+    double s = a.hi < b.hi ? -1.0 : a.hi > b.hi ? 1.0 : 0.0;
+    if (std::isfinite(a.hi) && std::isfinite(b.hi)) {
+        DDReal d = dd_minus(a, b);
+        if (std::isfinite(d.hi)) s = d.hi != 0.0 ? d.hi : d.lo;
+    }
+    return s < 0 ? -1 : s > 0 ? 1 : 0;
+}
+
+bool relation_holds(int op, int order)
+{
+    if (order == 2) return op == TOK_NE;
+    switch (op) {
+    case TOK_EQ: return order == 0;
+    case TOK_NE: return order != 0;
+    case TOK_GT: return order > 0;
+    case TOK_GE: return order >= 0;
+    case TOK_LT: return order < 0;
+    default: return order <= 0;
+    }
+}
+
+// A COMPLEX(16) value signed by a unary minus (a real one is signed in its
+// text, which stays the key of its exact value).
+bool negate_quad_complex(Operand &o)
+{
+    DDReal parts[2];
+    if (!exact_parts(o, parts)) return false;
+    DDReal im = negated(parts[1]);
+    keep_quad_result(o, negated(parts[0]), &im);
+    return true;
+}
+
+// An INTEGER exponent's value; false when it is none or out of range.
+bool integer_exponent(const Operand &r, int64_t &n)
+{
+    if (r.type != DT_INTEGER) return false;
+    size_t from = r.text.find_first_not_of(' ');
+    if (from == std::string::npos) return false;
+    const char *start = r.text.c_str() + from;
+    char *end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(start, &end, 10);
+    if (end == start || errno != 0) return false;
+    while (*end == ' ' || *end == '\n') ++end;
+    if (*end != 0) return false;
+    n = v;
+    return true;
+}
+
+bool quad_operation(Operand &l, int op, Operand &r)
+{
+    bool relational = is_relop(op);
+    if (!is_numeric(l.type) || !is_numeric(r.type))
+        return fail(relational ? "E: Type mismatch in comparison" : "E: Invalid operand to arithmetic operator");
+    bool complex_value = l.type == DT_COMPLEX || r.type == DT_COMPLEX;
+    if (relational && complex_value && op != TOK_EQ && op != TOK_NE)
+        return fail("E: Complex values have no order");
+    int64_t n = 0;
+    bool integer_power = op == TOK_POWER && integer_exponent(r, n);
+    if (op == TOK_POWER && !integer_power && complex_value)
+        return fail("E: A COMPLEX(16) value takes an INTEGER exponent only");
+    DDReal a[2], b[2];
+    if (!exact_parts(l, a)) return false;
+    if (!integer_power && !exact_parts(r, b)) return false;
+    if (relational) {
+        bool holds = complex_value ? (dd_compare(a[0], b[0]) == 0 && dd_compare(a[1], b[1]) == 0) == (op == TOK_EQ)
+                                   : relation_holds(op, dd_compare(a[0], b[0]));
+        Operand out;
+        out.form = FORM_VALUE;
+        out.type = DT_LOGICAL;
+        out.text = holds ? "1" : "0";
+        l = out;
+        return true;
+    }
+    if (!complex_value) {
+        DDReal v;
+        switch (op) {
+        case TOK_PLUS: v = dd_plus(a[0], b[0]); break;
+        case TOK_MINUS: v = dd_minus(a[0], b[0]); break;
+        case TOK_TIMES: v = dd_times(a[0], b[0]); break;
+        case TOK_DIVIDE: v = __ZUNf90_dd_DIVIDE_dd(a[0].hi, a[0].lo, b[0].hi, b[0].lo); break;
+        default:
+            v = integer_power ? __ZUNf90_dd_pow_i4(a[0].hi, a[0].lo, n)
+                              : __ZUNf90_dd_pow_dd(a[0].hi, a[0].lo, b[0].hi, b[0].lo);
+            break;
+        }
+        keep_quad_result(l, v, nullptr);
+        return true;
+    }
+    DDComplex z{a[0], a[1]}, w{b[0], b[1]}, v;
+    switch (op) {
+    case TOK_PLUS: v = DDComplex{dd_plus(z.re, w.re), dd_plus(z.im, w.im)}; break;
+    case TOK_MINUS: v = DDComplex{dd_minus(z.re, w.re), dd_minus(z.im, w.im)}; break;
+    case TOK_TIMES:
+        v = DDComplex{dd_minus(dd_times(z.re, w.re), dd_times(z.im, w.im)),
+                      dd_plus(dd_times(z.re, w.im), dd_times(z.im, w.re))};
+        break;
+    case TOK_DIVIDE: v = __ZUNf90_ddc_DIVIDE_ddc(z, w); break;
+    default: v = __ZUNf90_ddc_pow_i4(n, z); break;
+    }
+    keep_quad_result(l, v.re, &v.im);
     return true;
 }
 

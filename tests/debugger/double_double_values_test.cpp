@@ -170,10 +170,115 @@ TEST_F(DoubleDoubleValues, AssignRefusals)
     EXPECT_FALSE(said().empty());
 }
 
+// Operations with a REAL(16) or COMPLEX(16) operand are computed by the
+// debugger at that precision: gdb is asked for the operands' values only.
+TEST_F(DoubleDoubleValues, OperationsKeepEveryDigit)
+{
+    canned()["print q_\n"] = "$1 = {hi = 0.33333333333333331, lo = 1.8503717077085941e-17}\n";
+    canned()["print z_\n"] = "$1 = {re = {hi = 2, lo = 0}, im = {hi = 0.10000000000000001, lo = -5.551115123125783e-18}}\n";
+    canned()["print d_\n"] = "$1 = 0.10000000000000001\n";
+    canned()["print x_\n"] = "$1 = 0.100000001\n";
+    canned()["print 1.E0/3\n"] = "$1 = 0.33333333333333331\n";
+    struct Case {
+        const char *request;
+        const char *value;
+    };
+    const std::vector<Case> cases = {
+        {"print q*2\n", "0.66666666666666666666666667\n"},
+        {"print q+1\n", "1.33333333333333333333333333\n"},
+        {"print -q\n", "-0.33333333333333333333333333\n"},
+        {"print q/3\n", "0.11111111111111111111111111\n"},
+        {"print q**2\n", "0.11111111111111111111111111\n"},
+        {"print q**-2\n", "9.00000000000000000000000000\n"},
+        {"print -q**2\n", "-0.11111111111111111111111111\n"},
+        // The low part counts: gdb's doubles would give 0 (1d0/3 is a
+        // DOUBLE, folded by gdb, the high part of q).
+        {"print q-1d0/3\n", "1.85037170770859413132312241E-017\n"},
+        {"print (q-1d0/3)*1d17 .gt. 1.85\n", "1\n"},
+        // 1 - 3.1E-33 is 1 at REAL(16) precision.
+        {"print q*3-1\n", "0.00000000000000000000000000\n"},
+        // Mixed: the other operand exactly (a REAL(4) as the float gdb
+        // printed, a DOUBLE as its double, a literal's digits).
+        {"print x*q\n", "3.33333338300387064615885417E-002\n"},
+        {"print d*q\n", "3.33333333333333351837050410E-002\n"},
+        {"print q-0.33333333333333333333333333333333333\n", "0.00000000000000000000000000\n"},
+        {"print q .gt. 0.33333333333333333\n", "1\n"},
+        {"print q .eq. q*1, q .ne. q\n", "1\n__kelvo__\n0\n"},
+        {"print q .lt. d, d .lt. q, 1 .ge. q\n", "0\n__kelvo__\n1\n__kelvo__\n1\n"},
+        // A difference past the range still orders them.
+        {"print q*1d308*3 .gt. -q*1d308*3, q*1d308*3 .le. -q*1d308*3\n", "1\n__kelvo__\n0\n"},
+        {"print q/0 .eq. q/0, q/0 .ne. q/0, q/0 .lt. 1\n", "0\n__kelvo__\n1\n__kelvo__\n0\n"},
+        {"print z*2\n", "(4.00000000000000000000000000,0.20000000000000000000000000)\n"},
+        // The imaginary part is below 0.1, in the exponent form.
+        {"print z+q\n", "(2.33333333333333333333333333,1.00000000000000000000000000E-001)\n"},
+        {"print z*z\n", "(3.99000000000000000000000000,0.40000000000000000000000000)\n"},
+        {"print z/z\n", "(1.00000000000000000000000000,0.00000000000000000000000000)\n"},
+        {"print -z\n", "(-2.00000000000000000000000000,-1.00000000000000000000000000E-001)\n"},
+        {"print -z+z\n", "(0.00000000000000000000000000,0.00000000000000000000000000)\n"},
+        {"print z**2 .eq. z*z, z .ne. (2,0.1)\n", "1\n__kelvo__\n0\n"},
+        // What the routines give for no value.
+        {"print q/0\n", "NaN\n"},
+        {"print q*1d308*1d308\n", "NaN\n"},
+    };
+    for (const Case &c : cases) {
+        sent().clear();
+        EXPECT_EQ(parse(c.request), c.value) << c.request;
+        EXPECT_TRUE(said().empty()) << c.request;
+        // gdb never folds a REAL(16) operand.
+        for (const std::string &command : sent()) {
+            bool names_quad = command.find("q_") != std::string::npos || command.find("z_") != std::string::npos;
+            EXPECT_TRUE(!names_quad || command == "print q_\n" || command == "print z_\n") << c.request << command;
+        }
+    }
+}
+
+TEST_F(DoubleDoubleValues, AnAssignmentTakesTheExactResult)
+{
+    canned()["print q_\n"] = "$1 = {hi = 0.33333333333333331, lo = 1.8503717077085941e-17}\n";
+    canned()["print 1.E0/3\n"] = "$1 = 0.33333333333333331\n";
+    EXPECT_EQ(parse("assign qd = q*3\n"), "set var (*qd_).hi = 1\nset var (*qd_).lo = 0\n");
+    EXPECT_EQ(parse("assign qd = -(q-1)\n"),
+              "set var (*qd_).hi = 0.66666666666666663\nset var (*qd_).lo = 3.7007434154171889e-17\n");
+    EXPECT_EQ(parse("assign qd = q-1d0/3\n"), "set var (*qd_).hi = 1.8503717077085941e-17\nset var (*qd_).lo = 0\n");
+    EXPECT_TRUE(said().empty());
+    // A value that is not finite is refused, as any other.
+    EXPECT_EQ(parse("assign qd = q/0\n"), "");
+    EXPECT_EQ(said(), std::vector<std::string>{"Error: Cannot assign a value that is not finite"});
+}
+
+TEST_F(DoubleDoubleValues, OperationRefusals)
+{
+    canned()["print q_\n"] = "$1 = {hi = 0.25, lo = 0}\n";
+    canned()["print d_\n"] = "$1 = 0.5\n";
+    canned()["print z_\n"] = "$1 = {re = {hi = 2, lo = 0}, im = {hi = 1, lo = 0}}\n";
+    struct Case {
+        const char *request;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"print q + .true.\n", "Error: Invalid operand to arithmetic operator"},
+        {"print 'a' * q\n", "Error: Invalid operand to arithmetic operator"},
+        {"print q .lt. 'a'\n", "Error: Type mismatch in comparison"},
+        {"print z .gt. z\n", "Error: Complex values have no order"},
+        {"print z**0.5\n", "Error: A COMPLEX(16) value takes an INTEGER exponent only"},
+        // gdb's C has no power: without a REAL(16) operand, and in a stop
+        // condition, "**" is refused.
+        {"print 2**3\n", "Error: Exponentiation is available only with a REAL(16) or COMPLEX(16) operand"},
+        {"print d**2\n", "Error: Exponentiation is available only with a REAL(16) or COMPLEX(16) operand"},
+        {"if q**2 .gt. 1\n", "Error: Exponentiation is available only with a REAL(16) or COMPLEX(16) operand"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(parse(c.request), "") << c.request;
+        EXPECT_EQ(said(), std::vector<std::string>{c.message}) << c.request;
+    }
+}
+
 TEST_F(DoubleDoubleValues, AConditionTestsTheSumOfTheParts)
 {
     EXPECT_EQ(parse("if q .gt. 0.5\n"), "if ((q_.hi+q_.lo)>0.5)");
     EXPECT_EQ(parse("if qd .eq. 1\n"), "if (((*qd_).hi+(*qd_).lo)==1)");
+    // gdb tests a condition: an operation stays its C, in double precision.
+    EXPECT_EQ(parse("if q*2 .gt. 1\n"), "if (((q_.hi+q_.lo)*2)>1)");
     EXPECT_TRUE(sent().empty());
 }
 
