@@ -272,11 +272,7 @@ int yylex()
     case '%': return TOK_PERCENT;
     case '(': return TOK_LPAREN;
     case ')': return TOK_RPAREN;
-    case '*':
-        next = read_char();
-        if (next == '*') return TOK_POWER;
-        push_back();
-        return TOK_TIMES;
+    case '*': return TOK_TIMES;
     case '+': return TOK_PLUS;
     case ',': return TOK_COMMA;
     case '-': return TOK_MINUS;

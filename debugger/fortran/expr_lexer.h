@@ -41,7 +41,6 @@ enum Expr_token : int {
     TOK_EQV = 44,
     TOK_NEQV = 45,
     TOK_PERCENT = 46,
-    TOK_POWER = 47,
     TOK_PRINT = 50,
     TOK_ASSIGN = 51,
     TOK_IF = 52,

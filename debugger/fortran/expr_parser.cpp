@@ -432,8 +432,6 @@ bool operation(Operand &l, int op, Operand &r)
     if (!processing_if && op != TOK_AND && op != TOK_OR && op != TOK_EQV && op != TOK_NEQV &&
         (is_quad(l) || is_quad(r)))
         return quad_operation(l, op, r);
-    // The C of gdb has no exponentiation.
-    if (op == TOK_POWER) return fail("E: Exponentiation is available only with a REAL(16) or COMPLEX(16) operand");
     bool arithmetic = op == TOK_PLUS || op == TOK_MINUS || op == TOK_TIMES || op == TOK_DIVIDE;
     bool logical = op == TOK_AND || op == TOK_OR || op == TOK_EQV || op == TOK_NEQV;
     Operand out = r;
@@ -978,22 +976,9 @@ bool parse_primary(Operand &o)
     }
 }
 
-// A primary, or a primary raised to a power: "**" binds right to left and
-// before a unary minus (-a**2 is -(a**2)); the exponent may be signed.
-bool parse_unary(Operand &o);
-
-bool parse_power(Operand &o)
-{
-    if (!parse_primary(o)) return false;
-    if (tok != TOK_POWER) return true;
-    advance();
-    Operand r;
-    return parse_unary(r) && operation(o, TOK_POWER, r);
-}
-
 bool parse_unary(Operand &o)
 {
-    if (tok != TOK_MINUS) return parse_power(o);
+    if (tok != TOK_MINUS) return parse_primary(o);
     advance();
     if (!parse_unary(o)) return false;
     if (is_array_form(o)) return fail("E: Array expressions not available");
@@ -1420,23 +1405,6 @@ bool negate_quad_complex(Operand &o)
     return true;
 }
 
-// An INTEGER exponent's value; false when it is none or out of range.
-bool integer_exponent(const Operand &r, int64_t &n)
-{
-    if (r.type != DT_INTEGER) return false;
-    size_t from = r.text.find_first_not_of(' ');
-    if (from == std::string::npos) return false;
-    const char *start = r.text.c_str() + from;
-    char *end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(start, &end, 10);
-    if (end == start || errno != 0) return false;
-    while (*end == ' ' || *end == '\n') ++end;
-    if (*end != 0) return false;
-    n = v;
-    return true;
-}
-
 bool quad_operation(Operand &l, int op, Operand &r)
 {
     bool relational = is_relop(op);
@@ -1445,13 +1413,8 @@ bool quad_operation(Operand &l, int op, Operand &r)
     bool complex_value = l.type == DT_COMPLEX || r.type == DT_COMPLEX;
     if (relational && complex_value && op != TOK_EQ && op != TOK_NE)
         return fail("E: Complex values have no order");
-    int64_t n = 0;
-    bool integer_power = op == TOK_POWER && integer_exponent(r, n);
-    if (op == TOK_POWER && !integer_power && complex_value)
-        return fail("E: A COMPLEX(16) value takes an INTEGER exponent only");
     DDReal a[2], b[2];
-    if (!exact_parts(l, a)) return false;
-    if (!integer_power && !exact_parts(r, b)) return false;
+    if (!exact_parts(l, a) || !exact_parts(r, b)) return false;
     if (relational) {
         bool holds = complex_value ? (dd_compare(a[0], b[0]) == 0 && dd_compare(a[1], b[1]) == 0) == (op == TOK_EQ)
                                    : relation_holds(op, dd_compare(a[0], b[0]));
@@ -1468,11 +1431,7 @@ bool quad_operation(Operand &l, int op, Operand &r)
         case TOK_PLUS: v = dd_plus(a[0], b[0]); break;
         case TOK_MINUS: v = dd_minus(a[0], b[0]); break;
         case TOK_TIMES: v = dd_times(a[0], b[0]); break;
-        case TOK_DIVIDE: v = __ZUNf90_dd_DIVIDE_dd(a[0].hi, a[0].lo, b[0].hi, b[0].lo); break;
-        default:
-            v = integer_power ? __ZUNf90_dd_pow_i4(a[0].hi, a[0].lo, n)
-                              : __ZUNf90_dd_pow_dd(a[0].hi, a[0].lo, b[0].hi, b[0].lo);
-            break;
+        default: v = __ZUNf90_dd_DIVIDE_dd(a[0].hi, a[0].lo, b[0].hi, b[0].lo); break;
         }
         keep_quad_result(l, v, nullptr);
         return true;
@@ -1485,8 +1444,7 @@ bool quad_operation(Operand &l, int op, Operand &r)
         v = DDComplex{dd_minus(dd_times(z.re, w.re), dd_times(z.im, w.im)),
                       dd_plus(dd_times(z.re, w.im), dd_times(z.im, w.re))};
         break;
-    case TOK_DIVIDE: v = __ZUNf90_ddc_DIVIDE_ddc(z, w); break;
-    default: v = __ZUNf90_ddc_pow_i4(n, z); break;
+    default: v = __ZUNf90_ddc_DIVIDE_ddc(z, w); break;
     }
     keep_quad_result(l, v.re, &v.im);
     return true;

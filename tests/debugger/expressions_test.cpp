@@ -69,9 +69,7 @@ TEST(ExpressionLexer, TokenTable)
         {"'it''s'\n", "3:it 3:s 35 0 "},
         {"\"a,b\" 'x\\'y'\n", "3:a,b 3:x\\'y 35 0 "},
         {"main`sub`x printer iflag PRINT if assign\n", "21:main`sub`x 21:printer 21:iflag 21:PRINT 52 51 35 0 "},
-        // "**" is exponentiation; two stars apart are two products.
-        {"** //\n", "47 30 30 35 0 "},
-        {"* * *** a**-2\n", "31 31 47 31 21:a 47 29 1:2 35 0 "},
+        {"** //\n", "31 31 30 30 35 0 "},
         {"a%b(1:2,:) <= >= < > == = -+\n", "21:a 46 21:b 33 1:1 39 1:2 38 39 34 24 26 25 27 32 32 29 28 35 0 "},
         {"x.and\n", "21:x 0 "},
         {"'abc\n", "0 "},
