@@ -996,48 +996,36 @@ bool parse_unary(Operand &o)
     return true;
 }
 
-bool parse_multiplicative(Operand &o)
+// One level of binary operators, from the left: operands of the next
+// tighter level joined by the operators the level takes.
+template <bool (*Next)(Operand &), bool (*Takes)(int)>
+bool parse_level(Operand &o)
 {
-    if (!parse_unary(o)) return false;
-    while (tok == TOK_TIMES || tok == TOK_DIVIDE) {
+    if (!Next(o)) return false;
+    while (Takes(tok)) {
         int op = tok;
         advance();
         Operand r;
-        if (!parse_unary(r) || !operation(o, op, r)) return false;
+        if (!Next(r) || !operation(o, op, r)) return false;
     }
     return true;
 }
 
-bool parse_additive(Operand &o)
-{
-    if (!parse_multiplicative(o)) return false;
-    while (tok == TOK_PLUS || tok == TOK_MINUS) {
-        int op = tok;
-        advance();
-        Operand r;
-        if (!parse_multiplicative(r) || !operation(o, op, r)) return false;
-    }
-    return true;
-}
-
+bool is_mulop(int t) { return t == TOK_TIMES || t == TOK_DIVIDE; }
+bool is_addop(int t) { return t == TOK_PLUS || t == TOK_MINUS; }
 bool is_relop(int t)
 {
     return t == TOK_EQ || t == TOK_NE || t == TOK_GT || t == TOK_GE || t == TOK_LT || t == TOK_LE;
 }
+bool is_and(int t) { return t == TOK_AND; }
+bool is_or(int t) { return t == TOK_OR; }
+bool is_equivalence(int t) { return t == TOK_EQV || t == TOK_NEQV; }
 
-bool parse_relational(Operand &o)
-{
-    if (!parse_additive(o)) return false;
-    // In an assignment the first "=" after the target is its sign; it is
-    // consumed by the assignment rule before this level is reached.
-    while (is_relop(tok)) {
-        int op = tok;
-        advance();
-        Operand r;
-        if (!parse_additive(r) || !operation(o, op, r)) return false;
-    }
-    return true;
-}
+bool parse_multiplicative(Operand &o) { return parse_level<parse_unary, is_mulop>(o); }
+bool parse_additive(Operand &o) { return parse_level<parse_multiplicative, is_addop>(o); }
+// In an assignment the first "=" after the target is its sign; it is
+// consumed by the assignment rule before this level is reached.
+bool parse_relational(Operand &o) { return parse_level<parse_additive, is_relop>(o); }
 
 bool parse_not(Operand &o)
 {
@@ -1057,23 +1045,9 @@ bool parse_not(Operand &o)
     return evaluate_text(o);
 }
 
-template <bool (*Next)(Operand &)>
-bool parse_logical_level(Operand &o, int op1, int op2)
-{
-    if (!Next(o)) return false;
-    while (tok == op1 || tok == op2) {
-        int op = tok;
-        advance();
-        Operand r;
-        if (!Next(r) || !operation(o, op, r)) return false;
-    }
-    return true;
-}
-
-bool parse_and(Operand &o) { return parse_logical_level<parse_not>(o, TOK_AND, TOK_AND); }
-bool parse_or(Operand &o) { return parse_logical_level<parse_and>(o, TOK_OR, TOK_OR); }
-
-bool parse_expr(Operand &o) { return parse_logical_level<parse_or>(o, TOK_EQV, TOK_NEQV); }
+bool parse_and(Operand &o) { return parse_level<parse_not, is_and>(o); }
+bool parse_or(Operand &o) { return parse_level<parse_and, is_or>(o); }
+bool parse_expr(Operand &o) { return parse_level<parse_or, is_equivalence>(o); }
 
 // ---------------------------------------------------------------------------
 // The command lines.
