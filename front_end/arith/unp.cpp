@@ -71,47 +71,46 @@ DDReal exact_split(int64_t v)
     return DDReal{high, double(difference)};
 }
 
-UNP new_UNP_from_node(Inode node)
+namespace {
+
+// An operand's element block, or its integer or real scalar, into either
+// record; false for a scalar of any other code.
+template <class Unpacked>
+bool unpack_array_or_real(Unpacked &u, Inode node)
 {
-    UNP u{};
     const Tree_node *p = tree_node(node);
     u.cdtype = p->cdtype;
     if (p->rank > 0) {
         u.element = static_cast<const unsigned char *>(get_valuep(node));
         u.element_size = uint32_t(cdtype_size(p->cdtype, 0));
-        return u;
+        return true;
     }
     switch (p->cdtype) {
     case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4: case CD_INTEGER8:
         u.scalar[0] = uint64_t(get_iscalar(node));
-        break;
-    case CD_REAL4: set_words(u.scalar, get_fscalar(node)); break;
-    case CD_REAL8: set_words(u.scalar, get_dscalar(node)); break;
-    case CD_DDREAL: set_words(u.scalar, get_ddscalar(node)); break;
-    case CD_HREAL: set_words(u.scalar, get_hscalar(node)); break;
-    default: semerr("P: Bad cdtype");
+        return true;
+    case CD_REAL4: set_words(u.scalar, get_fscalar(node)); return true;
+    case CD_REAL8: set_words(u.scalar, get_dscalar(node)); return true;
+    case CD_DDREAL: set_words(u.scalar, get_ddscalar(node)); return true;
+    case CD_HREAL: set_words(u.scalar, get_hscalar(node)); return true;
+    default: return false;
     }
+}
+
+} // namespace
+
+UNP new_UNP_from_node(Inode node)
+{
+    UNP u{};
+    if (!unpack_array_or_real(u, node)) semerr("P: Bad cdtype");
     return u;
 }
 
 UCP new_UCP_from_node(Inode node)
 {
     UCP u{};
-    const Tree_node *p = tree_node(node);
-    u.cdtype = p->cdtype;
-    if (p->rank > 0) {
-        u.element = static_cast<const unsigned char *>(get_valuep(node));
-        u.element_size = uint32_t(cdtype_size(p->cdtype, 0));
-        return u;
-    }
-    switch (p->cdtype) {
-    case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4: case CD_INTEGER8:
-        u.scalar[0] = uint64_t(get_iscalar(node));
-        break;
-    case CD_REAL4: set_words(u.scalar, get_fscalar(node)); break;
-    case CD_REAL8: set_words(u.scalar, get_dscalar(node)); break;
-    case CD_DDREAL: set_words(u.scalar, get_ddscalar(node)); break;
-    case CD_HREAL: set_words(u.scalar, get_hscalar(node)); break;
+    if (unpack_array_or_real(u, node)) return u;
+    switch (u.cdtype) {
     case CD_COMPLEX4: set_words(u.scalar, get_cscalar(node)); break;
     case CD_COMPLEX8: set_words(u.scalar, get_dcscalar(node)); break;
     case CD_DDCOMPLEX: set_words(u.scalar, get_ddcscalar(node)); break;
