@@ -22,6 +22,22 @@
 
 namespace {
 
+// The n elements of an array result, each folded by `one` from the
+// argument's element at the same place (elements of argument_size bytes),
+// until one fails.
+template <class One>
+void fold_elements(Inode result, Inode argument, int64_t n, int64_t argument_size, Fold_state &state, One one)
+{
+    unsigned char *block = attach_result_block(result, n);
+    const int64_t size = node_datum_size(result);
+    const unsigned char *x = static_cast<const unsigned char *>(get_valuep(argument));
+    for (int64_t i = 0; i < n; ++i) {
+        const int s = one(x + i * argument_size, block + i * size);
+        state.note(s);
+        if (!status_ok(s)) break;
+    }
+}
+
 int real_1x_element(uint32_t code, const Kernel_table &t, const unsigned char *x, unsigned char *d, Fold_state &state)
 {
     switch (code) {
@@ -113,14 +129,10 @@ int evaluate_real_fun_1x(Inode result, Inode argument, Kernel_table table)
                 semerr("P: Bad cdtype");
                 return 0;
             }
-            unsigned char *block = attach_result_block(result, n);
-            const int64_t size = node_datum_size(result);
-            const unsigned char *x = static_cast<const unsigned char *>(get_valuep(argument));
-            for (int64_t i = 0; i < n; ++i) {
-                const int s = real_1x_element(code, table, x + i * size, block + i * size, state);
-                state.note(s);
-                if (!status_ok(s)) break;
-            }
+            fold_elements(result, argument, n, node_datum_size(result), state,
+                          [&](const unsigned char *x, unsigned char *d) {
+                              return real_1x_element(code, table, x, d, state);
+                          });
         }
     } else {
         state.note(real_1x_scalar(result, argument, code, table));
@@ -263,15 +275,10 @@ int evaluate_real_fun_1c(Inode result, Inode argument, Kernel_table table)
     if (tree_node(result)->rank > 0) {
         const int64_t n = result_elements(result);
         if (n > 0) {
-            unsigned char *block = attach_result_block(result, n);
-            const int64_t size = node_datum_size(result);
-            const int64_t asize = cdtype_size(acode, 0);
-            const unsigned char *x = static_cast<const unsigned char *>(get_valuep(argument));
-            for (int64_t i = 0; i < n; ++i) {
-                const int s = real_1c_one(table, acode, x + i * asize, argument, result, block + i * size);
-                state.note(s);
-                if (!status_ok(s)) break;
-            }
+            fold_elements(result, argument, n, cdtype_size(acode, 0), state,
+                          [&](const unsigned char *x, unsigned char *d) {
+                              return real_1c_one(table, acode, x, argument, result, d);
+                          });
         }
     } else {
         state.note(real_1c_one(table, acode, nullptr, argument, result, nullptr));
@@ -328,14 +335,8 @@ int evaluate_complex_funx1(Inode result, Inode argument, Kernel_table table)
                 semerr("P: Bad cdtype");
                 return 0;
             }
-            unsigned char *block = attach_result_block(result, n);
-            const int64_t size = node_datum_size(result);
-            const unsigned char *x = static_cast<const unsigned char *>(get_valuep(argument));
-            for (int64_t i = 0; i < n; ++i) {
-                const int s = complex_1x_one(table, code, x + i * size, block + i * size);
-                state.note(s);
-                if (!status_ok(s)) break;
-            }
+            fold_elements(result, argument, n, node_datum_size(result), state,
+                          [&](const unsigned char *x, unsigned char *d) { return complex_1x_one(table, code, x, d); });
         }
     } else {
         unsigned char x[32], r[32];
