@@ -641,8 +641,21 @@ Symbol *create_missing(Stringptr name, int n, int use, int typing, int pending, 
     // sought in the current scope only) and would make it once more,
     // without end: it is the declaration's result itself.
     if (where != cur && cur->kind == SCOPE_DERIVED_TYPE && use) {
-        new_sym(name, n, where);
+        // The entity made in the host is found again by the search.  When
+        // the search misses it (damaged debug information can leave the
+        // type's host apart from the scopes the search walks), the entity
+        // just made is the answer: asking again would make another without
+        // end.
+        static Symbol *made_in_host = nullptr;
+        if (made_in_host != nullptr && made_in_host->name == name) {
+            *answer = find_symptr(made_in_host);
+            return made_in_host;
+        }
+        Symbol *made = new_sym(name, n, where);
+        Symbol *outer = made_in_host;
+        made_in_host = made;
         Symptr again = addsym(name, n, use, typing, pending);
+        made_in_host = outer;
         Symbol *r = symptr_to_symbolptr(again);
         if (r->sclass == S_HOSTREF) {
             resolve_as_host(r);
