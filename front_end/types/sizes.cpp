@@ -141,7 +141,11 @@ int64_t worst_filler_of(uint32_t type, uint32_t kind, uint32_t len, const int64_
         const int64_t *cvec = nullptr;
         if (dtp) {
             if (c->comp.icdtype_dtpi) {
-                code = low_word(dtp_word(dtp, c->comp.icdtype_dtpi));
+                // The slot holds an intrinsic component's cdtype; a value
+                // of the derived-type range (a slot the layout could not
+                // fill, in damaged information) keeps the declared one.
+                uint32_t slot_code = low_word(dtp_word(dtp, c->comp.icdtype_dtpi));
+                if (!type_is_derived(slot_code)) code = slot_code;
             } else {
                 if (c->comp.kdtpi) {
                     int64_t w = dtp_word(dtp, c->comp.kdtpi);
