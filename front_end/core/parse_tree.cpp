@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/alloc.h"
+#include "core/node_types.h"
 #include "diagnostics/diagnostics.h"
 
 Tree_node *tree[TREE_CHUNKS];
@@ -45,7 +46,7 @@ Leaf_rule leaf_rule(uint32_t ntype)
         return {LEAF_BIG, STRINGPTR_TABLE, false};
     case 114: case 118: case 581:
         return {LEAF_BIG, STRINGPTR_TABLE, true};
-    case 126: case 127: case 169: case 171: case 203: case 207: case 215: case 246:
+    case 126: case 127: case N_TYPE_NAME: case 169: case 171: case 203: case 207: case 215: case 246:
     case 386: case 387: case 656:
         return {LEAF_MEDIUM, SYMPTR_TABLE, false};
     case 681:
