@@ -1,0 +1,385 @@
+// Designators of print, assign and stop conditions: a name resolved from
+// the request's scope (qualified names included), the states of OPTIONAL,
+// POINTER and ALLOCATABLE entities, subscripts and triplets, elements of
+// named-constant arrays from the value store, and component paths, which
+// the derived-type printer evaluates when the operand is complete.
+#include "fortran/expr_parser_internal.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+
+#include "backend/conversation.h"
+#include "commands/command_table.h"
+#include "core/arrayinfo.h"
+#include "core/string_table.h"
+#include "core/type_codes.h"
+#include "fortran/expr_lexer.h"
+#include "printers/derived_values.h"
+#include "printers/runtime_calls.h"
+#include "symbols/scopes.h"
+#include "symbols/symbols.h"
+#include "types/sizes.h"
+#include "types/value_store.h"
+
+namespace expr_parse {
+
+Symbol *resolve_name(const std::string &typed, bool &procedure)
+{
+    procedure = false;
+    if (current_scope == nullptr) current_scope = global_scope;
+    std::string name = typed;
+    if (name.find('`') != std::string::npos) name = check_for_main(name.data());
+    std::string copy = name;
+    Symbol *s = identify_var(copy.data());
+    if (s == nullptr) {
+        copy = name;
+        s = identify_func(copy.data());
+        procedure = s != nullptr;
+    }
+    return s;
+}
+
+// Moves gdb to the frame in which a host-associated entity lives.
+void move_to_host(Symbol *s)
+{
+    char host[C_NAME_BUFFER];
+    if (!host_associated(s, host)) return;
+    uint32_t from = saved_frame ? jumped_to_frame : current_frame();
+    if (!saved_frame) {
+        frame_number = from;
+        frame_saved_scope = current_scope;
+    }
+    saved_frame = 1;
+    jump_to_frame(host, from);
+    Scope *scope = unmangle_scope_name(host);
+    if (scope != nullptr) current_scope = scope;
+}
+
+std::string symbol_name(const Symbol *s) { return strptr_to_charp(s->name); }
+
+// The states of OPTIONAL, POINTER and ALLOCATABLE entities: true when the
+// entity can be printed; otherwise its state line is written.
+bool probe_states(Symbol *s)
+{
+    if ((s->flags & (ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE)) == 0) return true;
+    char buffer[C_NAME_BUFFER];
+    mangle_name(s, buffer);
+    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6 || s->ai->shape_kind == 8);
+    std::string name = symbol_name(s);
+    auto probe = [&](const std::string &command, std::string &reply) {
+        std::vector<std::string> replies;
+        dbx_evaluate(command, replies);
+        reply = replies.empty() ? std::string() : replies[0];
+    };
+    std::string reply;
+    if (s->flags & ATTR_OPTIONAL) {
+        probe(std::string("print ") + buffer + (descriptor ? "Dummy" : "") + "\n", reply);
+        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos ||
+            (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, " 0x0") == 0)) {
+            std::fprintf(screen, "%s = <not present>\n", name.c_str());
+            return false;
+        }
+    }
+    if (s->flags & ATTR_POINTER) {
+        probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
+        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
+            std::fprintf(screen, "%s = <null pointer>\n", name.c_str());
+            return false;
+        }
+        if (reply.find("out of bounds") != std::string::npos) {
+            std::fprintf(screen, "%s = <uninitialised pointer>\n", name.c_str());
+            return false;
+        }
+        if (reply.find("0xffffffff") != std::string::npos) {
+            std::fprintf(screen, "%s = <undefined pointer>\n", name.c_str());
+            return false;
+        }
+    }
+    if (s->flags & ATTR_ALLOCATABLE) {
+        probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
+        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
+            std::fprintf(screen, "%s = <not initialised>\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// One subscript or triplet; `text` gets the value text or the section
+// triplet text, `section` whether it is a triplet.
+bool parse_subscript(std::string &text, bool &section)
+{
+    Operand lower, upper, stride;
+    bool has_lower = false, has_upper = false, has_stride = false;
+    section = false;
+    if (tok != TOK_COLON) {
+        if (!parse_expr(lower)) return false;
+        has_lower = true;
+    }
+    if (tok == TOK_COLON) {
+        section = true;
+        advance();
+        if (tok != TOK_COLON && tok != TOK_COMMA && tok != TOK_RPAREN) {
+            if (!parse_expr(upper)) return false;
+            has_upper = true;
+        }
+        if (tok == TOK_COLON) {
+            advance();
+            if (!parse_expr(stride)) return false;
+            has_stride = true;
+            if (stride.lines != 0) return fail("E: Section stride must be scalar");
+            if (!stride.text.empty() && stride.text[0] == '-') return fail("E: Stride must be positive");
+            if (!stride.text.empty() && std::isdigit(static_cast<unsigned char>(stride.text[0])) &&
+                std::strtoll(stride.text.c_str(), nullptr, 10) == 0)
+                return fail("E: Stride cannot be zero");
+        }
+    }
+    if (!section) {
+        if (lower.lines != 0) return fail("E: Subscript must be scalar");
+        text = lower.text;
+        return true;
+    }
+    for (const Operand *b : {&lower, &upper})
+        if (b->lines != 0) return fail("E: Section subscript must be scalar");
+    auto integer = [](bool present, const Operand &o) { return !present || o.type == DT_INTEGER; };
+    if (!integer(has_lower, lower) || !integer(has_upper, upper) || !integer(has_stride, stride))
+        return fail_c("E: $C", has_lower && !has_upper && !has_stride ? "Subscript must be integer expressions"
+                                                                     : "Subscripts must be integer expressions");
+    std::string st = has_stride ? stride.text : "1";
+    if (has_lower && has_upper) text = "SEC_FIXED," + lower.text + "," + upper.text + "," + st;
+    else if (has_lower) text = "SEC_FIXEDLOW," + lower.text + "," + st;
+    else if (has_upper) text = "SEC_FIXEDUP," + upper.text + "," + st;
+    else text = "SEC_DEFAULT," + st;
+    return true;
+}
+
+// The bound kind of a bound the information file gives as a number.
+constexpr uint8_t CONSTANT_BOUND = 1;
+
+// An element of a named-constant array, from the value store: the
+// subscripts must be integer values within the constant bounds.
+bool constant_element(Symbol *s, const std::string &list, Operand &o)
+{
+    const arrayinfo *ai = s->ai;
+    std::vector<int64_t> subscripts;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t comma = list.find(',', at);
+        std::string t = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        char *end = nullptr;
+        long long v = std::strtoll(t.c_str(), &end, 10);
+        if (t.empty() || *end != 0) return fail("E: Subscripts must be integer expressions");
+        subscripts.push_back(v);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    if (subscripts.size() != ai->rank) return fail_c("E: Wrong number of subscripts for $C", symbol_name(s));
+    int64_t offset = 0, stride = 1;
+    for (int d = 0; d < ai->rank; ++d) {
+        const Dimension_entry &dim = ai->dims[d];
+        if (dim.lower_kind != CONSTANT_BOUND || dim.upper_kind != CONSTANT_BOUND ||
+            subscripts[size_t(d)] < dim.lower || subscripts[size_t(d)] > dim.upper)
+            return fail_c("E: Subscript out of range for $C", symbol_name(s));
+        offset += (subscripts[size_t(d)] - dim.lower) * stride;
+        stride *= dim.upper - dim.lower + 1;
+    }
+    uint32_t cd = s->cdtype;
+    int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
+    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
+    std::string text = p != nullptr && element > 0 ? array_element(cd, p + offset * element, element) : "";
+    if (text.empty()) return fail("E: Not yet implemented");
+    o.text = text;
+    o.form = FORM_VALUE;
+    o.named_constant = true;
+    // The element is a scalar value: later operations treat it as one.
+    o.sym = nullptr;
+    return true;
+}
+
+// Component paths: the C text grows by "." (or "->" after a scalar POINTER
+// or ALLOCATABLE part) and each component's C name, with each part's
+// subscript list as typed; the symbols of the parts are kept in order.
+
+// A component's subscript list, after its "(".
+bool component_subscripts(std::string &list, bool &any_section)
+{
+    list.clear();
+    any_section = false;
+    advance();
+    for (;;) {
+        std::string text;
+        bool section = false;
+        if (!parse_subscript(text, section)) return false;
+        any_section = any_section || section;
+        list += list.empty() ? text : "," + text;
+        if (tok == TOK_COMMA) {
+            advance();
+            continue;
+        }
+        if (tok != TOK_RPAREN) return syntax();
+        advance();
+        return true;
+    }
+}
+
+std::string upper_text(std::string t)
+{
+    for (char &c : t)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return t;
+}
+
+bool component_path(Symbol *s, const std::string &name, const std::string &list, bool subscripted,
+                    bool any_section, Operand &o)
+{
+    Dt_token t;
+    char buffer[C_NAME_BUFFER];
+    mangle_name(s, buffer);
+    t.text = buffer;
+    t.base_len = t.text.size();
+    t.path.push_back(s);
+    if (subscripted) {
+        if (s->ai == nullptr) return fail_c("E: $C is scalar, not an array", symbol_name(s));
+        t.text += "(" + list + ")";
+        if (any_section) t.array_part = 0;
+    } else if (s->ai != nullptr) {
+        t.array_part = 0;
+    }
+    Symbol *last = s;
+    std::string part_text = name + (subscripted ? "(" + list + ")" : "");
+    while (tok == TOK_PERCENT) {
+        advance();
+        if (tok != TOK_VAR) return syntax();
+        std::string component = vatext;
+        advance();
+        std::string clist;
+        bool csection = false, csubscripted = tok == TOK_LPAREN;
+        if (csubscripted && !component_subscripts(clist, csection)) return false;
+        if (!is_derived_type_code(last->type)) {
+            if (last == s) return fail_c("E: Cannot get components from non-derived type $C", part_text);
+            return fail_c("E: Cannot get component of non-derived component $C", symbol_name(last));
+        }
+        std::vector<Symbol *> parents;
+        std::string upper = upper_text(component);
+        Symbol *c = find_component(last->type, upper.c_str(), parents);
+        if (c == nullptr) return fail_c("E: Component $C not found", upper);
+        t.text += part_separator(last);
+        for (Symbol *p : parents) {
+            t.text += parent_part(p);
+            t.path.push_back(nullptr);
+        }
+        t.text += c_access_expression(c);
+        t.path.push_back(c);
+        bool array_part = false;
+        if (csubscripted) {
+            if (c->ai == nullptr) return fail_c("E: $C is a scalar component, not an array", symbol_name(c));
+            t.text += "(" + clist + ")";
+            array_part = csection;
+        } else {
+            array_part = c->ai != nullptr;
+        }
+        if (array_part) {
+            if (t.array_part >= 0) return fail("E: Only one part-ref is permitted to be an array");
+            t.array_part = int(t.path.size() - 1);
+        }
+        last = c;
+    }
+    if (last->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
+    o = Operand{};
+    o.path = t;
+    o.dt = true;
+    o.sym = last;
+    o.type = last->type;
+    o.kind = last->kind;
+    o.len = last->len;
+    o.path.type = o.type;
+    o.path.kind = o.kind;
+    o.path.len = o.len;
+    o.form = t.array_part < 0 ? FORM_SCALAR : FORM_WHOLE_ARRAY;
+    return true;
+}
+
+// The value of a reference with components, from the derived-type
+// printer: a value text, its lines, or (in an assignment or condition)
+// its C expression.
+bool evaluate_dt(Operand &o)
+{
+    Dt_token t = o.path;
+    if (!process_dt_expr(t, result)) return false;
+    o.dt = false;
+    o.lines = t.lines;
+    if (t.lines > 0) {
+        o.form = FORM_DT_LINES;
+        return true;
+    }
+    o.text = t.text;
+    o.form = processing_assign || processing_if ? FORM_SCALAR : FORM_VALUE;
+    return true;
+}
+
+bool parse_designator(Operand &o)
+{
+    std::string name = vatext;
+    advance();
+    std::string list;
+    bool any_section = false, subscripted = false;
+    if (tok == TOK_LPAREN) {
+        subscripted = true;
+        if (!component_subscripts(list, any_section)) return false;
+    }
+    bool procedure = false;
+    Symbol *s = resolve_name(name, procedure);
+    if (s == nullptr) return fail_c("E: \"$C\" is not defined.", name);
+    if (s->sclass < S_VARIABLE) return fail_c("E: $C is not a variable", symbol_name(s));
+    move_to_host(s);
+    o = Operand{};
+    o.sym = s;
+    o.type = s->type;
+    o.kind = s->kind;
+    o.len = s->len;
+    o.has_subscripts = subscripted;
+    if (tok == TOK_PERCENT || is_derived_type_code(s->type)) {
+        if (!probe_states(s)) return false;
+        return component_path(s, name, list, subscripted, any_section, o);
+    }
+    if (s->type > DT_HOLLERITH || s->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
+    if (!probe_states(s)) return false;
+    if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr && !any_section)
+        return constant_element(s, list, o);
+    if (subscripted) {
+        if (s->sclass == S_ENTRY || s->sclass == S_PROCEDURE) {
+            o.form = FORM_PROCEDURE;
+            o.text = name + "(" + list + ")";
+            return true;
+        }
+        if (s->ai == nullptr) return fail_c("E: $C is not a function or array", symbol_name(s));
+        char buffer[C_NAME_BUFFER];
+        o.text = std::string(write_var(s, buffer)) + "(" + list + ")";
+        o.form = any_section ? FORM_SECTION : FORM_ELEMENT;
+        return true;
+    }
+    if (procedure || s->sclass == S_PROCEDURE || s->sclass == S_ENTRY) {
+        o.form = FORM_PROCEDURE;
+        o.text = name;
+        return true;
+    }
+    if (s->sclass == S_PARAMETER) {
+        o.text = named_constant_text(s);
+        o.form = FORM_VALUE;
+        o.named_constant = true;
+        if (s->ai != nullptr) o.lines = 0;
+        return true;
+    }
+    char buffer[C_NAME_BUFFER];
+    o.text = write_var(s, buffer);
+    o.form = s->ai != nullptr ? FORM_WHOLE_ARRAY : FORM_SCALAR;
+    return true;
+}
+
+} // namespace expr_parse

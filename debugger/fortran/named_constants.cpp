@@ -1,0 +1,150 @@
+// The values of named constants, written from the value store without
+// asking gdb: scalars of every type and kind, and arrays in array element
+// order with the continuation lines of the run-time routines' array form.
+#include "fortran/expr_parser_internal.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <cstdarg>
+
+#include "core/type_codes.h"
+#include "symbols/symbols.h"
+#include "types/sizes.h"
+#include "types/value_store.h"
+
+namespace expr_parse {
+
+std::string format(const char *f, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char *f, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, f);
+    std::vsnprintf(buffer, sizeof buffer, f, args);
+    va_end(args);
+    return buffer;
+}
+
+// One element of a named-constant array.
+std::string array_element(uint32_t cd, const unsigned char *p, int64_t size)
+{
+    switch (cd) {
+    case CD_INTEGER1: return format("%d", int(*reinterpret_cast<const int8_t *>(p)));
+    case CD_INTEGER2: return format("%d", int(*reinterpret_cast<const int16_t *>(p)));
+    case CD_INTEGER4: return format("%d", *reinterpret_cast<const int32_t *>(p));
+    case CD_INTEGER8: return format("%" PRId64, *reinterpret_cast<const int64_t *>(p));
+    case CD_REAL4: return format("%g", double(*reinterpret_cast<const float *>(p)));
+    case CD_REAL8: return format("%g", *reinterpret_cast<const double *>(p));
+    case CD_DDREAL: {
+        const double *d = reinterpret_cast<const double *>(p);
+        return ddrtostr_s(d[0], d[1]);
+    }
+    case CD_LOGICAL1: case CD_LOGICAL2: case CD_LOGICAL4: case CD_LOGICAL8: {
+        bool zero = true;
+        for (int64_t k = 0; k < size; ++k) zero = zero && p[k] == 0;
+        return zero ? "F" : "T";
+    }
+    case CD_COMPLEX4: {
+        const float *f = reinterpret_cast<const float *>(p);
+        return format("(%g,%g)", double(f[0]), double(f[1]));
+    }
+    case CD_COMPLEX8: {
+        const double *d = reinterpret_cast<const double *>(p);
+        return format("(%g,%g)", d[0], d[1]);
+    }
+    case CD_DDCOMPLEX: {
+        const double *d = reinterpret_cast<const double *>(p);
+        return "(" + ddrtostr_s(d[0], d[1]) + "," + ddrtostr_s(d[2], d[3]) + ")";
+    }
+    case CD_CHARACTER:
+        return "'" + std::string(reinterpret_cast<const char *>(p), size_t(size)) + "'";
+    default:
+        return std::string();
+    }
+}
+
+
+} // namespace expr_parse
+
+using namespace expr_parse;
+
+
+std::string named_constant_text(Symbol *s)
+{
+    Inode node = s->param.value;
+    uint32_t cd = s->cdtype;
+    if (s->ai != nullptr) {
+        const unsigned char *p = static_cast<const unsigned char *>(get_valuep(node));
+        int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
+        int64_t count = s->ai->size;
+        if (p == nullptr || element <= 0 || count < 0 || array_element(cd, p, element).empty()) {
+            std::fprintf(stderr, "Type %d unknown\n", int(cd));
+            return format("Type %d unknown\n", int(cd));
+        }
+        // Continuation lines start with three blanks once a line passes 75
+        // columns.
+        std::string text = "(/ ";
+        int column = 3;
+        constexpr size_t MAX_TEXT = 10000;
+        for (int64_t k = 0; k < count; ++k) {
+            if (k > 0) {
+                text += ",";
+                ++column;
+                if (column > 75) {
+                    text += "\n   ";
+                    column = 3;
+                }
+            }
+            std::string e = array_element(cd, p + k * element, element);
+            column += int(e.size());
+            text += e;
+            if (text.size() > MAX_TEXT) {
+                text += " ...";
+                break;
+            }
+        }
+        return text + " /)";
+    }
+    switch (cd) {
+    case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4:
+        return format("%d", int(get_iscalar(node)));
+    case CD_INTEGER8:
+        return format("%" PRId64, get_iscalar(node));
+    case CD_REAL4:
+        return format("%.7f", double(get_fscalar(node)));
+    case CD_REAL8:
+        return format("%.17e", get_dscalar(node));
+    case CD_DDREAL: {
+        DDReal d = get_ddscalar(node);
+        return ddrtostr_s(d.hi, d.lo);
+    }
+    case CD_LOGICAL1: case CD_LOGICAL2: case CD_LOGICAL4: case CD_LOGICAL8:
+        return get_iscalar(node) == 1 ? "T" : "F";
+    case CD_COMPLEX4: {
+        Complex c = get_cscalar(node);
+        return format("(%.7f, %.7f)", double(c.re), double(c.im));
+    }
+    case CD_COMPLEX8: {
+        DComplex c = get_dcscalar(node);
+        return format("(%.17e, %.17e)", c.re, c.im);
+    }
+    case CD_DDCOMPLEX: {
+        DDComplex c = get_ddcscalar(node);
+        return "(" + ddrtostr_s(c.re.hi, c.re.lo) + "," + ddrtostr_s(c.im.hi, c.im.lo) + ")";
+    }
+    case CD_CHARACTER: {
+        const char *v = static_cast<const char *>(get_valuep(node));
+        std::string text = v != nullptr ? std::string(v, strnlen(v, size_t(std::max(s->len, 0)))) : std::string();
+        text.resize(size_t(std::max(s->len, 0)), ' ');
+        return "'" + text + "'";
+    }
+    default:
+        return "Not yet implemented";
+    }
+}
