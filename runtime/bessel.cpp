@@ -71,14 +71,14 @@ constexpr double TWO_PI_LOW = 1.935307179586477e-3;
 constexpr double GAMMA_MINUS_LN2 = -0.11593151565841245;
 constexpr double LOG_SWITCH = 0.1716;
 constexpr double ASYMPTOTIC_LIMIT = 1.0e16;       // the bare phase would be lost beyond
-constexpr double ORDER1_REDUCTION_LIMIT = 6.0e6;  // J1 and Y1 from the double-double kernel beyond
+constexpr double ORDER1_DOUBLE_DOUBLE_LIMIT = 6.0e6;  // J1 and Y1 from the double-double kernel beyond
 // The order-1 phase w = (a - m 6.28125) - m TWO_PI_LOW, m = k + 3/8: the
 // first product and difference are exact, but m TWO_PI_LOW rounds and
 // TWO_PI_LOW misses 2pi - 6.28125 by 1.0e-19, so w is off by up to
 // m (1.0e-19 + ulp(m TWO_PI_LOW)/2) besides its own rounding.  While
 // m TWO_PI_LOW stays below 1 (k at most 509 here) that is under 2**-53, half
 // a unit of the amplitude's scale, and the split is kept; beyond it the
-// error grows in proportion to a (about a/2048 units at 6e6), and the phase
+// error grows in proportion to a (some 1,300 units at 6e6), and the phase
 // comes from the exact reduction of a instead, as in the order-0 kernel.
 constexpr double ORDER1_SPLIT_LIMIT = 3200.0;
 constexpr double SMALL_J0 = 9.31e-10;
@@ -366,9 +366,9 @@ double __ZUNf90_bessel_j1y1d(int32_t selector, double x) {
             return j1;
         return y1_rational<double, DoubleSets>(a, j1);
     }
-    // Beyond the reach of the two-piece reduction, J1 and Y1 alike are the
-    // high part of the double-double function of (x, 0).
-    if (a > ORDER1_REDUCTION_LIMIT)
+    // Beyond 6.0e6 J1 and Y1 alike are the high part of the double-double
+    // function of (x, 0).
+    if (a > ORDER1_DOUBLE_DOUBLE_LIMIT)
         return __ZUNf90_bessel_j1y1_dd(selector, x, 0.0).hi;
     double z, r0, r1;
     order1_pq(a, &z, &r0, &r1);

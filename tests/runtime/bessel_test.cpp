@@ -414,8 +414,9 @@ namespace {
 // __ZUNf90_jn_f or __ZUNf90_yn_f rounded to half, which recur in double from
 // them.  The single arguments are ones where the exact J1 or Y1 lies within
 // a few millionths of a unit of a rounding midpoint, so that an error of a
-// few hundred units of the double (a phase off by a/2048 units) rounds the
-// other way: each element must be the correctly rounded value.  The half
+// few hundred units of the double (a phase reduced by 2pi in two pieces
+// only) rounds the other way: each element must be the correctly rounded
+// value.  The half
 // forms hold half a unit of the amplitude, with the second rounding's
 // share, at every half argument beyond 8.
 TEST(BesselOrders01, NarrowFormsRoundedFromTheDoubleKernel) {
