@@ -18,10 +18,13 @@
 // = -cos 2a gives whichever of s + c, s - c would cancel by a division.
 // That holds at any finite a, so finite arguments above 1e16 (1e7 in
 // single) give values, not the NaN a bare phase a - pi/4 in double would
-// justify.  Above 6.0e6, where the two-piece reduction of a - 3pi/4 by 2pi
-// loses too much, the double order-1 kernel returns the high part of the
-// double-double J1 or Y1 of (x, 0); below it keeps that reduction.  The single kernels keep phi = a - pi/4 (a - 3pi/4) in
-// double up to 1e7 and take the same identities beyond.
+// justify.  The double order-1 kernel reduces a - 3pi/4 by 2pi in two
+// pieces (6.28125 and the rest) below 3200, where that is exact to half a
+// unit, and takes cos(a - 3pi/4) = sin(a - pi/4), sin(a - 3pi/4) =
+// -cos(a - pi/4) from the same identities above; beyond 6.0e6 it returns
+// the high part of the double-double J1 or Y1 of (x, 0).  The single
+// kernels keep phi = a - pi/4 (a - 3pi/4) in double up to 1e7 and take the
+// same identities beyond.
 //
 // Infinities and zeros: J0(0) = 1, J1(+-0) = +0, Y(0) = -infinity with
 // divide-by-zero, Y of a negative argument NaN with invalid, every function
@@ -68,7 +71,16 @@ constexpr double TWO_PI_LOW = 1.935307179586477e-3;
 constexpr double GAMMA_MINUS_LN2 = -0.11593151565841245;
 constexpr double LOG_SWITCH = 0.1716;
 constexpr double ASYMPTOTIC_LIMIT = 1.0e16;       // the bare phase would be lost beyond
-constexpr double ORDER1_REDUCTION_LIMIT = 6.0e6;  // the two-piece reduction's limit
+constexpr double ORDER1_DOUBLE_DOUBLE_LIMIT = 6.0e6;  // J1 and Y1 from the double-double kernel beyond
+// The order-1 phase w = (a - m 6.28125) - m TWO_PI_LOW, m = k + 3/8: the
+// first product and difference are exact, but m TWO_PI_LOW rounds and
+// TWO_PI_LOW misses 2pi - 6.28125 by 1.0e-19, so w is off by up to
+// m (1.0e-19 + ulp(m TWO_PI_LOW)/2) besides its own rounding.  While
+// m TWO_PI_LOW stays below 1 (k at most 509 here) that is under 2**-53, half
+// a unit of the amplitude's scale, and the split is kept; beyond it the
+// error grows in proportion to a (some 1,300 units at 6e6), and the phase
+// comes from the exact reduction of a instead, as in the order-0 kernel.
+constexpr double ORDER1_SPLIT_LIMIT = 3200.0;
 constexpr double SMALL_J0 = 9.31e-10;
 constexpr double SMALL_J1 = 7.9e-10;
 
@@ -354,18 +366,27 @@ double __ZUNf90_bessel_j1y1d(int32_t selector, double x) {
             return j1;
         return y1_rational<double, DoubleSets>(a, j1);
     }
-    // Beyond the reach of the two-piece reduction, J1 and Y1 alike are the
-    // high part of the double-double function of (x, 0).
-    if (a > ORDER1_REDUCTION_LIMIT)
+    // Beyond 6.0e6 J1 and Y1 alike are the high part of the double-double
+    // function of (x, 0).
+    if (a > ORDER1_DOUBLE_DOUBLE_LIMIT)
         return __ZUNf90_bessel_j1y1_dd(selector, x, 0.0).hi;
     double z, r0, r1;
     order1_pq(a, &z, &r0, &r1);
     double amplitude = SQRT_TWO_BY_PI / std::sqrt(a);
-    double k = std::trunc(a / TWO_PI);
-    double m = k + 0.375;
-    double w = (a - m * TWO_PI_HIGH) - m * TWO_PI_LOW;
     double c, s;
-    __ZUNf90_sincos_d(&s, &c, w);
+    if (a < ORDER1_SPLIT_LIMIT) {
+        double k = std::trunc(a / TWO_PI);
+        double m = k + 0.375;
+        double w = (a - m * TWO_PI_HIGH) - m * TWO_PI_LOW;
+        __ZUNf90_sincos_d(&s, &c, w);
+    } else {
+        // cos(a - 3pi/4) = sin(a - pi/4), sin(a - 3pi/4) = -cos(a - pi/4),
+        // both from the exact reduction of a.
+        double cos_quarter, sin_quarter;
+        quarter_phase(a, &cos_quarter, &sin_quarter);
+        c = sin_quarter;
+        s = -cos_quarter;
+    }
     if (selector != 0)
         return amplitude * (r1 * z * c + r0 * s);
     double j1 = amplitude * (r0 * c - z * r1 * s);

@@ -83,8 +83,10 @@ struct Reduced {
     int region;
 };
 
-// |x| - n pi/2 for |x| above pi/4 and below 500000.
-Reduced medium_reduction(double a)
+// |x| - n pi/2 for |x| above pi/4 and below 500000.  Compiled in line into
+// every caller: it is a handful of operations, and a call (with its result
+// returned through memory) costs about as much as the reduction itself.
+[[gnu::always_inline]] inline Reduced medium_reduction(double a)
 {
     uint64_t ab = bits(a);
     int32_t n;
@@ -168,8 +170,10 @@ Reduced table_reduction(double a)
 }
 
 // |x| - n pi/2 for a single |x| of 500000 and above (a is its double value),
-// to about 53 bits and without a tail.
-Reduced table_reduction_single(double a)
+// to about 53 bits and without a tail.  In line in each single form like
+// the medium reduction: its loops have fixed bounds (four digits, at most
+// two of them appended).
+[[gnu::always_inline]] inline Reduced table_reduction_single(double a)
 {
     uint64_t ab = bits(a);
     int e = int(ab >> 52) - 1023;
@@ -219,7 +223,7 @@ Reduced reduce(double a)
     return table_reduction(a);
 }
 
-Reduced reduce_single(double a)
+[[gnu::always_inline]] inline Reduced reduce_single(double a)
 {
     if (a < TABLE_REDUCTION_FROM) {
         Reduced red = medium_reduction(a);
@@ -264,7 +268,7 @@ struct SineCosine {
     double cosine;
 };
 
-SineCosine by_region(double s, double c, int region)
+[[gnu::always_inline]] inline SineCosine by_region(double s, double c, int region)
 {
     switch (region) {
     case 0: return SineCosine{s, c};

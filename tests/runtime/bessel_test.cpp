@@ -89,9 +89,11 @@ int range_class(double x) {
 const char *const CLASS_NAMES[] = {"x <= 8", "8 < x <= 6e6", "6e6 < x <= 1e16", "x > 1e16"};
 
 // Accuracy aims in the units of error_units.  Double: 4 up to 8 and a few
-// units of the amplitude beyond, except the order-1 kernel's two-piece
-// reduction of a - 3pi/4 by 2pi between 8 and 6.0e6, whose error grows in
-// proportion to a (about a/2048 units).  Up to 8 the aims are the measured
+// units of the amplitude beyond, over the whole range: 4 for order 0 and 6
+// for order 1, whose rational r0, r1 and amplitude sqrt(2/pi)/sqrt(a) round
+// a little more than the order-0 polynomials (6 is its maximum from 8 on,
+// where its phase is reduced exactly in either way).  Up to 8 the aims are
+// the measured
 // maxima of the fitted sets rounded to double and evaluated by Horner's
 // rule: J0 6 (the first interval), Y0 6, Y1 12 (the degree-8 set of the
 // second interval, whose terms cancel in part).  Single: 1.25
@@ -115,9 +117,7 @@ double aim(const Function &f, bool single, double x, bool near) {
         const double below_8[4] = {6, 4, 6, 12};
         return below_8[(f.y ? 2 : 0) + f.order];
     }
-    if (f.order == 1 && x <= 6.0e6)
-        return 4 + x / 2048;
-    return 4;
+    return f.order == 1 ? 6 : 4;
 }
 
 struct Maxima {
@@ -254,10 +254,10 @@ TEST(BesselOrders01, SignRules) {
 }
 
 // The Y0 interval edges, x = 8 and its neighbour above, the order-1
-// switch at 6.0e6, and the logarithm fallback at the exact switch point
-// 0.1716 (x + y0) = |(x - h) + e|.
+// switches at 3200 (the phase's reduction) and 6.0e6, and the logarithm
+// fallback at the exact switch point 0.1716 (x + y0) = |(x - h) + e|.
 TEST(BesselOrders01, MethodSwitches) {
-    for (double b : {3.0, 4.0, 5.5, 8.0, 6.0e6, 1.0e7}) {
+    for (double b : {3.0, 4.0, 5.5, 8.0, 3200.0, 6.0e6, 1.0e7}) {
         for (double x : {std::nextafter(b, 0.0), b, std::nextafter(b, inf)}) {
             for (const Function &f : FUNCTIONS) {
                 double want = double(f.q(x));
@@ -378,25 +378,83 @@ TEST(BesselOrders01, ErrorAtTheZeros) {
 
 namespace {
 
-// The double order-1 kernel reduces a - 3pi/4 by 2pi in two pieces between
-// 8 and 6.0e6; its error grows with a.  The table gives the largest error
-// per decade in units of the amplitude's last place, against libquadmath.
-TEST(BesselOrders01, Order1ReductionDegradation) {
+// Beyond 8, decade by decade up to the switch to the double-double kernel
+// at 6.0e6: the largest error against libquadmath in units of the
+// amplitude's last place.  Both orders hold their few units over the whole
+// range, the phase of order 1 reduced as exactly as that of order 0.
+TEST(BesselOrders01, AsymptoticAccuracyPerDecade) {
     std::mt19937_64 gen(6);
-    std::printf("  order-1 double kernel, error in ulps of the amplitude:\n");
+    std::printf("  double kernels beyond 8, error in ulps of the amplitude:\n");
     for (int decade = 1; decade <= 7; ++decade) {
         double lo = decade == 1 ? 8 : std::pow(10.0, decade - 1), hi = decade == 7 ? 6.0e6 : std::pow(10.0, decade);
         std::uniform_real_distribution<double> u(std::log(lo), std::log(hi));
-        double worst_j = 0, worst_y = 0;
+        double worst[4] = {};
         for (int i = 0; i < 3000; ++i) {
             double x = std::exp(u(gen));
-            worst_j = std::max(worst_j, error_units(__ZUNf90_bessel_j1d(x), double(j1q(x)), x, 53));
-            worst_y = std::max(worst_y, error_units(__ZUNf90_bessel_y1d(x), double(y1q(x)), x, 53));
+            for (int which = 0; which < 4; ++which) {
+                const Function &f = FUNCTIONS[which];
+                worst[which] = std::max(worst[which], error_units(f.d(x), double(f.q(x)), x, 53));
+            }
         }
-        std::printf("    [%.3g, %.3g]: J1 %.4g, Y1 %.4g\n", lo, hi, worst_j, worst_y);
-        EXPECT_LE(worst_j, 4 + hi / 2048);
-        EXPECT_LE(worst_y, 4 + hi / 2048);
+        std::printf("    [%.3g, %.3g]: J0 %.3g, J1 %.3g, Y0 %.3g, Y1 %.3g\n", lo, hi, worst[0], worst[1], worst[2],
+                    worst[3]);
+        for (int which = 0; which < 4; ++which)
+            EXPECT_LE(worst[which], aim(FUNCTIONS[which], false, hi, false))
+                << FUNCTIONS[which].name << " in [" << lo << ", " << hi << "]";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The narrower forms that take the double kernel: the single array forms
+// take their elements of orders 0 and 1 (below the highest order) from the
+// double J and Y rounded once, and a one-element half array of order 2 is
+// __ZUNf90_jn_f or __ZUNf90_yn_f rounded to half, which recur in double from
+// them.  The single arguments are ones where the exact J1 or Y1 lies within
+// a few millionths of a unit of a rounding midpoint, so that an error of a
+// few hundred units of the double (a phase reduced by 2pi in two pieces
+// only) rounds the other way: each element must be the correctly rounded
+// value.  The half
+// forms hold half a unit of the amplitude, with the second rounding's
+// share, at every half argument beyond 8.
+TEST(BesselOrders01, NarrowFormsRoundedFromTheDoubleKernel) {
+    struct Case {
+        bool y;
+        float x;
+    };
+    const Case cases[] = {
+        {false, 0x1.4d0c78p+16f}, {true, 0x1.fc2p+16f},    {false, 0x1.8bc234p+18f}, {true, 0x1.d82c82p+18f},
+        {false, 0x1.a70e94p+19f}, {true, 0x1.49d68p+20f},  {false, 0x1.f5f0e2p+20f}, {true, 0x1.931a6cp+21f},
+        {false, 0x1.e7728ap+21f}, {true, 0x1.6157eap+22f},
+    };
+    for (const Case &c : cases) {
+        float f[3];
+        if (c.y)
+            __ZUNf90_bessel_yn1n2f(0, 2, f, c.x);
+        else
+            __ZUNf90_bessel_jn1n2f(0, 2, f, c.x);
+        float want = float(c.y ? y1q(c.x) : j1q(c.x));
+        EXPECT_EQ(f[1], want) << (c.y ? "Y1 " : "J1 ") << std::hexfloat << c.x << ": " << f[1] << ", want " << want;
+    }
+    double worst[2] = {};
+    for (uint32_t bits = 0x4800; bits < 0x7C00; ++bits) {
+        float x = __ZUNf90_HReal_to_float(bits);
+        for (int y = 0; y < 2; ++y) {
+            uint16_t h = 0;
+            if (y)
+                __ZUNf90_bessel_yn1n2h(2, 2, bits, &h);
+            else
+                __ZUNf90_bessel_jn1n2h(2, 2, bits, &h);
+            double got = __ZUNf90_HReal_to_float(h);
+            double want = double(y ? ynq(2, x) : jnq(2, x));
+            worst[y] = std::max(worst[y], error_units(got, want, x, 11));
+        }
+    }
+    std::printf("  half J2 %.4g, Y2 %.4g units of the amplitude beyond 8\n", worst[0], worst[1]);
+    EXPECT_LE(worst[0], 0.501);
+    EXPECT_LE(worst[1], 0.501);
 }
 
 } // namespace
