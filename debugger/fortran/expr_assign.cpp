@@ -25,6 +25,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "backend/conversation.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/expr_lexer.h"
@@ -133,12 +134,17 @@ bool number_text(const std::string &text, long double &v)
 
 // The number a part of the value stands for: its text, or gdb's value of
 // the C expression it is (read as a 64-bit integer or a double, which hold
-// every value of the program's INTEGER and REAL kinds exactly).
+// every value of the program's INTEGER and REAL kinds exactly).  gdb's
+// memory error is its answer here (a component reached through a null
+// pointer), and is kept.
 bool part_number(const std::string &text, bool integer, long double &v)
 {
     if (number_text(text, v)) return true;
     std::vector<std::string> replies;
+    int kept = keep_memory_errors;
+    keep_memory_errors = 1;
     dbx_evaluate(std::string("print ") + (integer ? "(long long)(" : "(double)(") + text + ")\n", replies);
+    keep_memory_errors = kept;
     std::string line = replies.size() == 1 ? without_newline(replies[0]) : std::string();
     size_t eq = line.find('=');
     if (eq != std::string::npos && number_text(line.substr(eq + 1), v)) return true;
@@ -230,7 +236,7 @@ bool convert_parts(uint32_t target_type, uint32_t target_cdtype, uint32_t value_
                    std::string parts[2])
 {
     std::string v = trimmed(value_text);
-    if (v.empty()) return fail("E: Syntax error");
+    if (v.empty()) return fail("E: Syntax error in expression");
     std::string re, im;
     if (value_type == DT_COMPLEX && !complex_value_parts(v, re, im)) return false;
     parts[1].clear();

@@ -115,7 +115,8 @@ bool probe_states(Symbol *s)
 // assignment a component reference keeps its C text (the reference may be
 // the target); as a subscript it is read now, since an element of a
 // component array is addressed, and its bounds checked, by the subscript's
-// value.
+// value (gdb's memory error, for a reference through a null pointer, is
+// its answer).
 bool subscript_operand(Operand &o)
 {
     if (!parse_expr(o)) return false;
@@ -124,7 +125,11 @@ bool subscript_operand(Operand &o)
     std::strtoll(o.text.c_str(), &end, 10);
     if (!o.text.empty() && *end == 0) return true;
     o.text = "(long long)(" + o.text + ")";
-    return evaluate_text(o);
+    int kept = keep_memory_errors;
+    keep_memory_errors = 1;
+    bool ok = evaluate_text(o);
+    keep_memory_errors = kept;
+    return ok;
 }
 
 // One subscript or triplet; `text` gets the value text or the section
