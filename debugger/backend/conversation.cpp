@@ -44,6 +44,7 @@ int core_active = 0;
 int catch_quit = 0;
 int do_exit = 0;
 int display_translated_commands = 0;
+int keep_memory_errors = 0;
 
 namespace {
 
@@ -399,7 +400,7 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
         if (running) track_program(line.c_str());
         else if (program_end_line(line.c_str())) forget_program_process();
         if (catch_quit) quit_fix_up(line);
-        if (dropped_reply_line(line.c_str())) continue;
+        if (dropped_reply_line(line.c_str()) && !(keep_memory_errors && memory_error_line(line.c_str()))) continue;
         if (mode != REPLY_DISCARD && (mode == REPLY_RUNNING || core_active) &&
             significant_reply_line(line.c_str())) {
             mode = REPLY_CONTINUE;

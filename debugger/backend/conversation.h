@@ -69,3 +69,9 @@ extern int catch_quit;    // an interrupt arrived
 extern int do_exit;       // quit: commands are still sent, no reply is read
 extern int display_translated_commands;  // dispcom: every command sent is echoed
 extern int current_process;              // the program under debug, 0 when unknown
+// Set while the commands of an assignment or a raw command are answered:
+// gdb's "Cannot access memory at address ..." is then a reply line like any
+// other, which the command shows as its failure.  Elsewhere it is dropped:
+// the printers probe addresses and name a pointer's state themselves, and
+// in a stop report it is noise.
+extern int keep_memory_errors;

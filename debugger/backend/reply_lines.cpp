@@ -50,6 +50,11 @@ int dropped_reply_line(const char *line)
     return 0;
 }
 
+int memory_error_line(const char *line)
+{
+    return begins(line, "Cannot access memory at address");
+}
+
 int significant_reply_line(const char *line)
 {
     for (const char *t : significant_texts)

@@ -3,6 +3,9 @@
 
 // Noise that never reaches a decoder or the screen.
 int dropped_reply_line(const char *line);
+// gdb's memory error, which is noise (and dropped) except where the reader
+// is told to keep it.
+int memory_error_line(const char *line);
 // A line that shows the program has stopped or gdb has answered: from it on
 // a running command's reply is collected.
 int significant_reply_line(const char *line);

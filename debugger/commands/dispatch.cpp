@@ -139,6 +139,9 @@ void parse_tty(char *line, char **dbx_buff, int *reply_mode)
     decoder = commands_table[row].decoder;
     hist_add(command);
     *reply_mode = REPLY_RUNNING;
+    // Each command starts with gdb's memory errors dropped as noise; the
+    // translators whose replies they answer keep them.
+    keep_memory_errors = 0;
     handler(command, dbx_buff, reply_mode);
     std::free(expanded);
     std::free(command);

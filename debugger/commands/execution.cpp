@@ -28,6 +28,8 @@ void re_run(char *line, char **dbx_buff, int *)
     // "rerun ..." without its first two characters is "run ...".
     dbx_buff[0] = strdup(std::strlen(line) >= 2 ? line + 2 : line);
     catch_quit = 0;
+    // Like run, it leaves the core file for a process of the program.
+    core_active = 0;
     forget_program_process();
 }
 

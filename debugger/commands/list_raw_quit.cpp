@@ -130,6 +130,9 @@ void raw_com(char *line, char **dbx_buff, int *)
         return;
     }
     if (at_end(text)) return;
+    // gdb's memory error is the answer to a raw command like any other
+    // line: it is kept for this command's reply and shown.
+    keep_memory_errors = 1;
     dbx_buff[0] = strdup(text);
 }
 

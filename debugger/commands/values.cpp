@@ -361,11 +361,39 @@ void restore_frame()
     current_scope = frame_saved_scope;
 }
 
+// Sends an assignment's commands in order; false after the first reply,
+// which is gdb's error (or the run-time routine's) and is shown.  gdb's
+// memory error is kept for these commands: a store through a null or
+// dangling pointer must not pass for one that was made.
+bool send_assignment(const std::vector<std::string> &commands)
+{
+    keep_memory_errors = 1;
+    for (const std::string &c : commands) {
+        std::vector<std::string> replies;
+        dbx_evaluate(c, replies);
+        if (replies.empty()) continue;
+        keep_memory_errors = 0;
+        std::vector<char *> lines;
+        for (std::string &reply : replies) lines.push_back(reply.data());
+        lines.push_back(nullptr);
+        set_output(lines.data());
+        return false;
+    }
+    keep_memory_errors = 0;
+    return true;
+}
+
 } // namespace
 
 void set_variable(char *line, char **, int *)
 {
     decoder = nullptr;
+    // A core file holds the program's memory as it was when the core was
+    // written; gdb cannot write to it, so nothing is parsed or sent.
+    if (core_active) {
+        semerr("E: A core file cannot be changed");
+        return;
+    }
     if (current_scope == global_scope) {
         semerr("E: Process not yet active");
         return;
@@ -377,16 +405,9 @@ void set_variable(char *line, char **, int *)
         return;
     }
     std::vector<std::string> commands = r->lines;
-    // Any reply to a "set" is gdb's error: it is shown, and nothing after
-    // it is sent.
-    for (const std::string &c : commands) {
-        std::vector<std::string> replies;
-        dbx_evaluate(c, replies);
-        if (!replies.empty()) {
-            for (const std::string &reply : replies) std::fputs(reply.c_str(), screen);
-            restore_frame();
-            return;
-        }
+    if (!send_assignment(commands)) {
+        restore_frame();
+        return;
     }
     const char *p = line + std::strlen("assign");
     while (*p == ' ') ++p;

@@ -5,6 +5,15 @@
 // debuggee's scratch variable of the target's cdtype and the assigning
 // routine of the array's group.  The commands are the request's result
 // lines, which set_variable sends in order, stopping at the first reply.
+//
+// Nothing is stored unless all of it can be: before the first command is
+// built, every part of the value (both parts of a COMPLEX one) is known as
+// a number and checked against the target's kind, so that a value the
+// target cannot hold is refused rather than wrapped, rounded to infinity
+// or stored in part.  A literal, or a value gdb has computed, is read from
+// its text; a C expression (a component reference, which an assignment
+// keeps as C) is read from gdb first.  The commands themselves keep the
+// value's own text, so that nothing is lost by reading it back.
 #include "fortran/expr_parser_internal.h"
 
 #include <cctype>
@@ -16,6 +25,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "backend/conversation.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/expr_lexer.h"
@@ -56,6 +66,211 @@ bool character_length(Symbol *s, int32_t &len)
     return true;
 }
 
+std::string trimmed(const std::string &t)
+{
+    size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return std::string();
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// The ")" that closes the "(" at `open`, and the first "," at the depth
+// just inside it (npos when there is none).
+size_t closing_paren(const std::string &t, size_t open, size_t &comma)
+{
+    comma = std::string::npos;
+    int depth = 0;
+    for (size_t k = open; k < t.size(); ++k) {
+        if (t[k] == '(') ++depth;
+        else if (t[k] == ')' && --depth == 0) return k;
+        else if (t[k] == ',' && depth == 1 && comma == std::string::npos) comma = k;
+    }
+    return std::string::npos;
+}
+
+// The two parts of a COMPLEX value text: "(re,im)" as the constructor
+// writes it, "{re = X, im = Y}" as gdb prints a complex variable, or a C
+// lvalue of the complex structure (a component reference, which an
+// assignment keeps as C), whose parts are its members.
+bool complex_value_parts(const std::string &text, std::string &re, std::string &im)
+{
+    std::string v = trimmed(text);
+    if (!v.empty() && v[0] == '{') {
+        size_t r = v.find("re");
+        size_t eq = r == std::string::npos ? r : v.find('=', r);
+        size_t comma = eq == std::string::npos ? eq : v.find(',', eq);
+        if (comma == std::string::npos) return fail("E: Cannot find real part of complex");
+        size_t i = v.find("im", comma);
+        size_t eq2 = i == std::string::npos ? i : v.find('=', i);
+        size_t close = eq2 == std::string::npos ? eq2 : v.find('}', eq2);
+        if (close == std::string::npos) return fail("E: Cannot find imaginary part of complex");
+        re = trimmed(v.substr(eq + 1, comma - eq - 1));
+        im = trimmed(v.substr(eq2 + 1, close - eq2 - 1));
+        return true;
+    }
+    size_t comma = std::string::npos;
+    if (!v.empty() && v[0] == '(' && closing_paren(v, 0, comma) == v.size() - 1 && comma != std::string::npos) {
+        re = trimmed(v.substr(1, comma - 1));
+        im = trimmed(v.substr(comma + 1, v.size() - comma - 2));
+        return true;
+    }
+    if (v.empty()) return fail("E: Cannot find real part of complex");
+    std::string lvalue = v[0] == '*' ? "(" + v + ")" : v;
+    re = lvalue + ".re";
+    im = lvalue + ".im";
+    return true;
+}
+
+// A value text that is a number as it stands: a literal, or a value gdb
+// has written (its inf and nan included); false for a C expression.
+bool number_text(const std::string &text, long double &v)
+{
+    std::string t = trimmed(text);
+    if (t.empty()) return false;
+    char *end = nullptr;
+    errno = 0;
+    v = std::strtold(t.c_str(), &end);
+    return end != t.c_str() && *end == 0;
+}
+
+// The number a part of the value stands for: its text, or gdb's value of
+// the C expression it is (read as a 64-bit integer or a double, which hold
+// every value of the program's INTEGER and REAL kinds exactly).  gdb's
+// memory error is its answer here (a component reached through a null
+// pointer), and is kept.
+bool part_number(const std::string &text, bool integer, long double &v)
+{
+    if (number_text(text, v)) return true;
+    std::vector<std::string> replies;
+    int kept = keep_memory_errors;
+    keep_memory_errors = 1;
+    dbx_evaluate(std::string("print ") + (integer ? "(long long)(" : "(double)(") + text + ")\n", replies);
+    keep_memory_errors = kept;
+    std::string line = replies.size() == 1 ? without_newline(replies[0]) : std::string();
+    size_t eq = line.find('=');
+    if (eq != std::string::npos && number_text(line.substr(eq + 1), v)) return true;
+    if (replies.empty()) return fail_c("E: No value for $C", text);
+    return fail_c("E: $C", without_newline(replies[0]));
+}
+
+// What a target of each numeric cdtype holds: an INTEGER kind's range
+// (exact in a long double), or a REAL kind's precision (of each part of a
+// COMPLEX one).
+enum Kind_class { KIND_INTEGER, KIND_SINGLE, KIND_DOUBLE };
+
+struct Kind_limits {
+    uint32_t cdtype;
+    const char *name;
+    Kind_class kind_class;
+    long double lowest, highest;
+};
+
+const Kind_limits kind_limits[] = {
+    {CD_INTEGER1, "INTEGER(1)", KIND_INTEGER, -128.0L, 127.0L},
+    {CD_INTEGER2, "INTEGER(2)", KIND_INTEGER, -32768.0L, 32767.0L},
+    {CD_INTEGER4, "INTEGER(4)", KIND_INTEGER, -2147483648.0L, 2147483647.0L},
+    {CD_INTEGER8, "INTEGER(8)", KIND_INTEGER, -0x1p63L, 0x1p63L - 1.0L},
+    {CD_REAL4, "REAL(4)", KIND_SINGLE, 0, 0},
+    {CD_REAL8, "REAL(8)", KIND_DOUBLE, 0, 0},
+    {CD_COMPLEX4, "COMPLEX(4)", KIND_SINGLE, 0, 0},
+    {CD_COMPLEX8, "COMPLEX(8)", KIND_DOUBLE, 0, 0},
+};
+
+// Whether one part's number fits the target: an INTEGER target takes it
+// truncated toward zero, as Fortran converts; a REAL part must be finite
+// and must not round to infinity in the target's precision (a value too
+// small for it becomes zero or a subnormal, as the program's own
+// conversion would make it, and is taken).
+bool part_fits(const Kind_limits &k, long double v)
+{
+    if (k.kind_class == KIND_INTEGER) {
+        long double t = std::trunc(v);
+        if (!std::isfinite(v) || t < k.lowest || t > k.highest) return fail_c("E: Value out of range for $C", k.name);
+        return true;
+    }
+    if (!std::isfinite(v)) return fail("E: Cannot assign a value that is not finite");
+    bool overflows = k.kind_class == KIND_SINGLE ? std::isinf(static_cast<float>(v)) : std::isinf(static_cast<double>(v));
+    if (overflows) return fail_c("E: Value out of range for $C", k.name);
+    return true;
+}
+
+// Every part of the value that the target will hold, checked against the
+// target's kind before anything is sent: the real part alone for an
+// INTEGER or REAL target, both parts for a COMPLEX one.
+bool value_fits(uint32_t target_type, uint32_t target_cdtype, const Operand &value)
+{
+    const Kind_limits *k = nullptr;
+    for (const Kind_limits &l : kind_limits)
+        if (l.cdtype == target_cdtype) k = &l;
+    if (k == nullptr || !is_numeric(value.type)) return true;
+    // Every value of the program's INTEGER kinds is within the range of
+    // its REAL kinds.
+    if (value.type == DT_INTEGER && k->kind_class != KIND_INTEGER) return true;
+    std::string parts[2] = {c_operand(value), std::string()};
+    int n = 1;
+    if (value.type == DT_COMPLEX) {
+        std::string whole = parts[0];
+        if (!complex_value_parts(whole, parts[0], parts[1])) return false;
+        n = target_type == DT_COMPLEX ? 2 : 1;
+    }
+    for (int p = 0; p < n; ++p) {
+        long double v = 0;
+        if (!part_number(parts[p], value.type == DT_INTEGER, v) || !part_fits(*k, v)) return false;
+    }
+    return true;
+}
+
+// An INTEGER value as a REAL of the target's precision: a literal's digits
+// become a floating literal; any other text (a C expression) is cast, so
+// that gdb converts its value.
+std::string integer_as_real(uint32_t target_cdtype, const std::string &v)
+{
+    size_t digits = v[0] == '-' || v[0] == '+' ? 1 : 0;
+    if (digits < v.size() && v.find_first_not_of("0123456789", digits) == std::string::npos) return v + ".0";
+    bool dbl = target_cdtype == CD_REAL8 || target_cdtype == CD_COMPLEX8;
+    return std::string(dbl ? "(double)(" : "(float)(") + v + ")";
+}
+
+// The value converted for the target: one text, or for a COMPLEX target
+// the texts of its two parts.  False after a message.
+bool convert_parts(uint32_t target_type, uint32_t target_cdtype, uint32_t value_type, const std::string &value_text,
+                   std::string parts[2])
+{
+    std::string v = trimmed(value_text);
+    if (v.empty()) return fail("E: Syntax error in expression");
+    std::string re, im;
+    if (value_type == DT_COMPLEX && !complex_value_parts(v, re, im)) return false;
+    parts[1].clear();
+    if (target_type == DT_INTEGER) {
+        // The cast follows the target's cdtype, whatever the kind numbering.
+        const char *cast = target_cdtype == CD_INTEGER1 ? "(signed char)"
+                           : target_cdtype == CD_INTEGER2 ? "(short)"
+                           : target_cdtype == CD_INTEGER8 ? "(long)"
+                                                          : "(int)";
+        parts[0] = is_real(value_type)          ? std::string(cast) + "(" + v + ")"
+                   : value_type == DT_COMPLEX ? std::string(cast) + "(" + re + ")"
+                                              : v;
+        return true;
+    }
+    if (is_real(target_type)) {
+        parts[0] = value_type == DT_INTEGER ? integer_as_real(target_cdtype, v) : value_type == DT_COMPLEX ? re : v;
+        return true;
+    }
+    if (target_type == DT_COMPLEX) {
+        parts[0] = value_type == DT_INTEGER ? integer_as_real(target_cdtype, v) : value_type == DT_COMPLEX ? re : v;
+        parts[1] = value_type == DT_COMPLEX ? im : "0.0";
+        return true;
+    }
+    return fail("E: Invalid type passed to convert_asgn");
+}
+
+// The value checked against the target's kind and converted for it.
+bool assigned_value(const Operand &target, const Operand &value, std::string parts[2])
+{
+    if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
+    return value_fits(target.type, target.sym->cdtype, value) &&
+           convert_parts(target.type, target.sym->cdtype, value.type, c_operand(value), parts);
+}
+
 // The value of a whole array, a section or an element target is placed in
 // the debuggee's scratch variable of the target's cdtype, then stored by
 // the run-time routine of the array's group.  Every command is a result
@@ -80,18 +295,16 @@ bool assign_array(Operand &target, const Operand &value)
             set_double_double("__ZUNf90_qpr", parts[0]);
         }
     } else if (is_numeric(tt)) {
-        if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
-        std::string converted = convert_asgn(tt, cd, value.type, c_operand(value));
-        if (converted.empty()) return false;
+        std::string parts[2];
+        if (!assigned_value(target, value, parts)) return false;
         if (tt == DT_COMPLEX) {
             // The parts are stored one by one into the scratch variable of
             // the target's cdtype: gdb cannot convert one complex structure
             // into another.
             const char *scratch = cd == CD_COMPLEX8 ? "__ZUNf90_dc" : "__ZUNf90_c";
-            size_t comma = converted.find(',');
-            commands.push_back(std::string("set var ") + scratch + ".re = " + converted.substr(0, comma) + "\n");
-            commands.push_back(std::string("set var ") + scratch + ".im = " + converted.substr(comma + 1) + "\n");
-        } else if (!set_symbol_var(cd, converted, commands)) {
+            commands.push_back(std::string("set var ") + scratch + ".re = " + parts[0] + "\n");
+            commands.push_back(std::string("set var ") + scratch + ".im = " + parts[1] + "\n");
+        } else if (!set_symbol_var(cd, parts[0], commands)) {
             return false;
         }
     } else if (tt == DT_LOGICAL) {
@@ -167,16 +380,17 @@ bool parse_assignment()
     uint32_t tt = target.type;
     if (s->cdtype == CD_DDREAL || s->cdtype == CD_DDCOMPLEX) return assign_double_double(target, value);
     if (is_numeric(tt)) {
-        if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
-        std::string converted = convert_asgn(tt, s->cdtype, value.type, c_operand(value));
-        if (converted.empty()) return false;
+        std::string parts[2];
+        if (!assigned_value(target, value, parts)) return false;
         if (tt == DT_COMPLEX) {
-            // The parts are stored directly: converted is "re,im".
-            size_t comma = converted.find(',');
-            result.lines.push_back("set var " + target.text + ".re = " + converted.substr(0, comma) + "\n");
-            result.lines.push_back("set var " + target.text + ".im = " + converted.substr(comma + 1) + "\n");
+            // The parts are stored directly, into the structure itself: a
+            // dummy or POINTER is reached through its pointer ("*c_"),
+            // whose members are those of "(*c_)".
+            std::string lvalue = target.text[0] == '*' ? "(" + target.text + ")" : target.text;
+            result.lines.push_back("set var " + lvalue + ".re = " + parts[0] + "\n");
+            result.lines.push_back("set var " + lvalue + ".im = " + parts[1] + "\n");
         } else {
-            result.lines.push_back("set var " + target.text + " = " + converted + "\n");
+            result.lines.push_back("set var " + target.text + " = " + parts[0] + "\n");
         }
     } else if (tt == DT_LOGICAL) {
         if (value.type != DT_LOGICAL) return fail("E: Type mismatch in assignment");
@@ -211,39 +425,7 @@ using namespace expr_parse;
 std::string convert_asgn(uint32_t target_type, uint32_t target_cdtype, uint32_t value_type,
                          const std::string &value_text)
 {
-    size_t from = value_text.find_first_not_of(' ');
-    std::string v = from == std::string::npos ? std::string() : value_text.substr(from);
-    auto real_part = [&](std::string &re, std::string &im) {
-        size_t comma = v.find(',');
-        if (comma == std::string::npos) return fail("E: Cannot find real part of complex");
-        size_t close = v.find(')', comma);
-        if (close == std::string::npos) return fail("E: Cannot find imaginary part of complex");
-        re = v.substr(1, comma - 1);
-        im = v.substr(comma + 1, close - comma - 1);
-        return true;
-    };
-    std::string re, im;
-    if (value_type == DT_COMPLEX && !real_part(re, im)) return std::string();
-    if (target_type == DT_INTEGER) {
-        // The cast follows the target's cdtype, whatever the kind numbering.
-        const char *cast = target_cdtype == CD_INTEGER1 ? "(signed char)"
-                           : target_cdtype == CD_INTEGER2 ? "(short)"
-                           : target_cdtype == CD_INTEGER8 ? "(long)"
-                                                          : "(int)";
-        if (is_real(value_type)) return std::string(cast) + "(" + v + ")";
-        if (value_type == DT_COMPLEX) return std::string(cast) + "(" + re + ")";
-        return v;
-    }
-    if (is_real(target_type)) {
-        if (value_type == DT_INTEGER) return v + ".0";
-        if (value_type == DT_COMPLEX) return re;
-        return v;
-    }
-    if (target_type == DT_COMPLEX) {
-        if (value_type == DT_INTEGER) return v + ".0,0.0";
-        if (is_real(value_type)) return v + ",0.0";
-        return re + "," + im;
-    }
-    semerr("E: Invalid type passed to convert_asgn");
-    return std::string();
+    std::string parts[2];
+    if (!convert_parts(target_type, target_cdtype, value_type, value_text, parts)) return std::string();
+    return target_type == DT_COMPLEX ? parts[0] + "," + parts[1] : parts[0];
 }

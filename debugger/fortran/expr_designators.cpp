@@ -111,27 +111,49 @@ bool probe_states(Symbol *s)
     return true;
 }
 
+// A subscript is typed by its declared type: it must be INTEGER.  In an
+// assignment a component reference keeps its C text (the reference may be
+// the target); as a subscript it is read now, since an element of a
+// component array is addressed, and its bounds checked, by the subscript's
+// value (gdb's memory error, for a reference through a null pointer, is
+// its answer).
+bool subscript_operand(Operand &o)
+{
+    if (!parse_expr(o)) return false;
+    if (o.lines != 0 || o.type != DT_INTEGER || !processing_assign || o.form != FORM_SCALAR) return true;
+    char *end = nullptr;
+    std::strtoll(o.text.c_str(), &end, 10);
+    if (!o.text.empty() && *end == 0) return true;
+    o.text = "(long long)(" + o.text + ")";
+    int kept = keep_memory_errors;
+    keep_memory_errors = 1;
+    bool ok = evaluate_text(o);
+    keep_memory_errors = kept;
+    return ok;
+}
+
 // One subscript or triplet; `text` gets the value text or the section
-// triplet text, `section` whether it is a triplet.
-bool parse_subscript(std::string &text, bool &section)
+// triplet text, `section` whether it is a triplet, `is_integer` (when given)
+// whether a lone subscript is INTEGER.  A triplet's parts must be.
+bool parse_subscript(std::string &text, bool &section, bool *is_integer)
 {
     Operand lower, upper, stride;
     bool has_lower = false, has_upper = false, has_stride = false;
     section = false;
     if (tok != TOK_COLON) {
-        if (!parse_expr(lower)) return false;
+        if (!subscript_operand(lower)) return false;
         has_lower = true;
     }
     if (tok == TOK_COLON) {
         section = true;
         advance();
         if (tok != TOK_COLON && tok != TOK_COMMA && tok != TOK_RPAREN) {
-            if (!parse_expr(upper)) return false;
+            if (!subscript_operand(upper)) return false;
             has_upper = true;
         }
         if (tok == TOK_COLON) {
             advance();
-            if (!parse_expr(stride)) return false;
+            if (!subscript_operand(stride)) return false;
             has_stride = true;
             if (stride.lines != 0) return fail("E: Section stride must be scalar");
             if (!stride.text.empty() && stride.text[0] == '-') return fail("E: Stride must be positive");
@@ -142,6 +164,7 @@ bool parse_subscript(std::string &text, bool &section)
     }
     if (!section) {
         if (lower.lines != 0) return fail("E: Subscript must be scalar");
+        if (is_integer != nullptr) *is_integer = lower.type == DT_INTEGER;
         text = lower.text;
         return true;
     }
@@ -206,17 +229,21 @@ bool constant_element(Symbol *s, const std::string &list, Operand &o)
 // or ALLOCATABLE part) and each component's C name, with each part's
 // subscript list as typed; the symbols of the parts are kept in order.
 
-// A component's subscript list, after its "(".
-bool component_subscripts(std::string &list, bool &any_section)
+// A component's subscript list, after its "(".  `integer` tells whether
+// every subscript is INTEGER (the arguments of a procedure reference,
+// parsed alike, need not be).
+bool component_subscripts(std::string &list, bool &any_section, bool &integer)
 {
     list.clear();
     any_section = false;
+    integer = true;
     advance();
     for (;;) {
         std::string text;
-        bool section = false;
-        if (!parse_subscript(text, section)) return false;
+        bool section = false, integer_one = true;
+        if (!parse_subscript(text, section, &integer_one)) return false;
         any_section = any_section || section;
+        integer = integer && integer_one;
         list += list.empty() ? text : "," + text;
         if (tok == TOK_COMMA) {
             advance();
@@ -259,8 +286,9 @@ bool component_path(Symbol *s, const std::string &name, const std::string &list,
         std::string component = vatext;
         advance();
         std::string clist;
-        bool csection = false, csubscripted = tok == TOK_LPAREN;
-        if (csubscripted && !component_subscripts(clist, csection)) return false;
+        bool csection = false, csubscripted = tok == TOK_LPAREN, cinteger = true;
+        if (csubscripted && !component_subscripts(clist, csection, cinteger)) return false;
+        if (!cinteger) return fail("E: Subscripts must be integer expressions");
         if (!is_derived_type_code(last->type)) {
             if (last == s) return fail_c("E: Cannot get components from non-derived type $C", part_text);
             return fail_c("E: Cannot get component of non-derived component $C", symbol_name(last));
@@ -328,16 +356,18 @@ bool parse_designator(Operand &o)
     std::string name = vatext;
     advance();
     std::string list;
-    bool any_section = false, subscripted = false;
+    bool any_section = false, subscripted = false, integer_subscripts = true;
     if (tok == TOK_LPAREN) {
         subscripted = true;
-        if (!component_subscripts(list, any_section)) return false;
+        if (!component_subscripts(list, any_section, integer_subscripts)) return false;
     }
     bool procedure = false;
     Symbol *s = resolve_name(name, procedure);
     if (s == nullptr) return fail_c("E: \"$C\" is not defined.", name);
     if (s->sclass < S_VARIABLE) return fail_c("E: $C is not a variable", symbol_name(s));
     move_to_host(s);
+    if (subscripted && !integer_subscripts && s->sclass != S_ENTRY && s->sclass != S_PROCEDURE)
+        return fail("E: Subscripts must be integer expressions");
     o = Operand{};
     o.sym = s;
     o.type = s->type;

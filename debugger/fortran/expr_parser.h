@@ -64,9 +64,8 @@ extern Frame_exchange evaluate_exchange;
 // (each ending in a newline); returns their number.
 int dbx_evaluate(const std::string &command, std::vector<std::string> &replies);
 
-// The value text converted for a target of the given type class and cdtype,
-// or an empty text after a message.  A COMPLEX target's parts are appended
-// to `commands` as the "set var" commands that store them into `target`.
+// The value text converted for a target of the given type class and cdtype
+// ("re,im" for a COMPLEX target), or an empty text after a message.
 std::string convert_asgn(uint32_t target_type, uint32_t target_cdtype, uint32_t value_type,
                          const std::string &value);
 

@@ -66,7 +66,7 @@ void add_item(const Operand &o);
 
 // Names, frames and designators (expr_designators.cpp).
 std::string symbol_name(const Symbol *s);
-bool parse_subscript(std::string &text, bool &section);
+bool parse_subscript(std::string &text, bool &section, bool *integer = nullptr);
 bool parse_designator(Operand &o);
 bool evaluate_dt(Operand &o);
 

@@ -341,6 +341,20 @@ TEST_F(Command_language, RawRefusesWhatWouldTakeTheConversationAway)
     EXPECT_EQ(decoder, pass_thru);
 }
 
+// raw has gdb's memory error kept for its own reply; every command starts
+// with it dropped again.
+TEST_F(Command_language, RawKeepsMemoryErrorsForItsReplyAlone)
+{
+    run("raw print *(int *)0\n");
+    EXPECT_EQ(keep_memory_errors, 1);
+    run("history\n");
+    EXPECT_EQ(keep_memory_errors, 0);
+    run("raw set var x = 1\n");
+    std::string err;
+    run("raw display x\n", &err);
+    EXPECT_EQ(keep_memory_errors, 0);
+}
+
 TEST_F(Command_language, QuitQueuesTheLineAndSetsTheExit)
 {
     run("q now\n");

@@ -473,6 +473,37 @@ TEST_F(Derived, AssignmentsAndConditionsTakeTheCExpression)
     EXPECT_EQ(messages(), "");
 }
 
+// In an assignment a component reference stays C: as a subscript it is
+// read first (the element's address needs its value), as an INTEGER value
+// for a REAL target it is cast, as a COMPLEX value its parts are members,
+// and as a value for a smaller kind it is checked from gdb's reply.
+TEST_F(Derived, AssignmentsReadComponentReferencesAsValues)
+{
+    struct Case {
+        const char *line, *commands, *sent;
+    };
+    const Case cases[] = {
+        {"assign h1%a(x%i) = 3\n", "set var h1_.a_[1+-1] = 3.0\n", "print (long long)(x_.i_)\n"},
+        {"assign x%r = x%i\n", "set var x_.r_ = (float)(x_.i_)\n", ""},
+        {"assign x%r = -x%i\n", "set var x_.r_ = (float)(-x_.i_)\n", ""},
+        {"assign x%i = h1%z\n", "set var x_.i_ = (int)(h1_.z_.re)\n", "print (double)(h1_.z_.re)\n"},
+        {"assign h1%z = h1%z\n", "set var h1_.z_.re = h1_.z_.re\nset var h1_.z_.im = h1_.z_.im\n",
+         "print (double)(h1_.z_.re)\nprint (double)(h1_.z_.im)\n"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(parse(c.line), c.commands) << c.line;
+        EXPECT_EQ(sent(), c.sent) << c.line;
+    }
+    EXPECT_EQ(messages(), "");
+    canned("print (long long)(x_.i_)\n", "$1 = 300\n");
+    EXPECT_EQ(parse("assign qv%i1 = x%i\n"), "");
+    EXPECT_EQ(parse("assign h1%a(x%r) = 1\n"), "");
+    EXPECT_EQ(parse("assign h1%a(x%l) = 1\n"), "");
+    EXPECT_EQ(messages(), "Error: Value out of range for INTEGER(1)\n"
+                          "Error: Subscripts must be integer expressions\n"
+                          "Error: Subscripts must be integer expressions\n");
+}
+
 TEST_F(Derived, FortranPathsComeFromTheSymbolsAndSubscriptTexts)
 {
     char h1[] = "H1";

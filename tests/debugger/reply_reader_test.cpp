@@ -96,6 +96,19 @@ TEST_F(Reply_reader, NoiseIsDroppedInEveryMode)
     EXPECT_EQ(capture.take(), expected[0] + expected[1]);
 }
 
+// gdb's memory error is noise except while a command that answers for it
+// (an assignment, raw) has the reader keep it, in any mode.
+TEST_F(Reply_reader, MemoryErrorsAreKeptOnlyWhenAsked)
+{
+    EXPECT_EQ(ask(REPLY_COLLECT, "memory"), Lines{"kept line\n"});
+    keep_memory_errors = 1;
+    EXPECT_EQ(ask(REPLY_COLLECT, "memory"), (Lines{"Cannot access memory at address 0x0\n", "kept line\n"}));
+    EXPECT_EQ(ask(REPLY_RUNNING, "memory"), (Lines{"Cannot access memory at address 0x0\n", "kept line\n"}));
+    keep_memory_errors = 0;
+    EXPECT_EQ(ask(REPLY_RUNNING, "memory"), Lines{});
+    EXPECT_EQ(capture.take(), "kept line\n");
+}
+
 TEST_F(Reply_reader, DiscardShowsAndKeepsNothing)
 {
     EXPECT_EQ(dbx_process(REPLY_DISCARD, "crlf", nullptr), 0);

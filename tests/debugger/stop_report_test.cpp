@@ -27,9 +27,10 @@ TEST_F(StopReport, TranslatorsQueueTheLineAndKeepTheRunningMode)
         // run clears gdb's arguments first: run alone runs with none.
         {run_run, "run\n", {"set args\n", "run\n"}, 0, 0},
         {run_run, "run a b\n", {"set args\n", "run a b\n"}, 0, 0},
-        // rerun is sent as run; alone it keeps gdb's arguments.
-        {re_run, "rerun\n", {"run\n"}, 0, 1},
-        {re_run, "rerun x y\n", {"run x y\n"}, 0, 1},
+        // rerun is sent as run; alone it keeps gdb's arguments.  Like run
+        // it replaces a core file by a process, which assign may change.
+        {re_run, "rerun\n", {"run\n"}, 0, 0},
+        {re_run, "rerun x y\n", {"run x y\n"}, 0, 0},
         {cont_run, "cont\n", {"cont\n"}, 0, 1},
         {nextstep_run, "next 3\n", {"next 3\n"}, 1, 1},
         {nextstep_run, "step\n", {"step\n"}, 1, 1},

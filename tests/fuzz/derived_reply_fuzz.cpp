@@ -79,6 +79,9 @@ const char *const requests[] = {
     "print h1%pt%i, h1%ip, h1%s, h1%z\n",
     "print arr(1:3:2), e1\n",
     "assign h1%p(1,1) = 2\n",
+    "assign h1%a(h1%b(1,1)) = h1%z\n",
+    "assign h1%ip = h1%pt%i\n",
+    "assign h1%z = h1%z\n",
     "if h1%q(0) .gt. 1 .and. h1%ip .eq. 2\n",
 };
 
