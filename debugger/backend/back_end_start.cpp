@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -113,7 +114,34 @@ bool usable_core(const std::string &core)
     child_fails("cannot exec gdb");
 }
 
+// gdb has ended (and is reaped) within `ms` milliseconds.
+bool back_end_ends_within(int ms)
+{
+    constexpr int STEP_MS = 1;
+    for (int waited = 0;; waited += STEP_MS) {
+        int status;
+        pid_t r = waitpid(dbx_pid, &status, WNOHANG);
+        if (r == dbx_pid || (r < 0 && errno == ECHILD)) return true;
+        if (waited >= ms) return false;
+        usleep(STEP_MS * 1000);
+    }
+}
+
+void end_back_end_at_exit() { end_back_end(0); }
+
 } // namespace
+
+void end_back_end(int grace_ms)
+{
+    if (dbx_pid <= 0) return;
+    if (!back_end_ends_within(grace_ms)) {
+        // A traced program would run on once gdb is gone: it goes first.
+        for (pid_t child : child_processes(dbx_pid)) kill(child, SIGKILL);
+        kill(dbx_pid, SIGKILL);
+        back_end_ends_within(1000);
+    }
+    dbx_pid = 0;
+}
 
 void initialise_dbxtalk()
 {
@@ -137,6 +165,8 @@ void initialise_dbxtalk()
     if (pid < 0) semerr("F: cannot fork");
     if (pid == 0) run_child();
     dbx_pid = pid;
+    static bool ended_at_exit = false;
+    if (!ended_at_exit) ended_at_exit = std::atexit(end_back_end_at_exit) == 0;
 
     fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
     signal(SIGINT, SIG_IGN);

@@ -412,8 +412,10 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
         case REPLY_CONTINUE:
             collect(line, replies, first, count);
             break;
-        case REPLY_RUNNING:
         case REPLY_STARTUP:
+            if (!gdb_help_banner_line(line.c_str())) show(line);
+            break;
+        case REPLY_RUNNING:
             show(line);
             break;
         default:

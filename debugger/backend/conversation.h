@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <sys/types.h>
+#include <vector>
 
 // Reply modes of dbx_process.
 enum Reply_mode : int {
@@ -36,6 +37,13 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first =
 // Closes the master side (gdb sees a hang-up) and forgets the reply
 // reader's unread bytes.  gdb is not waited for.
 void close_dbxtalk();
+// Ends gdb.  After "quit" was sent, gdb is given up to `grace_ms` to end by
+// itself (it ends the program under debug first); a gdb that is still there
+// then, or that was never told to quit, is killed together with its
+// children, so that no program under debug outlives the debugger.  gdb is
+// reaped; nothing is written.  Also run at exit, so that a Fatal Error after
+// gdb was started does not leave it behind.
+void end_back_end(int grace_ms);
 // Forgets the program under debug: a new run is about to start.
 void forget_program_process();
 
@@ -51,6 +59,8 @@ enum Process_state : int {
 };
 // The parent of a process, or 0 when it is gone.
 pid_t parent_process(pid_t pid);
+// The children of a process (none when it is gone).
+std::vector<pid_t> child_processes(pid_t parent);
 // How often a process has gone to sleep of its own accord (-1 when it is
 // gone): it grows each time the process waits again, for instance for the
 // next line of input.

@@ -104,6 +104,8 @@ std::vector<pid_t> children_of(pid_t parent)
 
 } // namespace
 
+std::vector<pid_t> child_processes(pid_t parent) { return children_of(parent); }
+
 pid_t parent_process(pid_t pid)
 {
     char state;

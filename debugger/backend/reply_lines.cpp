@@ -69,6 +69,12 @@ int significant_reply_line(const char *line)
     return begins(line, "*kelvo*") || begins(line, "Note: breakpoint");
 }
 
+int gdb_help_banner_line(const char *line)
+{
+    return std::strcmp(line, "For help, type \"help\".\n") == 0 ||
+           begins(line, "Type \"apropos word\" to search for commands related to \"word\"");
+}
+
 int program_end_line(const char *line)
 {
     return begins(line, "Program exited") || begins(line, "Program terminated with signal") ||

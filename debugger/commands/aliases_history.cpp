@@ -3,7 +3,11 @@
 // Aliases live in a table of at most MAX_ALIASES entries in the order they
 // were first defined; a redefinition replaces the value in place.  The
 // first word of a line is compared in lower case, as far as its first 11
-// characters; a longer word matches no alias.
+// characters; a longer word matches no alias.  So that every alias the
+// user defines can be used, `alias` keeps names in lower case (PP is the
+// alias pp, whichever case it is typed in), and refuses a name longer than
+// 11 characters and one beginning with "!", which would take the history
+// forms' place.
 //
 // The history is a ring of history_len slots with the event number of each
 // line beside it.  last_cmnd is the slot of the newest line and the next line
@@ -240,7 +244,17 @@ void alias_cmnd(char *line, char **, int *)
     char *value = name + std::strlen(name);
     if (value < end) value++;
     std::string text(value, std::strcspn(value, "\n"));
-    new_alias(name, text.c_str());
+    if (std::strlen(name) > ALIAS_WORD_LEN) {
+        semerr("E: Alias name \"$C\" is too long: at most $I characters", name, int(ALIAS_WORD_LEN));
+        return;
+    }
+    if (name[0] == '!') {
+        semerr("E: Alias name \"$C\" begins with \"!\", which recalls a line of the history", name);
+        return;
+    }
+    std::string lower = name;
+    for (char &c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    new_alias(lower.c_str(), text.c_str());
 }
 
 void initialise_history()

@@ -35,7 +35,6 @@ constexpr size_t MAX_REQUEST_NAME = 799;
 // The longest condition description kept after rebuilding a MAIN qualifier.
 constexpr size_t MAX_CONDITION_TEXT = 99;
 // The largest line number sent; gdb answers "No line" for it.
-constexpr long MAX_LINE_NUMBER = 999999999;
 
 const char *skip_blanks(const char *p)
 {
@@ -387,9 +386,7 @@ void stop_bp(char *line, char **, int *)
             return;
         }
         long n = 0;
-        for (; std::isdigit(static_cast<unsigned char>(*p)); p++)
-            if (n <= MAX_LINE_NUMBER) n = n * 10 + (*p - '0');
-        if (n > MAX_LINE_NUMBER) n = MAX_LINE_NUMBER;
+        if (!read_line_number(&p, &n)) return;
         std::string condition = condition_after(p);
         if (condition.empty())
             line_breakpoint(n);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backend/conversation.h"
@@ -45,6 +46,8 @@ constexpr int32_t MAX_I_OPTIONS = 512;
 constexpr size_t MAX_INPUT_LINE = 1022;
 constexpr size_t IN_BUFF_SIZE = 1024;
 constexpr int MAX_COMMANDS = 1024;
+// How long gdb has, after "quit", to end the program and itself.
+constexpr int QUIT_WAIT_MS = 5000;
 
 const char DEFAULT_LIBRARY[] = "/usr/local/lib/ZUN_Fortran";
 const char TRACE_FILE[] = ".debug";
@@ -146,6 +149,20 @@ void read_options(int argc, char **argv, Options &o)
             semerr("E: Argument \"$C\" not recognised - ignored", word);
         }
     }
+}
+
+// The executable, opened for the marker scan; null after the message.  A
+// directory opens on Linux but holds no program.
+FILE *open_executable(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        semerr("E: could not open $C: it is a directory", path);
+        return nullptr;
+    }
+    FILE *f = std::fopen(path, "rbe");
+    if (f == nullptr) semerr("E: could not open $C", path);
+    return f;
 }
 
 int load_marker_path(const char *path)
@@ -349,22 +366,25 @@ int kelvo_main(int argc, char **argv)
     }
     inistr_();
     inisym_();
-    FILE *f = std::fopen(executable, "rbe");
+    FILE *f = open_executable(executable);
     if (f == nullptr) {
-        semerr("E: could not open $C", executable);
         end_session();
         return 1;
     }
+    // gdb reads the program's symbols while the debug information is
+    // loaded here: nothing of gdb's is read before loading ends, so what
+    // the screen shows, and in which order, is as if gdb had started after.
+    initialise_dbxtalk();
     int markers = scan_markers(f, load_marker_path);
     std::fclose(f);
     w_option = 0;
     if (markers == 0) {
         semerr("E: No debugging information found in $C", executable);
+        end_back_end(0);
         end_session();
         return 1;
     }
     if (input == nullptr) input = stdin;
-    initialise_dbxtalk();
     handler = nullptr;
     initialise_history();
     print_banner(screen);
@@ -376,6 +396,10 @@ int kelvo_main(int argc, char **argv)
     free_replies();
     while (command_pass()) {
     }
+    // gdb has been told to quit: when kelvo returns, gdb and the program
+    // under debug are gone.
+    end_back_end(QUIT_WAIT_MS);
+    close_dbxtalk();
     end_session();
     return 0;
 }

@@ -56,6 +56,13 @@ void do_display();
 char *get_cmnd_word(char *text);
 char *get_arg();
 
+// A line number typed as an argument: the leading digits at *p, which is
+// moved past them.  A number above the largest line number a command takes
+// is refused, never cut: false after "E: Line number $C too large" with the
+// digits as typed.
+constexpr long MAX_LINE_NUMBER = 999999999;
+bool read_line_number(const char **p, long *n);
+
 // The rows' translators and decoders, each defined with the commands it
 // belongs to.
 void hist_cmnd(char *, char **, int *);

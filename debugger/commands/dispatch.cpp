@@ -8,12 +8,14 @@
 // get_arg continues there, each word cut off in place with a NUL.
 #include "commands/command_table.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "backend/conversation.h"
 #include "commands/aliases_history.h"
+#include "diagnostics/diagnostics.h"
 
 FILE *screen = nullptr;
 Translator handler = nullptr;
@@ -77,6 +79,23 @@ char *get_arg()
     if (*p != '\0') *p++ = '\0';
     splitter_at = p;
     return word;
+}
+
+bool read_line_number(const char **p, long *n)
+{
+    const char *digits = *p;
+    long value = 0;
+    bool too_large = false;
+    for (; std::isdigit(static_cast<unsigned char>(**p)); (*p)++) {
+        too_large = too_large || value > (MAX_LINE_NUMBER - (**p - '0')) / 10;
+        if (!too_large) value = value * 10 + (**p - '0');
+    }
+    if (too_large) {
+        semerr("E: Line number $C too large", std::string(digits, size_t(*p - digits)).c_str());
+        return false;
+    }
+    *n = value;
+    return true;
 }
 
 char *get_cmnd_word(char *text)

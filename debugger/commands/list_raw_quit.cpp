@@ -19,7 +19,6 @@
 namespace {
 
 // The largest line number list passes on.
-constexpr long MAX_LINE_NUMBER = 999999999;
 
 const char *skip_blanks(const char *p)
 {
@@ -30,14 +29,6 @@ const char *skip_blanks(const char *p)
 bool at_end(const char *p)
 {
     return *p == '\n' || *p == '\0';
-}
-
-long read_number(const char **p)
-{
-    long n = 0;
-    for (; std::isdigit(static_cast<unsigned char>(**p)); (*p)++)
-        if (n <= MAX_LINE_NUMBER) n = n * 10 + (**p - '0');
-    return n > MAX_LINE_NUMBER ? MAX_LINE_NUMBER : n;
 }
 
 // The text after the command word: from the fifth character, blanks
@@ -102,13 +93,21 @@ void list_com(char *line, char **dbx_buff, int *reply_mode)
         decoder = nullptr;
         return;
     }
-    long n = read_number(&p);
+    long n = 0;
+    if (!read_line_number(&p, &n)) {
+        decoder = nullptr;
+        return;
+    }
     p = skip_blanks(p);
     if (*p == ',') p = skip_blanks(p + 1);
     if (at_end(p)) {
         std::snprintf(command, sizeof command, "list %ld,%ld\n", n, n + 9);
     } else if (std::isdigit(static_cast<unsigned char>(*p))) {
-        long m = read_number(&p);
+        long m = 0;
+        if (!read_line_number(&p, &m)) {
+            decoder = nullptr;
+            return;
+        }
         std::snprintf(command, sizeof command, "list %ld,%ld\n", n, m);
     } else {
         semerr("E: 2nd argument to list must be numeric");

@@ -179,6 +179,22 @@ void remember_source(Stringptr path)
     if (!c.empty()) loaded_canonical.insert(c);
 }
 
+// The report that no information file of a source was found: the file
+// sought first (the source path with ".g90"), the names then sought (its
+// base name with ".g90" and with ".mod") and the directories tried for
+// them, in the search order, and how to add a directory.
+void report_missing_information(const std::string &first, const std::string &g90, const std::string &mod,
+                                int nature)
+{
+    std::string dirs = "the current directory";
+    for (int32_t k = 0; k < n_I_options; ++k)
+        if (i_option[k] != nullptr) dirs += std::string(", ") + i_option[k];
+    if (library_path != nullptr && nature != 2) dirs += std::string(", ") + library_path;
+    semerr("E: Cannot find debug info file \"$C\"", first.c_str());
+    semerr(" Looked for $C and $C in $C", g90.c_str(), mod.c_str(), dirs.c_str());
+    semerr(" (-I DIR adds a directory to search)");
+}
+
 // read_stab with the final "Cannot find" report optional.  The path is
 // recorded in loaded_files when `record` is set; load_module has recorded
 // the module's source path already and reads its information file by the
@@ -190,6 +206,7 @@ int read_stab_reporting(const char *src, int nature, bool report, bool record)
     Stringptr unit = mkstring(src);
 
     std::string name = with_extension(src, ".g90");
+    const std::string first = name;
     std::string path = name;
     int module_file = 0;
     FILE *fp = open_regular(path);
@@ -206,7 +223,7 @@ int read_stab_reporting(const char *src, int nature, bool report, bool record)
         module_file = 1;
     }
     if (fp == nullptr) {
-        if (report) semerr("E: Cannot find debug info file \"$C\"", name.c_str());
+        if (report) report_missing_information(first, first.substr(base_start(first)), name, nature);
         return 0;
     }
     if (record) remember_source(unit);

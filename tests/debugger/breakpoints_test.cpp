@@ -71,8 +71,12 @@ TEST_F(Breakpoints, LineBreakpoints)
          "Error: Cannot find stopped at line in gdb reply"},
         {"stop at\n", nullptr, nullptr, "", "Error: 'stop at' must be followed by a line number"},
         {"stop at x\n", nullptr, nullptr, "", "Error: 'stop at' must be followed by a line number"},
-        // A number too long for gdb is sent at the largest line number.
-        {"stop at 99999999999999999999\n", "break 999999999\n", "No line 999999999 in the current file.\n",
+        // A number past the largest line number is refused as typed, and
+        // nothing is set.
+        {"stop at 99999999999999999999\n", nullptr, nullptr, "",
+         "Error: Line number 99999999999999999999 too large"},
+        {"stop at 4294967324\n", nullptr, nullptr, "", "Error: Line number 4294967324 too large"},
+        {"stop at 999999999\n", "break 999999999\n", "No line 999999999 in the current file.\n",
          "Line 999999999 does not exist in the current file.\n", nullptr},
     };
     for (const Case &c : cases) {

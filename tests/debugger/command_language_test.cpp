@@ -282,7 +282,9 @@ TEST_F(Command_language, ListQueuesItsRangeInCollectMode)
         {"list x\n", nullptr, "Error: 'list' must be followed by a number\n"},
         {"list -3\n", nullptr, "Error: 'list' must be followed by a number\n"},
         {"list 3,y\n", nullptr, "Error: 2nd argument to list must be numeric\n"},
-        {"list 99999999999999999999999\n", "list 999999999,1000000008\n", ""},
+        {"list 999999999\n", "list 999999999,1000000008\n", ""},
+        {"list 99999999999999999999999\n", nullptr, "Error: Line number 99999999999999999999999 too large\n"},
+        {"list 3, 99999999999\n", nullptr, "Error: Line number 99999999999 too large\n"},
     };
     for (const Case &c : cases) {
         std::string err;

@@ -181,10 +181,21 @@ TEST_F(Search, ModFileStopsAfterItsFirstBlock)
     EXPECT_EQ(find_in_scope(mkstring("TWO"), S_NAME, global_scope, 1, 0), nullptr);
 }
 
-TEST_F(Search, NothingFound)
+// The report names the file sought first, the names then sought and every
+// directory tried, in the search order, and how to add one.
+TEST_F(Search, NothingFoundSaysWhatWasSoughtAndWhere)
 {
     EXPECT_EQ(read_stab("dir/prog.f90", 0), 0);
-    EXPECT_EQ(messages(), "Error: Cannot find debug info file \"prog.mod\"\n");
+    EXPECT_EQ(messages(), "Error: Cannot find debug info file \"dir/prog.g90\"\n"
+                          "       Looked for prog.g90 and prog.mod in the current directory\n"
+                          "       (-I DIR adds a directory to search)\n");
+    symbol_fixtures::recorded().clear();
+    set_I({"inc", "more/"});
+    library_path = "lib";
+    EXPECT_EQ(read_stab("calls.f90", 0), 0);
+    EXPECT_EQ(messages(), "Error: Cannot find debug info file \"calls.g90\"\n"
+                          "       Looked for calls.g90 and calls.mod in the current directory, inc, more/, lib\n"
+                          "       (-I DIR adds a directory to search)\n");
 }
 
 TEST_F(Search, DirectoriesAreNotFiles)
