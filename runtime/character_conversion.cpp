@@ -6,7 +6,8 @@
 // Shift_JIS form, so some characters lie above U+FFFF and 25 of them are a
 // base character followed by a combining mark (two code points); the single
 // bytes are those of JIS X 0201 (0x5C is the yen sign, 0x7E the overline,
-// 0xA1-0xDF the half-width katakana).
+// 0xA1-0xDF the half-width katakana).  The reverse solidus and the tilde
+// therefore have no code: 0x815F and 0x81B0 are their full-width forms.
 //
 // The reverse direction is the inverse of the forward one over every
 // character of one code point: each code point that some code decodes to

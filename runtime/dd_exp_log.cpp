@@ -52,7 +52,11 @@ using namespace dd_inline;
     return times(x2, a);
 }
 
-DDReal scaled(int32_t k, DDReal a) { return DDReal{__ZUNf90_scale_d(k, a.hi), __ZUNf90_scale_d(k, a.lo)}; }
+DDReal scaled(int32_t k, DDReal a)
+{
+    double hi = __ZUNf90_scale_d(k, a.hi);
+    return DDReal{hi, is_infinite(hi) ? 0.0 : __ZUNf90_scale_d(k, a.lo)};
+}
 
 // Numerators of LOG's results at zero (-1: -infinity) and below zero (0:
 // the NaN of 0/0), indexed by whether the argument is zero.

@@ -56,6 +56,9 @@ constexpr double STIRLING_SERIES_TO = 1.0e18;
 // zero in every case (even at the nearest non-integer a double-double can
 // hold).
 constexpr double REFLECTION_ZERO_FROM = 1000;
+// Below this |x| a negative argument takes Gamma(1 + x)/x: x sin(pi x) is
+// about pi x**2, which loses bits below 2**-969.
+constexpr double TINY_NEGATIVE = 0x1p-485;
 // Scaling step of the reflected product.
 constexpr int PRODUCT_SCALE = 600;
 
@@ -249,7 +252,12 @@ DDReal __ZUNf90_gamma_dd(double xh, double xl)
         return DDReal{num / (y.lo + xl), 0.0};
     }
     if (y.hi > GAMMA_OVERFLOW) {
-        if (!is_negative(x)) return DDReal{INFINITY, 0.0};
+        if (!is_negative(x)) {
+            // +infinity, raising overflow like every other result past
+            // the range.
+            volatile double big = 1.0e308;
+            return DDReal{big * big, 0.0};
+        }
         return reflected_gamma(x, y);
     }
     if (xh > 2) {
@@ -271,6 +279,10 @@ DDReal __ZUNf90_gamma_dd(double xh, double xl)
         }
         return p;
     }
+    // Just below zero, Gamma(x) = Gamma(1 + x)/x, about 1/x (which
+    // overflows from -5.56e-309 up): the reflection's x sin(pi x) would
+    // underflow first, to a zero and a NaN quotient from about -1e-154 up.
+    if (xh < 0 && xh > -TINY_NEGATIVE) return divide(lanczos_gamma(plus(x, 1.0)), x);
     if (xh >= -2) return lanczos_gamma(x);
     return reflected_gamma(x, y);
 }

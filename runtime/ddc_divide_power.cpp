@@ -3,7 +3,9 @@
 // The quotient scales dividend and divisor by a power of two when a high
 // word is near either end of the exponent range (at least 2**1020, or
 // below 2**-862), divides by Smith's method on double-double parts and
-// scales the quotient back.  The integer power is binary powering from the
+// scales the quotient back.  A finite divisor from 2**969 up scales both
+// operands by the one power of two that brings it near 1, so that the
+// reciprocal of the divisor keeps its low word.  The integer power is binary powering from the
 // operand itself (so z**1 is z bit for bit), with one reciprocal at the end
 // for a negative exponent.  No flag is raised beyond what the double-double
 // arithmetic raises; the special results of a zero base are made by
@@ -11,6 +13,7 @@
 
 #include "zunf90.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +24,7 @@ using namespace ddc_internal;
 namespace {
 
 constexpr double BELOW_2_TO_1020 = 0x1.fffffffffffffp1019;
+constexpr double TWO_TO_969 = 0x1p969;
 constexpr double TWO_TO_M862 = 0x1p-862;
 
 // The scale of one operand: the larger magnitude of its high words (a NaN
@@ -47,7 +51,15 @@ DDComplex __ZUNf90_ddc_DIVIDE_ddc(DDComplex a, DDComplex b)
         s = 0x1p-212;
     }
     m = larger_high(b);
-    if (m > BELOW_2_TO_1020) {
+    if (m >= TWO_TO_969 && m <= DBL_MAX) {
+        // Both operands by 2**-k, the divisor's larger part into [1, 2):
+        // the quotient is unchanged, and the reciprocal below keeps its low
+        // word, which 1/|b| (subnormal from 2**-969 down) would lose.  Only
+        // dividend words below the quotient's own precision can be lost.
+        double f = std::ldexp(1.0, -std::ilogb(m));
+        a = scaled(a, f);
+        b = scaled(b, f);
+    } else if (m > BELOW_2_TO_1020) {
         b = scaled(b, 0x1p-4);
         s *= 0x1p-4;
     } else if (m < TWO_TO_M862) {

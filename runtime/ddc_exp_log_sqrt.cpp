@@ -4,8 +4,8 @@
 // EXP takes ln 2 off a real part above 1022 ln 2 and doubles the parts at
 // the end, so that a part stays finite when its trigonometric factor is
 // small; when the exponential itself overflows the parts are infinities
-// with the signs of the cosine and sine, and an exact zero sine gives a
-// zero part (the limit), not the NaN of 0 * infinity.
+// with the signs of the cosine and sine (low words +0), and an exact zero
+// sine gives a zero part (the limit), not the NaN of 0 * infinity.
 //
 // LOG forms |z| from parts scaled by 2**-512 or 2**512 where their squares
 // could overflow or underflow, and adds the scale's logarithm back; the
@@ -57,7 +57,7 @@ DDComplex exp_of(const DDComplex &z)
     if (e.hi > DBL_MAX) {
         double re = c.hi == 0 ? c.hi : c.hi * e.hi;
         double im = s.hi == 0 ? s.hi : s.hi * e.hi;
-        return DDComplex{{re, c.lo}, {im, s.lo}};
+        return DDComplex{{re, 0.0}, {im, 0.0}};
     }
     DDComplex r{mul(c, e), mul(s, e)};
     return reduced ? scaled(r, 2.0) : r;
@@ -151,7 +151,9 @@ DDComplex __ZUNf90_ddc_pow_ddc(DDComplex z, DDComplex w)
     DDReal m = __ZUNf90_exp_dd(g.hi, g.lo);
     DDReal s, c;
     __ZUNf90_sincos_dd(&s, &c, theta.hi, theta.lo);
-    return DDComplex{mul(m, c), mul(m, s)};
+    // A modulus that overflowed times an exact zero sine (a real power of
+    // a positive base) is a zero part, not the NaN of 0 * infinity.
+    return DDComplex{zmul(m, c), zmul(m, s)};
 }
 
 } // extern "C"

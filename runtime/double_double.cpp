@@ -6,6 +6,7 @@
 
 #include "zunf90.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,10 @@ DDReal scaled_product(double x, double y)
         k += 1;
     }
 
+    // A product that overflows even scaled (k is then positive) is the
+    // infinity alone; the split would subtract it from the infinite product
+    // of the high halves.
+    if (is_infinite(x * y)) return DDReal{x * y, 0.0};
     DDReal pe = split_product(x, y);
     double p = pe.hi;
     double e = pe.lo;
@@ -58,6 +63,7 @@ DDReal scaled_product(double x, double y)
         e = e * 0x1p-64;
         p = p * 0x1p-64;
     }
+    if (is_infinite(p)) return DDReal{p, 0.0};   // overflowed, in the product or scaled back
     return DDReal{p, e};
 }
 
@@ -92,6 +98,7 @@ DDReal __ZUNf90_dd_reciprocal(double ah, double al)
         return DDReal{z, z};
     }
     double q = 1 / ah;
+    if (is_infinite(q)) return DDReal{q, 0.0};   // ah subnormal, below 2**-1024
     DDReal pe = exact_product(ah, q);
     double r = (1 - pe.hi) - pe.lo;
     double c;
@@ -121,6 +128,10 @@ DDReal __ZUNf90_dd_DIVIDE_dd(double ah, double al, double bh, double bl)
             int32_t c = -1020 - __ZUNf90_exponent_d(&al);
             if (c >= s) s = c < 971 - eb ? c : 971 - eb;
         }
+        // A tiny low word of the dividend can ask for s up to 2, which would
+        // carry a dividend near HUGE past it; the quotient, below 2**56
+        // here, is finite, so s stops where the dividend still is.
+        if (s > 0 && std::isfinite(ah)) s = std::min(s, 1024 - __ZUNf90_exponent_d(&ah));
         b = __ZUNf90_scale_dd(s, bh, bl);
         DDReal a = __ZUNf90_scale_dd(s, ah, al);
         ah = a.hi;
@@ -129,6 +140,11 @@ DDReal __ZUNf90_dd_DIVIDE_dd(double ah, double al, double bh, double bl)
         bl = b.lo;
     }
     double r = 1 / bh;
+    // A nonzero divisor whose reciprocal overflows is below 2**-1024, with
+    // |ah| at least 1 (smaller dividends were scaled up with it): the
+    // quotient overflows, with the sign of ah * r.  The Newton steps would
+    // turn an infinite r into the wrong sign (r (2 - b r) is -infinity).
+    if (is_infinite(r) && bh != 0) return DDReal{ah * r, 0.0};
     DDReal t = times_d(bh, bl, r);
     t = plus_d(-t.hi, -t.lo, 2.0);
     DDReal x1 = times_d(t.hi, t.lo, r);

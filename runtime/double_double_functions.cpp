@@ -214,6 +214,7 @@ DDReal __ZUNf90_abs_ddc(const DDComplex *z)
     if (factor != 1) {
         r.lo = r.lo * back;
         r.hi = r.hi * back;
+        if (dd_inline::is_infinite(r.hi)) r.lo = 0;   // a modulus past the range
     }
     return r;
 }

@@ -3,9 +3,19 @@
 // operations (the exponential and logarithms) use them so that each formula
 // is one piece of straight-line code with the same bits as the exported
 // routine.  Not part of the library's interface.
+//
+// An infinite high word is the whole value: a result whose high word
+// overflows (or is the infinity of an infinite operand) is that infinity
+// with a +0 low word.  Each kernel tests its leading operation's result
+// before it forms the error term, which would otherwise compute infinity
+// minus infinity: a NaN low word (or high word, after the final two-sum)
+// that anything adding the two words would see, with invalid raised on top
+// of overflow.  Finite results keep their bits; the tests are one compare
+// each, taken only at the ends of the range.
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "zunf90.h"
@@ -20,9 +30,15 @@ inline int exponent_field(double x)
     return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF);
 }
 
+// Whether a word is an infinity.
+[[gnu::always_inline]] inline bool is_infinite(double x) { return std::isinf(x); }
+
+// The sum s + e as a normalised pair, |e| being small beside |s|; a sum
+// that overflows is the infinity alone.
 [[gnu::always_inline]] inline DDReal fast_two_sum(double s, double e)
 {
     double h = s + e;
+    if (is_infinite(h)) [[unlikely]] return DDReal{h, 0.0};
     double l = (s - h) + e;
     return DDReal{h, l};
 }
@@ -66,6 +82,8 @@ inline int exponent_field(double x)
 [[gnu::always_inline]] inline DDReal divide_d(double ah, double al, double b)
 {
     double q = ah / b;
+    // An overflowing quotient; a zero divisor keeps what the formula gives.
+    if (is_infinite(q) && b != 0) [[unlikely]] return DDReal{q, 0.0};
     DDReal pr = exact_product(b, q);
     double c = (((ah - pr.hi) - pr.lo) + al) / b;
     return fast_two_sum(q, c);
@@ -74,6 +92,7 @@ inline int exponent_field(double x)
 [[gnu::always_inline]] inline DDReal plus_dd(double ah, double al, double bh, double bl)
 {
     double s = ah + bh;
+    if (is_infinite(s)) [[unlikely]] return DDReal{s, 0.0};
     double v = ah - s;
     double e = (((ah - (v + s)) + (bh + v)) + al) + bl;
     return fast_two_sum(s, e);
@@ -82,6 +101,7 @@ inline int exponent_field(double x)
 [[gnu::always_inline]] inline DDReal plus_d(double ah, double al, double b)
 {
     double s = ah + b;
+    if (is_infinite(s)) [[unlikely]] return DDReal{s, 0.0};
     double v = ah - s;
     double e = ((ah - (v + s)) + (b + v)) + al;
     return fast_two_sum(s, e);
@@ -90,15 +110,21 @@ inline int exponent_field(double x)
 [[gnu::always_inline]] inline DDReal minus_dd(double ah, double al, double bh, double bl)
 {
     double s = ah - bh;
+    if (is_infinite(s)) [[unlikely]] return DDReal{s, 0.0};
     double v = ah - s;
     double e = (((ah - (v + s)) + (v - bh)) + al) - bl;
     return fast_two_sum(s, e);
 }
 
+// The products form the exact product of the high words first, so that an
+// overflowing one returns before the cross terms (an infinite high word
+// times a zero low word would be invalid).  The order of independent
+// operations does not change a bit of the result.
 [[gnu::always_inline]] inline DDReal times_dd(double ah, double al, double bh, double bl)
 {
-    double t = (ah + al) * bl + al * bh;
     DDReal pq = exact_product(ah, bh);
+    if (is_infinite(pq.hi)) [[unlikely]] return DDReal{pq.hi, 0.0};
+    double t = (ah + al) * bl + al * bh;
     double u = pq.lo + t;
     return fast_two_sum(pq.hi, u);
 }
@@ -106,14 +132,16 @@ inline int exponent_field(double x)
 [[gnu::always_inline]] inline DDReal times_d(double ah, double al, double b)
 {
     DDReal pq = exact_product(ah, b);
+    if (is_infinite(pq.hi)) [[unlikely]] return DDReal{pq.hi, 0.0};
     double t = b * al + pq.lo;
     return fast_two_sum(pq.hi, t);
 }
 
 [[gnu::always_inline]] inline DDReal squared(double ah, double al)
 {
-    double t = al * al + (ah + ah) * al;
     DDReal pq = exact_product(ah, ah);
+    if (is_infinite(pq.hi)) [[unlikely]] return DDReal{pq.hi, 0.0};
+    double t = al * al + (ah + ah) * al;
     double u = pq.lo + t;
     return fast_two_sum(pq.hi, u);
 }

@@ -263,6 +263,7 @@ DDReal __ZUNf90_nearest_dd(double hi, double lo, double s)
     if (!is_zero(lo)) {
         double t = __ZUNf90_nearest_d(lo, s);
         double sum = t + hi;
+        if (std::isinf(sum)) return DDReal{sum, 0.0};   // stepped past the largest value
         double moved = sum - hi;
         return DDReal{sum, is_zero(moved) ? t : t - moved};
     }
@@ -335,9 +336,11 @@ double __ZUNf90_scale_d(int32_t i, double x)
     return scaled * 0x1p-64;
 }
 
+// Each word scaled; a high word that overflows is the whole value.
 DDReal __ZUNf90_scale_dd(int32_t i, double hi, double lo)
 {
-    return DDReal{__ZUNf90_scale_d(i, hi), __ZUNf90_scale_d(i, lo)};
+    double h = __ZUNf90_scale_d(i, hi);
+    return DDReal{h, std::isinf(h) ? 0.0 : __ZUNf90_scale_d(i, lo)};
 }
 
 // SET_EXPONENT.

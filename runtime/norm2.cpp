@@ -212,7 +212,9 @@ DDReal __ZUNf90_norm2_dd(int32_t rank, const __ZUNf90_Dope *array)
     if (!started) return DDReal{0.0, 0.0};
     DDReal root = __ZUNf90_sqrt_dd(sum.hi, sum.lo);
     double factor = unscale(scale);
-    return DDReal{root.hi * factor, root.lo * factor};
+    // Scaled back; a norm past the range is the infinity alone.
+    double hi = root.hi * factor;
+    return DDReal{hi, dd_inline::is_infinite(hi) ? 0.0 : root.lo * factor};
 }
 
 } // extern "C"

@@ -73,8 +73,13 @@ def fsqrt(x):
     return math.sqrt(x)
 
 
+# An infinite high word is the whole value: each operation returns the
+# infinity with a +0 low word as soon as its leading operation gives one,
+# before the error term would subtract it from itself.
 def fast_two_sum(s, e):
     h = s + e
+    if math.isinf(h):
+        return (h, 0.0)
     return (h, (s - h) + e)
 
 
@@ -105,6 +110,8 @@ def ddprod(x, y):
             y = y * 2.0 ** -64
         k += 1
     p = x * y
+    if math.isinf(p):
+        return (p, 0.0)
     t = x * SPLITTER
     xh = (x - t) + t
     xl = x - xh
@@ -120,6 +127,8 @@ def ddprod(x, y):
         e = e * 2.0 ** -64
         p = p * 2.0 ** -64
         k += 1
+    if math.isinf(p):
+        return (p, 0.0)
     return (p, e)
 
 
@@ -127,6 +136,8 @@ def plus_dd(a, b):
     ah, al = a
     bh, bl = b
     s = ah + bh
+    if math.isinf(s):
+        return (s, 0.0)
     v = ah - s
     e = (((ah - (v + s)) + (bh + v)) + al) + bl
     return fast_two_sum(s, e)
@@ -135,6 +146,8 @@ def plus_dd(a, b):
 def plus_d(a, b):
     ah, al = a
     s = ah + b
+    if math.isinf(s):
+        return (s, 0.0)
     v = ah - s
     e = ((ah - (v + s)) + (b + v)) + al
     return fast_two_sum(s, e)
@@ -144,6 +157,8 @@ def minus_dd(a, b):
     ah, al = a
     bh, bl = b
     s = ah - bh
+    if math.isinf(s):
+        return (s, 0.0)
     v = ah - s
     e = (((ah - (v + s)) + (v - bh)) + al) - bl
     return fast_two_sum(s, e)
@@ -152,8 +167,10 @@ def minus_dd(a, b):
 def times_dd(a, b):
     ah, al = a
     bh, bl = b
-    t = (ah + al) * bl + al * bh
     p, q = ddprod(ah, bh)
+    if math.isinf(p):
+        return (p, 0.0)
+    t = (ah + al) * bl + al * bh
     u = q + t
     return fast_two_sum(p, u)
 
@@ -161,14 +178,18 @@ def times_dd(a, b):
 def times_d(a, b):
     ah, al = a
     p, q = ddprod(ah, b)
+    if math.isinf(p):
+        return (p, 0.0)
     t = b * al + q
     return fast_two_sum(p, t)
 
 
 def squared(a):
     ah, al = a
-    t = al * al + (ah + ah) * al
     p, q = ddprod(ah, ah)
+    if math.isinf(p):
+        return (p, 0.0)
+    t = al * al + (ah + ah) * al
     u = q + t
     return fast_two_sum(p, u)
 
@@ -176,6 +197,8 @@ def squared(a):
 def divide_d(a, b):
     ah, al = a
     q = fdiv(ah, b)
+    if math.isinf(q) and b != 0:
+        return (q, 0.0)
     p, r = ddprod(b, q)
     c = fdiv((((ah - p) - r) + al), b)
     return fast_two_sum(q, c)
@@ -191,6 +214,8 @@ def reciprocal(a):
         z = fdiv(1.0, ah)
         return (z, z)
     q = fdiv(1.0, ah)
+    if math.isinf(q):
+        return (q, 0.0)
     p, e = ddprod(ah, q)
     r = (1 - p) - e
     if al == 0:
@@ -243,10 +268,14 @@ def divide_dd(a, b):
             c = -1020 - exponent_d(al)
             if c >= s:
                 s = c if c < 971 - eb else 971 - eb
+        if s > 0 and math.isfinite(ah):
+            s = min(s, 1024 - exponent_d(ah))
         bh, bl = scale_d(s, bh), scale_d(s, bl)
         ah, al = scale_d(s, ah), scale_d(s, al)
     b = (bh, bl)
     r = fdiv(1.0, bh)
+    if math.isinf(r) and bh != 0:
+        return (ah * r, 0.0)
     x1 = times_d(plus_d(neg(times_d(b, r)), 2.0), r)
     x2 = times_dd(plus_d(neg(times_dd(b, x1)), 2.0), x1)
     return times_dd(x2, (ah, al))

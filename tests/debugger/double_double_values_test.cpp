@@ -213,9 +213,11 @@ TEST_F(DoubleDoubleValues, OperationsKeepEveryDigit)
         {"print -z\n", "(-2.00000000000000000000000000,-1.00000000000000000000000000E-001)\n"},
         {"print -z+z\n", "(0.00000000000000000000000000,0.00000000000000000000000000)\n"},
         {"print z*z .eq. z*z, z .ne. (2,0.1)\n", "1\n__kelvo__\n0\n"},
-        // What the routines give for no value.
+        // What the routines give for no value, and for a product past the
+        // range: an infinity, not a NaN.
         {"print q/0\n", "NaN\n"},
-        {"print q*1d308*1d308\n", "NaN\n"},
+        {"print q*1d308*1d308\n", "Infinity\n"},
+        {"print -q*1d308*1d308\n", "-Infinity\n"},
     };
     for (const Case &c : cases) {
         sent().clear();

@@ -51,8 +51,8 @@ TEST(Ucs4ToSjis2, InvertsTheForwardTable)
     }
     EXPECT_EQ(two_byte, 11208);
     EXPECT_EQ(one_byte, 128 + 63);  // ASCII positions and half-width katakana
-    // Python's codec has 198 code points below U+10000 off the pages.
-    EXPECT_EQ(overflow, 198);
+    // 196 code points below U+10000 lie off the pages.
+    EXPECT_EQ(overflow, 196);
     EXPECT_EQ(plane_2, 303);
 }
 
@@ -83,24 +83,22 @@ const Reverse_case reverse_cases[] = {
     {0x0041, 0x41, "'A'"},
     {0x00A5, 0x5C, "yen sign is the single byte 0x5C"},
     {0x203E, 0x7E, "overline is the single byte 0x7E"},
-    // The reverse solidus and the tilde are the two-byte codes that decode
-    // to them, not the single bytes 0x5C and 0x7E.
-    {0x005C, 0x815F, "reverse solidus"},
-    {0x007E, 0x81B0, "tilde"},
+    // The single bytes 0x5C and 0x7E are the yen sign and the overline, and
+    // no two-byte code is the reverse solidus or the tilde.
+    {0x005C, '?', "reverse solidus"},
+    {0x007E, '?', "tilde"},
     {0xFF71, 0xB1, "half-width katakana A"},
     {0xFF61, 0xA1, "first half-width katakana"},
     {0x3000, 0x8140, "ideographic space"},
     {0xFA10, 0x8876, "compatibility ideograph page"},
     {0xFFE5, 0x818F, "full-width yen sign"},
     {0x1E3E, 0x84F0, "first entry of the overflow list"},
-    {0x2985, 0x81D4, "white parenthesis, overflow list"},
+    {0x29BF, 0x8259, "circled bullet, overflow list"},
     {0x2000B, 0x87A0, "first entry of the plane-2 list"},
     {0x20B9F, 0x9873, "plane 2, inside the list"},
     {0x2A6B2, 0xFCF4, "last entry of the plane-2 list"},
     {0x309A, '?', "combining semi-voiced mark alone"},
     {0xFFFD, '?', "replacement character"},
-    {0xFF5E, '?', "full-width tilde: iconv's character for 0x81B0"},
-    {0x2014, '?', "em dash: iconv's character for 0x815C"},
     {0x1E3D, '?', "just below an overflow entry"},
     {0x2A6B3, '?', "just above the last plane-2 entry"},
     {0x2A6B2 - 0x20000, '?', "plane-2 entry's low 16 bits"},
@@ -129,44 +127,51 @@ const Iconv_pair iconv_pairs[] = {
 #include "sjis_iconv_golden.inc"
 };
 
-// Where this machine's iconv and the library's tables disagree: the code,
-// the library's code point and iconv's.  The library follows Python's
-// Shift_JIS-2004 codec.
-struct Known_difference {
+// The five codes where JIS X 0213:2004 and older Shift_JIS tables differ
+// (a dash, the full-width reverse solidus and tilde, the full-width white
+// parentheses), both ways, and the code points that those older tables
+// give them, which have no code.
+struct Five_code_case {
     uint32_t code;
-    uint32_t ours;
-    uint32_t iconv;
+    uint32_t code_point;
+    uint32_t older;
 };
 
-const Known_difference known_differences[] = {
-    {0x815C, 0x2015, 0x2014},  // horizontal bar / em dash
-    {0x815F, 0x005C, 0xFF3C},  // reverse solidus / full-width
-    {0x81B0, 0x007E, 0xFF5E},  // tilde / full-width
-    {0x81D4, 0x2985, 0xFF5F},  // white parenthesis / full-width
-    {0x81D5, 0x2986, 0xFF60},
+const Five_code_case five_codes[] = {
+    {0x815C, 0x2014, 0x2015},  // em dash; horizontal bar
+    {0x815F, 0xFF3C, 0x005C},  // full-width reverse solidus; reverse solidus
+    {0x81B0, 0xFF5E, 0x007E},  // full-width tilde; tilde
+    {0x81D4, 0xFF5F, 0x2985},  // full-width white parenthesis
+    {0x81D5, 0xFF60, 0x2986},
 };
 
+TEST(Ucs4ToSjis2, TheFiveCodesOfJisX0213)
+{
+    for (const Five_code_case &c : five_codes) {
+        SCOPED_TRACE(testing::Message() << std::hex << "code 0x" << c.code);
+        uint32_t second = 0xDEADBEEF;
+        EXPECT_EQ(__ZUNf90_sjis2_to_ucs4(c.code, &second), c.code_point);
+        EXPECT_EQ(second, 0u);
+        EXPECT_EQ(__ZUNf90_sjis2_to_ucs4(c.code, nullptr), c.code_point);
+        EXPECT_EQ(__ZUNf90_ucs4_to_sjis2(int32_t(c.code_point)), c.code);
+        EXPECT_EQ(__ZUNf90_ucs4_to_sjis2(int32_t(c.older)), QUESTION);
+    }
+    // The single bytes stay those of JIS X 0201.
+    EXPECT_EQ(__ZUNf90_sjis2_to_ucs4(0x5C, nullptr), 0x00A5u);
+    EXPECT_EQ(__ZUNf90_sjis2_to_ucs4(0x7E, nullptr), 0x203Eu);
+    EXPECT_EQ(__ZUNf90_ucs4_to_sjis2(0x00A5), 0x5Cu);
+    EXPECT_EQ(__ZUNf90_ucs4_to_sjis2(0x203E), 0x7Eu);
+}
+
+// Every code that this machine's iconv decodes to one code point decodes
+// to the same one here and encodes back.
 TEST(Ucs4ToSjis2, AgreesWithIconv)
 {
     ASSERT_EQ(std::size(iconv_pairs), 11208u + 191u);
-    int differences = 0;
     for (const Iconv_pair &p : iconv_pairs) {
-        const Known_difference *known = nullptr;
-        for (const Known_difference &d : known_differences)
-            if (d.code == p.code) known = &d;
-        uint32_t cp = __ZUNf90_sjis2_to_ucs4(p.code, nullptr);
-        if (known) {
-            ++differences;
-            EXPECT_EQ(p.code_point, known->iconv);
-            EXPECT_EQ(cp, known->ours);
-            EXPECT_EQ(__ZUNf90_ucs4_to_sjis2(int32_t(known->ours)), p.code);
-            EXPECT_EQ(__ZUNf90_ucs4_to_sjis2(int32_t(known->iconv)), QUESTION);
-            continue;
-        }
-        EXPECT_EQ(cp, p.code_point) << std::hex << p.code;
+        EXPECT_EQ(__ZUNf90_sjis2_to_ucs4(p.code, nullptr), p.code_point) << std::hex << p.code;
         EXPECT_EQ(__ZUNf90_ucs4_to_sjis2(int32_t(p.code_point)), p.code) << std::hex << p.code_point;
     }
-    EXPECT_EQ(differences, int(std::size(known_differences)));
 }
 
 struct Keyword_case {

@@ -1,6 +1,6 @@
 // Double-double complex division and integer powers: the special values
-// with their flags, the scaling thresholds 2**1020 and 2**-862 on both
-// operands, the identities z**1 = z and i**4 = 1, and samples against
+// with their flags, the scaling thresholds 2**1020, 2**969 and 2**-862 on
+// the operands, the identities z**1 = z and i**4 = 1, and samples against
 // libquadmath's complex arithmetic.
 
 #include <cfenv>
@@ -54,11 +54,10 @@ TEST(DDComplexDivision, EdgeCasesAndScaling)
     EXPECT_LE(log2_error(q, cq(3, 4) / cq(1, 2)), -104) << show(q);
     EXPECT_NEAR(q.re.hi, 2.2, 1e-15);
     EXPECT_NEAR(q.im.hi, -0.4, 1e-15);
-    // Both operands scaled by 2**-4: no overflow in r b.re + b.im.  The
-    // reciprocal of a divisor above 2**969 has a subnormal low word, so the
-    // quotient keeps only double accuracy there.
+    // Both operands scaled by the power of two that brings the divisor near
+    // 1: no overflow in r b.re + b.im, and the quotient exactly 1.
     q = __ZUNf90_ddc_DIVIDE_ddc(ddc(1e308, 1e308), ddc(1e308, 1e308));
-    EXPECT_TRUE(q.re.hi == 1 && std::fabs(q.re.lo) < 0x1p-54 && q.im.hi == 0 && q.im.lo == 0) << show(q);
+    EXPECT_TRUE(same(q.re, DDReal{1, 0}) && q.im.hi == 0 && q.im.lo == 0) << show(q);
     // A divisor with both high words below 2**-862 is scaled by 2**212.
     for (double t : {1e-270, 0x1p-862, std::nextafter(0x1p-862, 0), 4.9e-324, 1e-300})
         for (double a : {1.0, 1e-300, 1e300}) {
@@ -73,7 +72,7 @@ TEST(DDComplexDivision, EdgeCasesAndScaling)
         for (double b : {1.0, 3.0, m}) {
             q = __ZUNf90_ddc_DIVIDE_ddc(ddc(m, m / 3), ddc(b, -b / 7));
             __complex128 want = cq(m, m / 3) / cq(b, -b / 7);
-            EXPECT_LE(log2_error(q, want), b > 0x1p969 ? -52 : -100) << m << " / " << b << " " << show(q);
+            EXPECT_LE(log2_error(q, want), -100) << m << " / " << b << " " << show(q);
         }
     // |b.re| = |b.im| takes the ratio b.re/b.im: (1 + 0i)/(1 + i) = (1 - i)/2.
     q = __ZUNf90_ddc_DIVIDE_ddc(ddc(1, 0), ddc(1, 1));
@@ -102,6 +101,53 @@ TEST(DDComplexDivision, AgainstQuad)
     }
     std::printf("ddc_DIVIDE_ddc normwise error at most 2**%.2f\n", worst);
     EXPECT_LE(worst, -100);
+}
+
+// Divisors from 2**969 up to HUGE, where 1/|b| has a subnormal low word:
+// both operands are scaled by one power of two first, so the quotient keeps
+// double-double accuracy wherever it is itself within the range.  Divisors
+// with one part or both, low words, and dividends from 2**-60 |b| up to
+// 2**40 |b| or 2**1023.
+TEST(DDComplexDivision, LargeDivisorsKeepTheirPrecision)
+{
+    const double huge = 1.7976931348623157e308;
+    const double magnitudes[] = {std::nextafter(0x1p969, 0), 0x1p969, 0x1.8p969, 0x1p1000, 0x1.b3p1000,
+                                 std::nextafter(huge, 0), huge};
+    const double ratios[] = {0, 1, -1, 1.0 / 3, -0x1p-30, 1e-300};
+    std::mt19937_64 rng(969);
+    std::uniform_real_distribution<double> angle(-3.14159, 3.14159), scale(-60, 40);
+    double worst = -200;
+    int compared = 0;
+    for (double m : magnitudes)
+        for (double r : ratios)
+            for (int swap = 0; swap < 2; swap++)
+                for (int i = 0; i < 40; i++) {
+                    DDComplex b{operand(m, rng), operand(m * r, rng)};
+                    if (swap) std::swap(b.re, b.im);
+                    if (i % 3 == 0) b.re = DDReal{-b.re.hi, -b.re.lo};
+                    double t = angle(rng), size = std::exp2(scale(rng)) * m;
+                    if (size > 0x1p1023) continue;
+                    DDComplex a{operand(size * std::cos(t), rng), operand(size * std::sin(t), rng)};
+                    DDComplex q = __ZUNf90_ddc_DIVIDE_ddc(a, b);
+                    __complex128 want = cq(a) / cq(b);
+                    __float128 big = fmaxq(fabsq(__real__ want), fabsq(__imag__ want));
+                    if (big > 1e300 || big < 0x1p-900) continue;
+                    double e = log2_error(q, want);
+                    EXPECT_LE(e, -100) << show(a) << " / " << show(b) << " = " << show(q);
+                    worst = std::max(worst, e);
+                    ++compared;
+                }
+    std::printf("ddc_DIVIDE_ddc by divisors from 2**969 to HUGE: %d quotients, normwise error at most 2**%.2f\n",
+                compared, worst);
+    EXPECT_GT(compared, 2500);
+    // A quotient of one: exactly (1, 0) for equal operands at HUGE and
+    // 1e308, and a dividend at HUGE by its own double.
+    for (double x : {1e308, huge, 0x1p969}) {
+        DDComplex q = __ZUNf90_ddc_DIVIDE_ddc(ddc(x, x), ddc(x, x));
+        EXPECT_LE(log2_error(q, cq(1, 0)), -104) << x << " " << show(q);
+        q = __ZUNf90_ddc_DIVIDE_ddc(ddc(x, -x), ddc(x, 0));
+        EXPECT_LE(log2_error(q, cq(1, -1)), -104) << x << " " << show(q);
+    }
 }
 
 TEST(DDComplexIntegerPower, SpecialValuesAndIdentities)

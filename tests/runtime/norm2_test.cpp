@@ -99,6 +99,17 @@ TEST(Norm2, SingleHalfAndDoubleDouble)
         double tolerance = s < 1.0 ? 1e-22 : 1e-30;
         EXPECT_LT(double(fabsq(got - expected) / expected), tolerance) << "scale " << s;
     }
+    // Past the range the norm is (inf, 0); just inside it, finite.
+    const std::vector<DDReal> huge = {{1.7976931348623157e308, 0.0}, {1e308, 1e291}};
+    Described_array dhuge = describe(huge, {2}, Layout::contiguous);
+    DDReal r = __ZUNf90_norm2_dd(1, &dhuge.dope);
+    EXPECT_EQ(r.hi, INF);
+    EXPECT_EQ(bits(r.lo), 0u);
+    const std::vector<DDReal> fits = {{1e308, 1e291}, {1e308, -1e291}};
+    Described_array dfits = describe(fits, {2}, Layout::contiguous);
+    r = __ZUNf90_norm2_dd(1, &dfits.dope);
+    EXPECT_NEAR(r.hi, 1.4142135623730951e308, 1e293);
+    EXPECT_TRUE(std::isfinite(r.lo));
     const std::vector<DDReal> zeros = {{0.0, -0.0}, {-0.0, 0.0}};
     Described_array dz = describe(zeros, {2}, Layout::contiguous);
     DDReal z = __ZUNf90_norm2_dd(1, &dz.dope);

@@ -82,10 +82,14 @@ TEST_F(Kernels, DoubleAndDoubleDouble)
     EXPECT_EQ(dd_plus(&r, 1.0, 1e-20, -1.0, -1e-20), 1);  // exactly opposite
     EXPECT_EQ(dd_plus(&r, 1.0, 1e-20, -1.0, 0.0), 1);
     EXPECT_EQ(r.hi, 1e-20);
-    // The run-time product of two large double-doubles has a NaN high
-    // part (its error term is inf - inf), and the NaN test comes first.
-    EXPECT_EQ(dd_times(&r, 1e300, 0, 1e300, 0), 5);
-    EXPECT_EQ(dd_plus(&r, 1e308, 0, 1e308, 0), 5);
+    // An overflowing double-double product or sum is (inf, 0): overflow,
+    // not the NaN that an error term of inf - inf would make.
+    EXPECT_EQ(dd_times(&r, 1e300, 0, 1e300, 0), 4);
+    EXPECT_TRUE(r.hi == INFINITY && r.lo == 0);
+    EXPECT_EQ(dd_plus(&r, 1e308, 0, 1e308, 0), 4);
+    EXPECT_EQ(dd_minus(&r, -1e308, 0, 1e308, 0), 4);
+    EXPECT_TRUE(r.hi == -INFINITY && r.lo == 0);
+    EXPECT_EQ(dd_divide(&r, 1e308, 0, 1e-10, 0), 4);
     EXPECT_EQ(dd_times(&r, 1e-170, 0, 1e-170, 0), 3);
     EXPECT_EQ(dd_times(&r, 1e-150, 0, 1e-150, 0), 2) << "below the double-double tiny 2^-969";
     EXPECT_EQ(dd_times(&r, 1e-160, 0, 1e-160, 0), 2) << "a subnormal double high part";
@@ -145,9 +149,8 @@ TEST_F(Kernels, ComplexStatusTable)
     EXPECT_EQ(ddc_divide(&z, {{1, 0}, {1, 0}}, {{0, 0}, {0, 0}}), 6);
     EXPECT_EQ(numbers(), (std::vector<int>{4029, 4029, 4029}));
     EXPECT_EQ(ddc_plus(&z, {{DNAN, 0}, {1, 0}}, {{1, 0}, {1, 0}}), 5);
-    // An overflowing double-double sum has a NaN high part in the run-time
-    // arithmetic (its error term is inf - inf): 5, not 4.
-    EXPECT_EQ(ddc_plus(&z, {{1, 0}, {1e308, 0}}, {{1, 0}, {1e308, 0}}), 5);
+    // An overflowing double-double sum is an overflow (4).
+    EXPECT_EQ(ddc_plus(&z, {{1, 0}, {1e308, 0}}, {{1, 0}, {1e308, 0}}), 4);
     EXPECT_EQ(ddc_plus(&z, {{DNAN, 0}, {1e308, 0}}, {{1, 0}, {1e308, 0}}), 5) << "5 ranks above 4";
     EXPECT_EQ(ddc_times(&z, {{2, 0}, {3, 0}}, {{4, 0}, {5, 0}}), 1);
     EXPECT_EQ(z.re.hi, -7.0);

@@ -79,9 +79,10 @@ TEST_F(Powers, IntegerPowersOfReals)
     DDReal dd{};
     EXPECT_EQ(dd_exponi(2, &dd, 3.0, 0.0), 1);
     EXPECT_EQ(dd.hi, 9.0);
-    // The run-time power's low part is a NaN once the high part
-    // overflows, and the NaN test comes first.
-    EXPECT_EQ(dd_exponi(1100, &dd, 2.0, 0.0), 5);
+    // An overflowing power is (inf, 0), an overflow.
+    EXPECT_EQ(dd_exponi(1100, &dd, 2.0, 0.0), 4);
+    EXPECT_EQ(dd_exponi(1025, &dd, -2.0, 0.0), 4);
+    EXPECT_TRUE(dd.hi == -INFINITY && dd.lo == 0);
     EXPECT_EQ(dd_exponi(1100, &dd, 0.5, 0.0), 3);
 }
 

@@ -6,10 +6,8 @@
 // cancels within max(|a|, |b|) * 2^-105 absolute, and a power within the
 // bounds below.  Results beyond the double-double range and below its full
 // precision (high part below 2^-969) are kept out of the comparison and
-// only classified.  The run-time sum, difference and integer power give a
-// NaN part on overflow, as do a product and a quotient whose operands have
-// zero low parts, so those folds report 4014; other overflowing products
-// and quotients, and real powers, report 4015.
+// only classified.  A result beyond the range is (+-inf, 0) from every
+// operation, so every such fold reports overflow, 4015.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,7 +63,7 @@ Quad qabs(Quad x) { return x < 0 ? -x : x; }
 const Quad two_104 = Quad(std::ldexp(1.0, 104));
 
 struct Tally {
-    int compared = 0, cancelling = 0, exact_zero = 0, overflow_4014 = 0, overflow_4015 = 0, below_precision = 0;
+    int compared = 0, cancelling = 0, exact_zero = 0, overflow = 0, below_precision = 0;
     double worst = 0;             // units of 2^-104 relative, cases that do not cancel
     double worst_per_condition = 0;  // powers: the same per unit of 1 + |n| or 1 + |ln result|
     double worst_cancelling = 0;  // units of max(|a|, |b|) * 2^-105
@@ -92,10 +90,8 @@ void check(const Golden_dd_op &g, Tally (&t)[7])
     if (qabs(q) > Quad(DBL_MAX)) {
         // Beyond the range of the kind: the fold fails.
         EXPECT_EQ(folded, 0) << where;
-        const std::vector<int> got = numbers();
-        EXPECT_TRUE(got == std::vector<int>{4014} || got == std::vector<int>{4015})
-            << where << " " << describe(messages());
-        ++(got == std::vector<int>{4014} ? c.overflow_4014 : c.overflow_4015);
+        EXPECT_EQ(numbers(), (std::vector<int>{4015})) << where << " " << describe(messages());
+        ++c.overflow;
         return;
     }
     ASSERT_EQ(folded, 1) << where << " " << describe(messages());
@@ -156,11 +152,10 @@ TEST_F(DoubleDoubleFoldDiff, OperatorsAndPowersAgainstBinary128)
         const Tally &c = t[op];
         std::printf("double-double %-10s: %3d compared (worst %.3f units of 2^-104, %.3f per unit of condition), "
                     "%d cancelling (worst %.3f units of max(|a|,|b|)*2^-105), %d exact zero, %d below full "
-                    "precision, overflow %d as 4014 and %d as 4015\n",
+                    "precision, %d overflow\n",
                     op_names[op], c.compared, c.worst, c.worst_per_condition,
-                    c.cancelling, c.worst_cancelling, c.exact_zero, c.below_precision, c.overflow_4014,
-                    c.overflow_4015);
-        total += c.compared + c.cancelling + c.exact_zero + c.below_precision + c.overflow_4014 + c.overflow_4015;
+                    c.cancelling, c.worst_cancelling, c.exact_zero, c.below_precision, c.overflow);
+        total += c.compared + c.cancelling + c.exact_zero + c.below_precision + c.overflow;
     }
     EXPECT_EQ(total, int(sizeof golden_dd_ops / sizeof golden_dd_ops[0]));
 }
