@@ -11,6 +11,7 @@
 #include "symbols/symbol_entry.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void end_use_statement(Symptr mp)
     if (u == nullptr) Panic("P: ENDUSE - bad context");
     Use_node *older = u->next;
     u->next = nullptr;
+    note_use_lists_changed();
 
     // 2. The program unit's own name imported.
     if (Symbol *o = cur->own_symbol; o != nullptr && through_entry(o->name, o->sclass, u) != nullptr)
@@ -153,6 +155,7 @@ void end_use_statement(Symptr mp)
 
     // 4.
     u->next = older;
+    note_use_lists_changed();
 }
 
 void iref_namelist_syms(Symbol *group)
