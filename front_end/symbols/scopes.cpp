@@ -227,7 +227,8 @@ void record_completion_slots(Scope *s)
     s->completion_slots = static_cast<uint64_t *>(malloc90(uint64_t(words) * sizeof(uint64_t)));
     for (uint32_t w = 0; w < words; ++w) s->completion_slots[w] = 0;
     for (uint32_t i = 0; i < s->hash_size; ++i)
-        if (completion_candidate(s->hash[i])) s->completion_slots[i / 64] |= uint64_t(1) << (i % 64);
+        if (completion_candidate(s->hash[i]))
+            s->completion_slots[i / 64] |= uint64_t(1) << (i % 64);
 }
 
 void mark_completion_slot(Scope *s, uint32_t slot)

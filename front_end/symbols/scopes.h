@@ -83,7 +83,8 @@ struct Scope {
     Implicit_table *implicit;  // none for derived-type definitions and constructs
     Equivalence_group *equivalences;
     Symbol **hash;        // hash_size slots
-    uint64_t *completion_slots;  // one bit per slot of hash, set where it holds a symbol other than a module name (null: not kept)
+    uint64_t *completion_slots;  // a bit per slot of hash: set where a symbol other than a
+                                 // module name is (null: not kept)
     Symbol *first_type;   // derived types defined here, chained by next_type
     Symbol *last_type;
     Import_cell *imports;

@@ -16,8 +16,8 @@
 // A list is closed when it ends and each of its modules has ended with
 // the USE list sealed then.  Whether it is closed is kept by its first
 // node until any USE list or seal changes (a node pushed, a USE statement's
-// node detached for its completion and put back, a module ended), which
-// are the only changes the front end makes to USE lists.
+// node detached for its completion and put back, a module ended): the
+// only changes to USE lists that bear on it.
 #include "symbols/use_index.h"
 
 #include <algorithm>
@@ -192,14 +192,17 @@ void seal_use_list(const Scope *module)
 {
     note_use_lists_changed();
     std::vector<Seal> &by_id = seals();
-    if (module->id >= by_id.size()) by_id.resize(std::max<size_t>(module->id + 1, by_id.size() * 2), Seal{nullptr, false});
+    if (module->id >= by_id.size())
+        by_id.resize(std::max<size_t>(module->id + 1, by_id.size() * 2), Seal{nullptr, false});
     by_id[module->id] = Seal{module->use_list, true};
 }
 
 bool use_list_sealed(const Scope *module)
 {
     const std::vector<Seal> &by_id = seals();
-    return module->id < by_id.size() && by_id[module->id].set && by_id[module->id].list == module->use_list;
+    if (module->id >= by_id.size()) return false;
+    const Seal &seal = by_id[module->id];
+    return seal.set && seal.list == module->use_list;
 }
 
 void note_use_lists_changed() { ++closed_lists().changes; }

@@ -356,7 +356,8 @@ TEST_F(UseIndex, NamesMetBeforeARowOfUseStatements)
     define_lattice();
     define_lattice_user();
     Scope *main = open_main("MAIN");
-    for (const char *n : {"A0", "A3", "KR", "K3", "Z", "LQ", "R", "S"}) iget_symbol(name(n), S_NAME);
+    for (const char *n : {"A0", "A3", "KR", "K3", "Z", "LQ", "R", "S"})
+        iget_symbol(name(n), S_NAME);
     use_statement("L0", {}, false);
     use_statement("L1", {}, false);
     use_statement("L3", {"R", "A3"}, true);
