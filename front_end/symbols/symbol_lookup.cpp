@@ -438,6 +438,10 @@ Symbol *find_symbol(Stringptr name, int wanted, Scope *scope)
 
 void lookup_uselist(Stringptr name, int wanted, Use_node *list, Symbol **result, Symbol **second)
 {
+    if (list == nullptr) {
+        *result = nullptr;
+        return;
+    }
     Lookup_walk walk{{}, !use_lookup_may_find(name)};
     // A name never seen is found through no list whose modules have all
     // ended, nor behind them: such a list is passed by whole (a new name
