@@ -353,6 +353,7 @@ bool parse_designator(Operand &o)
     if (!probe_states(s)) return false;
     if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr && !any_section)
         return constant_element(s, list, o);
+    if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr) return constant_section(s, list, o);
     if (subscripted) {
         if (s->sclass == S_ENTRY || s->sclass == S_PROCEDURE) {
             o.form = FORM_PROCEDURE;
