@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -287,8 +288,8 @@ namespace {
 TEST(ExpressionFuzz, SeedsReplay)
 {
     int n = 0;
-    for (const char *seed : {"operators", "errors"}) {
-        std::string path = std::string(KELVO_FUZZ_DIR "/expression_corpus/") + seed;
+    for (const auto &entry : std::filesystem::directory_iterator(KELVO_FUZZ_DIR "/expression_corpus")) {
+        std::string path = entry.path().string();
         FILE *f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr) << path;
         std::string data;
@@ -299,7 +300,7 @@ TEST(ExpressionFuzz, SeedsReplay)
         expression_fuzz_one(reinterpret_cast<const uint8_t *>(data.data()), data.size());
         ++n;
     }
-    EXPECT_EQ(n, 2);
+    EXPECT_GE(n, 3);
 }
 
 } // namespace
