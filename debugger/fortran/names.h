@@ -8,8 +8,10 @@
 // the Fortran symbol, its scope and its display form: the Fortran name
 // qualified by the names of its enclosing scopes, each followed by a
 // backquote.  Names typed by the user (plain, or backquote-qualified, with
-// "MAIN" for the main program) are resolved from the current scope, and
-// gdb is moved to a host procedure's frame when a name lives there.
+// "MAIN" for the main program) are resolved from the current scope; a
+// name that lives in another procedure's frame is written in gdb's
+// "proc::name" form, except that a watchpoint's name moves gdb to the
+// host procedure's frame.
 //
 // The forward and backward rules are not inverse to each other: static
 // variables ("VAR_"), function results ("Result", "array", "result"), the
