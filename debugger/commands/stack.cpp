@@ -306,6 +306,10 @@ void func_stack(char *line, char **dbx_buff, int *reply_mode)
         decoder = nullptr;
         return;
     }
+    // The procedure's scope is current while its frame is sought, and stays
+    // current only when gdb is moved there: a procedure that is not active
+    // leaves the scope the user was in, where gdb still is.
+    Scope *before = current_scope;
     current_scope = scope_named_by(s);
     if (current_scope != nullptr && current_scope->kind == SCOPE_MODULE) {
         semerr("W: Scope only partially set to module");
@@ -327,6 +331,7 @@ void func_stack(char *line, char **dbx_buff, int *reply_mode)
     }
     char quoted[QUOTED_NAME_BUFFER];
     if (found < 0 || current < 0) {
+        current_scope = before;
         semerr("E: Scope not found");
         decoder = nullptr;
         return;

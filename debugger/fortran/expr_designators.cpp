@@ -45,20 +45,21 @@ Symbol *resolve_name(const std::string &typed, bool &procedure)
     return s;
 }
 
-// Moves gdb to the frame in which a host-associated entity lives.
-void move_to_host(Symbol *s)
+// An entity that lives in another procedure's frame (a host's variable,
+// or one named with a procedure's qualifier) is written in gdb's
+// "proc::name" form, which finds that procedure's innermost frame by
+// itself: gdb is never moved, so every name of the request is resolved in
+// the request's scope, and a stop condition names what gdb sees from the
+// breakpoint's procedure.  Outside a condition the procedure must be on
+// the stack now; a condition is tested later, so nothing is asked then.
+bool frame_is_active(Symbol *s)
 {
-    char host[C_NAME_BUFFER];
-    if (!host_associated(s, host)) return;
-    uint32_t from = saved_frame ? jumped_to_frame : current_frame();
-    if (!saved_frame) {
-        frame_number = from;
-        frame_saved_scope = current_scope;
-    }
-    saved_frame = 1;
-    jump_to_frame(host, from);
-    Scope *scope = unmangle_scope_name(host);
-    if (scope != nullptr) current_scope = scope;
+    char c_proc[C_NAME_BUFFER];
+    if (processing_if || !host_associated(s, c_proc)) return true;
+    uint32_t frame = 0;
+    if (innermost_frame_of(c_proc, frame)) return true;
+    char quoted[QUOTED_NAME_BUFFER];
+    return fail_c("E: $C is not active", produce_quoted_scope_name(scope_of(ultimate_target(s)), quoted));
 }
 
 std::string symbol_name(const Symbol *s) { return strptr_to_charp(s->name); }
@@ -365,7 +366,7 @@ bool parse_designator(Operand &o)
     Symbol *s = resolve_name(name, procedure);
     if (s == nullptr) return fail_c("E: \"$C\" is not defined.", name);
     if (s->sclass < S_VARIABLE) return fail_c("E: $C is not a variable", symbol_name(s));
-    move_to_host(s);
+    if (!frame_is_active(s)) return false;
     if (subscripted && !integer_subscripts && s->sclass != S_ENTRY && s->sclass != S_PROCEDURE)
         return fail("E: Subscripts must be integer expressions");
     o = Operand{};
@@ -382,6 +383,7 @@ bool parse_designator(Operand &o)
     if (!probe_states(s)) return false;
     if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr && !any_section)
         return constant_element(s, list, o);
+    if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr) return constant_section(s, list, o);
     if (subscripted) {
         if (s->sclass == S_ENTRY || s->sclass == S_PROCEDURE) {
             o.form = FORM_PROCEDURE;
@@ -392,6 +394,15 @@ bool parse_designator(Operand &o)
         char buffer[C_NAME_BUFFER];
         o.text = std::string(write_var(s, buffer)) + "(" + list + ")";
         o.form = any_section ? FORM_SECTION : FORM_ELEMENT;
+        return true;
+    }
+    if (s->ai == nullptr && names_function_result(s)) {
+        // Inside a function its own name is its scalar result variable.
+        // (The run-time routines print arrays of variables only: an array
+        // result stays a procedure reference.)
+        char buffer[C_NAME_BUFFER];
+        o.text = write_var(s, buffer);
+        o.form = FORM_SCALAR;
         return true;
     }
     if (procedure || s->sclass == S_PROCEDURE || s->sclass == S_ENTRY) {

@@ -255,13 +255,6 @@ bool parse_print_list()
         if (!parse_expr(o)) return false;
         if (o.lines == 0) result.lines.push_back(o.text + (o.text.empty() || o.text.back() != '\n' ? "\n" : ""));
         add_item(o);
-        // Each item is resolved from the scope of the request: a frame
-        // moved to for a host-associated name is left before the next.
-        if (saved_frame) {
-            jump_to_old_frame(frame_number);
-            saved_frame = 0;
-            current_scope = frame_saved_scope;
-        }
         if (tok == TOK_EOL) return true;
         if (tok != TOK_COMMA) return syntax();
         advance();
@@ -318,12 +311,10 @@ int parseexpr(const char *line, parse_result **out)
     processing_if = 0;
     processing_assign = 0;
     int ok = 0;
+    // The names of the request are resolved in its own scope and gdb is
+    // never moved for them (a name of another frame is written in gdb's
+    // "proc::name" form), so there is no frame to return to.
     if (line != nullptr && initlex(line)) ok = yyparse();
-    if (!processing_assign && saved_frame) {
-        jump_to_old_frame(frame_number);
-        saved_frame = 0;
-        current_scope = frame_saved_scope;
-    }
     return ok ? int(result.lines.size()) : 0;
 }
 

@@ -99,5 +99,8 @@ void set_double_double(const std::string &lvalue, DDReal d);
 
 // Named constants (named_constants.cpp).
 std::string array_element(uint32_t cd, const unsigned char *p, int64_t size);
+// A section of a named-constant array from the value store, as the value
+// text of an array (the subscript list as parse_subscript writes it).
+bool constant_section(Symbol *s, const std::string &list, Operand &o);
 
 } // namespace expr_parse

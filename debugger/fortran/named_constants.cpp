@@ -12,7 +12,10 @@
 #include <cstring>
 #include <algorithm>
 #include <cstdarg>
+#include <functional>
+#include <vector>
 
+#include "core/arrayinfo.h"
 #include "core/type_codes.h"
 #include "symbols/symbols.h"
 #include "types/sizes.h"
@@ -69,6 +72,170 @@ std::string array_element(uint32_t cd, const unsigned char *p, int64_t size)
     }
 }
 
+// The value text of array elements in array element order: "(/ ", the
+// elements separated by ",", " /)"; a continuation line starts with three
+// blanks once a line passes 75 columns.  A text that grows past its limit
+// is cut with " ...".
+std::string wrapped_elements(uint32_t cd, const unsigned char *p, int64_t element, int64_t count,
+                             const std::function<int64_t(int64_t)> &offset_of)
+{
+    std::string text = "(/ ";
+    int column = 3;
+    constexpr size_t MAX_TEXT = 10000;
+    for (int64_t k = 0; k < count; ++k) {
+        if (k > 0) {
+            text += ",";
+            ++column;
+            if (column > 75) {
+                text += "\n   ";
+                column = 3;
+            }
+        }
+        std::string e = array_element(cd, p + offset_of(k) * element, element);
+        column += int(e.size());
+        text += e;
+        if (text.size() > MAX_TEXT) {
+            text += " ...";
+            break;
+        }
+    }
+    return text + " /)";
+}
+
+namespace {
+
+// One subscript of a section of a named constant: the subscripts a triplet
+// (or a single subscript) selects in its dimension.  Wide arithmetic: the
+// values are the user's and may lie anywhere in the 64-bit range.
+struct Selection {
+    __int128 first = 0, last = 0, stride = 1;
+    __int128 count() const { return last < first ? 0 : (last - first) / stride + 1; }
+};
+
+bool integer_value(const std::string &text, __int128 &v)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || errno != 0) return false;
+    v = n;
+    return true;
+}
+
+// The selections of a subscript list as the designator parser writes it:
+// value texts and the triplet texts "SEC_FIXED,l,u,s", "SEC_FIXEDLOW,l,s",
+// "SEC_FIXEDUP,u,s" and "SEC_DEFAULT,s", joined by commas.
+bool section_selections(const arrayinfo *ai, const std::string &list, std::vector<Selection> &dims)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0;;) {
+        size_t comma = list.find(',', at);
+        words.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    for (size_t w = 0; w < words.size();) {
+        const std::string &word = words[w++];
+        int values = word == "SEC_FIXED" ? 3 : word == "SEC_FIXEDLOW" || word == "SEC_FIXEDUP" ? 2
+                   : word == "SEC_DEFAULT"                                                   ? 1
+                                                                                               : 0;
+        __int128 v[3] = {};
+        if (values == 0) {
+            if (!integer_value(word, v[0])) return fail("E: Subscripts must be integer expressions");
+        } else {
+            for (int k = 0; k < values; ++k)
+                if (w >= words.size() || !integer_value(words[w++], v[k]))
+                    return fail("E: Subscripts must be integer expressions");
+        }
+        if (dims.size() >= ai->rank) {
+            dims.push_back({});
+            continue;  // counted, refused below
+        }
+        const Dimension_entry &d = ai->dims[dims.size()];
+        Selection s;
+        if (values == 0) s = {v[0], v[0], 1};
+        else if (word == "SEC_FIXED") s = {v[0], v[1], v[2]};
+        else if (word == "SEC_FIXEDLOW") s = {v[0], d.upper, v[1]};
+        else if (word == "SEC_FIXEDUP") s = {d.lower, v[0], v[1]};
+        else s = {d.lower, d.upper, v[0]};
+        if (s.stride <= 0) return fail("E: Stride must be positive");
+        dims.push_back(s);
+    }
+    return true;
+}
+
+} // namespace
+
+bool constant_section(Symbol *s, const std::string &list, Operand &o)
+{
+    const arrayinfo *ai = s->ai;
+    std::vector<Selection> dims;
+    if (!section_selections(ai, list, dims)) return false;
+    if (dims.size() != ai->rank) return fail_c("E: Wrong number of subscripts for $C", symbol_name(s));
+    // Every subscript the section selects lies within the bounds; a
+    // zero-sized section selects none.
+    bool empty = false;
+    for (int d = 0; d < ai->rank; ++d) {
+        const Dimension_entry &dim = ai->dims[d];
+        if (dim.lower_kind != BOUND_CONSTANT || dim.upper_kind != BOUND_CONSTANT)
+            return fail_c("E: Subscript out of range for $C", symbol_name(s));
+        Selection &sel = dims[size_t(d)];
+        if (sel.count() == 0) {
+            empty = true;
+            continue;
+        }
+        sel.last = sel.first + (sel.count() - 1) * sel.stride;
+        if (sel.first < dim.lower || sel.last > dim.upper)
+            return fail_c("E: Subscript out of range for $C", symbol_name(s));
+    }
+    uint32_t cd = s->cdtype;
+    int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
+    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
+    if (p == nullptr || element <= 0 || array_element(cd, p, element).empty()) return fail("E: Not yet implemented");
+    o = Operand{};
+    o.form = FORM_VALUE;
+    o.named_constant = true;
+    // The section stays an array: operations refuse it.
+    o.sym = s;
+    o.type = s->type;
+    o.kind = s->kind;
+    o.len = s->len;
+    o.has_subscripts = true;
+    if (empty) {
+        o.text = "<zero-sized array>";
+        return true;
+    }
+    // The offsets of the selected elements in array element order, the
+    // first subscript varying fastest (within the bounds, so at most the
+    // constant's size, and no more than the text can show).
+    constexpr size_t MOST_SHOWN = 10001;
+    std::vector<int64_t> offsets;
+    std::vector<__int128> at(size_t(ai->rank));
+    for (int d = 0; d < ai->rank; ++d) at[size_t(d)] = dims[size_t(d)].first;
+    for (;;) {
+        int64_t offset = 0, stride = 1;
+        for (int d = 0; d < ai->rank; ++d) {
+            const Dimension_entry &dim = ai->dims[d];
+            offset += int64_t(at[size_t(d)] - dim.lower) * stride;
+            stride *= dim.upper - dim.lower + 1;
+        }
+        offsets.push_back(offset);
+        if (offsets.size() == MOST_SHOWN) break;
+        int d = 0;
+        for (; d < ai->rank; ++d) {
+            Selection &sel = dims[size_t(d)];
+            if (at[size_t(d)] + sel.stride <= sel.last) {
+                at[size_t(d)] += sel.stride;
+                break;
+            }
+            at[size_t(d)] = sel.first;
+        }
+        if (d == ai->rank) break;
+    }
+    o.text = wrapped_elements(cd, p, element, int64_t(offsets.size()),
+                              [&offsets](int64_t k) { return offsets[size_t(k)]; });
+    return true;
+}
 
 } // namespace expr_parse
 
@@ -87,29 +254,7 @@ std::string named_constant_text(Symbol *s)
             std::fprintf(stderr, "Type %d unknown\n", int(cd));
             return format("Type %d unknown\n", int(cd));
         }
-        // Continuation lines start with three blanks once a line passes 75
-        // columns.
-        std::string text = "(/ ";
-        int column = 3;
-        constexpr size_t MAX_TEXT = 10000;
-        for (int64_t k = 0; k < count; ++k) {
-            if (k > 0) {
-                text += ",";
-                ++column;
-                if (column > 75) {
-                    text += "\n   ";
-                    column = 3;
-                }
-            }
-            std::string e = array_element(cd, p + k * element, element);
-            column += int(e.size());
-            text += e;
-            if (text.size() > MAX_TEXT) {
-                text += " ...";
-                break;
-            }
-        }
-        return text + " /)";
+        return wrapped_elements(cd, p, element, count, [](int64_t k) { return k; });
     }
     switch (cd) {
     case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4:

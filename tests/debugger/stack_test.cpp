@@ -195,11 +195,19 @@ TEST_F(Stack, ScopeMovesToTheProceduresFrame)
     r = translate(func_stack, pass_thru, "scope outer`inner\n");
     EXPECT_EQ(shown(), "Already in scope OUTER\n");
 
-    // Not on the stack: the scope is made current all the same.
+    // Not on the stack, or no stack at all: the scope the user was in
+    // stays current (gdb is still there), and gdb is not moved.
     r = translate(func_stack, pass_thru, "scope sub\n");
     EXPECT_FALSE(r.decodes);
+    EXPECT_TRUE(r.queued.empty());
     EXPECT_EQ(said(), std::vector<std::string>{"Error: Scope not found"});
-    EXPECT_EQ(current_scope, sub_scope);
+    EXPECT_EQ(current_scope, outer_scope);
+    reply("where\n", "No stack.\n");
+    reply("frame\n", "No stack.\n");
+    r = translate(func_stack, pass_thru, "scope prog\n");
+    EXPECT_TRUE(r.queued.empty());
+    EXPECT_EQ(said(), std::vector<std::string>{"Error: Scope not found"});
+    EXPECT_EQ(current_scope, outer_scope);
 }
 
 TEST_F(Stack, ScopeRefusals)
