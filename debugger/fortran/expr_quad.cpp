@@ -17,10 +17,10 @@
 #include <algorithm>
 
 #include "core/string_table.h"
-#include "printers/component_ranges.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/expr_lexer.h"
+#include "printers/component_ranges.h"
 #include "symbols/symbols.h"
 #include "types/literals.h"
 #include "types/value_store.h"

@@ -228,8 +228,10 @@ bool evaluate_scalar_char(Operand &o)
     std::vector<std::string> replies;
     dbx_evaluate(commands[0], replies);
     if (replies.empty()) return fail_c("E: No value for $C", symbol_name(o.sym));
-    if (replies.size() == 1 && routine_message(replies[0]))
-        return fail_c("E: $C", without_newline(replies[0]).substr(8));
+    if (replies.size() == 1 && routine_message(replies[0])) {
+        std::string message = without_newline(replies[0]);
+        return fail_c("E: $C", message.size() > 8 ? message.substr(8) : std::string());
+    }
     // A value, or the routine's message and the line after it.
     return take_value(o, replies);
 }
