@@ -309,10 +309,13 @@ uint32_t value_cdtype(const Operand &o)
 }
 
 // A REAL value text cast to the value's C type (see the top of the file).
+// A half-precision value is taken as a float: still REAL arithmetic, which
+// is nearer to it than anything gdb would make of the bare text.
 std::string typed_real(const Operand &o, const std::string &text)
 {
     switch (value_cdtype(o)) {
-    case CD_REAL4: return "(float)" + text;
+    case CD_REAL4:
+    case CD_HREAL: return "(float)" + text;
     case CD_REAL8: return "(double)" + text;
     default: return text;
     }
