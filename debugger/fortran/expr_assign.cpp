@@ -193,6 +193,17 @@ bool part_fits(const Kind_limits &k, long double v)
     return true;
 }
 
+// A REAL literal (a part of a complex constructor of literals) whose
+// digits are a finite number that its own kind cannot hold: gdb gives it
+// as an infinity, and it is refused as out of range rather than as a value
+// that is not finite.
+bool literal_overflowed(const Operand &value, int part)
+{
+    if (exact_sign(value) == 0 || value.exact_dd || value.exact_literal[part].empty()) return false;
+    long double typed = 0;
+    return number_text(value.exact_literal[part], typed) && std::isfinite(typed);
+}
+
 // Every part of the value that the target will hold, checked against the
 // target's kind before anything is sent: the real part alone for an
 // INTEGER or REAL target, both parts for a COMPLEX one.
@@ -205,7 +216,10 @@ bool value_fits(uint32_t target_type, uint32_t target_cdtype, const Operand &val
     // Every value of the program's INTEGER kinds is within the range of
     // its REAL kinds.
     if (value.type == DT_INTEGER && k->kind_class != KIND_INTEGER) return true;
-    std::string parts[2] = {c_operand(value), std::string()};
+    // The value text itself, not its C operand form: a REAL value is the
+    // number gdb wrote (the operand form casts it to its C type).
+    std::string parts[2] = {value.named_constant && value.type == DT_LOGICAL ? c_operand(value) : value.text,
+                            std::string()};
     int n = 1;
     if (value.type == DT_COMPLEX) {
         std::string whole = parts[0];
@@ -214,7 +228,11 @@ bool value_fits(uint32_t target_type, uint32_t target_cdtype, const Operand &val
     }
     for (int p = 0; p < n; ++p) {
         long double v = 0;
-        if (!part_number(parts[p], value.type == DT_INTEGER, v) || !part_fits(*k, v)) return false;
+        if (!part_number(parts[p], value.type == DT_INTEGER, v)) return false;
+        if (!std::isfinite(v) && k->kind_class != KIND_INTEGER && literal_overflowed(value, p))
+            return fail_c("E: Value out of range for $C",
+                          k->kind_class == KIND_SINGLE ? k->name : value.kind == 2 ? "REAL(8)" : "REAL(4)");
+        if (!part_fits(*k, v)) return false;
     }
     return true;
 }

@@ -65,8 +65,8 @@ bool frame_is_active(Symbol *s)
 std::string symbol_name(const Symbol *s) { return strptr_to_charp(s->name); }
 
 // The states of OPTIONAL, POINTER and ALLOCATABLE entities: true when the
-// entity can be printed; otherwise its state line is written.
-bool probe_states(Symbol *s)
+// entity can be printed; otherwise `state` gets its state line.
+bool probe_states(Symbol *s, std::string &state)
 {
     if ((s->flags & (ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE)) == 0) return true;
     char buffer[C_NAME_BUFFER];
@@ -83,29 +83,29 @@ bool probe_states(Symbol *s)
         probe(std::string("print ") + buffer + (descriptor ? "Dummy" : "") + "\n", reply);
         if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos ||
             (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, " 0x0") == 0)) {
-            std::fprintf(screen, "%s = <not present>\n", name.c_str());
+            state = name + " = <not present>\n";
             return false;
         }
     }
     if (s->flags & ATTR_POINTER) {
         probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
         if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
-            std::fprintf(screen, "%s = <null pointer>\n", name.c_str());
+            state = name + " = <null pointer>\n";
             return false;
         }
         if (reply.find("out of bounds") != std::string::npos) {
-            std::fprintf(screen, "%s = <uninitialised pointer>\n", name.c_str());
+            state = name + " = <uninitialised pointer>\n";
             return false;
         }
         if (reply.find("0xffffffff") != std::string::npos) {
-            std::fprintf(screen, "%s = <undefined pointer>\n", name.c_str());
+            state = name + " = <undefined pointer>\n";
             return false;
         }
     }
     if (s->flags & ATTR_ALLOCATABLE) {
         probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
         if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
-            std::fprintf(screen, "%s = <not initialised>\n", name.c_str());
+            state = name + " = <not initialised>\n";
             return false;
         }
     }
@@ -131,6 +131,24 @@ bool subscript_operand(Operand &o)
     bool ok = evaluate_text(o);
     keep_memory_errors = kept;
     return ok;
+}
+
+// An entity whose state is its value: in a print list the state line is
+// the item's one line, and the other items are printed as well; anywhere
+// else the line is written and the request ends.
+bool state_item(const std::string &state, Operand &o)
+{
+    if (processing_assign || processing_if) {
+        std::fputs(state.c_str(), screen);
+        return false;
+    }
+    result.lines.push_back(state);
+    o.text = state;
+    o.lines = 1;
+    o.form = FORM_DT_LINES;
+    o.dt = false;
+    o.state = true;
+    return true;
 }
 
 // One subscript or triplet; `text` gets the value text or the section
@@ -216,7 +234,7 @@ bool constant_element(Symbol *s, const std::string &list, Operand &o)
     uint32_t cd = s->cdtype;
     int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
     const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
-    std::string text = p != nullptr && element > 0 ? array_element(cd, p + offset * element, element) : "";
+    std::string text = p != nullptr && element > 0 ? constant_element_text(cd, p + offset * element, element) : "";
     if (text.empty()) return fail("E: Not yet implemented");
     o.text = text;
     o.form = FORM_VALUE;
@@ -375,12 +393,14 @@ bool parse_designator(Operand &o)
     o.kind = s->kind;
     o.len = s->len;
     o.has_subscripts = subscripted;
+    std::string state;
     if (tok == TOK_PERCENT || is_derived_type_code(s->type)) {
-        if (!probe_states(s)) return false;
-        return component_path(s, name, list, subscripted, any_section, o);
+        bool usable = probe_states(s, state);
+        if (!component_path(s, name, list, subscripted, any_section, o)) return false;
+        return usable || state_item(state, o);
     }
     if (s->type > DT_HOLLERITH || s->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
-    if (!probe_states(s)) return false;
+    if (!probe_states(s, state)) return state_item(state, o);
     if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr && !any_section)
         return constant_element(s, list, o);
     if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr) return constant_section(s, list, o);

@@ -176,7 +176,8 @@ bool print_simple(Dt_token &t)
         return false;
     }
     for (std::string &r : replies) {
-        if (r.find("*kelvo*") == std::string::npos) continue;
+        // A message of the run-time routine begins with its mark.
+        if (r.compare(0, 7, "*kelvo*") != 0) continue;
         std::string m = r.size() > 8 ? r.substr(8) : std::string();
         if (!m.empty() && m.back() == '\n') m.pop_back();
         semerr("E: $C", m.c_str());
@@ -312,11 +313,15 @@ bool array_walk(Dt_token &t)
     std::string c_array;
     if (!rewrite_elements(ref, c_array)) return false;
     bool unset = false;
-    const Range *found = get_range(subscripts, c_array, array, unset);
+    Pointer_state state_found = POINTER_UNDEFINED;
+    const Range *found = get_range(subscripts, c_array, array, unset, &state_found);
     size_t start = output->lines.size();
     if (found == nullptr) {
         if (!unset) return false;
-        const char *state = (array->flags & ATTR_POINTER) ? "<undefined pointer>" : "<undefined allocatable component>";
+        // A POINTER's descriptor address tells its state: 0 is the
+        // nullified pointer, as for a variable.
+        const char *state = "<undefined allocatable component>";
+        if (array->flags & ATTR_POINTER) state = state_found == POINTER_NULL ? "<null pointer>" : "<undefined pointer>";
         dt_fprint(get_output_expr(ref) + " = " + state);
         t.lines = 1;
         return true;

@@ -177,7 +177,7 @@ TEST_F(Array_requests, AssignmentSequencesByCdtype)
          "call __ZUNf90_store_lower(1,(Offset)1)\n"
          "call __ZUNf90_sect_asgn_f(4,\"A\",&a_[0],1,0)\n"},
         {"assign m(1,2) = 2.7\n",
-         "set __ZUNf90_i = (int)(2.7)\n"
+         "set __ZUNf90_i = (int)((float)2.7)\n"
          "call __ZUNf90_section(0,3,1,1,1)\n"
          "call __ZUNf90_section(1,3,2,2,1)\n"
          "call __ZUNf90_store_upper(2,(Offset)2,(Offset)3)\n"

@@ -108,7 +108,7 @@ TEST_F(Assign_values, CommandsForEachValueForm)
         {"assign c = zp\n", "set var (*c_).re = 2\nset var (*c_).im = 3\n"},
         {"assign zp = 7\n", "set var (*zp_).re = 7.0\nset var (*zp_).im = 0.0\n"},
         {"assign zp = (i, -2)\n", "set var (*zp_).re = 299\nset var (*zp_).im = -2\n"},
-        {"assign d = x\n", "set var d_ = 1.00000002e+20\n"},
+        {"assign d = x\n", "set var d_ = (float)1.00000002e+20\n"},
     };
     for (const Case &c : cases) EXPECT_EQ(lines(c.line), c.commands) << c.line;
     EXPECT_EQ(said(), std::vector<std::string>{});
