@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <sys/types.h>
+#include <vector>
 
 // Reply modes of dbx_process.
 enum Reply_mode : int {
@@ -18,9 +19,16 @@ enum Reply_mode : int {
     REPLY_STARTUP = 4,   // start-up output echoed to screen
 };
 
-// A reply list holds at most this many lines and its null terminator;
-// lines of a longer reply are written to screen as they stand.
-constexpr int MAX_REPLY_LINES = 1024;
+// A reply list: the collected lines, heap copies in the order they came,
+// always ended by a null pointer (so that a decoder takes its data()).  It
+// grows with the reply, up to MAX_REPLY_LINES lines for one command.
+using Reply_lines = std::vector<char *>;
+// The lines one command's reply may add to a list: gdb's reply is read to
+// its prompt whatever its length, but the lines after these are dropped,
+// with a message.
+constexpr size_t MAX_REPLY_LINES = size_t(1) << 20;
+// Frees every line of a list and leaves it holding the null pointer alone.
+void free_reply_list(Reply_lines &replies);
 
 // Starts gdb on a new pseudo-terminal pair.
 void initialise_dbxtalk();
@@ -29,10 +37,10 @@ void init_dbx();
 // Writes one command to gdb (a newline is added when it has none).
 void send_command_to_dbx(const char *command);
 // Sends `command` (when not null) and reads the reply up to the prompt,
-// storing each collected line (a heap copy, newline included) into
-// `replies` from index `first` on, the list kept null-terminated.  Returns
+// appending each collected line (a heap copy, newline included) after the
+// lines `replies` already holds, the list kept null-terminated.  Returns
 // the number of lines collected.  `replies` may be null in REPLY_DISCARD.
-int dbx_process(int reply_mode, const char *command, char **replies, int first = 0);
+int dbx_process(int reply_mode, const char *command, Reply_lines *replies);
 // Closes the master side (gdb sees a hang-up) and forgets the reply
 // reader's unread bytes.  gdb is not waited for.
 void close_dbxtalk();

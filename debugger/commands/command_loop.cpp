@@ -53,7 +53,7 @@ int32_t max_I_options = FIRST_I_OPTIONS;
 FILE *input = nullptr;
 unsigned char zuntestio = 0;
 char *dbx_buff[MAX_COMMANDS];
-char *out_buff[MAX_REPLY_LINES];
+Reply_lines out_buff(1, nullptr);
 char in_buff[IN_BUFF_SIZE];
 int reply_mode = REPLY_RUNNING;
 char *default_library = nullptr;
@@ -159,10 +159,10 @@ int load_marker_path(const char *path)
 // frame line ("#0  name (...)", or "#0  0x... in name (...)").
 void core_stop_report()
 {
-    char *lines[MAX_REPLY_LINES] = {};
-    dbx_process(REPLY_COLLECT, "where\n", lines, 0);
+    Reply_lines lines;
+    dbx_process(REPLY_COLLECT, "where\n", &lines);
     std::string first = lines[0] != nullptr ? lines[0] : "";
-    for (int k = 0; lines[k] != nullptr; k++) std::free(lines[k]);
+    free_reply_list(lines);
     char *text = first.data();
     char *word = get_cmnd_word(text);
     word = get_arg();
@@ -182,10 +182,7 @@ void core_stop_report()
 
 void free_replies()
 {
-    for (int k = 0; out_buff[k] != nullptr; k++) {
-        std::free(out_buff[k]);
-        out_buff[k] = nullptr;
-    }
+    free_reply_list(out_buff);
 }
 
 void free_commands()
@@ -272,9 +269,8 @@ bool command_pass()
         parse_tty(in_buff, dbx_buff, &reply_mode);
     }
     if (decoder != nullptr) {
-        int n = 0;
         for (int k = 0; k < MAX_COMMANDS && dbx_buff[k] != nullptr; k++) {
-            n += dbx_process(reply_mode, dbx_buff[k], out_buff, n);
+            dbx_process(reply_mode, dbx_buff[k], &out_buff);
             std::free(dbx_buff[k]);
             dbx_buff[k] = nullptr;
         }
@@ -283,9 +279,9 @@ bool command_pass()
     if (do_exit) return false;
     if (decoder != nullptr) {
         if (display_untranslated_returns) {
-            for (int k = 0; out_buff[k] != nullptr; k++) std::fputs(out_buff[k], screen);
+            for (size_t k = 0; out_buff[k] != nullptr; k++) std::fputs(out_buff[k], screen);
         } else {
-            decoder(out_buff);
+            decoder(out_buff.data());
             decoder = nullptr;
         }
     }
@@ -368,7 +364,7 @@ int kelvo_main(int argc, char **argv)
     handler = nullptr;
     initialise_history();
     print_banner(screen);
-    dbx_process(REPLY_STARTUP, nullptr, out_buff, 0);
+    dbx_process(REPLY_STARTUP, nullptr, &out_buff);
     init_dbx();
     if (core_active) core_stop_report();
     std::fputs("(kelvo) ", screen);
