@@ -4,7 +4,7 @@
 // every compiled source file the executable names after a "@($)" marker,
 // starts gdb and reports where a core file stopped the program.  Each pass of
 // the loop then reads one line (at most 1022 characters; a longer line is
-// handled in pieces), dispatches it through the command table, sends the
+// refused whole), dispatches it through the command table, sends the
 // commands the translator queued, decodes the collected reply lines and
 // writes the prompt.  At the end of the input the loop quits as if "quit"
 // had been typed.  Lines read from a command file, or from a standard input
@@ -193,13 +193,40 @@ void free_commands()
     }
 }
 
-// The next line, or a piece of one; false at the end of the input.
-bool read_line(std::string &line)
+enum Input_line : int {
+    INPUT_LINE,      // a command line, newline included (the last may lack it)
+    INPUT_TOO_LONG,  // the head of a longer line; the rest was read and dropped
+    INPUT_END,       // the end of the input
+};
+
+// The next line, or its first MAX_INPUT_LINE characters; false at the end
+// of the input.
+bool read_piece(std::string &line)
 {
     if (input == stdin) return read_typed_line(line, MAX_INPUT_LINE, true) == TYPED_LINE;
     if (std::fgets(in_buff, int(MAX_INPUT_LINE + 1), input) == nullptr) return false;
     line = in_buff;
     return true;
+}
+
+// The next command line.  A line of more than MAX_INPUT_LINE characters is
+// not a command: its head is kept for the echo and the rest is read to its
+// newline and dropped, so that no piece of it runs as a command of its own.
+int read_line(std::string &line)
+{
+    if (!read_piece(line)) return INPUT_END;
+    if (line.size() < MAX_INPUT_LINE || line.back() == '\n') return INPUT_LINE;
+    std::string rest;
+    bool too_long = false;
+    while (read_piece(rest)) {
+        if (!too_long && rest == "\n") {
+            line += rest;
+            return INPUT_LINE;
+        }
+        too_long = true;
+        if (rest.back() == '\n') break;
+    }
+    return too_long ? INPUT_TOO_LONG : INPUT_LINE;
 }
 
 bool runs_the_program(Translator t)
@@ -249,7 +276,8 @@ bool command_pass()
 {
     std::string line;
     bool echo = input != stdin || !isatty(0);
-    if (!read_line(line)) {
+    int got = read_line(line);
+    if (got == INPUT_END) {
         std::fputs("EOT on tty, exiting from kelvo\n", stderr);
         line = "quit\n";
         echo = false;
@@ -261,7 +289,11 @@ bool command_pass()
     }
     if (debug != nullptr) std::fprintf(debug, "read_tty>%s", line.c_str());
     std::snprintf(in_buff, sizeof in_buff, "%s", line.c_str());
-    if (holds_control_characters(in_buff)) {
+    if (got == INPUT_TOO_LONG) {
+        semerr("E: Command line too long");
+        handler = nullptr;
+        decoder = nullptr;
+    } else if (holds_control_characters(in_buff)) {
         semerr("E: Control characters are not accepted in a command");
         handler = nullptr;
         decoder = nullptr;
