@@ -97,7 +97,10 @@ bool usable_core(const std::string &core)
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
     setup_slave(0);
+    // The debugger ignores the terminal's quit signal; gdb and the program
+    // it starts keep the usual one.
     signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
     setenv("TERM", "dumb", 1);
     unsetenv("DEBUGINFOD_URLS");
 
@@ -140,4 +143,5 @@ void initialise_dbxtalk()
 
     fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
     signal(SIGINT, SIG_IGN);
+    signal(SIGQUIT, SIG_IGN);
 }

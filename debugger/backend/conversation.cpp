@@ -78,11 +78,15 @@ void catch_signals()
     sigemptyset(&sa.sa_mask);
     // No SA_RESTART: the wait is interrupted and passes the signal on.
     if (sigaction(SIGINT, &sa, nullptr) != 0) semerr("W: can't catch SIGINT");
+    // The terminal's quit character is an interrupt too: it reaches the
+    // program as one, and never ends the debugger.
+    if (sigaction(SIGQUIT, &sa, nullptr) != 0) semerr("W: can't catch SIGQUIT");
 }
 
 void ignore_signals()
 {
     if (signal(SIGINT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGINT");
+    if (signal(SIGQUIT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGQUIT");
 }
 
 void trace_flush()

@@ -16,6 +16,7 @@
 #include "commands/command_loop.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -200,10 +201,18 @@ enum Input_line : int {
 };
 
 // The next line, or its first MAX_INPUT_LINE characters; false at the end
-// of the input.
+// of the input.  An interrupt while a line is awaited from standard input
+// drops what was typed of it and gives a fresh prompt.
 bool read_piece(std::string &line)
 {
-    if (input == stdin) return read_typed_line(line, MAX_INPUT_LINE, true) == TYPED_LINE;
+    if (input == stdin) {
+        int got;
+        while ((got = read_typed_line(line, MAX_INPUT_LINE, true)) == TYPED_INTERRUPTED) {
+            std::fputs("\n(kelvo) ", screen);
+            std::fflush(screen);
+        }
+        return got == TYPED_LINE;
+    }
     if (std::fgets(in_buff, int(MAX_INPUT_LINE + 1), input) == nullptr) return false;
     line = in_buff;
     return true;
@@ -276,7 +285,11 @@ bool command_pass()
 {
     std::string line;
     bool echo = input != stdin || !isatty(0);
+    // Only a wait on standard input is interrupted: a command file is read
+    // to its end whatever is typed.
+    if (input == stdin) catch_prompt_interrupts();
     int got = read_line(line);
+    ignore_prompt_interrupts();
     if (got == INPUT_END) {
         std::fputs("EOT on tty, exiting from kelvo\n", stderr);
         line = "quit\n";
@@ -357,6 +370,10 @@ int kelvo_main(int argc, char **argv)
     // line at a time, so that both keep their order where they share a
     // pipe or a terminal.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    // The terminal's quit character never ends the debugger (nor leaves
+    // gdb and the program without it): it is caught as an interrupt at the
+    // prompt and while a reply is read, and ignored at other times.
+    signal(SIGQUIT, SIG_IGN);
     screen = stdout;
     init_aliases();
     if (argc <= 1) {
