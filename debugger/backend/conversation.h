@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -66,8 +67,13 @@ long voluntary_sleeps(pid_t pid);
 
 // 1 when the core file names the program: the process name recorded in
 // the core's process-information note is the executable's base name (as
-// far as the note holds it).
+// far as the note holds it), and the file is whole.
 int core_names_program(const char *core_path, const char *executable_path);
+// Whether gdb is to open the core file with the executable: CORE_NONE when
+// there is no such file, CORE_USABLE for a whole core of the program, else
+// CORE_IGNORED with the reason ("it is truncated", say) in `reason`.
+enum Core_state : int { CORE_NONE = 0, CORE_USABLE = 1, CORE_IGNORED = 2 };
+int check_core_file(const char *core_path, const char *executable_path, std::string *reason);
 
 extern const char *executable;  // the program under debug, as typed
 extern pid_t dbx_pid;           // gdb
