@@ -79,11 +79,15 @@ void catch_signals()
     sigemptyset(&sa.sa_mask);
     // No SA_RESTART: the wait is interrupted and passes the signal on.
     if (sigaction(SIGINT, &sa, nullptr) != 0) semerr("W: can't catch SIGINT");
+    // The terminal's quit character is an interrupt too: it reaches the
+    // program as one, and never ends the debugger.
+    if (sigaction(SIGQUIT, &sa, nullptr) != 0) semerr("W: can't catch SIGQUIT");
 }
 
 void ignore_signals()
 {
     if (signal(SIGINT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGINT");
+    if (signal(SIGQUIT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGQUIT");
 }
 
 void trace_flush()
@@ -327,20 +331,38 @@ void show(const std::string &line)
     std::fflush(screen);
 }
 
-void collect(std::string line, char **replies, int first, int &count)
+// Appends a line to the list, before its null terminator.  Past the lines
+// one reply may add, the line is only counted (`dropped`).
+void collect(std::string line, Reply_lines *replies, int &count, size_t &dropped)
 {
     if (line.empty() || line.back() != '\n') line.push_back('\n');
-    if (replies == nullptr || first + count >= MAX_REPLY_LINES - 1) {
-        // No room in the list: the line is shown rather than lost.
+    if (replies == nullptr) {
+        // A collecting mode without a list: the line is shown, not lost.
         std::fputs(line.c_str(), screen);
         return;
     }
-    replies[first + count] = strdup(line.c_str());
+    if (size_t(count) >= MAX_REPLY_LINES) {
+        dropped++;
+        return;
+    }
+    replies->back() = strdup(line.c_str());
+    replies->push_back(nullptr);
     count++;
-    replies[first + count] = nullptr;
+}
+
+// The list ends in its null pointer; an empty list gets one.
+void terminate_list(Reply_lines *replies)
+{
+    if (replies != nullptr && (replies->empty() || replies->back() != nullptr)) replies->push_back(nullptr);
 }
 
 } // namespace
+
+void free_reply_list(Reply_lines &replies)
+{
+    for (char *line : replies) std::free(line);
+    replies.assign(1, nullptr);
+}
 
 void forget_unread_reply()
 {
@@ -368,7 +390,7 @@ void send_command_to_dbx(const char *command)
     trace_flush();
 }
 
-int dbx_process(int reply_mode, const char *command, char **replies, int first)
+int dbx_process(int reply_mode, const char *command, Reply_lines *replies)
 {
     catch_signals();
     if (command != nullptr) {
@@ -384,8 +406,9 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
     int mode = reply_mode;
     bool running = mode == REPLY_RUNNING;
     if (running && debug != nullptr) std::fprintf(debug, "Started SIGIO handler\n");
-    if (replies != nullptr) replies[first] = nullptr;
+    terminate_list(replies);
     int count = 0;
+    size_t dropped = 0;
     std::string line;
     // gdb's start-up prompt ends a start-up reply also after a core file's
     // significant line switched it to collecting.
@@ -404,13 +427,13 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
         if (mode != REPLY_DISCARD && (mode == REPLY_RUNNING || core_active) &&
             significant_reply_line(line.c_str())) {
             mode = REPLY_CONTINUE;
-            collect(line, replies, first, count);
+            collect(line, replies, count, dropped);
             continue;
         }
         switch (mode) {
         case REPLY_COLLECT:
         case REPLY_CONTINUE:
-            collect(line, replies, first, count);
+            collect(line, replies, count, dropped);
             break;
         case REPLY_STARTUP:
             if (!gdb_help_banner_line(line.c_str())) show(line);
@@ -424,6 +447,9 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
     }
     ignore_signals();
     trace_flush();
+    if (dropped > 0)
+        semerr("E: gdb's reply was longer than $V lines: the last $V were dropped", int64_t(MAX_REPLY_LINES),
+               int64_t(dropped));
     return count;
 }
 

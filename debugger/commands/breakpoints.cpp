@@ -69,16 +69,10 @@ bool begins(const std::string &text, const char *prefix)
 // One command sent in reply mode 1; the reply lines are kept until the
 // exchange is destroyed.
 struct Exchange {
-    std::vector<char *> lines;
+    Reply_lines lines;
 
-    Exchange(const char *command) : lines(MAX_REPLY_LINES, nullptr)
-    {
-        command_exchange(REPLY_COLLECT, command, lines.data(), 0);
-    }
-    ~Exchange()
-    {
-        for (char *line : lines) std::free(line);
-    }
+    Exchange(const char *command) { command_exchange(REPLY_COLLECT, command, &lines); }
+    ~Exchange() { free_reply_list(lines); }
     Exchange(const Exchange &) = delete;
     Exchange &operator=(const Exchange &) = delete;
 
@@ -190,7 +184,7 @@ int set_condition(const std::string &number, const std::string &c_expression)
     else
         std::fputs(reply.c_str(), screen);
     std::string del = "delete " + number + "\n";
-    command_exchange(REPLY_DISCARD, del.c_str(), nullptr, 0);
+    command_exchange(REPLY_DISCARD, del.c_str(), nullptr);
     return 0;
 }
 

@@ -169,16 +169,10 @@ long frame_number_of(const char *line)
 }
 
 struct Reply_list {
-    std::vector<char *> lines;
+    Reply_lines lines;
 
-    Reply_list(const char *command) : lines(MAX_REPLY_LINES, nullptr)
-    {
-        command_exchange(REPLY_COLLECT, command, lines.data(), 0);
-    }
-    ~Reply_list()
-    {
-        for (char *line : lines) std::free(line);
-    }
+    Reply_list(const char *command) { command_exchange(REPLY_COLLECT, command, &lines); }
+    ~Reply_list() { free_reply_list(lines); }
     Reply_list(const Reply_list &) = delete;
     Reply_list &operator=(const Reply_list &) = delete;
 };

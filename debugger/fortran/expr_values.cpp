@@ -512,16 +512,16 @@ using namespace expr_parse;
 
 int dbx_evaluate(const std::string &command, std::vector<std::string> &replies)
 {
-    char *lines[MAX_REPLY_LINES + 1] = {};
-    int n = evaluate_exchange(REPLY_COLLECT, command.c_str(), lines, 0);
+    Reply_lines lines;
+    int n = evaluate_exchange(REPLY_COLLECT, command.c_str(), &lines);
     if (debug != nullptr) std::fprintf(debug, "** processing: %s** %d Returns:\n", command.c_str(), n);
-    for (int k = 0; k < n && lines[k] != nullptr; ++k) {
+    for (size_t k = 0; k < size_t(n) && k < lines.size() && lines[k] != nullptr; ++k) {
         std::string line = lines[k];
-        std::free(lines[k]);
         size_t cr = line.find('\r');
         if (cr != std::string::npos && line.compare(0, 2, "\r\n") != 0) line[cr] = ' ';
         if (debug != nullptr) std::fprintf(debug, "** %s", line.c_str());
         replies.push_back(line);
     }
+    free_reply_list(lines);
     return n;
 }

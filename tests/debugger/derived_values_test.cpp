@@ -556,3 +556,107 @@ TEST_F(DerivedReplies, SeedsReplay)
 }
 
 } // namespace
+
+namespace {
+
+// Program CHAINS: CELL whose POINTER NEXT is a CELL, NODE whose ALLOCATABLE
+// DOWN is a NODE, PAIR with two POINTER components of type CELL; gdb
+// answers every value as 1, so every pointer is associated and every chain
+// endless.
+const char *const chains_info = R"(VN 0 0 4 0 0 0
+PROC CHAINS 0 1 0 0 0 8 0 0 -4 0 0 0 0 0 0 0
+TYPE CELL 0 0 0 16
+  VAL  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0
+  NEXT  8 0 0 0 0 0 0 0  7 CELL 0 0 0 0 0 20 0 0 0 0
+ENDTYPE
+TYPE NODE 0 0 0 16
+  VAL  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0
+  DOWN  8 0 0 0 0 0 0 0  7 NODE 0 0 0 0 0 400 0 0 0 0
+ENDTYPE
+TYPE PAIR 0 0 0 16
+  LEFT  0 0 0 0 0 0 0 0  7 CELL 0 0 0 0 0 20 0 0 0 0
+  RIGHT  8 0 0 0 0 0 0 0  7 CELL 0 0 0 0 0 20 0 0 0 0
+ENDTYPE
+VAR C1 2   7 CELL 0 0 0 0 0 0 0 0 0
+VAR N1 2   7 NODE 0 0 0 0 0 0 0 0 0
+VAR P1 2   7 PAIR 0 0 0 0 0 0 0 0 0
+ENDPROC
+END
+)";
+
+class Chains : public Information_directory {
+protected:
+    Frame_exchange saved = nullptr;
+    void SetUp() override
+    {
+        Information_directory::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(load_program_info("chains", chains_info, "CHAINS"), 1);
+        saved = record_evaluations(Match::whole, print_one);
+        symbol_fixtures::recorded().clear();
+    }
+    void TearDown() override
+    {
+        evaluate_exchange = saved;
+        Information_directory::TearDown();
+    }
+    static std::string messages()
+    {
+        std::string all;
+        for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
+        symbol_fixtures::recorded().clear();
+        return all;
+    }
+};
+
+TEST_F(Chains, APointerComponentIsFollowedOneLevelInsideAValue)
+{
+    struct Case {
+        const char *request;
+        const char *lines;
+    };
+    const Case cases[] = {
+        {"print c1\n", "C1 = CELL(\n"
+                       "       VAL = 1\n"
+                       "       NEXT = CELL(\n"
+                       "         VAL = 1\n"
+                       "         NEXT = <pointer to CELL>\n"
+                       "       )\n"
+                       "     )\n"},
+        // The pointer printed by itself is the value: one level inside it.
+        {"print c1%next%next\n", "C1%NEXT%NEXT = CELL(\n"
+                                 "                 VAL = 1\n"
+                                 "                 NEXT = CELL(\n"
+                                 "                   VAL = 1\n"
+                                 "                   NEXT = <pointer to CELL>\n"
+                                 "                 )\n"
+                                 "               )\n"},
+        // Each pointer of a structure is followed its one level.
+        {"print p1\n", "P1 = PAIR(\n"
+                       "       LEFT = CELL(\n"
+                       "         VAL = 1\n"
+                       "         NEXT = <pointer to CELL>\n"
+                       "       )\n"
+                       "       RIGHT = CELL(\n"
+                       "         VAL = 1\n"
+                       "         NEXT = <pointer to CELL>\n"
+                       "       )\n"
+                       "     )\n"},
+    };
+    for (const Case &c : cases) {
+        recorder().counter = 0;
+        EXPECT_EQ(parse_lines(c.request), c.lines) << c.request;
+        EXPECT_EQ(messages(), "") << c.request;
+    }
+}
+
+TEST_F(Chains, AnEndlessChainOfAllocatableComponentsIsRefused)
+{
+    EXPECT_EQ(parse_lines("print n1\n"), "");
+    EXPECT_EQ(messages(), "Error: The value of N1 nests structures more than 100 deep\n");
+    // The next request starts afresh.
+    recorder().counter = 0;
+    EXPECT_EQ(parse_lines("print c1%next%val\n"), "1\n");
+}
+
+} // namespace

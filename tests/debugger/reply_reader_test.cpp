@@ -15,20 +15,21 @@
 
 #include "backend/conversation.h"
 #include "commands/command_table.h"
+#include "diagnostics/diagnostics.h"
 #include "screen_capture.h"
 
 namespace {
 
 struct Reply_reader : ::testing::Test {
     Screen_capture capture;
-    char *lines[MAX_REPLY_LINES] = {};
+    Reply_lines lines;
 
     void SetUp() override
     {
         setenv("KELVO_DBXPATH", KELVO_FAKE_GDB, 1);
         executable = "prog";
         initialise_dbxtalk();
-        EXPECT_EQ(dbx_process(REPLY_STARTUP, nullptr, lines), 0);
+        EXPECT_EQ(dbx_process(REPLY_STARTUP, nullptr, &lines), 0);
         EXPECT_EQ(capture.take(), "Fake gdb for the reply tests\n");
         init_dbx();
         EXPECT_EQ(capture.take(), "");
@@ -42,25 +43,45 @@ struct Reply_reader : ::testing::Test {
         kill(gdb, SIGKILL);
         waitpid(gdb, nullptr, 0);
     }
-    void free_lines()
+    void free_lines() { free_reply_list(lines); }
+    // The lines the reply adds after those the list holds (a fresh list
+    // unless `append`).
+    std::vector<std::string> ask(int mode, const char *command, bool append = false)
     {
-        for (char *&l : lines) {
-            std::free(l);
-            l = nullptr;
-        }
-    }
-    std::vector<std::string> ask(int mode, const char *command)
-    {
-        free_lines();
-        int n = dbx_process(mode, command, lines);
+        if (!append) free_lines();
+        size_t before = 0;
+        while (before < lines.size() && lines[before] != nullptr) before++;
+        int n = dbx_process(mode, command, &lines);
         std::vector<std::string> got;
-        for (int k = 0; lines[k] != nullptr; k++) got.push_back(lines[k]);
+        EXPECT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), nullptr);
+        for (size_t k = before; k < lines.size() && lines[k] != nullptr; k++) got.push_back(lines[k]);
         EXPECT_EQ(n, int(got.size()));
         return got;
     }
 };
 
 using Lines = std::vector<std::string>;
+
+// The messages the reporter writes, captured like the screen.
+struct Message_capture {
+    FILE *saved = message_stream;
+    FILE *file = std::tmpfile();
+    Message_capture() { message_stream = file; }
+    ~Message_capture()
+    {
+        message_stream = saved;
+        std::fclose(file);
+    }
+    std::string take()
+    {
+        std::fflush(file);
+        std::rewind(file);
+        std::string text;
+        for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
+        return text;
+    }
+};
 
 TEST_F(Reply_reader, CollectedLinesEndInANewlineAlone)
 {
@@ -154,14 +175,44 @@ TEST_F(Reply_reader, AnInterruptTurnsQuitIntoItsReport)
     EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
-TEST_F(Reply_reader, RepliesBeyondTheListAreShownNotLost)
+// The lines "many N" gives.
+Lines numbered(long from, long to)
 {
-    Lines got = ask(REPLY_COLLECT, "many");
-    ASSERT_EQ(got.size(), size_t(MAX_REPLY_LINES - 1));
-    EXPECT_EQ(got.back(), "line 1023\n");
-    std::string shown = capture.take();
-    EXPECT_EQ(shown.substr(0, 10), "line 1024\n");
-    EXPECT_EQ(shown.substr(shown.size() - 10), "line 1100\n");
+    Lines l;
+    for (long k = from; k <= to; k++) l.push_back("line " + std::to_string(k) + "\n");
+    return l;
+}
+
+TEST_F(Reply_reader, LongRepliesAreCollectedWholeAndInOrder)
+{
+    // Collected from the start, and from the first significant line of a
+    // running command on (the "0x" of a memory dump, say).
+    EXPECT_EQ(ask(REPLY_COLLECT, "many"), numbered(1, 1100));
+    EXPECT_EQ(ask(REPLY_COLLECT, "many 5000"), numbered(1, 5000));
+    EXPECT_EQ(capture.take(), "");
+    // Later commands' replies follow the earlier ones in the same list.
+    EXPECT_EQ(ask(REPLY_COLLECT, "many 3", true), numbered(1, 3));
+    EXPECT_EQ(lines.size(), size_t(5000 + 3 + 1));
+    EXPECT_STREQ(lines[4999], "line 5000\n");
+    EXPECT_STREQ(lines[5000], "line 1\n");
+    EXPECT_EQ(ask(REPLY_RUNNING, "stop", true).size(), 2u);
+    EXPECT_EQ(lines.size(), size_t(5000 + 3 + 2 + 1));
+    EXPECT_EQ(capture.take(), "program output\n\n");
+}
+
+TEST_F(Reply_reader, LinesBeyondTheBoundOfOneReplyAreDroppedWithAMessage)
+{
+    Message_capture messages;
+    std::string command = "many " + std::to_string(MAX_REPLY_LINES + 7);
+    Lines got = ask(REPLY_COLLECT, command.c_str());
+    ASSERT_EQ(got.size(), MAX_REPLY_LINES);
+    EXPECT_EQ(got.front(), "line 1\n");
+    EXPECT_EQ(got.back(), "line " + std::to_string(MAX_REPLY_LINES) + "\n");
+    EXPECT_EQ(capture.take(), "");
+    EXPECT_EQ(messages.take(), "Error: gdb's reply was longer than " + std::to_string(MAX_REPLY_LINES) +
+                                   " lines: the last 7 were dropped\n");
+    // The reply was read to its prompt: the conversation is still in step.
+    EXPECT_EQ(ask(REPLY_COLLECT, "crlf"), (Lines{"first line\n", "second line\n"}));
 }
 
 TEST_F(Reply_reader, SentCommandsAreEchoedWithDispcom)

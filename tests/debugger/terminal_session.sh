@@ -1,6 +1,6 @@
 #!/bin/bash
 # kelvo at a real terminal (a tmux pane), used as a person uses it: the
-# prompt, a typed command, an interrupt at the prompt (ignored), a program
+# prompt, a typed command, an interrupt at the prompt (a fresh prompt), a program
 # that prompts and reads a typed line while it runs, an interrupt while it
 # runs, and Ctrl-D at the prompt.
 #   terminal_session.sh KELVO FIXTURES GDBWRAP
@@ -37,6 +37,7 @@ keys "help quit" Enter
 wait_for "Exit kelvo"
 wait_for "(kelvo)" 2
 keys C-c
+wait_for "(kelvo)" 3
 keys "help cont" Enter
 wait_for "Continue execution"
 # While the program runs on from a breakpoint, its prompt shows as soon as
@@ -45,7 +46,7 @@ keys "raw break ttyprog_" Enter
 wait_for "Breakpoint 1 at"
 keys "raw run" Enter
 wait_for "Breakpoint 1, ttyprog_ ()"
-wait_for "(kelvo)" 5
+wait_for "(kelvo)" 6
 keys "raw cont" Enter
 wait_for "Word:"
 keys "spin" Enter
@@ -53,7 +54,7 @@ wait_for "spin read"
 sleep 0.5
 keys C-c
 wait_for "Program received signal SIGINT, Interrupt."
-wait_for "(kelvo)" 6
+wait_for "(kelvo)" 7
 keys C-d
 wait_for "EOT on tty, exiting from kelvo"
 wait_for "KELVO-EXIT=0"
