@@ -153,8 +153,9 @@ size_t frame_after_report(char **lines, size_t i)
 }
 
 // "Breakpoint N, FRAME", the frame possibly folded over the lines after
-// it: where the program stopped.  A frame without a file and line writes
-// nothing.  Returns the index after the report.
+// it, and the source line of the line it names: where the program
+// stopped.  A frame without a file and line writes nothing.  Returns the
+// index after the report.
 size_t breakpoint_stop(char **lines, size_t i)
 {
     std::string text = lines[i];
@@ -170,7 +171,8 @@ size_t breakpoint_stop(char **lines, size_t i)
     }
     Frame_line frame;
     size_t next = joined_frame(lines, i, at, frame);
-    if (next == 0) {
+    // gdb follows a stop at a line with that line's source line.
+    if (next == 0 || (!frame.line.empty() && (lines[next] == nullptr || !source_line_of(lines[next], frame.line)))) {
         show(text);
         return i + 1;
     }
