@@ -32,6 +32,7 @@
 
 #include "backend/back_end_state.h"
 #include "backend/reply_lines.h"
+#include "backend/report_lines.h"
 #include "backend/typed_input.h"
 #include "commands/command_table.h"
 #include "diagnostics/diagnostics.h"
@@ -188,6 +189,12 @@ void forward_typed_line()
     if (read_typed_line(line, std::string::npos, false) != TYPED_LINE) return;
     if (debug != nullptr) std::fprintf(debug, "read: %s", line.c_str());
     forwarded_at_sleeps = voluntary_sleeps(current_process);
+    // A terminal shows what is typed at the program's prompt; input that
+    // comes from elsewhere is echoed, as the command loop echoes commands.
+    if (!isatty(0)) {
+        std::fputs(line.c_str(), screen);
+        std::fflush(screen);
+    }
     send_command_to_dbx(line.c_str());
 }
 
@@ -245,10 +252,24 @@ bool read_master(bool running)
     return false;
 }
 
-enum Next : int { NEXT_LINE, NEXT_PROMPT };
+enum Next : int {
+    NEXT_LINE,     // a line of the reply
+    NEXT_PROMPT,   // the end of the reply
+    NEXT_WAITING,  // the program waits for input: `line` is what it wrote
+                   // of a line so far (its prompt), possibly nothing
+};
 
-// The next line of the reply, or its end.
-int next_line(int mode, bool running, std::string &line)
+// The program is asleep, so gdb has not stopped it: it waits for input (or
+// for time to pass) with all it has written on the terminal.
+bool program_asleep()
+{
+    return current_process != 0 && proc_status(current_process) == PROC_SLEEPING;
+}
+
+// The next line of the reply, or its end.  While a running command's
+// lines are being collected (`collecting`), a program found asleep ends the
+// wait with NEXT_WAITING, so that what it wrote is shown before it reads.
+int next_line(int mode, bool running, bool collecting, std::string &line)
 {
     if (prompt_next) {
         prompt_next = false;
@@ -275,16 +296,19 @@ int next_line(int mode, bool running, std::string &line)
         }
         // Output without a newline from a program that now waits for input
         // (its prompt) is shown at once, before a typed line goes to it.
-        if (running && !unread.empty() && current_process != 0 &&
-            proc_status(current_process) == PROC_SLEEPING) {
+        if (running && !unread.empty() && program_asleep()) {
             line.swap(unread);
             unread.clear();
-            return NEXT_LINE;
+            return NEXT_WAITING;
         }
         if (read_master(running)) continue;
         if (running && !process_running) {
             child_pid = find_process(executable);
             if (child_pid != 0) process_running = true;
+        }
+        if (running && collecting && program_asleep()) {
+            line.clear();
+            return NEXT_WAITING;
         }
     }
 }
@@ -292,7 +316,7 @@ int next_line(int mode, bool running, std::string &line)
 void track_program(const char *line)
 {
     // A new run: the process of the last one is gone.
-    if (std::strncmp(line, "Starting program", 16) == 0) forget_program_process();
+    if (report_line_kind(line) == REPORT_STARTING) forget_program_process();
     if (!process_running) {
         child_pid = find_process(executable);
         if (child_pid != 0) process_running = true;
@@ -321,14 +345,29 @@ void show(const std::string &line)
     // An exit shown while the program runs is not seen by the stop report:
     // the program is gone, so no procedure of it stays current (and the
     // display list is not printed for it).
-    if (line.compare(0, 10, "[Inferior ") == 0 && line.find(" exited ") != std::string::npos)
-        current_scope = global_scope;
-    if (line.compare(0, 10, "[Inferior ") == 0 &&
-        line.find("exited normally]\n") != std::string::npos)
+    bool exited = report_line_kind(line) == REPORT_INFERIOR_EXITED;
+    if (exited) current_scope = global_scope;
+    if (exited && line.find(") exited normally]") != std::string::npos)
         std::fputs("\nProgram exited normally.\n", screen);
     else
         std::fputs(line.c_str(), screen);
     std::fflush(screen);
+}
+
+// The program still runs, so the lines collected since the first line
+// taken for the start of a stop report were its output (and gdb's notes of
+// the start): they are shown as they came, and showing goes on.
+void show_collected(Reply_lines *replies, int &count)
+{
+    if (replies == nullptr) return;
+    size_t first = replies->size() - 1 - size_t(count);
+    for (size_t k = first; k + 1 < replies->size(); k++) {
+        show((*replies)[k]);
+        std::free((*replies)[k]);
+    }
+    replies->resize(first);
+    replies->push_back(nullptr);
+    count = 0;
 }
 
 // Appends a line to the list, before its null terminator.  Past the lines
@@ -413,7 +452,19 @@ int dbx_process(int reply_mode, const char *command, Reply_lines *replies)
     // gdb's start-up prompt ends a start-up reply also after a core file's
     // significant line switched it to collecting.
     int prompt_mode = reply_mode == REPLY_STARTUP ? REPLY_STARTUP : mode;
-    while (next_line(prompt_mode, running, line) == NEXT_LINE) {
+    for (;;) {
+        int next = next_line(prompt_mode, running, mode == REPLY_CONTINUE && count > 0, line);
+        if (next == NEXT_PROMPT) break;
+        if (next == NEXT_WAITING) {
+            // The program waits for input: nothing of a stop report has
+            // come, and what it wrote is shown before it reads, its prompt
+            // as it stands (the typed line follows on the same line).
+            if (mode == REPLY_CONTINUE && replies != nullptr) show_collected(replies, count);
+            if (mode == REPLY_CONTINUE) mode = REPLY_RUNNING;
+            if (debug != nullptr && !line.empty()) std::fprintf(debug, "(%d)%s\n", mode, line.c_str());
+            if (!line.empty() && mode == REPLY_RUNNING) show(line);
+            continue;
+        }
         if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') {
             line.erase(line.size() - 2, 1);
         }

@@ -328,6 +328,17 @@ void conditional_breakpoint(int at_line, long line, const std::string &typed,
     }
 }
 
+// The variable a watch request names, resolved as f2c_name resolves it
+// (nothing is reported or moved here), or null.
+Symbol *named_variable(const std::string &typed)
+{
+    std::string name = typed;
+    char *text = name.data();
+    if (text[0] == '`') ++text;
+    std::string checked = check_for_main(text);
+    return identify_var(checked.data());
+}
+
 void watchpoint(const std::string &typed)
 {
     if (current_frame() == NO_FRAME) {
@@ -336,9 +347,14 @@ void watchpoint(const std::string &typed)
     }
     char buffer[C_NAME_BUFFER];
     std::string name = typed;
+    Symbol *variable = named_variable(typed);
     if (f2c_name(name.data(), buffer) != nullptr) {
         std::string expression = buffer;
-        Exchange x(("watch " + expression + "\n").c_str());
+        // The variable itself, as print reads it: a dummy argument is
+        // watched where its pointer points, not the pointer.
+        char target[C_NAME_BUFFER];
+        if (variable != nullptr) write_var(variable, target);
+        Exchange x(("watch " + std::string(variable != nullptr ? target : buffer) + "\n").c_str());
         std::string reply = x.first();
         if (begins(reply, "Hardware watchpoint")) {
             uint32_t number = uint32_t(std::strtoul(reply.c_str() + 20, nullptr, 10));

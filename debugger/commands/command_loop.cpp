@@ -32,6 +32,7 @@
 #include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/names.h"
+#include "printers/stop_reports.h"
 #include "reader/info_reader.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
@@ -173,29 +174,13 @@ int load_marker_path(const char *path)
     return 1;
 }
 
-// Where a core file stopped the program: the procedure of gdb's first
-// frame line ("#0  name (...)", or "#0  0x... in name (...)").
+// Where a core file stopped the program: gdb's first frame line.
 void core_stop_report()
 {
     Reply_lines lines;
     dbx_process(REPLY_COLLECT, "where\n", &lines);
-    std::string first = lines[0] != nullptr ? lines[0] : "";
+    report_core_stop(lines.data());
     free_reply_list(lines);
-    char *text = first.data();
-    char *word = get_cmnd_word(text);
-    word = get_arg();
-    if (word != nullptr && std::strncmp(word, "0x", 2) == 0) {
-        get_arg();
-        word = get_arg();
-    }
-    std::string name = word != nullptr ? word : "";
-    static char buffer[1024];
-    // A frame that names no procedure of the program (a library routine)
-    // leaves the scope as it was rather than none at all.
-    Scope *scope = unmangle_scope_name(name.c_str());
-    if (scope != nullptr) current_scope = scope;
-    const char *shown = scope != nullptr ? trans_scope_name(name.c_str(), buffer) : name.c_str();
-    std::fprintf(screen, "Process stopped in %s\n", shown);
 }
 
 void free_replies()

@@ -69,10 +69,42 @@ size_t join_frame(char **lines, size_t i, std::string &text)
     return i;
 }
 
-// The argument names of a frame, from word `w` on; returns the index of
-// the first word after the list.
-size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &columns)
+// The C parameter through which an internal procedure reaches its host's
+// frame structure ("host", never a Fortran name, which would end in "_").
+// It is no argument of the Fortran procedure.
+constexpr const char *HOST_FRAME_PARAMETER = "host";
+
+bool internal_procedure_scope(const Scope *scope)
 {
+    const Symbol *own = scope != nullptr ? own_of(scope) : nullptr;
+    return own != nullptr && own->sclass == S_PROCEDURE && own->pkind == PK_INTERNAL;
+}
+
+// The argument words from `w` on of the value of an argument that goes on
+// over further words (a character value with blanks, a structure), up to
+// the next argument or the end of the list: the index after them, and
+// whether the list ended.
+size_t skip_value(const std::vector<std::string> &words, size_t w, bool &ended)
+{
+    ended = false;
+    for (; w < words.size(); ++w) {
+        const std::string &value = words[w];
+        if (debug != nullptr) std::fprintf(debug, "cur_arg='%s'\n", value.c_str());
+        if (name_start(value[0]) && value.find('=') != std::string::npos) return w;
+        if (ends_with(value, ')')) {
+            ended = true;
+            return w + 1;
+        }
+    }
+    return w;
+}
+
+// The argument names of a frame, from word `w` on; returns the index of
+// the first word after the list.  With `internal` the host frame's
+// parameter is left out.
+size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &columns, bool internal)
+{
+    bool first = true;
     while (w < words.size()) {
         std::string word = words[w];
         if (!word.empty() && word[0] == '(') word.erase(0, 1);
@@ -89,6 +121,23 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
             return w;
         }
         std::string name = word.substr(0, equals);
+        if (internal && name == HOST_FRAME_PARAMETER) {
+            // Passed over with its value; the separator after it is not
+            // written.
+            w++;
+            if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return w;
+            if (!ends_with(word, ',')) {
+                bool ended = false;
+                w = skip_value(words, w, ended);
+                if (ended || w >= words.size()) return w;
+            }
+            continue;
+        }
+        if (!first) {
+            std::fputs(", ", screen);
+            columns += 2;
+        }
+        first = false;
         char buffer[QUOTED_NAME_BUFFER];
         const char *shown = current_scope != nullptr ? trans_symbol_name(name.c_str(), buffer) : name.c_str();
         size_t length = std::strlen(shown);
@@ -107,20 +156,9 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
             // The value goes on over further words (a character value with
             // blanks, a structure): up to the next argument or the end.
             bool ended = false;
-            for (; w < words.size(); ++w) {
-                const std::string &value = words[w];
-                if (debug != nullptr) std::fprintf(debug, "cur_arg='%s'\n", value.c_str());
-                if (name_start(value[0]) && value.find('=') != std::string::npos) break;
-                if (ends_with(value, ')')) {
-                    ended = true;
-                    w++;
-                    break;
-                }
-            }
+            w = skip_value(words, w, ended);
             if (ended || w >= words.size()) return w;
         }
-        std::fputs(", ", screen);
-        columns += 2;
     }
     return w;
 }
@@ -144,7 +182,7 @@ void write_frame(const std::string &text)
     std::string shown = current_scope != nullptr ? trans_scope_name(name.c_str(), buffer) : name;
     std::fprintf(screen, "%s %s(", current_scope != nullptr ? "   " : "[C]", shown.c_str());
     size_t columns = shown.size() + WHERE_INDENT;
-    size_t w = write_arguments(words, name_at + 1, columns);
+    size_t w = write_arguments(words, name_at + 1, columns, internal_procedure_scope(current_scope));
     if (w + 1 < words.size()) {
         const std::string &location = words[w + 1];
         size_t colon = location.rfind(':');
@@ -243,13 +281,18 @@ void updown_output(char **lines)
         std::vector<std::string> words = reply_words(text);
         if (words.empty() || words[0][0] != '#') return;
         std::string name = frame_procedure(words, 1);
+        if (current_scope == nullptr) current_scope = global_scope;
+        Scope *scope = unmangle_scope_name(name.c_str());
         if (report_scope) {
-            if (current_scope == nullptr) current_scope = global_scope;
+            // A C function's frame is shown as where shows it.
             char buffer[QUOTED_NAME_BUFFER];
-            std::fprintf(screen, "Current scope is %s\n", trans_scope_name(name.c_str(), buffer));
+            std::string shown = scope != nullptr ? trans_scope_name(name.c_str(), buffer) : "[C] " + name;
+            std::fprintf(screen, "Current scope is %s\n", shown.c_str());
             report_scope = false;
         }
-        current_scope = unmangle_scope_name(name.c_str());
+        // In a C function's frame no Fortran name is local: the global
+        // scope is current there.
+        current_scope = scope != nullptr ? scope : global_scope;
     }
 }
 

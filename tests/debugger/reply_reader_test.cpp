@@ -124,7 +124,10 @@ TEST_F(Reply_reader, MemoryErrorsAreKeptOnlyWhenAsked)
     EXPECT_EQ(ask(REPLY_COLLECT, "memory"), Lines{"kept line\n"});
     keep_memory_errors = 1;
     EXPECT_EQ(ask(REPLY_COLLECT, "memory"), (Lines{"Cannot access memory at address 0x0\n", "kept line\n"}));
-    EXPECT_EQ(ask(REPLY_RUNNING, "memory"), (Lines{"Cannot access memory at address 0x0\n", "kept line\n"}));
+    // While a command runs, neither line is gdb's report of a stop: both
+    // are shown as they come, the kept error among them.
+    EXPECT_EQ(ask(REPLY_RUNNING, "memory"), Lines{});
+    EXPECT_EQ(capture.take(), "Cannot access memory at address 0x0\nkept line\n");
     keep_memory_errors = 0;
     EXPECT_EQ(ask(REPLY_RUNNING, "memory"), Lines{});
     EXPECT_EQ(capture.take(), "kept line\n");
@@ -144,6 +147,17 @@ TEST_F(Reply_reader, RunningEchoesUntilTheFirstSignificantLine)
     EXPECT_EQ(capture.take(), "program output\n\n");
     EXPECT_EQ(ask(REPLY_RUNNING, "what"), Lines{});
     EXPECT_EQ(capture.take(), "Undefined command: \"what\".  Try \"help\".\n");
+}
+
+TEST_F(Reply_reader, TheProgramsLinesAreShownWhateverWordsTheyHold)
+{
+    // Only gdb's own report, in its exact form, starts the collection; the
+    // program's lines before it are neither taken for it nor dropped.
+    EXPECT_EQ(ask(REPLY_RUNNING, "lookalike"),
+              (Lines{"Breakpoint 1, sub_ (k_=0x7ffc) at prog.f90:11\n", "11\t  k = k + 1\n"}));
+    EXPECT_EQ(capture.take(), " total value 12, Breakpoint 12\n Hardware watchpoint 3: nothing\n"
+                              "Total (sum of all)          12\n Program received signal SIGFPE\n"
+                              " Starting program: values\nSignal strength: 5\nthe target was already hit\n\n");
 }
 
 TEST_F(Reply_reader, ACoreFileSwitchesStartUpToCollecting)
