@@ -1,0 +1,83 @@
+// Shared set-up of the semantic-check tests: a fresh front end with the
+// byte kind numbering, messages recorded, and small builders for the
+// symbols that trees bind to.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/arrayinfo.h"
+#include "core/parse_tree.h"
+#include "core/type_codes.h"
+#include "expr_builder.h"
+#include "symbol_fixtures.h"
+#include "symbols/symbols.h"
+#include "types/kinds.h"
+
+namespace semantics_fixture {
+
+using expr_builder::build;
+using expr_builder::dump;
+using symbol_fixtures::numbers;
+using symbol_fixtures::recorded;
+
+class Semantics : public symbol_fixtures::Symbols {
+protected:
+    void SetUp() override
+    {
+        Symbols::SetUp();
+        set_byte_kinds();
+        set_default_kinds();
+    }
+};
+
+// A symbol of a class in the current scope, typed.
+inline Symbol *entity(const std::string &name, int sclass = S_VARIABLE, uint32_t type = DT_INTEGER,
+                      uint32_t cdtype = CD_INTEGER4)
+{
+    Symbol *s = symbol_fixtures::sym(name, sclass, current_scope);
+    s->type = type;
+    s->cdtype = cdtype;
+    return s;
+}
+
+// A derived type in the current scope; its components are chained by
+// component().
+inline Symbol *derived_type(const std::string &name, Symbol *parent = nullptr)
+{
+    Symbol *t = symbol_fixtures::sym(name, S_TYPE, current_scope);
+    if (parent) t->dt.parent_type = find_symptr(parent);
+    return t;
+}
+
+// A component appended to the type's chain, of a type class or of the
+// derived type given, with attribute bits.
+inline Symbol *component(Symbol *type, const std::string &name, uint32_t ctype, uint32_t flags = 0,
+                         uint32_t eeflags = 0, uint32_t cdtype = 0)
+{
+    Symbol *c = symbol_fixtures::sym(name, S_COMPONENT, nullptr);
+    c->type = ctype;
+    c->cdtype = cdtype ? cdtype : (is_derived_type_code(ctype) ? ctype : CD_INTEGER4);
+    c->flags = flags;
+    c->eeflags = eeflags;
+    c->comp.owner = type;
+    Symbol **at = &type->dt.first_component;
+    while (*at) at = &(*at)->comp.next_component;
+    *at = c;
+    return c;
+}
+
+inline uint32_t handle(const Symbol *s) { return find_symptr(s); }
+
+// An array-information record of a rank and shape kind.
+inline arrayinfo *array_spec(Symbol *s, int rank, uint8_t shape_kind)
+{
+    s->ai = mk_ai(uint32_t(rank > 0 ? rank : 1));
+    s->ai->rank = uint8_t(rank);
+    s->ai->shape_kind = shape_kind;
+    return s->ai;
+}
+
+} // namespace semantics_fixture
