@@ -347,6 +347,14 @@ struct Place_cell {
 
 struct Label_fields {         // 1
     int32_t alt_return;       // -1 for an alternate-return label "*n"
+    // The statement parser's words (scanner/parser_support.h).
+    Inode stmt;               // the statement the label stands on, 0 until defined
+    uint32_t branch_refs;     // nonzero: branched to before a DO named it as terminal
+    uint32_t endif_mark;      // 1: the label stands on an END IF that closed its IF
+    int32_t if_depth;         // the construct-stack depth of that IF
+    int32_t construct_kind;   // kind of the construct the label is defined in
+    Inode block;              // before the definition the block of the first
+                              // branch to it, after it the block it is defined in
     uint32_t def_file;        // place of definition, 0 0 while undefined
     uint32_t def_line;
 };
