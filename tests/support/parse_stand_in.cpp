@@ -232,6 +232,7 @@ void begin_unit(const Line &l, uint32_t heading)
     if (heading == N_SUBROUTINE && own != 0) symptr_to_symbolptr(own)->type = DT_SUBROUTINE;
     set_current_scope_puroot(unit);
     state.containers.push_back({unit, current_scope, false});
+    state.outcome.units.push_back(current_scope);
     Inode h = statement(heading);
     if (own != 0) add(h, PT_leaf(N_NAME, int64_t(own)));
 }

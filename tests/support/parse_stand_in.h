@@ -62,6 +62,8 @@
 
 #include "core/uindex.h"
 
+struct Scope;
+
 namespace parse_stand_in {
 
 using Program = std::vector<std::string>;
@@ -72,6 +74,8 @@ struct Outcome {
     int32_t warnings = 0;
     // Each line's statement node (0 for a line that makes none).
     std::vector<Inode> statements;
+    // The scope of each program unit, in source order.
+    std::vector<Scope *> units;
     // False when some unit's END found a scope other than the unit's own
     // current: a construct scope was left open or closed twice.
     bool scopes_balanced = true;

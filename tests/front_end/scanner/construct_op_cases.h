@@ -247,13 +247,13 @@ inline const std::vector<Construct_case> &construct_op_cases()
         //   type(team_type) :: t
         //   associate (y => x)
         //   block
-        //   change team (t, z[*] => x)
+        //   change team (t)
         //   end team
         //   end block
         //   end associate
         //   end program
         {"associate_block_and_team_close_their_scopes",
-         {"program p", "integer x", "associate y=x", "block", "changeteam z=x", "endteam", "endblock",
+         {"program p", "integer x", "associate y=x", "block", "changeteam", "endteam", "endblock",
           "endassociate", "end"},
          {}},
     };

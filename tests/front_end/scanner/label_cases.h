@@ -332,6 +332,23 @@ inline const std::vector<Construct_case> &label_cases()
         {"do_terminal_inside_if", {"program p", "integer i", "logical l", "do 10 i", "if", "10 continue", "endif", "end"},
          {"1575 Error: DO overlaps with another construct at label 10"}},
 
+        // The scope of a DO CONCURRENT header ends with its loop: at END DO,
+        // or at the definition of the END DO's label.
+        // fixture: do_concurrent_scopes
+        //   program p
+        //   integer :: i
+        //   do concurrent (i = 1:2)
+        //   end do
+        //   do 10 concurrent (i = 1:2)
+        //   10 end do
+        //   do concurrent (i = 1:2)
+        //   20 end do
+        //   end program
+        {"do_concurrent_scopes",
+         {"program p", "integer i", "do concurrent", "enddo", "do 10 concurrent", "10 enddo", "do concurrent",
+          "20 enddo", "end"},
+         {}},
+
         // fixture: end_do_wrong_label
         //   program p
         //   integer :: i
