@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/parse_tree.h"
+#include "core/type_codes.h"
 #include "diagnostics/error_location.h"
 #include "expr_builder.h"
 #include "parse_stand_in.h"
@@ -81,6 +82,39 @@ protected:
 // A statement node of a type, made as the grammar makes them (in source
 // order).
 inline Inode stmt(uint32_t ntype) { return PT_create(ntype, 0); }
+
+// A variable of the current scope, typed, with attribute bits.
+inline Symbol *entity(const std::string &name, uint32_t type = DT_INTEGER, uint32_t flags = 0,
+                      uint32_t eeflags = 0)
+{
+    Symbol *s = symbol_fixtures::sym(name, S_VARIABLE, current_scope);
+    s->type = type;
+    s->cdtype = is_derived_type_code(type) ? type : type == DT_CHARACTER ? CD_CHARACTER : CD_INTEGER4;
+    s->flags = flags;
+    s->eeflags = eeflags;
+    return s;
+}
+
+inline Symbol *derived_type(const std::string &name) { return symbol_fixtures::sym(name, S_TYPE, current_scope); }
+
+// A component appended to the type's chain (class 18, or 26 for a
+// procedure-pointer component).
+inline Symbol *component(Symbol *type, const std::string &name, uint32_t ctype, uint32_t flags = 0,
+                         int sclass = S_COMPONENT)
+{
+    Symbol *c = symbol_fixtures::sym(name, S_COMPONENT, nullptr);
+    c->sclass = uint8_t(sclass);
+    c->type = ctype;
+    c->cdtype = is_derived_type_code(ctype) ? ctype : CD_INTEGER4;
+    c->flags = flags;
+    c->comp.owner = type;
+    Symbol **at = &type->dt.first_component;
+    while (*at) at = &(*at)->comp.next_component;
+    *at = c;
+    return c;
+}
+
+inline uint32_t handle(const Symbol *s) { return find_symptr(s); }
 
 // A construct-name leaf for a new construct-name symbol.
 inline Inode construct_name(const std::string &name)
