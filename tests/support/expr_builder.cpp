@@ -188,6 +188,7 @@ constexpr Head heads[] = {
 struct Builder {
     const std::string &text;
     const Bindings &names;
+    const Unbound *unbound = nullptr;
     bool failed = false;
 
     void fail(const std::string &what)
@@ -205,6 +206,8 @@ struct Builder {
             if (s == 0) continue;
             if (Symbol *sym = find_symbol(s, S_NAME, current_scope)) return sym;
         }
+        if (unbound != nullptr && *unbound)
+            if (Symbol *sym = (*unbound)(name)) return sym;
         fail("no symbol for the name " + name);
         return nullptr;
     }
@@ -390,14 +393,16 @@ void dump_into(std::string &out, Inode n, int depth)
 
 } // namespace
 
-Inode build(const std::string &text, const Bindings &names)
+Inode build(const std::string &text, const Bindings &names) { return build(text, names, Unbound{}); }
+
+Inode build(const std::string &text, const Bindings &names, const Unbound &unbound)
 {
     Parser parser{text};
     Sexp e = parser.parse();
     parser.skip();
     if (!parser.failed && parser.at != text.size()) parser.fail("text after the expression");
     if (parser.failed) return 0;
-    Builder b{text, names};
+    Builder b{text, names, &unbound};
     return b.make(e, 0);
 }
 

@@ -171,9 +171,12 @@ Symptr variable(const std::string &name)
     return iget_symbol(text_of(name), S_VARIABLE);
 }
 
+// An expression; a name not declared is entered as a use.
 Inode expression(const std::string &text)
 {
-    Inode n = expr_builder::build(text);
+    Inode n = expr_builder::build(text, {}, [](const std::string &name) {
+        return symptr_to_symbolptr(iget_symbol(text_of(name), S_NAME));
+    });
     if (n == 0) fail("expression " + text);
     return n;
 }

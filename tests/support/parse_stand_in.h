@@ -14,8 +14,9 @@
 //
 // A line is: [label] [name:] keyword operands.  A label is a token of
 // digits, a construct name a token ending in ":".  Operands in parentheses
-// are expressions of the S-expression builder (expr_builder.h), whose
-// names must be declared before.  Keywords and their operands:
+// are expressions of the S-expression builder (expr_builder.h); a name in
+// them that is not declared is entered as a use (implicitly typed).
+// Keywords and their operands:
 //
 //   program N | subroutine N        a program unit (or an interface body)
 //   end                             its END: yz_end, horrible_scoping_interp
@@ -49,8 +50,7 @@
 //   data OBJ...                     implied-DO variables get the grammar's
 //                                   mark 0x40
 //
-// Names are entered in upper case.  A DO variable or assignment target not
-// declared is entered as a use of the name (implicitly typed).  The END of
+// Names are entered in upper case.  The END of
 // a unit does not end the unit's scope (its end-of-scope checks are not the
 // parser's): the stand-in makes the unit's parent current again after
 // checking that every construct scope was closed.
