@@ -143,6 +143,15 @@ const char *unterminated_text(int32_t kind)
     }
 }
 
+// The Symptr of an interface block's generic specification: the leaf
+// itself, or the first daughter of a generic-specification node.
+Symptr generic_spec_symptr(Inode spec)
+{
+    if (tree_node(spec)->ntype != N_GENERIC_SPEC) return leaf_symptr(spec);
+    int64_t d = DOWN(spec);
+    return d > 0 ? leaf_symptr(Inode(d)) : 0;
+}
+
 bool owns_scope(int32_t kind)
 {
     return kind == CK_ASSOCIATE || kind == CK_BLOCK || kind == CK_CHANGE_TEAM;
@@ -228,7 +237,7 @@ void yz_pop(int32_t kind, Inode name, const char *text)
 Symptr yz_interface(Inode spec, uint32_t value)
 {
     Symptr s = 0;
-    if (spec != 0) s = tree_node(spec)->ntype == N_GENERIC_SPEC ? leaf_symptr(Inode(DOWN(spec))) : leaf_symptr(spec);
+    if (spec != 0) s = generic_spec_symptr(spec);
     ++sp2;
     if (size2 - 1 <= sp2) {
         int32_t old = size2;
@@ -248,12 +257,12 @@ Symptr yz_endinterface(Inode spec, uint32_t *value)
         return 0;
     }
     if (spec != 0) {
-        Symptr s = tree_node(spec)->ntype == N_GENERIC_SPEC ? leaf_symptr(Inode(DOWN(spec))) : leaf_symptr(spec);
+        Symptr s = generic_spec_symptr(spec);
         if (s != stack2[sp2].spec) {
             // A generic named wrongly here is not reported again by later
             // checks.
-            Symbol *g = symptr_to_symbolptr(s);
-            if (g->sclass == S_GENERIC) g->gen.gen_flags |= GENERIC_ERRONEOUS;
+            if (s != 0 && symptr_to_symbolptr(s)->sclass == S_GENERIC)
+                symptr_to_symbolptr(s)->gen.gen_flags |= GENERIC_ERRONEOUS;
             display_error_message(MC_ERROR, 1485);
         }
     }

@@ -235,8 +235,11 @@ void yz_enddo(Inode name)
     }
 
     // The definition of the END DO's label ends the scope of the loop it
-    // terminates itself.
-    bool deferred = is_enddo_label && stack[closed].kind == int32_t(t);
+    // terminates itself, when that loop is the top entry, which the
+    // definition pops.  A loop closed from below other constructs is taken
+    // out here, and so is its scope: left to the definition, it would stay
+    // open for the rest of the unit.
+    bool deferred = is_enddo_label && stack[closed].kind == int32_t(t) && closed == sp;
     if (stack[closed].scope_flag && !deferred) end_scope();
     remove_entry(closed);
     if (label <= 0) --sp;

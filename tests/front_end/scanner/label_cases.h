@@ -349,6 +349,34 @@ inline const std::vector<Construct_case> &label_cases()
           "20 enddo", "end"},
          {}},
 
+        // A labelled END DO that closes a DO CONCURRENT below the loop it
+        // ends ends the DO CONCURRENT's scope.
+        // fixture: labelled_end_do_closes_concurrent_below
+        //   program p
+        //   integer :: i, j
+        //   do 10 concurrent (i = 1:2)
+        //   do j = 1, 2
+        //   10 end do
+        //   end do
+        //   end program
+        {"labelled_end_do_closes_concurrent_below",
+         {"program p", "integer j", "do 10 concurrent", "do j", "10 enddo", "enddo", "end"},
+         {"1563 Error: Overlapping ranges for DO J and DO 10"}},
+
+        // A labelled END DO inside an IF-THEN block closes the DO around
+        // the block without a message.
+        // fixture: labelled_end_do_inside_if
+        //   program p
+        //   integer :: i
+        //   logical :: l
+        //   do 10 concurrent (i = 1:2)
+        //   if (l) then
+        //   10 end do
+        //   end if
+        //   end program
+        {"labelled_end_do_inside_if",
+         {"program p", "logical l", "do 10 concurrent", "if", "10 enddo", "endif", "end"}, {}},
+
         // fixture: end_do_wrong_label
         //   program p
         //   integer :: i
