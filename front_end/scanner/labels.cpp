@@ -278,7 +278,12 @@ void yz_endselect(Inode name)
         return;
     }
     int32_t kind = stack[found].kind;
-    if (kind != CK_SELECT_CASE && stack[found].scope_flag) end_scope();
+    if (kind != CK_SELECT_CASE && stack[found].scope_flag) {
+        // The last guard's scope; the construct no longer holds one, also
+        // when the pop below refuses to take it.
+        end_scope();
+        stack[found].scope_flag = 0;
+    }
     yz_pop(kind, name, "ENDSELECT");
 }
 

@@ -110,6 +110,24 @@ inline const std::vector<Construct_case> &construct_op_cases()
         {"type_is_outside_select_type", {"program p", "typeis integer", "end"},
          {"1551 Error: Unexpected TYPE IS statement"}},
 
+        // END SELECT naming another construct than the SELECT TYPE below
+        // the top pops nothing; the guard's scope is ended once, by the
+        // END SELECT that closes the construct.
+        // fixture: end_select_names_other_construct
+        //   subroutine s(x)
+        //   class(*) :: x
+        //   s1: select type (x)
+        //   type is (integer)
+        //   do
+        //   end select s2
+        //   end do
+        //   end select s1
+        //   end subroutine
+        {"end_select_names_other_construct",
+         {"subroutine s", "integer x", "s1: selecttype x", "typeis integer", "do", "endselect s2", "enddo",
+          "endselect s1", "end"},
+         {"1555 Error: Improper nesting for ENDSELECT S2"}},
+
         // fixture: exit_and_cycle_of_named_do
         //   program p
         //   integer :: i
