@@ -440,6 +440,23 @@ TEST_F(Declarators, SharedRecordsOfAStatement)
     EXPECT_EQ(d->ai->shape_kind, SHAPE_ASSUMED);
     EXPECT_EQ(colons->shape_kind, SHAPE_COLONS);
 
+    // A rank-one "*" is left open by the evaluation and settled per
+    // entity: implied shape for a named constant, assumed size otherwise.
+    arrayinfo *star = mk_ai(1);
+    ev_dimensions(evaluated(build("(star)")), star, 1);
+    EXPECT_EQ(star->shape_kind, SHAPE_STAR_RANK_ONE);
+    Symbol *named = array("named", 1, S_PARAMETER, ATTR_DECL_BIT_23);
+    Symbol *dummy = array("dummy", 1, S_VARIABLE, ATTR_DUMMY);
+    EXPECT_EQ(copy_array_info(build("dummy"), star), 1);
+    EXPECT_EQ(dummy->ai, star);
+    EXPECT_EQ(star->shape_kind, SHAPE_ASSUMED_SIZE);
+    star->shape_kind = SHAPE_STAR_RANK_ONE;
+    // A record shared with others is copied before it is changed.
+    EXPECT_EQ(copy_array_info(build("named"), star), 1);
+    EXPECT_NE(named->ai, star);
+    EXPECT_EQ(named->ai->shape_kind, SHAPE_IMPLIED);
+    EXPECT_EQ(star->shape_kind, SHAPE_STAR_RANK_ONE);
+
     // A function's RESULT variable shares the record with the function.
     Symbol *f = entity("F", S_PROCEDURE, DT_REAL, CD_REAL4);
     Symbol *r = array("r", 1);
