@@ -13,6 +13,8 @@
 #   screen_text PANE          what the pane shows, with its history
 #   wait_for PANE TEXT [N]    until the pane shows TEXT N times (default
 #                             once); else the test fails with the screen
+#   shown_block PANE REQUEST  the lines from the typed "(kelvo) REQUEST" to
+#                             the next prompt, trailing blanks dropped
 
 terminal_setup() {
     kelvo=$1 fixtures=$2 gdbwrap=$3 socket=kelvo_$4_$$
@@ -47,4 +49,9 @@ wait_for() {
     echo "never saw: $text (x$times)"
     screen_text "$pane"
     exit 1
+}
+
+shown_block() {
+    screen_text "$1" | typed="(kelvo) $2" awk '$0 == ENVIRON["typed"] {on=1} on{print} on && /^\(kelvo\) *$/{exit}' |
+        sed 's/ *$//'
 }

@@ -44,9 +44,7 @@ Y = U(
       )
     )
 (kelvo)'
-text=$(screen_text derived)
-block=$(awk '/^\(kelvo\) print y$/{on=1} on{print} on && /^\(kelvo\) *$/{exit}' <<<"$text" | sed 's/ *$//')
-[ "$block" = "$expected" ] || { echo "derived value as shown:"; echo "$text"; exit 1; }
+[ "$(shown_block derived "print y")" = "$expected" ] || { echo "derived value as shown:"; screen_text derived; exit 1; }
 keys derived C-d
 wait_for derived "KELVO-EXIT=0"
 screen_text arrays

@@ -44,9 +44,7 @@ C1 = CELL(
        )
      )
 (kelvo)'
-text=$(screen_text kinds)
-block=$(awk '/^\(kelvo\) print c1$/{on=1} on{print} on && /^\(kelvo\) *$/{exit}' <<<"$text" | sed 's/ *$//')
-[ "$block" = "$expected" ] || { echo "self-referencing cell as shown:"; echo "$text"; exit 1; }
+[ "$(shown_block kinds "print c1")" = "$expected" ] || { echo "self-referencing cell as shown:"; screen_text kinds; exit 1; }
 keys kinds "print c1%next%next%next%val" Enter
 wait_for kinds "C1%NEXT%NEXT%NEXT%VAL = 1"
 keys kinds C-d
