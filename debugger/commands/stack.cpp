@@ -99,6 +99,20 @@ size_t skip_value(const std::vector<std::string> &words, size_t w, bool &ended)
     return w;
 }
 
+// Moves `w` past the argument `word` (its name ends at `equals`) and the
+// further words its value goes on over (a character value with blanks, a
+// structure): up to the next argument or the end.  True when the list
+// ends with it.
+bool past_argument(const std::vector<std::string> &words, const std::string &word, size_t equals, size_t &w)
+{
+    w++;
+    if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return true;
+    if (ends_with(word, ',')) return false;
+    bool ended = false;
+    w = skip_value(words, w, ended);
+    return ended || w >= words.size();
+}
+
 // The argument names of a frame, from word `w` on; returns the index of
 // the first word after the list.  With `internal` the host frame's
 // parameter is left out.
@@ -124,13 +138,7 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
         if (internal && name == HOST_FRAME_PARAMETER) {
             // Passed over with its value; the separator after it is not
             // written.
-            w++;
-            if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return w;
-            if (!ends_with(word, ',')) {
-                bool ended = false;
-                w = skip_value(words, w, ended);
-                if (ended || w >= words.size()) return w;
-            }
+            if (past_argument(words, word, equals, w)) return w;
             continue;
         }
         if (!first) {
@@ -150,15 +158,7 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
             columns += length;
         }
         std::fputs(shown, screen);
-        w++;
-        if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return w;
-        if (!ends_with(word, ',')) {
-            // The value goes on over further words (a character value with
-            // blanks, a structure): up to the next argument or the end.
-            bool ended = false;
-            w = skip_value(words, w, ended);
-            if (ended || w >= words.size()) return w;
-        }
+        if (past_argument(words, word, equals, w)) return w;
     }
     return w;
 }
