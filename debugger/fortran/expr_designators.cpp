@@ -69,7 +69,8 @@ bool probe_states(Symbol *s, std::string &state)
     if ((s->flags & (ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE)) == 0) return true;
     char buffer[C_NAME_BUFFER];
     mangle_name(s, buffer);
-    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6 || s->ai->shape_kind == 8);
+    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == SHAPE_ASSUMED || s->ai->shape_kind == SHAPE_ASSUMED_VARIABLE ||
+                                           s->ai->shape_kind == SHAPE_DEFERRED);
     std::string name = symbol_name(s);
     auto probe = [&](const std::string &command, std::string &reply) {
         std::vector<std::string> replies;
