@@ -46,9 +46,6 @@ namespace {
 constexpr size_t MAX_TYPED_NAME = 31;
 // The longest text check_for_main makes, with its terminator.
 constexpr size_t MAIN_NAME_BUFFER = 800;
-// Reply lines collected from "frame" and "where"; a stack deeper than this
-// is cut.
-constexpr size_t REPLY_TABLE_LINES = 65536;
 
 std::string upper(const char *text, size_t n)
 {
@@ -98,14 +95,8 @@ bool program_has_main_procedure()
 
 // One reply table for dbx_process, freed line by line.
 struct Reply_table {
-    std::vector<char *> lines = std::vector<char *>(REPLY_TABLE_LINES + 1, nullptr);
-    ~Reply_table()
-    {
-        for (char *&l : lines) {
-            std::free(l);
-            l = nullptr;
-        }
-    }
+    Reply_lines lines;
+    ~Reply_table() { free_reply_list(lines); }
 };
 
 // An ENTRY of an external subprogram is a global procedure name, though
@@ -275,7 +266,7 @@ char *f2c_name(char *name, char *buffer)
 uint32_t current_frame()
 {
     Reply_table t;
-    int n = frame_exchange(REPLY_COLLECT, "frame\n", t.lines.data(), 0);
+    int n = frame_exchange(REPLY_COLLECT, "frame\n", &t.lines);
     if (n <= 0 || t.lines[0] == nullptr || std::strncmp(t.lines[0], "No stack", 8) == 0)
         return NO_FRAME;
     return uint32_t(std::strtoul(t.lines[0] + 1, nullptr, 10));
@@ -284,7 +275,7 @@ uint32_t current_frame()
 bool innermost_frame_of(const char *c_proc_name, uint32_t &frame)
 {
     Reply_table t;
-    frame_exchange(REPLY_COLLECT, "where\n", t.lines.data(), 0);
+    frame_exchange(REPLY_COLLECT, "where\n", &t.lines);
     for (char *line : t.lines) {
         if (line == nullptr) break;
         if (std::strncmp(line, "Initial frame", 13) == 0) Panic("Searching for procedure name in frame failed");
@@ -319,7 +310,7 @@ void jump_to_frame(const char *c_proc_name, uint32_t from)
         std::snprintf(command, sizeof command, "up %u\n", jumped_to_frame - from);
     else
         std::snprintf(command, sizeof command, "down %u\n", from - jumped_to_frame);
-    frame_exchange(REPLY_DISCARD, command, nullptr, 0);
+    frame_exchange(REPLY_DISCARD, command, nullptr);
 }
 
 void jump_to_old_frame(uint32_t)
@@ -330,5 +321,5 @@ void jump_to_old_frame(uint32_t)
         std::snprintf(command, sizeof command, "down %u\n", jumped_to_frame - frame_number);
     else
         std::snprintf(command, sizeof command, "up %u\n", frame_number - jumped_to_frame);
-    frame_exchange(REPLY_DISCARD, command, nullptr, 0);
+    frame_exchange(REPLY_DISCARD, command, nullptr);
 }

@@ -1,6 +1,12 @@
 // The values of named constants, written from the value store without
 // asking gdb: scalars of every type and kind, and arrays in array element
 // order with the continuation lines of the run-time routines' array form.
+//
+// A REAL or COMPLEX scalar (and an element of a constant array, which is a
+// scalar value) is written exactly as gdb writes a float or double variable
+// holding the same value, so that a constant looks like any other value of
+// its type, and the text keeps every digit: read back as its type it is the
+// constant itself, which an operation on the constant relies on.
 #include "fortran/expr_parser_internal.h"
 
 #include <cctype>
@@ -32,6 +38,16 @@ std::string format(const char *f, ...)
     std::vsnprintf(buffer, sizeof buffer, f, args);
     va_end(args);
     return buffer;
+}
+
+// The values of a named constant in the value store, and the size of one
+// element (a CHARACTER element's is its length); null when there are none
+// to read.
+const unsigned char *constant_values(Symbol *s, int64_t &element)
+{
+    element = s->cdtype == CD_CHARACTER ? s->len : cdtype_size(s->cdtype, uint32_t(s->kind));
+    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
+    return element > 0 ? p : nullptr;
 }
 
 // One element of a named-constant array.
@@ -189,17 +205,13 @@ bool constant_section(Symbol *s, const std::string &list, Operand &o)
             return fail_c("E: Subscript out of range for $C", symbol_name(s));
     }
     uint32_t cd = s->cdtype;
-    int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
-    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
-    if (p == nullptr || element <= 0 || array_element(cd, p, element).empty()) return fail("E: Not yet implemented");
-    o = Operand{};
+    int64_t element = 0;
+    const unsigned char *p = constant_values(s, element);
+    if (p == nullptr || array_element(cd, p, element).empty()) return fail("E: Not yet implemented");
+    // The section stays an array (its symbol kept): operations refuse it.
+    o = entity_operand(s);
     o.form = FORM_VALUE;
     o.named_constant = true;
-    // The section stays an array: operations refuse it.
-    o.sym = s;
-    o.type = s->type;
-    o.kind = s->kind;
-    o.len = s->len;
     o.has_subscripts = true;
     if (empty) {
         o.text = "<zero-sized array>";
@@ -237,9 +249,57 @@ bool constant_section(Symbol *s, const std::string &list, Operand &o)
     return true;
 }
 
+// An element of a named-constant array as the scalar value it is.
+std::string constant_element_text(uint32_t cd, const unsigned char *p, int64_t size)
+{
+    switch (cd) {
+    case CD_REAL4: return float_text(*reinterpret_cast<const float *>(p));
+    case CD_REAL8: return double_text(*reinterpret_cast<const double *>(p));
+    case CD_COMPLEX4: {
+        const float *f = reinterpret_cast<const float *>(p);
+        return "(" + float_text(f[0]) + "," + float_text(f[1]) + ")";
+    }
+    case CD_COMPLEX8: {
+        const double *d = reinterpret_cast<const double *>(p);
+        return "(" + double_text(d[0]) + "," + double_text(d[1]) + ")";
+    }
+    default:
+        return array_element(cd, p, size);
+    }
+}
+
 } // namespace expr_parse
 
 using namespace expr_parse;
+
+// gdb prints a float or double with as many significant digits as the
+// format's DECIMAL_DIG (9 for float, 17 for double), in "%g" form;
+// infinities as "inf" and NaNs as "nan(0x...)" with the mantissa's bits
+// in hexadecimal (the bits above the last 32 in "%x", then each 32 in
+// "%08x"), each with a "-" when the sign bit is set.
+std::string float_text(float value)
+{
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value)) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return format("%snan(0x%x)", std::signbit(value) ? "-" : "", unsigned(bits & 0x7fffffu));
+    }
+    return format("%.9g", double(value));
+}
+
+std::string double_text(double value)
+{
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value)) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+        return format("%snan(0x%x%08x)", std::signbit(value) ? "-" : "", unsigned(mantissa >> 32),
+                      unsigned(mantissa & 0xffffffffu));
+    }
+    return format("%.17g", value);
+}
 
 
 std::string named_constant_text(Symbol *s)
@@ -247,10 +307,10 @@ std::string named_constant_text(Symbol *s)
     Inode node = s->param.value;
     uint32_t cd = s->cdtype;
     if (s->ai != nullptr) {
-        const unsigned char *p = static_cast<const unsigned char *>(get_valuep(node));
-        int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
+        int64_t element = 0;
+        const unsigned char *p = constant_values(s, element);
         int64_t count = s->ai->size;
-        if (p == nullptr || element <= 0 || count < 0 || array_element(cd, p, element).empty()) {
+        if (p == nullptr || count < 0 || array_element(cd, p, element).empty()) {
             std::fprintf(stderr, "Type %d unknown\n", int(cd));
             return format("Type %d unknown\n", int(cd));
         }
@@ -262,9 +322,9 @@ std::string named_constant_text(Symbol *s)
     case CD_INTEGER8:
         return format("%" PRId64, get_iscalar(node));
     case CD_REAL4:
-        return format("%.7f", double(get_fscalar(node)));
+        return float_text(get_fscalar(node));
     case CD_REAL8:
-        return format("%.17e", get_dscalar(node));
+        return double_text(get_dscalar(node));
     case CD_DDREAL: {
         DDReal d = get_ddscalar(node);
         return ddrtostr_s(d.hi, d.lo);
@@ -272,12 +332,13 @@ std::string named_constant_text(Symbol *s)
     case CD_LOGICAL1: case CD_LOGICAL2: case CD_LOGICAL4: case CD_LOGICAL8:
         return get_iscalar(node) == 1 ? "T" : "F";
     case CD_COMPLEX4: {
+        // The form of a COMPLEX variable's value.
         Complex c = get_cscalar(node);
-        return format("(%.7f, %.7f)", double(c.re), double(c.im));
+        return "(" + float_text(c.re) + "," + float_text(c.im) + ")";
     }
     case CD_COMPLEX8: {
         DComplex c = get_dcscalar(node);
-        return format("(%.17e, %.17e)", c.re, c.im);
+        return "(" + double_text(c.re) + "," + double_text(c.im) + ")";
     }
     case CD_DDCOMPLEX: {
         DDComplex c = get_ddcscalar(node);

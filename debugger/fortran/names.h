@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <string>
 
+#include "backend/conversation.h"
+
 struct Scope;
 struct Symbol;
 
@@ -145,7 +147,7 @@ extern Scope *frame_saved_scope;
 
 // The exchange with gdb the frame moves use: dbx_process, unless a test
 // puts a recording stand-in in its place.
-using Frame_exchange = int (*)(int reply_mode, const char *command, char **replies, int first);
+using Frame_exchange = int (*)(int reply_mode, const char *command, Reply_lines *replies);
 extern Frame_exchange frame_exchange;
 
 // No stack: the answer of current_frame.

@@ -66,9 +66,6 @@ extern int32_t nocheck_modtime_option;
 extern int32_t mismatch_option;
 // The initial values of variables are not propagated as constants.
 extern int32_t nopropagate_init_values_option;
-// The encoding of the bytes of character literals: 0 and 1 Shift_JIS, 2
-// UTF-8.
-extern int32_t encoding_option;
 // Cosubscripts that are constant are reported.
 extern int32_t Warn_constant_coindexing;
 // Code is generated for several threads.
@@ -85,3 +82,21 @@ struct Wmismatch_name {
     Wmismatch_name *next;
 };
 extern Wmismatch_name *wmismatch_option;
+// The source scanners' settings, which the compiler's driver sets before a
+// file is scanned: the continuation-line limit (255), the last column of
+// the fixed-form statement field (72), fixed-form debug lines compiled as
+// statements, OpenMP sentinels honoured, OpenMP explicitly off (no warning
+// about sentinels), no long-line warnings.
+extern int32_t max_continuations;
+extern int32_t max_line_length;
+extern int32_t d_lines_option;
+extern int32_t openmp_option;
+extern int32_t not_openmp_option;
+extern int32_t wlonglines_option;
+// The encoding of the source being compiled: 0 not yet chosen, 1 Shift_JIS,
+// 2 UTF-8, 3 one byte per character.  The source reader sets it when it
+// opens a file and it is 0 or 2: 2 for a file that begins with a UTF-8
+// byte-order mark, otherwise (still 0) 1 with the Japanese messages and 3
+// without.  input_file_bom is set when the mark was found.
+extern int32_t encoding_option;
+extern int32_t input_file_bom;

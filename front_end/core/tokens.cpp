@@ -218,7 +218,7 @@ int unscan(const token_record *t, char *buffer)
 {
     const char *x = t->text;
     int32_t n = t->length;
-    int code = t->type;
+    int code = t->code;
     switch (code) {
     case TERROR:
         return std::sprintf(buffer, "?ERROR - %s", x);

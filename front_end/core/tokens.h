@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/uindex.h"
+
 // The 16-bit type codes of the Fortran parser's tokens.
 enum : int {
     TERROR = 0, TZEOF = 1, TCOMMENT = 2, TZEOS = 3, TNAME = 4, TNAMOP = 5, TTYPENAME = 6,
@@ -65,10 +67,18 @@ enum : int {
     TERRLBL = 320, TERRDOT = 321, TERRCHR = 322, TERRKND = 323, N_TOKEN_CODES = 324
 };
 
+// One token, as the source scanners hand it to the statement parser.
 struct token_record {
-    const char *text;  // the token's own text
-    int32_t length;    // its length
-    uint16_t type;     // token code
+    const char *text;   // the token's characters; while queued they lie in the
+                        // scanner's own buffer, once handed on in the caller's
+    int32_t length;     // characters in text; 0 for operators, punctuation and
+                        // classified keywords (an end of statement: 0, 1 or 2,
+                        // how the statement ended)
+    int32_t line;       // source line (as changed by line directives)
+    Stringptr file;     // the file it came from; 0 for the main source file
+    int16_t column;     // columns before its first character (tabs to multiples of 8)
+    uint16_t comments;  // comment and empty lines passed since the previous token
+    uint16_t code;      // token code
 };
 
 // The symbolic name of a code ("TCALL"); for a code outside 0-323 the text

@@ -384,7 +384,7 @@ std::string token_text(int32_t type, Stringptr text)
     // Room for the longest form unscan writes: a quoted literal with every
     // quote doubled, or a prefix before the text.
     std::string buffer(2 * n + 64, '\0');
-    token_record t{x, int32_t(n), static_cast<uint16_t>(type)};
+    token_record t{x, int32_t(n), 0, 0, 0, 0, static_cast<uint16_t>(type)};
     int k = unscan(&t, buffer.data());
     if (k < 0) k = 0;
     buffer.resize(size_t(k));

@@ -98,10 +98,16 @@ TEST(ExpressionLexer, LongTokenIsRefusedNotOverrun)
 using namespace recording_gdb;
 
 // The value of "a op b" (numbers, either possibly parenthesised and
-// negative), written as gdb writes it.
+// negative, cast to float or double or with a float suffix), written as
+// gdb writes it.
 bool fold(std::string e, std::string &value)
 {
     auto number = [&](size_t &at, double &v, bool &real) {
+        for (const char *cast : {"(float)", "(double)"})
+            if (e.compare(at, std::strlen(cast), cast) == 0) {
+                at += std::strlen(cast);
+                real = true;
+            }
         bool paren = at < e.size() && e[at] == '(';
         if (paren) ++at;
         char *end = nullptr;
@@ -110,6 +116,7 @@ bool fold(std::string e, std::string &value)
         std::string t(e.c_str() + at, static_cast<const char *>(end));
         real = real || t.find_first_of(".eE") != std::string::npos;
         at = size_t(end - e.c_str());
+        if (at < e.size() && e[at] == 'f' && real) ++at;
         if (paren) {
             if (at >= e.size() || e[at] != ')') return false;
             ++at;
@@ -228,8 +235,9 @@ TEST_F(Expressions, FoldsTheTighterOperationFirst)
     EXPECT_EQ(parse("print 5\n"), "5\n");
     EXPECT_EQ(parse("print 'x'\n"), "x\n");
     EXPECT_EQ(sent(), "");
+    // A default REAL literal is a C float for gdb.
     EXPECT_EQ(parse("print 1.5\n"), "1.5\n");
-    EXPECT_EQ(sent(), "print 1.5\n");
+    EXPECT_EQ(sent(), "print 1.5f\n");
 }
 
 TEST_F(Expressions, ConditionsKeepTheFortranGrouping)
@@ -260,7 +268,7 @@ TEST_F(Expressions, RefusedExpressions)
 
 TEST_F(Expressions, GdbErrorsFailTheItem)
 {
-    recorder().canned.push_back({"print 1.5\n", "Invalid number \"1.5\".\n"});
+    recorder().canned.push_back({"print 1.5f\n", "Invalid number \"1.5f\".\n"});
     EXPECT_EQ(parse("print 1.5\n"), "");
 }
 

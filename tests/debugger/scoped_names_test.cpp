@@ -105,14 +105,14 @@ TEST_F(ScopedNames, EveryNameIsResolvedInTheRequestsScope)
     in_scope("outer`inner");
     Scope *inner = current_scope;
     const std::vector<Case> cases = {
-        {"print y + z\n", "where\nprint outer_::locals.y_\nprint z_\nprint 1+1\n", "1\n", ""},
-        {"print z + y\n", "print z_\nwhere\nprint outer_::locals.y_\nprint 1+1\n", "1\n", ""},
-        {"print y + w\n", "where\nprint outer_::locals.y_\nwhere\nprint outer_::locals.w_\nprint 1+1\n", "1\n", ""},
-        {"print z + u\n", "print z_\nprint u_\nprint 1+1\n", "1\n", ""},
+        {"print y + z\n", "where\nprint outer_::locals.y_\nprint z_\nprint (float)1+(float)1\n", "1\n", ""},
+        {"print z + y\n", "print z_\nwhere\nprint outer_::locals.y_\nprint (float)1+(float)1\n", "1\n", ""},
+        {"print y + w\n", "where\nprint outer_::locals.y_\nwhere\nprint outer_::locals.w_\nprint (float)1+1\n", "1\n", ""},
+        {"print z + u\n", "print z_\nprint u_\nprint (float)1+1\n", "1\n", ""},
         {"print y, u\n", "where\nprint outer_::locals.y_\nprint u_\n", "1\n__kelvo__\n1\n", ""},
-        {"print outer`z + z\n", "where\nprint outer_::z_\nprint z_\nprint 1+1\n", "1\n", ""},
-        {"assign z = y\n", "where\nprint outer_::locals.y_\n", "set var z_ = 1\n", ""},
-        {"assign y = z\n", "where\nprint z_\n", "set var outer_::locals.y_ = 1\n", ""},
+        {"print outer`z + z\n", "where\nprint outer_::z_\nprint z_\nprint 1+(float)1\n", "1\n", ""},
+        {"assign z = y\n", "where\nprint outer_::locals.y_\n", "set var z_ = (float)1\n", ""},
+        {"assign y = z\n", "where\nprint z_\n", "set var outer_::locals.y_ = (float)1\n", ""},
         {"assign w = u\n", "where\nprint u_\n", "set var outer_::locals.w_ = 1\n", ""},
         {"assign outer`z = u\n", "where\nprint u_\n", "set var outer_::z_ = 1\n", ""},
         // A condition asks nothing (gdb tests it at the breakpoint, where

@@ -74,7 +74,7 @@ TEST(Tokens, UnscanWritesTheSourceText)
         char buffer[64];
         std::memset(buffer, '#', sizeof buffer);
         std::string text = c.text;  // the token's text, NUL-terminated
-        token_record t{text.c_str(), c.length, uint16_t(c.code)};
+        token_record t{text.c_str(), c.length, 0, 0, 0, 0, uint16_t(c.code)};
         int n = unscan(&t, buffer);
         EXPECT_EQ(n, c.result);
         EXPECT_EQ(std::string(buffer, c.written.size()), c.written);
@@ -89,7 +89,7 @@ TEST(Tokens, OnlyFourCodesHaveNoText)
     std::set<int> unknown;
     for (int code = 0; code < N_TOKEN_CODES; ++code) {
         char buffer[64];
-        token_record t{"", 0, uint16_t(code)};
+        token_record t{"", 0, 0, 0, 0, 0, uint16_t(code)};
         int n = unscan(&t, buffer);
         if (std::string(buffer, size_t(n)).rfind("<Unknown token type ", 0) == 0)
             unknown.insert(code);
