@@ -11,7 +11,11 @@
 // started; END INTERFACE takes the enclosing one back.  stack2 always has
 // one entry beyond sp2, where END INTERFACE leaves the array of the body
 // just closed; yz_init_stack takes such an array again when it starts a
-// stack below the depth of the body closed last (`tide2`).
+// stack at or below the depth of the body closed last (`tide2`).  A stack
+// started at that depth again, the next body beside the one closed, is the
+// usual case: it takes the array back too, else every interface body after
+// the first would leave an array behind.  An array END INTERFACE displaces
+// from that entry (one left there by a deeper body) is freed.
 //
 // Entries are plain records moved by value; a construct is identified by
 // its current statement (the block labels are defined in), never by its
@@ -19,6 +23,7 @@
 
 #include "scanner/parser_support.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/alloc.h"
@@ -172,7 +177,7 @@ void yz_init()
 void yz_init_stack()
 {
     if (PT_root == 0 || PT_root >= 0x8000000u) Panic("Invalid index for Inode number");
-    if (sp2 < tide2) {
+    if (sp2 >= 0 && sp2 <= tide2 && stack2[sp2 + 1].stack != nullptr) {
         stack = stack2[sp2 + 1].stack;
         size = stack2[sp2 + 1].size;
     } else {
@@ -267,6 +272,7 @@ Symptr yz_endinterface(Inode spec, uint32_t *value)
         }
     }
     tide2 = sp2;
+    if (stack2[sp2 + 1].stack != nullptr && stack2[sp2 + 1].stack != stack) std::free(stack2[sp2 + 1].stack);
     stack2[sp2 + 1].stack = stack;
     stack2[sp2 + 1].size = size;
     stack = stack2[sp2].stack;

@@ -126,6 +126,30 @@ TEST_F(Construct_stack, InterfaceBodiesNestDeep)
     EXPECT_EQ(sp2, -1);
 }
 
+// Interface bodies one after another take the array of the body closed
+// before them back, at the outermost depth and nested, so a unit of many
+// interface bodies keeps a bounded number of arrays.
+TEST_F(Construct_stack, InterfaceBodiesBesideEachOtherReuseTheirArray)
+{
+    uint32_t value = 0;
+    yz_interface(0, 1);
+    construct_entry *first = stack;
+    yz_endinterface(0, &value);
+    for (int k = 0; k < 100; ++k) {
+        yz_interface(0, 1);
+        EXPECT_EQ(stack, first) << k;
+        yz_interface(0, 2);
+        construct_entry *inner = stack;
+        yz_endinterface(0, &value);
+        yz_interface(0, 3);
+        EXPECT_EQ(stack, inner) << k;
+        yz_endinterface(0, &value);
+        yz_endinterface(0, &value);
+    }
+    EXPECT_EQ(sp2, -1);
+    EXPECT_TRUE(messages().empty()) << joined(messages());
+}
+
 TEST_F(Construct_stack, WrongGenericIsMarked)
 {
     Symptr g = ideclare_symbol(symbol_fixtures::S("G"), S_GENERIC);
