@@ -554,6 +554,9 @@ int end_of_file()
         }
         return end_of_line();
     }
+    // The end of a file stands at the start of a line: a file read next
+    // may begin with a line directive.
+    eoln = true;
     return TZEOF;
 }
 
@@ -777,6 +780,12 @@ int intoken(token_record *t, char *text_space, int64_t text_room)
         t->comments = 0;
         carried_comments = comments_before;
         return t->code = TIEOF;
+    }
+    if (code == TZEOF) {
+        // The end of the source is a statement start for a file read next.
+        t->code = TZEOF;
+        t->comments = comment_count(comments_before);
+        return TZEOF;
     }
     return finish(code);
 }
