@@ -229,6 +229,10 @@ TEST(Free_classifier, OpenMPDirectives)
          "TOMPDIR TPARALLEL TREDUCTION TLPAREN TSLASH TCOLON TNAME'X' TRPAREN TSHARED TLPAREN TNAME'Y' TRPAREN TZEOS"},
         {"!$omp parallel reduction(//:x) shared(y)",
          "TOMPDIR TPARALLEL TREDUCTION TLSLSH TCOLON TNAME'X' TRPAREN TSHARED TLPAREN TNAME'Y' TRPAREN TZEOS"},
+        // "(//" opens a parenthesis like "(": a clause word inside the next
+        // parentheses stays a name.
+        {"!$omp parallel reduction(//:x) private(shared)",
+         "TOMPDIR TPARALLEL TREDUCTION TLSLSH TCOLON TNAME'X' TRPAREN TPRIVATE TLPAREN TNAME'SHARED' TRPAREN TZEOS"},
         {"!$omp frobnicate private(x)", "TOMPDIR TNAME'FROBNICATE' TNAME'PRIVATE' TLPAREN TNAME'X' TRPAREN TZEOS"},
         {"!$omp end frobnicate", "TOMPDIR TEND TNAME'FROBNICATE' TZEOS"},
         {"!$omp target map(always, to: x)",

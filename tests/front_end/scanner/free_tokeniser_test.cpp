@@ -70,6 +70,7 @@ TEST(Free_tokeniser, EditDescriptorForms)
         {"2es10.3", "TFIELD'2ES10.3'"},
         {"1en12.3e2", "TFIELD'1EN12.3E2'"},
         {"3e)", "TERRFLD'3E)'"},
+        {"3e", "TERRFLD'3E'"},  // the end of the line is not swallowed
         {"1x", "TFIELDX'1X'"},
         {"2p", "TSCALE'2P'"},
         {"10dt", "TDT'10DT'"},
@@ -93,6 +94,7 @@ TEST(Free_tokeniser, HollerithCountsAndContexts)
         {"y 3habc", "TNAME'Y' TERRLBL'3' TNAME'HABC'"},    // ... and no integer run into a name
         {"2*3habc", "TICONST'2' TSTAR TICONST'3' TNAME'HABC'"},  // after "*" only in DATA
         {"(2habc)", "TLPAREN THCONST'ab' TNAME'C' TRPAREN"},
+        {"(5habc", "TLPAREN THCONST'abc'"},  // a short line: the constant stops at its end
         {just_right.c_str(), expected.c_str()},
     };
     Scanner_settings quiet;
