@@ -204,6 +204,7 @@ Scanner_settings settings_of_corpus_file(const std::string &path, std::vector<st
     std::ifstream in(path, std::ios::binary);
     std::string line;
     std::getline(in, line);
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark
     const std::string marker = "scanner-options:";
     size_t at = line.find(marker);
     std::vector<std::string> words;
