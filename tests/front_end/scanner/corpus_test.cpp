@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ostream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ struct Verdict {
 const Verdict verdicts[] = {
 #include "corpus_verdicts.inc"
 };
+
+// A verdict is shown by its file (not byte by byte, padding included).
+void PrintTo(const Verdict &v, std::ostream *os) { *os << v.file; }
 
 // Where the scanner and gfortran differ, and why.  line 0: the whole
 // file's verdict.

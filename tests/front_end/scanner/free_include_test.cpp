@@ -169,6 +169,20 @@ TEST(Free_include, RefusedIncludesCloseTheirStreams)
     EXPECT_TRUE(r.reached_end);
 }
 
+// An INCLUDE file that ends while a continuation line is looked for ends
+// its statement there: the statement does not go on in the including file.
+TEST(Free_include, FileEndingInsideAContinuation)
+{
+    enter_fresh_directory("kelvo_include");
+    write_file("tail.inc", "k = 1 &\n! the last line\n");
+    Scan_result r = scan_text("include 'tail.inc'\n  + 2\nend\n");
+    EXPECT_EQ(token_codes(r), "TINCLUDE TCCONST'tail.inc' TZEOS TNAME'K' TEQUAL TICONST'1' TZEOS TIEOF "
+                              "TPLUS TLABEL'2' TZEOS TEND TZEOS");
+    // The statement reached the end of the file unfinished.
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "Info: tail.inc, line 3: Unterminated last line of INCLUDE file");
+}
+
 TEST(Free_include, LongLineNumberIsAMalformedDirective)
 {
     enter_fresh_directory("kelvo_include");
