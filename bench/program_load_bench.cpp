@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/alloc.h"
@@ -107,27 +108,26 @@ void drop_stores()
 
 using Builder = void (*)(int index);
 struct Registered {
-    std::string name;
     Builder build;
     int index;
 };
-std::vector<Registered> registered;
+// By name: finding the module asked for costs the same however many are
+// registered, so that the loader adds nothing that grows with the program.
+std::unordered_map<std::string, Registered> registered;
 
 void load(Stringptr name, int)
 {
-    std::string text = strptr_to_charp(name);
-    for (const Registered &r : registered) {
-        if (r.name != text) continue;
-        Scope *saved = current_scope;
-        current_scope = global_scope;
-        Symptr m = ideclare_module(name, 0);
-        begin_scope(SCOPE_MODULE);
-        iname_scope(m);
-        r.build(r.index);
-        end_scope();
-        current_scope = saved;
-        return;
-    }
+    auto it = registered.find(strptr_to_charp(name));
+    if (it == registered.end()) return;
+    const Registered &r = it->second;
+    Scope *saved = current_scope;
+    current_scope = global_scope;
+    Symptr m = ideclare_module(name, 0);
+    begin_scope(SCOPE_MODULE);
+    iname_scope(m);
+    r.build(r.index);
+    end_scope();
+    current_scope = saved;
 }
 
 Symbol *load_sub(Symbol *, const char *, Stringptr) { return nullptr; }
@@ -204,7 +204,7 @@ void build_big_module(int)
 void enter_module_user(int n, bool only)
 {
     module_size = n;
-    registered.push_back({"BIG", build_big_module, 0});
+    registered["BIG"] = {build_big_module, 0};
     open_main("MAIN");
     Symptr m = use_module(str("BIG"), only ? 1 : 0, 0);
     if (m == 0) std::abort();
@@ -260,7 +260,7 @@ void build_linked_module(int k)
 void enter_linked(int m_count, bool as_lattice)
 {
     lattice = as_lattice;
-    for (int k = 0; k < m_count; ++k) registered.push_back({numbered("M", k), build_linked_module, k});
+    for (int k = 0; k < m_count; ++k) registered[numbered("M", k)] = {build_linked_module, k};
     open_main("MAIN");
     Symptr m = use_module(str(numbered("M", m_count - 1)), 0, 0);
     if (m == 0) std::abort();
@@ -355,7 +355,7 @@ void build_forward_module(int)
 void enter_forward_module(int n)
 {
     forward_count = n;
-    registered.push_back({"FWD", build_forward_module, 0});
+    registered["FWD"] = {build_forward_module, 0};
     open_main("MAIN");
     Symptr m = use_module(str("FWD"), 0, 0);
     if (m == 0) std::abort();

@@ -69,16 +69,17 @@ void setup_slave(int slave)
 }
 
 // The core file gdb opens with the executable: "<executable>.core", when it
-// is a readable, non-empty core of this program.
+// is a whole core of this program.  One that is there but cannot be used
+// is named, with the reason, before gdb starts without it.
 bool usable_core(const std::string &core)
 {
-    struct stat st;
-    if (stat(core.c_str(), &st) != 0 || st.st_size == 0 || access(core.c_str(), R_OK) != 0)
-        return false;
-    return core_names_program(core.c_str(), executable) != 0;
+    std::string reason;
+    int state = check_core_file(core.c_str(), executable, &reason);
+    if (state == CORE_IGNORED) semerr("W: core file $C ignored: $C", core.c_str(), reason.c_str());
+    return state == CORE_USABLE;
 }
 
-[[noreturn]] void run_child()
+[[noreturn]] void run_child(const std::string &core, bool with_core)
 {
     setsid();
     int slave = open(tty_name, O_RDWR);
@@ -98,7 +99,10 @@ bool usable_core(const std::string &core)
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
     setup_slave(0);
+    // The debugger ignores the terminal's quit signal; gdb and the program
+    // it starts keep the usual one.
     signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
     setenv("TERM", "dumb", 1);
     unsetenv("DEBUGINFOD_URLS");
 
@@ -106,8 +110,7 @@ bool usable_core(const std::string &core)
     if (program == nullptr || *program == '\0') program = "/usr/bin/gdb";
     const char *slash = std::strrchr(program, '/');
     const char *arg0 = slash != nullptr ? slash + 1 : program;
-    std::string core = std::string(executable) + ".core";
-    if (usable_core(core))
+    if (with_core)
         execlp(program, arg0, executable, core.c_str(), static_cast<char *>(nullptr));
     else
         execlp(program, arg0, executable, static_cast<char *>(nullptr));
@@ -159,15 +162,18 @@ void initialise_dbxtalk()
     fcntl(master_fd, F_SETFD, FD_CLOEXEC);
     if (debug != nullptr) std::fprintf(debug, "[master pty: %s,Slave %s]\n", pty_name, tty_name);
 
+    std::string core = std::string(executable) + ".core";
+    bool with_core = usable_core(core);
     // Nothing buffered may be written twice, by the child as well.
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) semerr("F: cannot fork");
-    if (pid == 0) run_child();
+    if (pid == 0) run_child(core, with_core);
     dbx_pid = pid;
     static bool ended_at_exit = false;
     if (!ended_at_exit) ended_at_exit = std::atexit(end_back_end_at_exit) == 0;
 
     fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
     signal(SIGINT, SIG_IGN);
+    signal(SIGQUIT, SIG_IGN);
 }

@@ -32,6 +32,7 @@
 
 #include "backend/back_end_state.h"
 #include "backend/reply_lines.h"
+#include "backend/report_lines.h"
 #include "backend/typed_input.h"
 #include "commands/command_table.h"
 #include "diagnostics/diagnostics.h"
@@ -70,20 +71,6 @@ void on_interrupt(int)
 {
     interrupt_pending = 1;
     catch_quit = 1;
-}
-
-void catch_signals()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    // No SA_RESTART: the wait is interrupted and passes the signal on.
-    if (sigaction(SIGINT, &sa, nullptr) != 0) semerr("W: can't catch SIGINT");
-}
-
-void ignore_signals()
-{
-    if (signal(SIGINT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGINT");
 }
 
 void trace_flush()
@@ -184,6 +171,12 @@ void forward_typed_line()
     if (read_typed_line(line, std::string::npos, false) != TYPED_LINE) return;
     if (debug != nullptr) std::fprintf(debug, "read: %s", line.c_str());
     forwarded_at_sleeps = voluntary_sleeps(current_process);
+    // A terminal shows what is typed at the program's prompt; input that
+    // comes from elsewhere is echoed, as the command loop echoes commands.
+    if (!isatty(0)) {
+        std::fputs(line.c_str(), screen);
+        std::fflush(screen);
+    }
     send_command_to_dbx(line.c_str());
 }
 
@@ -241,10 +234,24 @@ bool read_master(bool running)
     return false;
 }
 
-enum Next : int { NEXT_LINE, NEXT_PROMPT };
+enum Next : int {
+    NEXT_LINE,     // a line of the reply
+    NEXT_PROMPT,   // the end of the reply
+    NEXT_WAITING,  // the program waits for input: `line` is what it wrote
+                   // of a line so far (its prompt), possibly nothing
+};
 
-// The next line of the reply, or its end.
-int next_line(int mode, bool running, std::string &line)
+// The program is asleep, so gdb has not stopped it: it waits for input (or
+// for time to pass) with all it has written on the terminal.
+bool program_asleep()
+{
+    return current_process != 0 && proc_status(current_process) == PROC_SLEEPING;
+}
+
+// The next line of the reply, or its end.  While a running command's
+// lines are being collected (`collecting`), a program found asleep ends the
+// wait with NEXT_WAITING, so that what it wrote is shown before it reads.
+int next_line(int mode, bool running, bool collecting, std::string &line)
 {
     if (prompt_next) {
         prompt_next = false;
@@ -271,16 +278,19 @@ int next_line(int mode, bool running, std::string &line)
         }
         // Output without a newline from a program that now waits for input
         // (its prompt) is shown at once, before a typed line goes to it.
-        if (running && !unread.empty() && current_process != 0 &&
-            proc_status(current_process) == PROC_SLEEPING) {
+        if (running && !unread.empty() && program_asleep()) {
             line.swap(unread);
             unread.clear();
-            return NEXT_LINE;
+            return NEXT_WAITING;
         }
         if (read_master(running)) continue;
         if (running && !process_running) {
             child_pid = find_process(executable);
             if (child_pid != 0) process_running = true;
+        }
+        if (running && collecting && program_asleep()) {
+            line.clear();
+            return NEXT_WAITING;
         }
     }
 }
@@ -288,7 +298,7 @@ int next_line(int mode, bool running, std::string &line)
 void track_program(const char *line)
 {
     // A new run: the process of the last one is gone.
-    if (std::strncmp(line, "Starting program", 16) == 0) forget_program_process();
+    if (report_line_kind(line) == REPORT_STARTING) forget_program_process();
     if (!process_running) {
         child_pid = find_process(executable);
         if (child_pid != 0) process_running = true;
@@ -317,30 +327,63 @@ void show(const std::string &line)
     // An exit shown while the program runs is not seen by the stop report:
     // the program is gone, so no procedure of it stays current (and the
     // display list is not printed for it).
-    if (line.compare(0, 10, "[Inferior ") == 0 && line.find(" exited ") != std::string::npos)
-        current_scope = global_scope;
-    if (line.compare(0, 10, "[Inferior ") == 0 &&
-        line.find("exited normally]\n") != std::string::npos)
+    bool exited = report_line_kind(line) == REPORT_INFERIOR_EXITED;
+    if (exited) current_scope = global_scope;
+    if (exited && line.find(") exited normally]") != std::string::npos)
         std::fputs("\nProgram exited normally.\n", screen);
     else
         std::fputs(line.c_str(), screen);
     std::fflush(screen);
 }
 
-void collect(std::string line, char **replies, int first, int &count)
+// The program still runs, so the lines collected since the first line
+// taken for the start of a stop report were its output (and gdb's notes of
+// the start): they are shown as they came, and showing goes on.
+void show_collected(Reply_lines *replies, int &count)
+{
+    if (replies == nullptr) return;
+    size_t first = replies->size() - 1 - size_t(count);
+    for (size_t k = first; k + 1 < replies->size(); k++) {
+        show((*replies)[k]);
+        std::free((*replies)[k]);
+    }
+    replies->resize(first);
+    replies->push_back(nullptr);
+    count = 0;
+}
+
+// Appends a line to the list, before its null terminator.  Past the lines
+// one reply may add, the line is only counted (`dropped`).
+void collect(std::string line, Reply_lines *replies, int &count, size_t &dropped)
 {
     if (line.empty() || line.back() != '\n') line.push_back('\n');
-    if (replies == nullptr || first + count >= MAX_REPLY_LINES - 1) {
-        // No room in the list: the line is shown rather than lost.
+    if (replies == nullptr) {
+        // A collecting mode without a list: the line is shown, not lost.
         std::fputs(line.c_str(), screen);
         return;
     }
-    replies[first + count] = strdup(line.c_str());
+    if (size_t(count) >= MAX_REPLY_LINES) {
+        dropped++;
+        return;
+    }
+    replies->back() = strdup(line.c_str());
+    replies->push_back(nullptr);
     count++;
-    replies[first + count] = nullptr;
+}
+
+// The list ends in its null pointer; an empty list gets one.
+void terminate_list(Reply_lines *replies)
+{
+    if (replies != nullptr && (replies->empty() || replies->back() != nullptr)) replies->push_back(nullptr);
 }
 
 } // namespace
+
+void free_reply_list(Reply_lines &replies)
+{
+    for (char *line : replies) std::free(line);
+    replies.assign(1, nullptr);
+}
 
 void forget_unread_reply()
 {
@@ -368,9 +411,12 @@ void send_command_to_dbx(const char *command)
     trace_flush();
 }
 
-int dbx_process(int reply_mode, const char *command, char **replies, int first)
+int dbx_process(int reply_mode, const char *command, Reply_lines *replies)
 {
-    catch_signals();
+    // An interrupt ends the wait for the reply and is passed on to the
+    // program; the terminal's quit character is an interrupt too, and
+    // never ends the debugger.
+    catch_terminal_interrupts(on_interrupt);
     if (command != nullptr) {
         send_command_to_dbx(command);
         if (debug != nullptr) std::fprintf(debug, "dbx -> \"%s\"", command);
@@ -378,19 +424,32 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
         std::fprintf(debug, "dbx -> ** no Input **\n");
     }
     if (do_exit) {
-        ignore_signals();
+        ignore_terminal_interrupts();
         return 0;
     }
     int mode = reply_mode;
     bool running = mode == REPLY_RUNNING;
     if (running && debug != nullptr) std::fprintf(debug, "Started SIGIO handler\n");
-    if (replies != nullptr) replies[first] = nullptr;
+    terminate_list(replies);
     int count = 0;
+    size_t dropped = 0;
     std::string line;
     // gdb's start-up prompt ends a start-up reply also after a core file's
     // significant line switched it to collecting.
     int prompt_mode = reply_mode == REPLY_STARTUP ? REPLY_STARTUP : mode;
-    while (next_line(prompt_mode, running, line) == NEXT_LINE) {
+    for (;;) {
+        int next = next_line(prompt_mode, running, mode == REPLY_CONTINUE && count > 0, line);
+        if (next == NEXT_PROMPT) break;
+        if (next == NEXT_WAITING) {
+            // The program waits for input: nothing of a stop report has
+            // come, and what it wrote is shown before it reads, its prompt
+            // as it stands (the typed line follows on the same line).
+            if (mode == REPLY_CONTINUE && replies != nullptr) show_collected(replies, count);
+            if (mode == REPLY_CONTINUE) mode = REPLY_RUNNING;
+            if (debug != nullptr && !line.empty()) std::fprintf(debug, "(%d)%s\n", mode, line.c_str());
+            if (!line.empty() && mode == REPLY_RUNNING) show(line);
+            continue;
+        }
         if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') {
             line.erase(line.size() - 2, 1);
         }
@@ -404,13 +463,13 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
         if (mode != REPLY_DISCARD && (mode == REPLY_RUNNING || core_active) &&
             significant_reply_line(line.c_str())) {
             mode = REPLY_CONTINUE;
-            collect(line, replies, first, count);
+            collect(line, replies, count, dropped);
             continue;
         }
         switch (mode) {
         case REPLY_COLLECT:
         case REPLY_CONTINUE:
-            collect(line, replies, first, count);
+            collect(line, replies, count, dropped);
             break;
         case REPLY_STARTUP:
             if (!gdb_help_banner_line(line.c_str())) show(line);
@@ -422,8 +481,11 @@ int dbx_process(int reply_mode, const char *command, char **replies, int first)
             break;
         }
     }
-    ignore_signals();
+    ignore_terminal_interrupts();
     trace_flush();
+    if (dropped > 0)
+        semerr("E: gdb's reply was longer than $V lines: the last $V were dropped", int64_t(MAX_REPLY_LINES),
+               int64_t(dropped));
     return count;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -19,9 +20,16 @@ enum Reply_mode : int {
     REPLY_STARTUP = 4,   // start-up output echoed to screen
 };
 
-// A reply list holds at most this many lines and its null terminator;
-// lines of a longer reply are written to screen as they stand.
-constexpr int MAX_REPLY_LINES = 1024;
+// A reply list: the collected lines, heap copies in the order they came,
+// always ended by a null pointer (so that a decoder takes its data()).  It
+// grows with the reply, up to MAX_REPLY_LINES lines for one command.
+using Reply_lines = std::vector<char *>;
+// The lines one command's reply may add to a list: gdb's reply is read to
+// its prompt whatever its length, but the lines after these are dropped,
+// with a message.
+constexpr size_t MAX_REPLY_LINES = size_t(1) << 20;
+// Frees every line of a list and leaves it holding the null pointer alone.
+void free_reply_list(Reply_lines &replies);
 
 // Starts gdb on a new pseudo-terminal pair.
 void initialise_dbxtalk();
@@ -30,10 +38,10 @@ void init_dbx();
 // Writes one command to gdb (a newline is added when it has none).
 void send_command_to_dbx(const char *command);
 // Sends `command` (when not null) and reads the reply up to the prompt,
-// storing each collected line (a heap copy, newline included) into
-// `replies` from index `first` on, the list kept null-terminated.  Returns
+// appending each collected line (a heap copy, newline included) after the
+// lines `replies` already holds, the list kept null-terminated.  Returns
 // the number of lines collected.  `replies` may be null in REPLY_DISCARD.
-int dbx_process(int reply_mode, const char *command, char **replies, int first = 0);
+int dbx_process(int reply_mode, const char *command, Reply_lines *replies);
 // Closes the master side (gdb sees a hang-up) and forgets the reply
 // reader's unread bytes.  gdb is not waited for.
 void close_dbxtalk();
@@ -68,8 +76,13 @@ long voluntary_sleeps(pid_t pid);
 
 // 1 when the core file names the program: the process name recorded in
 // the core's process-information note is the executable's base name (as
-// far as the note holds it).
+// far as the note holds it), and the file is whole.
 int core_names_program(const char *core_path, const char *executable_path);
+// Whether gdb is to open the core file with the executable: CORE_NONE when
+// there is no such file, CORE_USABLE for a whole core of the program, else
+// CORE_IGNORED with the reason ("it is truncated", say) in `reason`.
+enum Core_state : int { CORE_NONE = 0, CORE_USABLE = 1, CORE_IGNORED = 2 };
+int check_core_file(const char *core_path, const char *executable_path, std::string *reason);
 
 extern const char *executable;  // the program under debug, as typed
 extern pid_t dbx_pid;           // gdb

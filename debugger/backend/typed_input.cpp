@@ -3,31 +3,43 @@
 // One buffer holds what was read from descriptor 0 and not yet taken, so a
 // line read ahead by one reader is not lost to the other.  Reads take what
 // the descriptor has (a terminal gives one line per read).
+//
+// An interrupt at the prompt only sets a flag; the read it interrupts (no
+// SA_RESTART) sees the flag and ends the wait, as a shell's line editor
+// gives a fresh prompt.
 #include "backend/typed_input.h"
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <unistd.h>
+
+#include "diagnostics/diagnostics.h"
 
 namespace {
 
 std::string buffered;
 bool at_eof = false;
+volatile sig_atomic_t prompt_interrupt = 0;
 
-// Reads what descriptor 0 has into the buffer: 1 when bytes came, 0 at the
-// end of input or on an error.
+void on_prompt_interrupt(int) { prompt_interrupt = 1; }
+
+enum Fill : int { FILL_END = 0, FILL_BYTES = 1, FILL_INTERRUPTED = 2 };
+
+// Reads what descriptor 0 has into the buffer.
 int fill()
 {
     char buf[4096];
     for (;;) {
+        if (prompt_interrupt) return FILL_INTERRUPTED;
         ssize_t n = read(0, buf, sizeof buf);
         if (n > 0) {
             buffered.append(buf, size_t(n));
-            return 1;
+            return FILL_BYTES;
         }
         if (n < 0 && errno == EINTR) continue;
         at_eof = true;
-        return 0;
+        return FILL_END;
     }
 }
 
@@ -58,11 +70,43 @@ int read_typed_line(std::string &line, size_t max, bool wait)
         }
         if (at_eof) return TYPED_EOF;
         if (!wait && !readable_now()) return TYPED_NOTHING;
-        fill();
+        if (fill() == FILL_INTERRUPTED) {
+            prompt_interrupt = 0;
+            // The line being typed goes, as the terminal's own did.
+            buffered.clear();
+            return TYPED_INTERRUPTED;
+        }
     }
 }
 
 int typed_input_ended()
 {
     return at_eof && buffered.empty() ? 1 : 0;
+}
+
+void catch_terminal_interrupts(void (*handler)(int))
+{
+    struct sigaction sa = {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    if (sigaction(SIGINT, &sa, nullptr) != 0) semerr("W: can't catch SIGINT");
+    if (sigaction(SIGQUIT, &sa, nullptr) != 0) semerr("W: can't catch SIGQUIT");
+}
+
+void ignore_terminal_interrupts()
+{
+    if (signal(SIGINT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGINT");
+    if (signal(SIGQUIT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGQUIT");
+}
+
+void catch_prompt_interrupts()
+{
+    prompt_interrupt = 0;
+    catch_terminal_interrupts(on_prompt_interrupt);
+}
+
+void ignore_prompt_interrupts()
+{
+    ignore_terminal_interrupts();
+    prompt_interrupt = 0;
 }

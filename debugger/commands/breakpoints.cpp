@@ -69,16 +69,10 @@ bool begins(const std::string &text, const char *prefix)
 // One command sent in reply mode 1; the reply lines are kept until the
 // exchange is destroyed.
 struct Exchange {
-    std::vector<char *> lines;
+    Reply_lines lines;
 
-    Exchange(const char *command) : lines(MAX_REPLY_LINES, nullptr)
-    {
-        command_exchange(REPLY_COLLECT, command, lines.data(), 0);
-    }
-    ~Exchange()
-    {
-        for (char *line : lines) std::free(line);
-    }
+    Exchange(const char *command) { command_exchange(REPLY_COLLECT, command, &lines); }
+    ~Exchange() { free_reply_list(lines); }
     Exchange(const Exchange &) = delete;
     Exchange &operator=(const Exchange &) = delete;
 
@@ -190,7 +184,7 @@ int set_condition(const std::string &number, const std::string &c_expression)
     else
         std::fputs(reply.c_str(), screen);
     std::string del = "delete " + number + "\n";
-    command_exchange(REPLY_DISCARD, del.c_str(), nullptr, 0);
+    command_exchange(REPLY_DISCARD, del.c_str(), nullptr);
     return 0;
 }
 
@@ -334,6 +328,17 @@ void conditional_breakpoint(int at_line, long line, const std::string &typed,
     }
 }
 
+// The variable a watch request names, resolved as f2c_name resolves it
+// (nothing is reported or moved here), or null.
+Symbol *named_variable(const std::string &typed)
+{
+    std::string name = typed;
+    char *text = name.data();
+    if (text[0] == '`') ++text;
+    std::string checked = check_for_main(text);
+    return identify_var(checked.data());
+}
+
 void watchpoint(const std::string &typed)
 {
     if (current_frame() == NO_FRAME) {
@@ -342,9 +347,14 @@ void watchpoint(const std::string &typed)
     }
     char buffer[C_NAME_BUFFER];
     std::string name = typed;
+    Symbol *variable = named_variable(typed);
     if (f2c_name(name.data(), buffer) != nullptr) {
         std::string expression = buffer;
-        Exchange x(("watch " + expression + "\n").c_str());
+        // The variable itself, as print reads it: a dummy argument is
+        // watched where its pointer points, not the pointer.
+        char target[C_NAME_BUFFER];
+        if (variable != nullptr) write_var(variable, target);
+        Exchange x(("watch " + std::string(variable != nullptr ? target : buffer) + "\n").c_str());
         std::string reply = x.first();
         if (begins(reply, "Hardware watchpoint")) {
             uint32_t number = uint32_t(std::strtoul(reply.c_str() + 20, nullptr, 10));

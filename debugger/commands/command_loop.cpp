@@ -4,7 +4,7 @@
 // every compiled source file the executable names after a "@($)" marker,
 // starts gdb and reports where a core file stopped the program.  Each pass of
 // the loop then reads one line (at most 1022 characters; a longer line is
-// handled in pieces), dispatches it through the command table, sends the
+// refused whole), dispatches it through the command table, sends the
 // commands the translator queued, decodes the collected reply lines and
 // writes the prompt.  At the end of the input the loop quits as if "quit"
 // had been typed.  Lines read from a command file, or from a standard input
@@ -16,6 +16,7 @@
 #include "commands/command_loop.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -31,6 +32,7 @@
 #include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/names.h"
+#include "printers/stop_reports.h"
 #include "reader/info_reader.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
@@ -56,7 +58,7 @@ int32_t max_I_options = FIRST_I_OPTIONS;
 FILE *input = nullptr;
 unsigned char zuntestio = 0;
 char *dbx_buff[MAX_COMMANDS];
-char *out_buff[MAX_REPLY_LINES];
+Reply_lines out_buff(1, nullptr);
 char in_buff[IN_BUFF_SIZE];
 int reply_mode = REPLY_RUNNING;
 char *default_library = nullptr;
@@ -172,37 +174,18 @@ int load_marker_path(const char *path)
     return 1;
 }
 
-// Where a core file stopped the program: the procedure of gdb's first
-// frame line ("#0  name (...)", or "#0  0x... in name (...)").
+// Where a core file stopped the program: gdb's first frame line.
 void core_stop_report()
 {
-    char *lines[MAX_REPLY_LINES] = {};
-    dbx_process(REPLY_COLLECT, "where\n", lines, 0);
-    std::string first = lines[0] != nullptr ? lines[0] : "";
-    for (int k = 0; lines[k] != nullptr; k++) std::free(lines[k]);
-    char *text = first.data();
-    char *word = get_cmnd_word(text);
-    word = get_arg();
-    if (word != nullptr && std::strncmp(word, "0x", 2) == 0) {
-        get_arg();
-        word = get_arg();
-    }
-    std::string name = word != nullptr ? word : "";
-    static char buffer[1024];
-    // A frame that names no procedure of the program (a library routine)
-    // leaves the scope as it was rather than none at all.
-    Scope *scope = unmangle_scope_name(name.c_str());
-    if (scope != nullptr) current_scope = scope;
-    const char *shown = scope != nullptr ? trans_scope_name(name.c_str(), buffer) : name.c_str();
-    std::fprintf(screen, "Process stopped in %s\n", shown);
+    Reply_lines lines;
+    dbx_process(REPLY_COLLECT, "where\n", &lines);
+    report_core_stop(lines.data());
+    free_reply_list(lines);
 }
 
 void free_replies()
 {
-    for (int k = 0; out_buff[k] != nullptr; k++) {
-        std::free(out_buff[k]);
-        out_buff[k] = nullptr;
-    }
+    free_reply_list(out_buff);
 }
 
 void free_commands()
@@ -213,13 +196,48 @@ void free_commands()
     }
 }
 
-// The next line, or a piece of one; false at the end of the input.
-bool read_line(std::string &line)
+enum Input_line : int {
+    INPUT_LINE,      // a command line, newline included (the last may lack it)
+    INPUT_TOO_LONG,  // the head of a longer line; the rest was read and dropped
+    INPUT_END,       // the end of the input
+};
+
+// The next line, or its first MAX_INPUT_LINE characters; false at the end
+// of the input.  An interrupt while a line is awaited from standard input
+// drops what was typed of it and gives a fresh prompt.
+bool read_piece(std::string &line)
 {
-    if (input == stdin) return read_typed_line(line, MAX_INPUT_LINE, true) == TYPED_LINE;
+    if (input == stdin) {
+        int got;
+        while ((got = read_typed_line(line, MAX_INPUT_LINE, true)) == TYPED_INTERRUPTED) {
+            std::fputs("\n(kelvo) ", screen);
+            std::fflush(screen);
+        }
+        return got == TYPED_LINE;
+    }
     if (std::fgets(in_buff, int(MAX_INPUT_LINE + 1), input) == nullptr) return false;
     line = in_buff;
     return true;
+}
+
+// The next command line.  A line of more than MAX_INPUT_LINE characters is
+// not a command: its head is kept for the echo and the rest is read to its
+// newline and dropped, so that no piece of it runs as a command of its own.
+int read_line(std::string &line)
+{
+    if (!read_piece(line)) return INPUT_END;
+    if (line.size() < MAX_INPUT_LINE || line.back() == '\n') return INPUT_LINE;
+    std::string rest;
+    bool too_long = false;
+    while (read_piece(rest)) {
+        if (!too_long && rest == "\n") {
+            line += rest;
+            return INPUT_LINE;
+        }
+        too_long = true;
+        if (rest.back() == '\n') break;
+    }
+    return too_long ? INPUT_TOO_LONG : INPUT_LINE;
 }
 
 bool runs_the_program(Translator t)
@@ -269,7 +287,12 @@ bool command_pass()
 {
     std::string line;
     bool echo = input != stdin || !isatty(0);
-    if (!read_line(line)) {
+    // Only a wait on standard input is interrupted: a command file is read
+    // to its end whatever is typed.
+    if (input == stdin) catch_prompt_interrupts();
+    int got = read_line(line);
+    ignore_prompt_interrupts();
+    if (got == INPUT_END) {
         std::fputs("EOT on tty, exiting from kelvo\n", stderr);
         line = "quit\n";
         echo = false;
@@ -281,7 +304,11 @@ bool command_pass()
     }
     if (debug != nullptr) std::fprintf(debug, "read_tty>%s", line.c_str());
     std::snprintf(in_buff, sizeof in_buff, "%s", line.c_str());
-    if (holds_control_characters(in_buff)) {
+    if (got == INPUT_TOO_LONG) {
+        semerr("E: Command line too long");
+        handler = nullptr;
+        decoder = nullptr;
+    } else if (holds_control_characters(in_buff)) {
         semerr("E: Control characters are not accepted in a command");
         handler = nullptr;
         decoder = nullptr;
@@ -289,9 +316,8 @@ bool command_pass()
         parse_tty(in_buff, dbx_buff, &reply_mode);
     }
     if (decoder != nullptr) {
-        int n = 0;
         for (int k = 0; k < MAX_COMMANDS && dbx_buff[k] != nullptr; k++) {
-            n += dbx_process(reply_mode, dbx_buff[k], out_buff, n);
+            dbx_process(reply_mode, dbx_buff[k], &out_buff);
             std::free(dbx_buff[k]);
             dbx_buff[k] = nullptr;
         }
@@ -300,9 +326,9 @@ bool command_pass()
     if (do_exit) return false;
     if (decoder != nullptr) {
         if (display_untranslated_returns) {
-            for (int k = 0; out_buff[k] != nullptr; k++) std::fputs(out_buff[k], screen);
+            for (size_t k = 0; out_buff[k] != nullptr; k++) std::fputs(out_buff[k], screen);
         } else {
-            decoder(out_buff);
+            decoder(out_buff.data());
             decoder = nullptr;
         }
     }
@@ -346,6 +372,10 @@ int kelvo_main(int argc, char **argv)
     // line at a time, so that both keep their order where they share a
     // pipe or a terminal.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    // The terminal's quit character never ends the debugger (nor leaves
+    // gdb and the program without it): it is caught as an interrupt at the
+    // prompt and while a reply is read, and ignored at other times.
+    signal(SIGQUIT, SIG_IGN);
     screen = stdout;
     init_aliases();
     if (argc <= 1) {
@@ -388,7 +418,7 @@ int kelvo_main(int argc, char **argv)
     handler = nullptr;
     initialise_history();
     print_banner(screen);
-    dbx_process(REPLY_STARTUP, nullptr, out_buff, 0);
+    dbx_process(REPLY_STARTUP, nullptr, &out_buff);
     init_dbx();
     if (core_active) core_stop_report();
     std::fputs("(kelvo) ", screen);

@@ -1,4 +1,5 @@
-// The help texts, written exactly as the command language defines them.
+// The help texts.  They describe what this debugger does, and name what it
+// refuses, so that a user learns the limits here rather than from an error.
 #include <cstdio>
 #include <cstring>
 
@@ -37,8 +38,11 @@ const char *const help_footer[] = {
 const char *const alias_lines[] = {" alias                     - Show the system aliases.\n",
                                    " alias <string1> <string2> - Set user alias\n", nullptr};
 const char *const assign_lines[] = {"    assign <v> = <e> - Assign value <e> to variable <v>\n",
-                                    "    <e> must be type-compatible with <v>.\n",
-                                    "    CHARACTER assignment is not supported.\n", nullptr};
+                                    "    <v> may be a variable, an array element, section or whole\n",
+                                    "    array, or a component; <e> must be a scalar expression\n",
+                                    "    type-compatible with <v>.\n",
+                                    "    Named constants and whole derived-type values cannot be assigned.\n",
+                                    nullptr};
 const char *const bugs_lines[] = {"\nCurrently known problems or restrictions with kelvo:\n",
                                   "Bugs:\n",
                                   "    kelvo sometimes gets confused when gdb produces errors\n",
@@ -66,10 +70,10 @@ const char *const list_lines[] = {"    list        - List next 10 source lines o
 const char *const next_lines[] = {"    next        - Execute one line of the current procedure\n",
                                   "    next <n>    - Execute <n> lines of the current procedure\n",
                                   "        Note: Procedures will not be stepped into\n", nullptr};
-const char *const notrans_lines[] = {"    notrans     - Toggle translation of dbx output\n", nullptr};
+const char *const notrans_lines[] = {"    notrans     - Toggle translation of gdb output\n", nullptr};
 const char *const print_lines[] = {"    print <e>   - Display the value of <e>\n", nullptr};
 const char *const quit_lines[] = {"    quit        - Exit kelvo\n", nullptr};
-const char *const raw_lines[] = {"    raw <cmd>   - Pass <cmd> to dbx without translation\n", nullptr};
+const char *const raw_lines[] = {"    raw <cmd>   - Pass <cmd> to gdb without translation\n", nullptr};
 const char *const rerun_lines[] = {"    rerun       - Run the program with the previous arguments\n",
                                    "    rerun <args> - Run the program with arguments <args>\n", nullptr};
 const char *const run_lines[] = {"    run         - Run the program with no arguments\n",
@@ -81,9 +85,11 @@ const char *const step_lines[] = {"    step        - Execute the next line\n",
                                   "    step <n>    - Execute the next <n> lines\n",
                                   "        Note: This steps into procedures\n", nullptr};
 const char *const stop_lines[] = {"    stop <var>  - Breakpoint when <var> changes\n",
-                                  "    stop at <n> - Breakpoint at line <lineno>\n",
+                                  "    stop at <n> - Breakpoint at line <n>\n",
                                   "    stop in <p> - Breakpoint on entry to procedure <p>\n",
-                                  "    stop if <e> - Breakpoint when expression <e> is .TRUE.\n", nullptr};
+                                  "    stop at <n> if <e> - Breakpoint at line <n> when <e> is .TRUE.\n",
+                                  "    stop in <p> if <e> - Breakpoint in <p> when <e> is .TRUE.\n",
+                                  "        Note: <e> must be a scalar logical expression\n", nullptr};
 const char *const undisplay_lines[] = {"    undisplay <e> - Remove <e> from the display table\n", nullptr};
 const char *const up_lines[] = {"    up          - Move up one procedure level in the stack\n",
                                 "    up <n>      - Move up <n> procedure levels in the stack\n", nullptr};
@@ -98,15 +104,19 @@ const char *const expressions_lines[] = {
     "     \"string\" - CHARACTER \n",
     "     .T./.F. - LOGICAL \n\n",
     "scalar variable references, eg VAR where VAR can be of any intrinsic data \n",
-    "type (including derived type), array elements (array must not be of derived \n",
-    "type), eg: \n\n     ARR(n) \n\n",
+    "type (including derived type), array elements and components, eg: \n\n",
+    "     ARR(n)   T%COMP   ARR(n)%COMP \n\n",
     "where n is a scalar expression, numeric expressions using the +, -, *, \n",
     "or / operators (where the operands are scalar expressions), or logical \n",
     "expressions using the following operators: \n",
     "+, -, *, /, ==, /=, <, <=, >, >=, .AND., .OR., .NOT., .EQV., .NEQV., .EQ.,\n",
     ".NE., .LT., .LE., .GT., .GE. (Operator names may be in lower case). \n\n",
     "Array subscripts must be of INTEGER type. \n\n",
-    "When printing/displaying expressions you may also use array sections. \n",
+    "When printing/displaying expressions you may also use array sections. \n\n",
+    "Not available: the ** and // operators, unary +, substrings, function \n",
+    "references, arithmetic on COMPLEX values other than COMPLEX(16), and \n",
+    "arrays or sections as operands of an operator. CHARACTER values can be \n",
+    "compared only when both have length 1. \n",
     nullptr,
 };
 const char *const sections_lines[] = {
@@ -123,6 +133,7 @@ const char *const names_lines[] = {
     "must specify its full name. For instance, if a variable J\n",
     "was declared in a PROGRAM unit called MAINPROG then the\n",
     "full name would be: MAINPROG`J .\n",
+    "MAIN`J names J of the main program, whatever its name.\n",
     "An unnamed main program has the scope name $MAIN$.\n",
     nullptr,
 };

@@ -3,9 +3,13 @@
 // raw passes any gdb command through, except those that would take the
 // conversation from under the debugger: the display commands (the debugger
 // keeps its own display list), shell escapes and the commands that run
-// other interpreters, quit in any abbreviation, and the settings the
+// other interpreters, quit in any abbreviation, the settings the
 // conversation relies on (the prompt, confirmation, the screen height and
-// the other terminal settings, the language of expressions).
+// the other terminal settings, the language of expressions), and the
+// commands after which gdb reads lines of a body at its ">" prompt (define,
+// document, if, while, commands, the tracepoint actions, compile) or runs
+// a file of commands that may hold them (source): the reply would never
+// end.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +61,37 @@ const char *const interpreters[] = {"pipe", "make", "python", "py", "pi", "pytho
 const char *const kept_settings[] = {"prompt", "confirm", "height", "width", "pagination",
                                      "style", "editing", "interactive-mode", "language"};
 
+// The commands that read a body (or a file of commands), each with the
+// shortest abbreviation gdb 13 takes for it and the command it names.
+struct Body_command {
+    const char *name;
+    size_t least;
+    const char *command;
+};
+const Body_command body_commands[] = {
+    {"define", 6, "define"},
+    {"document", 3, "document"},
+    {"if", 2, "if"},
+    {"while", 5, "while"},
+    {"commands", 4, "commands"},
+    {"source", 2, "source"},
+    {"actions", 2, "actions"},
+    {"while-stepping", 6, "while-stepping"},
+    {"stepping", 5, "while-stepping"},
+    {"ws", 2, "while-stepping"},
+    {"compile", 5, "compile"},
+    {"expression", 4, "compile"},
+};
+
+// The command word as gdb reads it: letters, digits, "-", "_" and ".", so
+// that "if(x)" is the command if.
+std::string gdb_command_word(const char *p)
+{
+    size_t n = 0;
+    while (std::isalnum(static_cast<unsigned char>(p[n])) || p[n] == '-' || p[n] == '_' || p[n] == '.') n++;
+    return std::string(p, n);
+}
+
 // The refused command's name for the note, or null when it may be sent.
 const char *refusal(const char *text, std::string &word)
 {
@@ -67,6 +102,9 @@ const char *refusal(const char *text, std::string &word)
     word = word_at(text);
     if (text[0] == '!' || text[0] == '|') return word.c_str();
     if (abbreviates(word, "quit", 1)) return "quit";
+    std::string command = gdb_command_word(text);
+    for (const Body_command &b : body_commands)
+        if (abbreviates(command, b.name, b.least)) return b.command;
     for (const char *c : interpreters)
         if (word == c) return c;
     if (word == "set") {

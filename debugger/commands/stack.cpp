@@ -10,6 +10,7 @@
 // innermost frame; the current scope decides how names typed later are
 // resolved.  No scope current (a stop in a C function) is treated as the
 // global scope.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -69,10 +70,69 @@ size_t join_frame(char **lines, size_t i, std::string &text)
     return i;
 }
 
-// The argument names of a frame, from word `w` on; returns the index of
-// the first word after the list.
-size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &columns)
+// The C parameter through which an internal procedure reaches its host's
+// frame structure ("host", never a Fortran name, which would end in "_").
+// It is no argument of the Fortran procedure.
+constexpr const char *HOST_FRAME_PARAMETER = "host";
+
+// The length the generated C passes beside a CHARACTER dummy whose length
+// is assumed: its C name is the dummy's and "Len" (w_ and w_Len), which no
+// Fortran name gives (those are lower case and end in "_").  It is no
+// argument of the Fortran procedure either.
+bool hidden_length_parameter(const std::string &name, const std::vector<std::string> &earlier)
 {
+    if (name.size() <= 3 || name.compare(name.size() - 3, 3, "Len") != 0) return false;
+    std::string dummy = name.substr(0, name.size() - 3);
+    return std::find(earlier.begin(), earlier.end(), dummy) != earlier.end();
+}
+
+bool internal_procedure_scope(const Scope *scope)
+{
+    const Symbol *own = scope != nullptr ? own_of(scope) : nullptr;
+    return own != nullptr && own->sclass == S_PROCEDURE && own->pkind == PK_INTERNAL;
+}
+
+// The argument words from `w` on of the value of an argument that goes on
+// over further words (a character value with blanks, a structure), up to
+// the next argument or the end of the list: the index after them, and
+// whether the list ended.
+size_t skip_value(const std::vector<std::string> &words, size_t w, bool &ended)
+{
+    ended = false;
+    for (; w < words.size(); ++w) {
+        const std::string &value = words[w];
+        if (debug != nullptr) std::fprintf(debug, "cur_arg='%s'\n", value.c_str());
+        if (name_start(value[0]) && value.find('=') != std::string::npos) return w;
+        if (ends_with(value, ')')) {
+            ended = true;
+            return w + 1;
+        }
+    }
+    return w;
+}
+
+// Moves `w` past the argument `word` (its name ends at `equals`) and the
+// further words its value goes on over (a character value with blanks, a
+// structure): up to the next argument or the end.  True when the list
+// ends with it.
+bool past_argument(const std::vector<std::string> &words, const std::string &word, size_t equals, size_t &w)
+{
+    w++;
+    if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return true;
+    if (ends_with(word, ',')) return false;
+    bool ended = false;
+    w = skip_value(words, w, ended);
+    return ended || w >= words.size();
+}
+
+// The argument names of a frame, from word `w` on; returns the index of
+// the first word after the list.  With `internal` the host frame's
+// parameter is left out, and so are the lengths passed beside CHARACTER
+// dummies.
+size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &columns, bool internal)
+{
+    bool first = true;
+    std::vector<std::string> earlier;
     while (w < words.size()) {
         std::string word = words[w];
         if (!word.empty() && word[0] == '(') word.erase(0, 1);
@@ -89,6 +149,19 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
             return w;
         }
         std::string name = word.substr(0, equals);
+        bool hidden = (internal && name == HOST_FRAME_PARAMETER) || hidden_length_parameter(name, earlier);
+        earlier.push_back(name);
+        if (hidden) {
+            // Passed over with its value; the separator after it is not
+            // written.
+            if (past_argument(words, word, equals, w)) return w;
+            continue;
+        }
+        if (!first) {
+            std::fputs(", ", screen);
+            columns += 2;
+        }
+        first = false;
         char buffer[QUOTED_NAME_BUFFER];
         const char *shown = current_scope != nullptr ? trans_symbol_name(name.c_str(), buffer) : name.c_str();
         size_t length = std::strlen(shown);
@@ -101,26 +174,7 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
             columns += length;
         }
         std::fputs(shown, screen);
-        w++;
-        if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return w;
-        if (!ends_with(word, ',')) {
-            // The value goes on over further words (a character value with
-            // blanks, a structure): up to the next argument or the end.
-            bool ended = false;
-            for (; w < words.size(); ++w) {
-                const std::string &value = words[w];
-                if (debug != nullptr) std::fprintf(debug, "cur_arg='%s'\n", value.c_str());
-                if (name_start(value[0]) && value.find('=') != std::string::npos) break;
-                if (ends_with(value, ')')) {
-                    ended = true;
-                    w++;
-                    break;
-                }
-            }
-            if (ended || w >= words.size()) return w;
-        }
-        std::fputs(", ", screen);
-        columns += 2;
+        if (past_argument(words, word, equals, w)) return w;
     }
     return w;
 }
@@ -144,7 +198,7 @@ void write_frame(const std::string &text)
     std::string shown = current_scope != nullptr ? trans_scope_name(name.c_str(), buffer) : name;
     std::fprintf(screen, "%s %s(", current_scope != nullptr ? "   " : "[C]", shown.c_str());
     size_t columns = shown.size() + WHERE_INDENT;
-    size_t w = write_arguments(words, name_at + 1, columns);
+    size_t w = write_arguments(words, name_at + 1, columns, internal_procedure_scope(current_scope));
     if (w + 1 < words.size()) {
         const std::string &location = words[w + 1];
         size_t colon = location.rfind(':');
@@ -169,16 +223,10 @@ long frame_number_of(const char *line)
 }
 
 struct Reply_list {
-    std::vector<char *> lines;
+    Reply_lines lines;
 
-    Reply_list(const char *command) : lines(MAX_REPLY_LINES, nullptr)
-    {
-        command_exchange(REPLY_COLLECT, command, lines.data(), 0);
-    }
-    ~Reply_list()
-    {
-        for (char *line : lines) std::free(line);
-    }
+    Reply_list(const char *command) { command_exchange(REPLY_COLLECT, command, &lines); }
+    ~Reply_list() { free_reply_list(lines); }
     Reply_list(const Reply_list &) = delete;
     Reply_list &operator=(const Reply_list &) = delete;
 };
@@ -249,13 +297,18 @@ void updown_output(char **lines)
         std::vector<std::string> words = reply_words(text);
         if (words.empty() || words[0][0] != '#') return;
         std::string name = frame_procedure(words, 1);
+        if (current_scope == nullptr) current_scope = global_scope;
+        Scope *scope = unmangle_scope_name(name.c_str());
         if (report_scope) {
-            if (current_scope == nullptr) current_scope = global_scope;
+            // A C function's frame is shown as where shows it.
             char buffer[QUOTED_NAME_BUFFER];
-            std::fprintf(screen, "Current scope is %s\n", trans_scope_name(name.c_str(), buffer));
+            std::string shown = scope != nullptr ? trans_scope_name(name.c_str(), buffer) : "[C] " + name;
+            std::fprintf(screen, "Current scope is %s\n", shown.c_str());
             report_scope = false;
         }
-        current_scope = unmangle_scope_name(name.c_str());
+        // In a C function's frame no Fortran name is local: the global
+        // scope is current there.
+        current_scope = scope != nullptr ? scope : global_scope;
     }
 }
 
@@ -306,6 +359,10 @@ void func_stack(char *line, char **dbx_buff, int *reply_mode)
         decoder = nullptr;
         return;
     }
+    // The procedure's scope is current while its frame is sought, and stays
+    // current only when gdb is moved there: a procedure that is not active
+    // leaves the scope the user was in, where gdb still is.
+    Scope *before = current_scope;
     current_scope = scope_named_by(s);
     if (current_scope != nullptr && current_scope->kind == SCOPE_MODULE) {
         semerr("W: Scope only partially set to module");
@@ -327,6 +384,7 @@ void func_stack(char *line, char **dbx_buff, int *reply_mode)
     }
     char quoted[QUOTED_NAME_BUFFER];
     if (found < 0 || current < 0) {
+        current_scope = before;
         semerr("E: Scope not found");
         decoder = nullptr;
         return;

@@ -3,6 +3,7 @@
 // by the expression parser; print_output labels every item with its text as
 // the user typed it (upper-cased outside literals) and writes the result
 // lines in Fortran terms.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@ struct print_item {
     uint32_t dtype;
     uint32_t flags;
     std::string text;
+    int lines;  // the item's result lines
 };
 
 constexpr size_t MAX_ITEMS = 150;
@@ -90,12 +92,6 @@ std::string upper_outside_literals(const char *text)
     return t;
 }
 
-const std::string &item_text()
-{
-    static const std::string none;
-    return item < item_table.size() ? item_table[item].text : none;
-}
-
 // A complex value "{re = 1.5, im = -2}" as "(1.5,-2)"; false when the line
 // holds no such value.
 bool complex_parts(const std::string &line, std::string &re, std::string &im)
@@ -125,80 +121,108 @@ bool complex_parts(const std::string &line, std::string &re, std::string &im)
 
 } // namespace
 
-void print_output(char **lines)
+namespace {
+
+bool begins(const char *line, const char *text) { return std::strncmp(line, text, std::strlen(text)) == 0; }
+
+std::string without_newline(const char *line)
 {
-    item = 0;
-    bool skipping = false;
-    for (char **l = lines; l != nullptr && *l != nullptr; ++l) {
-        const char *line = *l;
-        if (skipping) {
-            // The skip of a failed item ends at the item separator, so
-            // that the later items keep their labels.
-            if (contains(line, "*kelvo*")) continue;
-            skipping = false;
-            if (!contains(line, "__kelvo__")) continue;
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// An item whose one line is the value text the parser made of a reply (a
+// scalar's, an element's, a constant's, a computed value): that text is
+// final.  It is written after the item's label as it stands, whatever it
+// holds; only a LOGICAL number becomes T or F and a COMPLEX variable's
+// parts, as gdb writes them, the Fortran pair.
+void print_value(const print_item &it, const char *line)
+{
+    std::string value = without_newline(line);
+    if (it.dtype == DT_COMPLEX && it.flags == FORM_SCALAR) {
+        std::string re, im;
+        if (!complex_parts(value, re, im)) {
+            semerr("E: Output not consistent with a complex value");
+            return;
         }
-        std::string text = line;
-        if (contains(line, "A parse error") || contains(line, "No symbol") || contains(line, "Cannot interactive") ||
-            contains(line, "Unterminated string")) {
-            std::string message = text;
-            if (!message.empty() && message.back() == '\n') message.pop_back();
-            semerr("E: $C", message.c_str());
-            skipping = true;
-            continue;
-        }
-        if (contains(line, "__kelvo__")) {
-            ++item;
-            continue;
-        }
-        const print_item *it = item < item_table.size() ? &item_table[item] : nullptr;
-        uint32_t form = it != nullptr ? it->flags : FORM_VALUE;
-        uint32_t type = it != nullptr ? it->dtype : DT_UNKNOWN;
-        if (contains(line, "*kelvo*")) {
-            std::string message = text;
-            if (!message.empty() && message.back() == '\n') message.pop_back();
+        std::fprintf(screen, "%s = (%s,%s)\n", it.text.c_str(), re.c_str(), im.c_str());
+        return;
+    }
+    if (it.dtype == DT_LOGICAL && !value.empty() && value[0] >= '0' && value[0] <= '9')
+        value = value[0] == '1' ? "T" : "F";
+    std::fprintf(screen, "%s = %s\n", it.text.c_str(), value.c_str());
+}
+
+// The lines of any other item: the run-time routines' lines (arrays,
+// sections, states, messages), the derived-type printer's finished lines,
+// or a reply of several lines.  A message of the routines ends the item.
+void print_lines(const print_item &it, char **lines, size_t count)
+{
+    for (size_t k = 0; k < count; ++k) {
+        const char *line = lines[k];
+        if (begins(line, "*kelvo*")) {
+            // A message of the run-time routines: the zero-sized array is
+            // the item's value, any other an error, after which the item's
+            // remaining lines (the routine's note) are passed over.
+            std::string message = without_newline(line);
             std::string rest = message.size() > 8 ? message.substr(8) : std::string();
-            if (contains(line, "<zero")) {
-                std::fprintf(screen, "%s = %s\n", item_text().c_str(), rest.c_str());
-            } else {
-                semerr("E: $C", rest.c_str());
-                skipping = true;
-            }
-            continue;
-        }
-        // The derived-type printer's lines are finished lines.
-        if (form == FORM_DT_LINES) {
-            std::fputs(line, screen);
-            continue;
-        }
-        if (form == FORM_WHOLE_ARRAY || form == FORM_SECTION) {
-            std::fputs(line, screen);
-            continue;
-        }
-        if (type == DT_COMPLEX && form == FORM_SCALAR) {
-            std::string re, im;
-            if (!complex_parts(text, re, im)) {
-                semerr("E: Output not consistent with a complex value");
-                skipping = true;
+            if (rest.find("<zero") != std::string::npos) {
+                std::fprintf(screen, "%s = %s\n", it.text.c_str(), rest.c_str());
                 continue;
             }
-            std::fprintf(screen, "%s = (%s,%s)\n", item_text().c_str(), re.c_str(), im.c_str());
-            continue;
+            semerr("E: $C", rest.c_str());
+            return;
         }
-        if (form != FORM_VALUE &&
-            (contains(line, "(/") || contains(line, "/)") || contains(line, "undefined pointer association") ||
-             contains(line, "nullified pointer") || contains(line, "not allocated"))) {
+        // The routines' array lines and states, and finished lines, are
+        // shown as they stand.
+        if (it.flags == FORM_DT_LINES || it.flags == FORM_WHOLE_ARRAY || it.flags == FORM_SECTION ||
+            is_derived_type_code(it.dtype)) {
             std::fputs(line, screen);
             continue;
         }
-        size_t eq = form == FORM_VALUE ? std::string::npos : text.find(" = ");
+        if (contains(line, "A parse error") || contains(line, "No symbol") || contains(line, "Cannot interactive") ||
+            contains(line, "Unterminated string")) {
+            semerr("E: $C", without_newline(line).c_str());
+            return;
+        }
+        if (contains(line, "(/") || contains(line, "/)") || contains(line, "undefined pointer association") ||
+            contains(line, "nullified pointer") || contains(line, "not allocated")) {
+            std::fputs(line, screen);
+            continue;
+        }
+        std::string text = without_newline(line);
+        size_t eq = text.find(" = ");
         std::string value = eq == std::string::npos ? text : text.substr(eq + 3);
         size_t first = value.find_first_not_of(' ');
-        value = first == std::string::npos ? std::string("\n") : value.substr(first);
-        if (type == DT_LOGICAL && !value.empty() && value[0] >= '0' && value[0] <= '9')
-            value = value[0] == '1' ? "T\n" : "F\n";
-        std::fprintf(screen, "%s = %s", item_text().c_str(), value.c_str());
-        if (value.empty() || value.back() != '\n') std::fputc('\n', screen);
+        value = first == std::string::npos ? std::string() : value.substr(first);
+        if (it.dtype == DT_LOGICAL && !value.empty() && value[0] >= '0' && value[0] <= '9')
+            value = value[0] == '1' ? "T" : "F";
+        std::fprintf(screen, "%s = %s\n", it.text.c_str(), value.c_str());
+    }
+}
+
+} // namespace
+
+// The result lines of a print request, item by item: each item's lines are
+// known by their number (the parse counted them), and the marker line that
+// separates two items is passed over.
+void print_output(char **lines)
+{
+    size_t at = 0;
+    auto available = [&](size_t n) {
+        size_t k = 0;
+        while (k < n && lines != nullptr && lines[at + k] != nullptr) ++k;
+        return k;
+    };
+    for (item = 0; item < item_table.size(); ++item) {
+        const print_item &it = item_table[item];
+        if (item > 0 && available(1) == 1) ++at;
+        size_t count = available(size_t(std::max(it.lines, 0)));
+        bool value = (it.flags == FORM_VALUE || it.flags == FORM_SCALAR) && count == 1;
+        if (value) print_value(it, lines[at]);
+        else print_lines(it, lines + at, count);
+        at += count;
     }
 }
 
@@ -222,7 +246,8 @@ void print_var(char *line, char **, int *)
         return;
     }
     for (int k = 0; k < r->n_items; ++k)
-        item_table.push_back({r->dtype[size_t(k)], r->flags[size_t(k)], size_t(k) < texts.size() ? texts[size_t(k)] : ""});
+        item_table.push_back({r->dtype[size_t(k)], r->flags[size_t(k)], size_t(k) < texts.size() ? texts[size_t(k)] : "",
+                              size_t(k) < r->counts.size() ? r->counts[size_t(k)] : 0});
     std::vector<char *> lines;
     for (std::string &l : r->lines) lines.push_back(l.data());
     lines.push_back(nullptr);

@@ -193,6 +193,17 @@ bool part_fits(const Kind_limits &k, long double v)
     return true;
 }
 
+// A REAL literal (a part of a complex constructor of literals) whose
+// digits are a finite number that its own kind cannot hold: gdb gives it
+// as an infinity, and it is refused as out of range rather than as a value
+// that is not finite.
+bool literal_overflowed(const Operand &value, int part)
+{
+    if (exact_sign(value) == 0 || value.exact_dd || value.exact_literal[part].empty()) return false;
+    long double typed = 0;
+    return number_text(value.exact_literal[part], typed) && std::isfinite(typed);
+}
+
 // Every part of the value that the target will hold, checked against the
 // target's kind before anything is sent: the real part alone for an
 // INTEGER or REAL target, both parts for a COMPLEX one.
@@ -205,7 +216,10 @@ bool value_fits(uint32_t target_type, uint32_t target_cdtype, const Operand &val
     // Every value of the program's INTEGER kinds is within the range of
     // its REAL kinds.
     if (value.type == DT_INTEGER && k->kind_class != KIND_INTEGER) return true;
-    std::string parts[2] = {c_operand(value), std::string()};
+    // The value text itself, not its C operand form: a REAL value is the
+    // number gdb wrote (the operand form casts it to its C type).
+    std::string parts[2] = {value.named_constant && value.type == DT_LOGICAL ? c_operand(value) : value.text,
+                            std::string()};
     int n = 1;
     if (value.type == DT_COMPLEX) {
         std::string whole = parts[0];
@@ -214,7 +228,11 @@ bool value_fits(uint32_t target_type, uint32_t target_cdtype, const Operand &val
     }
     for (int p = 0; p < n; ++p) {
         long double v = 0;
-        if (!part_number(parts[p], value.type == DT_INTEGER, v) || !part_fits(*k, v)) return false;
+        if (!part_number(parts[p], value.type == DT_INTEGER, v)) return false;
+        if (!std::isfinite(v) && k->kind_class != KIND_INTEGER && literal_overflowed(value, p))
+            return fail_c("E: Value out of range for $C",
+                          k->kind_class == KIND_SINGLE ? k->name : value.kind == 2 ? "REAL(8)" : "REAL(4)");
+        if (!part_fits(*k, v)) return false;
     }
     return true;
 }
@@ -271,6 +289,33 @@ bool assigned_value(const Operand &target, const Operand &value, std::string par
            convert_parts(target.type, target.sym->cdtype, value.type, c_operand(value), parts);
 }
 
+// The value of a REAL(16) or COMPLEX(16) target as the double-double of
+// each part, exact; refused unless numeric and finite.
+bool double_double_parts(const Operand &value, DDReal parts[2])
+{
+    if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
+    if (!exact_parts(value, parts)) return false;
+    for (int k = 0; k < 2; ++k)
+        if (!std::isfinite(parts[k].hi) || !std::isfinite(parts[k].lo))
+            return fail("E: Cannot assign a value that is not finite");
+    return true;
+}
+
+// The value for a CHARACTER target of symbol s, blank-padded or truncated
+// to the target's length; refused unless a character value, and for a
+// target longer than MAX_STRING characters.
+bool character_target_value(Symbol *s, const Operand &value, std::string &v)
+{
+    if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
+    int32_t len = 0;
+    if (!character_length(s, len)) return false;
+    constexpr int32_t MAX_STRING = 10000;
+    if (len > MAX_STRING) return fail("E: Character value too long to assign");
+    v = character_value(value);
+    v.resize(size_t(len), ' ');
+    return true;
+}
+
 // The value of a whole array, a section or an element target is placed in
 // the debuggee's scratch variable of the target's cdtype, then stored by
 // the run-time routine of the array's group.  Every command is a result
@@ -283,11 +328,8 @@ bool assign_array(Operand &target, const Operand &value)
     if (cd == CD_DDREAL || cd == CD_DDCOMPLEX) {
         // The double-double scratch takes each double of the value's exact
         // double-double (gdb cannot set the structure from a literal).
-        if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
         DDReal parts[2];
-        if (!exact_parts(value, parts)) return false;
-        for (const DDReal &d : parts)
-            if (!std::isfinite(d.hi) || !std::isfinite(d.lo)) return fail("E: Cannot assign a value that is not finite");
+        if (!double_double_parts(value, parts)) return false;
         if (cd == CD_DDCOMPLEX) {
             set_double_double("__ZUNf90_qc.re", parts[0]);
             set_double_double("__ZUNf90_qc.im", parts[1]);
@@ -311,14 +353,9 @@ bool assign_array(Operand &target, const Operand &value)
         if (value.type != DT_LOGICAL) return fail("E: Type mismatch in assignment");
         if (!set_symbol_var(cd, c_operand(value), commands)) return false;
     } else if (tt == DT_CHARACTER) {
-        if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
-        int32_t len = 0;
-        if (!character_length(s, len)) return false;
-        constexpr int32_t MAX_STRING = 10000;
-        if (len > MAX_STRING) return fail("E: Character value too long to assign");
-        std::string v = character_value(value);
-        v.resize(size_t(len), ' ');
-        if (len == 0) return fail("E: This assignment is not supported");
+        std::string v;
+        if (!character_target_value(s, value, v)) return false;
+        if (v.empty()) return fail("E: This assignment is not supported");
         if (!set_symbol_var(CD_CHARACTER, v, commands)) return false;
     } else {
         return fail("E: This assignment is not supported");
@@ -343,11 +380,8 @@ void set_double_double(const std::string &lvalue, DDReal d)
 
 bool assign_double_double(Operand &target, const Operand &value)
 {
-    if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
     DDReal parts[2];
-    if (!exact_parts(value, parts)) return false;
-    for (const DDReal &d : parts)
-        if (!std::isfinite(d.hi) || !std::isfinite(d.lo)) return fail("E: Cannot assign a value that is not finite");
+    if (!double_double_parts(value, parts)) return false;
     std::string lvalue = target.text[0] == '*' ? "(" + target.text + ")" : target.text;
     if (target.sym->cdtype == CD_DDCOMPLEX) {
         set_double_double(lvalue + ".re", parts[0]);
@@ -396,13 +430,8 @@ bool parse_assignment()
         if (value.type != DT_LOGICAL) return fail("E: Type mismatch in assignment");
         result.lines.push_back("set var " + target.text + " = " + c_operand(value) + "\n");
     } else if (tt == DT_CHARACTER) {
-        if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
-        int32_t len = 0;
-        if (!character_length(s, len)) return false;
-        constexpr int32_t MAX_STRING = 10000;
-        if (len > MAX_STRING) return fail("E: Character value too long to assign");
-        std::string v = character_value(value);
-        v.resize(size_t(len), ' ');
+        std::string v;
+        if (!character_target_value(s, value, v)) return false;
         // Each character is stored by its code, so that quotes and
         // backslashes assign exactly.  A CHARACTER scalar of any length,
         // one included, is a char array in the generated C; a dummy is

@@ -24,8 +24,6 @@
 #include "printers/runtime_calls.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
-#include "types/sizes.h"
-#include "types/value_store.h"
 
 namespace expr_parse {
 
@@ -45,32 +43,34 @@ Symbol *resolve_name(const std::string &typed, bool &procedure)
     return s;
 }
 
-// Moves gdb to the frame in which a host-associated entity lives.
-void move_to_host(Symbol *s)
+// An entity that lives in another procedure's frame (a host's variable,
+// or one named with a procedure's qualifier) is written in gdb's
+// "proc::name" form, which finds that procedure's innermost frame by
+// itself: gdb is never moved, so every name of the request is resolved in
+// the request's scope, and a stop condition names what gdb sees from the
+// breakpoint's procedure.  Outside a condition the procedure must be on
+// the stack now; a condition is tested later, so nothing is asked then.
+bool frame_is_active(Symbol *s)
 {
-    char host[C_NAME_BUFFER];
-    if (!host_associated(s, host)) return;
-    uint32_t from = saved_frame ? jumped_to_frame : current_frame();
-    if (!saved_frame) {
-        frame_number = from;
-        frame_saved_scope = current_scope;
-    }
-    saved_frame = 1;
-    jump_to_frame(host, from);
-    Scope *scope = unmangle_scope_name(host);
-    if (scope != nullptr) current_scope = scope;
+    char c_proc[C_NAME_BUFFER];
+    if (processing_if || !host_associated(s, c_proc)) return true;
+    uint32_t frame = 0;
+    if (innermost_frame_of(c_proc, frame)) return true;
+    char quoted[QUOTED_NAME_BUFFER];
+    return fail_c("E: $C is not active", produce_quoted_scope_name(scope_of(ultimate_target(s)), quoted));
 }
 
 std::string symbol_name(const Symbol *s) { return strptr_to_charp(s->name); }
 
 // The states of OPTIONAL, POINTER and ALLOCATABLE entities: true when the
-// entity can be printed; otherwise its state line is written.
-bool probe_states(Symbol *s)
+// entity can be printed; otherwise `state` gets its state line.
+bool probe_states(Symbol *s, std::string &state)
 {
     if ((s->flags & (ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE)) == 0) return true;
     char buffer[C_NAME_BUFFER];
     mangle_name(s, buffer);
-    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6 || s->ai->shape_kind == 8);
+    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == SHAPE_ASSUMED || s->ai->shape_kind == SHAPE_ASSUMED_VARIABLE ||
+                                           s->ai->shape_kind == SHAPE_DEFERRED);
     std::string name = symbol_name(s);
     auto probe = [&](const std::string &command, std::string &reply) {
         std::vector<std::string> replies;
@@ -78,33 +78,36 @@ bool probe_states(Symbol *s)
         reply = replies.empty() ? std::string() : replies[0];
     };
     std::string reply;
+    // gdb writes a null address as "0x0", before the line's end or a blank.
+    auto null_address = [&reply]() {
+        return reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos;
+    };
     if (s->flags & ATTR_OPTIONAL) {
         probe(std::string("print ") + buffer + (descriptor ? "Dummy" : "") + "\n", reply);
-        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos ||
-            (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, " 0x0") == 0)) {
-            std::fprintf(screen, "%s = <not present>\n", name.c_str());
+        if (null_address() || (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, " 0x0") == 0)) {
+            state = name + " = <not present>\n";
             return false;
         }
     }
     if (s->flags & ATTR_POINTER) {
         probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
-        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
-            std::fprintf(screen, "%s = <null pointer>\n", name.c_str());
+        if (null_address()) {
+            state = name + " = <null pointer>\n";
             return false;
         }
         if (reply.find("out of bounds") != std::string::npos) {
-            std::fprintf(screen, "%s = <uninitialised pointer>\n", name.c_str());
+            state = name + " = <uninitialised pointer>\n";
             return false;
         }
         if (reply.find("0xffffffff") != std::string::npos) {
-            std::fprintf(screen, "%s = <undefined pointer>\n", name.c_str());
+            state = name + " = <undefined pointer>\n";
             return false;
         }
     }
     if (s->flags & ATTR_ALLOCATABLE) {
         probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
-        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
-            std::fprintf(screen, "%s = <not initialised>\n", name.c_str());
+        if (null_address()) {
+            state = name + " = <not initialised>\n";
             return false;
         }
     }
@@ -130,6 +133,24 @@ bool subscript_operand(Operand &o)
     bool ok = evaluate_text(o);
     keep_memory_errors = kept;
     return ok;
+}
+
+// An entity whose state is its value: in a print list the state line is
+// the item's one line, and the other items are printed as well; anywhere
+// else the line is written and the request ends.
+bool state_item(const std::string &state, Operand &o)
+{
+    if (processing_assign || processing_if) {
+        std::fputs(state.c_str(), screen);
+        return false;
+    }
+    result.lines.push_back(state);
+    o.text = state;
+    o.lines = 1;
+    o.form = FORM_DT_LINES;
+    o.dt = false;
+    o.state = true;
+    return true;
 }
 
 // One subscript or triplet; `text` gets the value text or the section
@@ -182,9 +203,6 @@ bool parse_subscript(std::string &text, bool &section, bool *is_integer)
     return true;
 }
 
-// The bound kind of a bound the information file gives as a number.
-constexpr uint8_t CONSTANT_BOUND = 1;
-
 // An element of a named-constant array, from the value store: the
 // subscripts must be integer values within the constant bounds.
 bool constant_element(Symbol *s, const std::string &list, Operand &o)
@@ -206,16 +224,15 @@ bool constant_element(Symbol *s, const std::string &list, Operand &o)
     int64_t offset = 0, stride = 1;
     for (int d = 0; d < ai->rank; ++d) {
         const Dimension_entry &dim = ai->dims[d];
-        if (dim.lower_kind != CONSTANT_BOUND || dim.upper_kind != CONSTANT_BOUND ||
+        if (dim.lower_kind != BOUND_CONSTANT || dim.upper_kind != BOUND_CONSTANT ||
             subscripts[size_t(d)] < dim.lower || subscripts[size_t(d)] > dim.upper)
             return fail_c("E: Subscript out of range for $C", symbol_name(s));
         offset += (subscripts[size_t(d)] - dim.lower) * stride;
         stride *= dim.upper - dim.lower + 1;
     }
-    uint32_t cd = s->cdtype;
-    int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
-    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
-    std::string text = p != nullptr && element > 0 ? array_element(cd, p + offset * element, element) : "";
+    int64_t element = 0;
+    const unsigned char *p = constant_values(s, element);
+    std::string text = p != nullptr ? constant_element_text(s->cdtype, p + offset * element, element) : "";
     if (text.empty()) return fail("E: Not yet implemented");
     o.text = text;
     o.form = FORM_VALUE;
@@ -319,13 +336,9 @@ bool component_path(Symbol *s, const std::string &name, const std::string &list,
         last = c;
     }
     if (last->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
-    o = Operand{};
+    o = entity_operand(last);
     o.path = t;
     o.dt = true;
-    o.sym = last;
-    o.type = last->type;
-    o.kind = last->kind;
-    o.len = last->len;
     o.path.type = o.type;
     o.path.kind = o.kind;
     o.path.len = o.len;
@@ -351,6 +364,18 @@ bool evaluate_dt(Operand &o)
     return true;
 }
 
+// An operand naming an entity (a variable, a named constant, a
+// component): the entity's symbol, with its type, kind and length.
+Operand entity_operand(Symbol *s)
+{
+    Operand o;
+    o.sym = s;
+    o.type = s->type;
+    o.kind = s->kind;
+    o.len = s->len;
+    return o;
+}
+
 bool parse_designator(Operand &o)
 {
     std::string name = vatext;
@@ -365,23 +390,22 @@ bool parse_designator(Operand &o)
     Symbol *s = resolve_name(name, procedure);
     if (s == nullptr) return fail_c("E: \"$C\" is not defined.", name);
     if (s->sclass < S_VARIABLE) return fail_c("E: $C is not a variable", symbol_name(s));
-    move_to_host(s);
+    if (!frame_is_active(s)) return false;
     if (subscripted && !integer_subscripts && s->sclass != S_ENTRY && s->sclass != S_PROCEDURE)
         return fail("E: Subscripts must be integer expressions");
-    o = Operand{};
-    o.sym = s;
-    o.type = s->type;
-    o.kind = s->kind;
-    o.len = s->len;
+    o = entity_operand(s);
     o.has_subscripts = subscripted;
+    std::string state;
     if (tok == TOK_PERCENT || is_derived_type_code(s->type)) {
-        if (!probe_states(s)) return false;
-        return component_path(s, name, list, subscripted, any_section, o);
+        bool usable = probe_states(s, state);
+        if (!component_path(s, name, list, subscripted, any_section, o)) return false;
+        return usable || state_item(state, o);
     }
     if (s->type > DT_HOLLERITH || s->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
-    if (!probe_states(s)) return false;
+    if (!probe_states(s, state)) return state_item(state, o);
     if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr && !any_section)
         return constant_element(s, list, o);
+    if (subscripted && s->sclass == S_PARAMETER && s->ai != nullptr) return constant_section(s, list, o);
     if (subscripted) {
         if (s->sclass == S_ENTRY || s->sclass == S_PROCEDURE) {
             o.form = FORM_PROCEDURE;
@@ -392,6 +416,15 @@ bool parse_designator(Operand &o)
         char buffer[C_NAME_BUFFER];
         o.text = std::string(write_var(s, buffer)) + "(" + list + ")";
         o.form = any_section ? FORM_SECTION : FORM_ELEMENT;
+        return true;
+    }
+    if (s->ai == nullptr && names_function_result(s)) {
+        // Inside a function its own name is its scalar result variable.
+        // (The run-time routines print arrays of variables only: an array
+        // result stays a procedure reference.)
+        char buffer[C_NAME_BUFFER];
+        o.text = write_var(s, buffer);
+        o.form = FORM_SCALAR;
         return true;
     }
     if (procedure || s->sclass == S_PROCEDURE || s->sclass == S_ENTRY) {

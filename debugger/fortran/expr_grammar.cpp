@@ -170,6 +170,7 @@ bool parse_unary(Operand &o)
     if (tok != TOK_MINUS) return parse_primary(o);
     advance();
     if (!parse_unary(o)) return false;
+    if (state_in_operation(o)) return false;
     if (is_array_form(o)) return fail("E: Array expressions not available");
     if (!is_numeric(o.type)) return fail("E: Invalid operand to arithmetic operator");
     if (processing_if) {
@@ -221,6 +222,7 @@ bool parse_not(Operand &o)
     if (tok != TOK_NOT) return parse_relational(o);
     advance();
     if (!parse_not(o)) return false;
+    if (state_in_operation(o)) return false;
     if (o.type != DT_LOGICAL) return fail("E: Non-logical operand to .NOT.");
     if (is_array_form(o)) return fail("E: Array expressions not available");
     std::string operand = c_operand(o);
@@ -252,16 +254,13 @@ bool parse_print_list()
 {
     for (;;) {
         Operand o;
+        size_t first = result.lines.size();
         if (!parse_expr(o)) return false;
         if (o.lines == 0) result.lines.push_back(o.text + (o.text.empty() || o.text.back() != '\n' ? "\n" : ""));
         add_item(o);
-        // Each item is resolved from the scope of the request: a frame
-        // moved to for a host-associated name is left before the next.
-        if (saved_frame) {
-            jump_to_old_frame(frame_number);
-            saved_frame = 0;
-            current_scope = frame_saved_scope;
-        }
+        // The printer knows each item's lines by their number, never by
+        // what a value holds.
+        result.counts.push_back(int(result.lines.size() - first));
         if (tok == TOK_EOL) return true;
         if (tok != TOK_COMMA) return syntax();
         advance();
@@ -318,12 +317,10 @@ int parseexpr(const char *line, parse_result **out)
     processing_if = 0;
     processing_assign = 0;
     int ok = 0;
+    // The names of the request are resolved in its own scope and gdb is
+    // never moved for them (a name of another frame is written in gdb's
+    // "proc::name" form), so there is no frame to return to.
     if (line != nullptr && initlex(line)) ok = yyparse();
-    if (!processing_assign && saved_frame) {
-        jump_to_old_frame(frame_number);
-        saved_frame = 0;
-        current_scope = frame_saved_scope;
-    }
     return ok ? int(result.lines.size()) : 0;
 }
 

@@ -157,7 +157,12 @@ int quoted(char mark)
             semerr("E: Unterminated character constant");
             return TOK_END;
         }
-        if (c == mark) break;
+        if (c == mark) {
+            // Two marks in a row inside a literal stand for one mark, as
+            // in Fortran source ('it''s').
+            if (lexin[lastlex] != mark) break;
+            read_char();
+        }
         if (!append(c)) return too_long();
         if (c == '\\') {
             char next = read_char();

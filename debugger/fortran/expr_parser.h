@@ -43,6 +43,7 @@ constexpr uint32_t TYPE_ARITHMETIC_OPERATOR = 23;
 struct parse_result {
     std::vector<uint32_t> dtype;  // per item
     std::vector<uint32_t> flags;  // per item: the form
+    std::vector<int> counts;      // per item of a print list: its result lines
     int n_items = 0;
     std::vector<std::string> lines;  // each ending in a newline
 };
@@ -71,6 +72,10 @@ std::string convert_asgn(uint32_t target_type, uint32_t target_cdtype, uint32_t 
 
 // The value text of a named constant from the value store.
 std::string named_constant_text(Symbol *s);
+
+// A float or a double as gdb prints a variable of that type holding it.
+std::string float_text(float value);
+std::string double_text(double value);
 
 // Double-double value as the printer writes it.
 std::string ddrtostr_s(double high, double low);

@@ -33,10 +33,16 @@ struct Operand {
     uint32_t type = DT_UNKNOWN;
     int32_t kind = 0;
     int32_t len = 0;
+    // The C type of an operation's value (CD_NONE elsewhere: a literal's
+    // from its kind, an entity's from its symbol; see value_cdtype).
+    uint32_t cd = CD_NONE;
     int lines = 0;           // result lines the operand has produced
     Symbol *sym = nullptr;
     bool named_constant = false;
     bool has_subscripts = false;
+    // The value is the entity's state line (a null pointer, an absent
+    // dummy), the operand's one result line; its text is that line.
+    bool state = false;
     // The value at REAL(16) precision, for an assignment to a REAL(16) or
     // COMPLEX(16) target, known while the text is still exact_key (an
     // operation replaces the text, a unary minus only signs it): a
@@ -68,6 +74,7 @@ void add_item(const Operand &o);
 std::string symbol_name(const Symbol *s);
 bool parse_subscript(std::string &text, bool &section, bool *integer = nullptr);
 bool parse_designator(Operand &o);
+Operand entity_operand(Symbol *s);
 bool evaluate_dt(Operand &o);
 
 // Operands, operations and values read back (expr_values.cpp).
@@ -80,13 +87,18 @@ bool take_value(Operand &o, std::vector<std::string> &replies);
 bool evaluate_text(Operand &o);
 bool evaluate_operand(Operand &o);
 std::string subscripts_of(const Operand &o);
+uint32_t value_cdtype(const Operand &o);
+std::string typed_real(const Operand &o, const std::string &text);
+std::string literal_c_text(const Operand &o);
 std::string c_operand(const Operand &o);
 bool is_array_form(const Operand &o);
+bool state_in_operation(const Operand &o);
 std::string character_value(const Operand &o);
 bool operation(Operand &l, int op, Operand &r);
 
 // REAL(16) and COMPLEX(16) (expr_quad.cpp).
 bool take_double_double(Operand &o);
+bool take_element_double_double(Operand &o, const std::string &subscripts);
 bool exact_parts(const Operand &v, DDReal parts[2]);
 bool is_quad(const Operand &o);
 bool quad_operation(Operand &l, int op, Operand &r);
@@ -99,5 +111,10 @@ void set_double_double(const std::string &lvalue, DDReal d);
 
 // Named constants (named_constants.cpp).
 std::string array_element(uint32_t cd, const unsigned char *p, int64_t size);
+const unsigned char *constant_values(Symbol *s, int64_t &element);
+// A section of a named-constant array from the value store, as the value
+// text of an array (the subscript list as parse_subscript writes it).
+bool constant_section(Symbol *s, const std::string &list, Operand &o);
+std::string constant_element_text(uint32_t cd, const unsigned char *p, int64_t size);
 
 } // namespace expr_parse

@@ -20,6 +20,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "fortran/expr_lexer.h"
+#include "printers/component_ranges.h"
 #include "symbols/symbols.h"
 #include "types/literals.h"
 #include "types/value_store.h"
@@ -55,6 +56,39 @@ bool take_double_double(Operand &o)
     // A complex value keeps gdb's structure form, which the printer reads.
     o.text = complex_value ? "{re = " + ddrtostr_s(parts[0], parts[1]) + ", im = " + ddrtostr_s(parts[2], parts[3]) + "}"
                            : ddrtostr_s(parts[0], parts[1]);
+    o.exact_key = o.text;
+    return true;
+}
+
+// An element of a REAL(16) or COMPLEX(16) array is a REAL(16) operand.
+// Its text stays the run-time routine's, which is what the element shows;
+// its exact value is read from gdb through the element's C address (as the
+// derived-type printer addresses an element), part by part, since no
+// decimal text need hold every bit of a double-double.
+bool take_element_double_double(Operand &o, const std::string &subscripts)
+{
+    Dt_token t;
+    char buffer[C_NAME_BUFFER];
+    mangle_name(o.sym, buffer);
+    t.text = buffer;
+    t.base_len = t.text.size();
+    t.text += subscripts;
+    t.path.push_back(o.sym);
+    std::string element;
+    clear_range_cache();
+    bool ok = rewrite_elements(t, element);
+    clear_range_cache();
+    if (!ok) return false;
+    std::vector<std::string> replies;
+    dbx_evaluate("print " + element + "\n", replies);
+    bool complex_value = o.sym->cdtype == CD_DDCOMPLEX;
+    double parts[4];
+    std::string reply = replies.size() == 1 ? without_newline(replies[0]) : std::string();
+    if (!double_double_parts(reply, parts, complex_value ? 4 : 2))
+        return fail_c("E: Output not consistent with a REAL(16) value: $C", reply);
+    o.exact_dd = true;
+    o.exact_value[0] = DDReal{parts[0], parts[1]};
+    o.exact_value[1] = complex_value ? DDReal{parts[2], parts[3]} : DDReal{0.0, 0.0};
     o.exact_key = o.text;
     return true;
 }
@@ -109,8 +143,9 @@ bool exact_parts(const Operand &v, DDReal parts[2])
         }
         return true;
     }
-    bool single = v.form == FORM_SCALAR && v.sym != nullptr &&
-                  (v.sym->cdtype == CD_REAL4 || v.sym->cdtype == CD_COMPLEX4);
+    // A single-precision value's text is read as the float gdb wrote.
+    uint32_t cd = value_cdtype(v);
+    bool single = cd == CD_REAL4 || cd == CD_COMPLEX4;
     if (!complex_value) {
         if (text_double_double(v.text, single, v.type == DT_INTEGER, parts[0])) return true;
         return fail_c("E: Cannot read the value $C", v.text);

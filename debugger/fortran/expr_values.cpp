@@ -10,6 +10,16 @@
 // condition the texts are only joined, every operation parenthesised, and
 // gdb tests the whole condition at the breakpoint.
 //
+// A value text keeps its type: gdb writes a REAL value of 3.0 as "3", which
+// it would read back as an int, and reads any number with a point as a
+// double.  So a REAL value text is cast to the value's C type wherever it
+// becomes an operand ("(float)3", "(double)0.10000000000000001"): gdb
+// writes every digit a float or a double needs, so the cast gives back the
+// value itself, and C's conversions then follow Fortran's (REAL with
+// INTEGER is REAL, REAL(4) with REAL(8) is REAL(8)).  A default REAL
+// literal is a C float literal ("0.1f", rounded once from its digits, as
+// the compiler rounds it), a DOUBLE PRECISION literal a double as typed.
+//
 // Values: a reply of exactly one line is a value (the text after its first
 // "="); a one-line reply without "=" is gdb's error, reported as "E: ...".
 // Replies of several lines stay in the result as the item's lines.
@@ -136,12 +146,19 @@ std::string subscripts_of(const Operand &o)
     return o.text.compare(0, x.size(), x) == 0 ? o.text.substr(x.size()) : o.text.substr(o.text.find('('));
 }
 
+// A line of the run-time routines that carries a message: it begins with
+// the mark (a value that holds the mark is no message).
+bool routine_message(const std::string &line) { return line.compare(0, 7, "*kelvo*") == 0; }
+
 // Whether the first line the printing routine wrote is its own: a value
-// list, a message or a state; anything else is gdb's answer to the call.
+// list, a message or a state ("NAME = <...>", however the routine spaces
+// it); anything else is gdb's answer to the call.
 bool runtime_output(const std::string &line)
 {
-    return line.find("(/") != std::string::npos || line.find("*kelvo*") != std::string::npos ||
-           line.find(" = <") != std::string::npos;
+    if (line.find("(/") != std::string::npos || routine_message(line)) return true;
+    size_t eq = line.find('=');
+    size_t value = eq == std::string::npos ? eq : line.find_first_not_of(' ', eq + 1);
+    return value != std::string::npos && line[value] == '<';
 }
 
 bool evaluate_array(Operand &o)
@@ -150,20 +167,22 @@ bool evaluate_array(Operand &o)
     if (s == nullptr) return fail("E: Array values are not available in expressions yet");
     Command_list commands;
     int n = 0;
+    std::string subscripts;
     if (o.form == FORM_WHOLE_ARRAY) {
         n = show_whole_array(s, commands);
     } else if (o.form == FORM_SECTION) {
         n = show_array_section(s, subscripts_of(o), commands);
     } else {
         uint32_t error = 0;
-        n = produce_array_element(s, commands, error, write_var(s) + subscripts_of(o));
+        subscripts = subscripts_of(o);
+        n = produce_array_element(s, commands, error, write_var(s) + subscripts);
         if (error) return false;
     }
     if (n == 0) return false;
     std::vector<std::string> replies;
     if (!run_calls(commands, replies)) return false;
     if (o.form == FORM_ELEMENT) {
-        bool message = replies.size() == 1 && replies[0].find("*kelvo*") != std::string::npos;
+        bool message = replies.size() == 1 && routine_message(replies[0]);
         if (message) {
             result.lines.push_back(replies[0]);
             o.lines = 1;
@@ -173,6 +192,9 @@ bool evaluate_array(Operand &o)
         // A value, or the routine's lines (its message), which the printer
         // writes as the lines of an element.
         o.form = o.lines == 0 ? FORM_VALUE : FORM_ELEMENT;
+        if (o.lines == 0 && (s->cdtype == CD_DDREAL || s->cdtype == CD_DDCOMPLEX) &&
+            !take_element_double_double(o, subscripts))
+            return false;
         // A LOGICAL element is carried as gdb's 1 or 0, so that it can
         // take part in an operation; the printer writes T or F.
         if (o.lines == 0 && o.type == DT_LOGICAL) {
@@ -193,24 +215,24 @@ bool evaluate_array(Operand &o)
 }
 
 // A CHARACTER scalar is printed by the run-time routine, which writes every
-// character of its length (a dummy's length is the one passed beside it)
-// as a Fortran literal; gdb would show a dummy's first character only and
-// write quotes and control characters as C escapes.
+// character of its length (a dummy's length is the one passed beside it,
+// a POINTER's or ALLOCATABLE's target is reached through its address) as
+// a Fortran literal; gdb would show a dummy's first character only, a
+// pointer's as a C character, and write quotes and control characters as
+// C escapes.  Its one line is a value like any other: the text after the
+// first "=", however the routine spaces it.
 bool evaluate_scalar_char(Operand &o)
 {
     Command_list commands;
     show_scalar_char(o.sym, commands);
     std::vector<std::string> replies;
     dbx_evaluate(commands[0], replies);
-    if (replies.size() == 1 && replies[0].find("*kelvo*") == std::string::npos) {
-        std::string line = without_newline(replies[0]);
-        size_t eq = line.find(" = '");
-        if (eq == std::string::npos || line.back() != '\'') return fail_c("E: $C", line);
-        o.text = line.substr(eq + 3);
-        return true;
-    }
     if (replies.empty()) return fail_c("E: No value for $C", symbol_name(o.sym));
-    // The routine's message and the line after it.
+    if (replies.size() == 1 && routine_message(replies[0])) {
+        std::string message = without_newline(replies[0]);
+        return fail_c("E: $C", message.size() > 8 ? message.substr(8) : std::string());
+    }
+    // A value, or the routine's message and the line after it.
     return take_value(o, replies);
 }
 
@@ -227,6 +249,10 @@ bool evaluate_operand(Operand &o)
             return fail("E: Cannot test an array element in an 'if' - not supported");
         if (o.form == FORM_PROCEDURE) return fail("E: Procedure references are not supported");
         if (o.named_constant && o.type == DT_LOGICAL) o.text = o.text == "T" ? "1" : "0";
+        // A REAL literal or named constant as a C operand of its type; every
+        // other operand of a condition is a C expression of its own type.
+        if (o.form == FORM_VALUE && is_real(o.type))
+            o.text = o.named_constant ? typed_real(o, o.text) : literal_c_text(o);
         // gdb cannot compare the double-double structure: a REAL(16)
         // scalar is tested as the sum of its parts, in double precision.
         if (o.form == FORM_SCALAR && o.sym != nullptr && o.sym->cdtype == CD_DDREAL) {
@@ -238,15 +264,14 @@ bool evaluate_operand(Operand &o)
     if (o.lines != 0) return true;
     switch (o.form) {
     case FORM_VALUE:
-        if (is_real(o.type) && !o.named_constant) return evaluate_text(o);
+        if (is_real(o.type) && !o.named_constant) {
+            o.text = literal_c_text(o);
+            return evaluate_text(o);
+        }
         return true;
     case FORM_SCALAR: {
-        // A core file has no process to run the routine: gdb prints it, as
-        // it does a POINTER or ALLOCATABLE scalar (reached through its
-        // address in the generated C).
-        if (o.sym != nullptr && o.sym->cdtype == CD_CHARACTER &&
-            (o.sym->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) == 0 && !core_active)
-            return evaluate_scalar_char(o);
+        // A core file has no process to run the routine: gdb prints it.
+        if (o.sym != nullptr && o.sym->cdtype == CD_CHARACTER && !core_active) return evaluate_scalar_char(o);
         // gdb writes a one-byte integer as a number and a character.
         bool byte = o.sym != nullptr && (o.sym->cdtype == CD_INTEGER1 || o.sym->cdtype == CD_LOGICAL1);
         std::string c_text = o.text;
@@ -270,10 +295,44 @@ bool evaluate_operand(Operand &o)
     }
 }
 
-// A value text as the operand of an operation.
+// The C type of a REAL operand's value: the one the operation that made it
+// gave it, else its entity's (a variable, an element's array, a
+// component), else its kind's (a literal: 0 default REAL, 2 DOUBLE
+// PRECISION; an element of a named-constant array: its bytes).
+uint32_t value_cdtype(const Operand &o)
+{
+    if (o.cd != CD_NONE) return o.cd;
+    if (o.sym != nullptr) return o.sym->cdtype;
+    if (o.type == DT_DOUBLE) return CD_REAL8;
+    if (o.type != DT_REAL) return CD_NONE;
+    return o.kind == 2 || o.kind == 8 ? CD_REAL8 : o.kind == 16 ? CD_DDREAL : CD_REAL4;
+}
+
+// A REAL value text cast to the value's C type (see the top of the file).
+// A half-precision value is taken as a float: still REAL arithmetic, which
+// is nearer to it than anything gdb would make of the bare text.
+std::string typed_real(const Operand &o, const std::string &text)
+{
+    switch (value_cdtype(o)) {
+    case CD_REAL4:
+    case CD_HREAL: return "(float)" + text;
+    case CD_REAL8: return "(double)" + text;
+    default: return text;
+    }
+}
+
+// A REAL literal as typed, for gdb: a default REAL one as a C float.
+std::string literal_c_text(const Operand &o)
+{
+    return value_cdtype(o) == CD_REAL4 ? o.text + "f" : o.text;
+}
+
+// A value text as the operand of an operation or an assignment.  In a
+// condition the operands are C expressions of their own types already.
 std::string c_operand(const Operand &o)
 {
     if (o.named_constant && o.type == DT_LOGICAL) return o.text == "T" ? "1" : "0";
+    if (!processing_if && is_real(o.type) && o.lines == 0) return typed_real(o, o.text);
     return o.text;
 }
 
@@ -302,6 +361,15 @@ const char *arithmetic_text(int t)
     case TOK_TIMES: return "*";
     default: return "/";
     }
+}
+
+// An operand whose value is its state takes part in no operation: the
+// state line is written and the request ends.
+bool state_in_operation(const Operand &o)
+{
+    if (!o.state) return false;
+    std::fputs(o.text.c_str(), screen);
+    return true;
 }
 
 bool is_array_form(const Operand &o)
@@ -348,9 +416,26 @@ bool character_code(const Operand &o, std::string &code)
     return true;
 }
 
+// The result of an operation whose C text is `text`: in a stop condition
+// the text itself, in parentheses, for gdb to test; elsewhere the value
+// gdb computes of it.
+bool operation_result(Operand &l, Operand &out, const std::string &text)
+{
+    if (processing_if) {
+        out.text = "(" + text + ")";
+        return l = out, true;
+    }
+    out.text = text;
+    out.form = FORM_VALUE;
+    if (!evaluate_text(out)) return false;
+    l = out;
+    return true;
+}
+
 // Joins the operands of one operation and folds it.
 bool operation(Operand &l, int op, Operand &r)
 {
+    if (state_in_operation(l) || state_in_operation(r)) return false;
     if (is_array_form(l) || is_array_form(r)) return fail("E: Array expressions not available");
     // An operation with a REAL(16) or COMPLEX(16) operand is computed here
     // at that precision (gdb would fold the printed digits as doubles); a
@@ -372,11 +457,16 @@ bool operation(Operand &l, int op, Operand &r)
         if (l.type == DT_INTEGER && r.type == DT_INTEGER) {
             out.type = DT_INTEGER;
             out.kind = std::max(l.kind == 0 ? 3 : l.kind, r.kind == 0 ? 3 : r.kind);
+            out.cd = CD_NONE;
         } else {
             out.type = l.type == DT_DOUBLE || r.type == DT_DOUBLE ? DT_DOUBLE : DT_REAL;
             out.kind = is_real(l.type) && is_real(r.type) ? std::max(l.kind, r.kind)
                        : is_real(l.type)                  ? l.kind
                                                           : r.kind;
+            // REAL(8) with REAL(4) or INTEGER is REAL(8), as C computes it.
+            bool wide = (is_real(l.type) && value_cdtype(l) == CD_REAL8) ||
+                        (is_real(r.type) && value_cdtype(r) == CD_REAL8);
+            out.cd = wide ? CD_REAL8 : CD_REAL4;
         }
         c_op = arithmetic_text(op);
     } else if (logical) {
@@ -385,6 +475,7 @@ bool operation(Operand &l, int op, Operand &r)
             return fail("E: Cannot do comparison - type mismatch");
         }
         out.type = DT_LOGICAL;
+        out.cd = CD_NONE;
         c_op = relational_text(op);
     } else {
         // A comparison of INTEGER with REAL compares as REAL: gdb converts
@@ -401,34 +492,17 @@ bool operation(Operand &l, int op, Operand &r)
         if (l.type == DT_COMPLEX || r.type == DT_COMPLEX) return fail("E: Complex arithmetic not available");
         out.type = DT_LOGICAL;
         out.kind = 0;
+        out.cd = CD_NONE;
         c_op = relational_text(op);
         if (l.type == DT_CHARACTER) {
             // One character against one character compares their codes;
             // longer strings have no C comparison gdb could make.
             std::string lc, rc;
             if (!character_code(l, lc) || !character_code(r, rc)) return fail("E: Cannot compare character strings");
-            std::string text = lc + c_op + rc;
-            if (processing_if) {
-                out.text = "(" + text + ")";
-                return l = out, true;
-            }
-            out.text = text;
-            out.form = FORM_VALUE;
-            if (!evaluate_text(out)) return false;
-            l = out;
-            return true;
+            return operation_result(l, out, lc + c_op + rc);
         }
     }
-    std::string text = operand_text(c_operand(l)) + c_op + operand_text(c_operand(r));
-    if (processing_if) {
-        out.text = "(" + text + ")";
-        return l = out, true;
-    }
-    out.text = text;
-    out.form = FORM_VALUE;
-    if (!evaluate_text(out)) return false;
-    l = out;
-    return true;
+    return operation_result(l, out, operand_text(c_operand(l)) + c_op + operand_text(c_operand(r)));
 }
 } // namespace expr_parse
 
@@ -436,16 +510,16 @@ using namespace expr_parse;
 
 int dbx_evaluate(const std::string &command, std::vector<std::string> &replies)
 {
-    char *lines[MAX_REPLY_LINES + 1] = {};
-    int n = evaluate_exchange(REPLY_COLLECT, command.c_str(), lines, 0);
+    Reply_lines lines;
+    int n = evaluate_exchange(REPLY_COLLECT, command.c_str(), &lines);
     if (debug != nullptr) std::fprintf(debug, "** processing: %s** %d Returns:\n", command.c_str(), n);
-    for (int k = 0; k < n && lines[k] != nullptr; ++k) {
+    for (size_t k = 0; k < size_t(n) && k < lines.size() && lines[k] != nullptr; ++k) {
         std::string line = lines[k];
-        std::free(lines[k]);
         size_t cr = line.find('\r');
         if (cr != std::string::npos && line.compare(0, 2, "\r\n") != 0) line[cr] = ' ';
         if (debug != nullptr) std::fprintf(debug, "** %s", line.c_str());
         replies.push_back(line);
     }
+    free_reply_list(lines);
     return n;
 }

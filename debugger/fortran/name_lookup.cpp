@@ -9,11 +9,13 @@
 // scope outward and then globally; data names from the current scope
 // outward only.
 //
-// Frame moves: when a name lives in the frame of an enclosing procedure,
-// gdb is moved to that procedure's innermost frame (saved_frame,
-// frame_number, jumped_to_frame, frame_saved_scope record the move) and the
-// command that asked for it moves gdb back with jump_to_old_frame when it
-// is done.
+// Frame moves: when a watched name lives in the frame of an enclosing
+// procedure, f2c_name moves gdb to that procedure's innermost frame
+// (saved_frame, frame_number, jumped_to_frame, frame_saved_scope record the
+// move) and the command that asked for it moves gdb back with
+// jump_to_old_frame when it is done.  The expression parser moves no frame:
+// it writes such a name in gdb's "proc::name" form, which finds the frame by
+// itself, and asks only whether the procedure is active.
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,9 +46,6 @@ namespace {
 constexpr size_t MAX_TYPED_NAME = 31;
 // The longest text check_for_main makes, with its terminator.
 constexpr size_t MAIN_NAME_BUFFER = 800;
-// Reply lines collected from "frame" and "where"; a stack deeper than this
-// is cut.
-constexpr size_t REPLY_TABLE_LINES = 65536;
 
 std::string upper(const char *text, size_t n)
 {
@@ -96,15 +95,24 @@ bool program_has_main_procedure()
 
 // One reply table for dbx_process, freed line by line.
 struct Reply_table {
-    std::vector<char *> lines = std::vector<char *>(REPLY_TABLE_LINES + 1, nullptr);
-    ~Reply_table()
-    {
-        for (char *&l : lines) {
-            std::free(l);
-            l = nullptr;
-        }
-    }
+    Reply_lines lines;
+    ~Reply_table() { free_reply_list(lines); }
 };
+
+// An ENTRY of an external subprogram is a global procedure name, though
+// the debug information declares it in its subprogram's scope: the ENTRY
+// whose scope is named after it, in a subprogram of the global scope.
+// Sought only when the name is found nowhere else.
+Symbol *external_entry(Stringptr name)
+{
+    for (Scope *s = global_scope; s != nullptr; s = s->next) {
+        Symbol *e = own_of(s);
+        if (s->kind != SCOPE_ENTRY || e == nullptr || e->sclass != S_ENTRY || e->name != name) continue;
+        Symbol *p = e->entry.procedure;
+        if (p != nullptr && p->pkind == PK_EXTERNAL && scope_of(p) == global_scope) return e;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -133,6 +141,7 @@ Symbol *identify_func2(char *name)
                 found = followed(findsym(h, S_PROCEDURE));
                 current_scope = saved;
             }
+            if (found == nullptr) found = external_entry(h);
         }
         trace_lookup("identify_func", given.c_str(), found);
         return found;
@@ -257,48 +266,51 @@ char *f2c_name(char *name, char *buffer)
 uint32_t current_frame()
 {
     Reply_table t;
-    int n = frame_exchange(REPLY_COLLECT, "frame\n", t.lines.data(), 0);
+    int n = frame_exchange(REPLY_COLLECT, "frame\n", &t.lines);
     if (n <= 0 || t.lines[0] == nullptr || std::strncmp(t.lines[0], "No stack", 8) == 0)
         return NO_FRAME;
     return uint32_t(std::strtoul(t.lines[0] + 1, nullptr, 10));
+}
+
+bool innermost_frame_of(const char *c_proc_name, uint32_t &frame)
+{
+    Reply_table t;
+    frame_exchange(REPLY_COLLECT, "where\n", &t.lines);
+    for (char *line : t.lines) {
+        if (line == nullptr) break;
+        if (std::strncmp(line, "Initial frame", 13) == 0) Panic("Searching for procedure name in frame failed");
+        if (line[0] != '#') continue;
+        // "#3  name (...)" or "#3  0x... in name (...)"; frame numbers of
+        // any width.
+        char *p = line + 1;
+        while (*p >= '0' && *p <= '9') ++p;
+        while (*p == ' ') ++p;
+        if (std::strncmp(p, "0x", 2) == 0) {
+            char *in = std::strstr(p, "in ");
+            if (in == nullptr) Panic("Searching for procedure name in frame failed");
+            p = in + 3;
+        }
+        size_t n = std::strcspn(p, " \n");
+        if (n == std::strlen(c_proc_name) && std::strncmp(p, c_proc_name, n) == 0) {
+            frame = uint32_t(std::strtoul(line + 1, nullptr, 10));
+            return true;
+        }
+    }
+    return false;
 }
 
 void jump_to_frame(const char *c_proc_name, uint32_t from)
 {
     // A stack without a frame of the procedure leaves gdb where it is.
     jumped_to_frame = from;
-    {
-        Reply_table t;
-        frame_exchange(REPLY_COLLECT, "where\n", t.lines.data(), 0);
-        for (char *line : t.lines) {
-            if (line == nullptr) break;
-            if (std::strncmp(line, "Initial frame", 13) == 0)
-                Panic("Searching for procedure name in frame failed");
-            if (line[0] != '#') continue;
-            // "#3  name (...)" or "#3  0x... in name (...)"; frame numbers of
-            // any width.
-            char *p = line + 1;
-            while (*p >= '0' && *p <= '9') ++p;
-            while (*p == ' ') ++p;
-            if (std::strncmp(p, "0x", 2) == 0) {
-                char *in = std::strstr(p, "in ");
-                if (in == nullptr) Panic("Searching for procedure name in frame failed");
-                p = in + 3;
-            }
-            size_t n = std::strcspn(p, " \n");
-            if (n == std::strlen(c_proc_name) && std::strncmp(p, c_proc_name, n) == 0) {
-                jumped_to_frame = uint32_t(std::strtoul(line + 1, nullptr, 10));
-                break;
-            }
-        }
-    }
+    innermost_frame_of(c_proc_name, jumped_to_frame);
     if (jumped_to_frame == from) return;
     char command[64];
     if (jumped_to_frame > from)
         std::snprintf(command, sizeof command, "up %u\n", jumped_to_frame - from);
     else
         std::snprintf(command, sizeof command, "down %u\n", from - jumped_to_frame);
-    frame_exchange(REPLY_DISCARD, command, nullptr, 0);
+    frame_exchange(REPLY_DISCARD, command, nullptr);
 }
 
 void jump_to_old_frame(uint32_t)
@@ -309,5 +321,5 @@ void jump_to_old_frame(uint32_t)
         std::snprintf(command, sizeof command, "down %u\n", jumped_to_frame - frame_number);
     else
         std::snprintf(command, sizeof command, "up %u\n", frame_number - jumped_to_frame);
-    frame_exchange(REPLY_DISCARD, command, nullptr, 0);
+    frame_exchange(REPLY_DISCARD, command, nullptr);
 }

@@ -278,6 +278,16 @@ std::string c_access_expression(Symbol *s)
     return out;
 }
 
+bool names_function_result(Symbol *s)
+{
+    s = ultimate_target(s);
+    if (s->sclass != S_PROCEDURE && s->sclass != S_ENTRY) return false;
+    Scope *cur = current_or_global();
+    // A RESULT clause names the result: the function's own name is then
+    // the function.
+    return is_function_of(s, own_of(cur), cur) && !is_subroutine_type(s->type) && result_variable(s) == nullptr;
+}
+
 char *mangle_name_only(Symbol *s, char *out)
 {
     std::string text = c_base_name(s);

@@ -8,8 +8,10 @@
 // the Fortran symbol, its scope and its display form: the Fortran name
 // qualified by the names of its enclosing scopes, each followed by a
 // backquote.  Names typed by the user (plain, or backquote-qualified, with
-// "MAIN" for the main program) are resolved from the current scope, and
-// gdb is moved to a host procedure's frame when a name lives there.
+// "MAIN" for the main program) are resolved from the current scope; a
+// name that lives in another procedure's frame is written in gdb's
+// "proc::name" form, except that a watchpoint's name moves gdb to the
+// host procedure's frame.
 //
 // The forward and backward rules are not inverse to each other: static
 // variables ("VAR_"), function results ("Result", "array", "result"), the
@@ -24,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "backend/conversation.h"
 
 struct Scope;
 struct Symbol;
@@ -65,6 +69,11 @@ void mangle_name(Symbol *s, char *buffer);
 // written into the buffer, when that is not the current procedure and not
 // a module; else 0.
 int host_associated(Symbol *s, char *buffer);
+// Whether a procedure or ENTRY name stands, in the current scope, for the
+// result of a function being executed: the current function or one of its
+// ENTRYs, or the host function of the current internal procedure, when it
+// has no RESULT variable.  Its access expression is then the result's.
+bool names_function_result(Symbol *s);
 // The C lvalue: "*" where the generated C reaches the entity through a
 // pointer, then the access expression.  Returns the buffer.
 char *write_var(Symbol *s, char *buffer);
@@ -138,7 +147,7 @@ extern Scope *frame_saved_scope;
 
 // The exchange with gdb the frame moves use: dbx_process, unless a test
 // puts a recording stand-in in its place.
-using Frame_exchange = int (*)(int reply_mode, const char *command, char **replies, int first);
+using Frame_exchange = int (*)(int reply_mode, const char *command, Reply_lines *replies);
 extern Frame_exchange frame_exchange;
 
 // No stack: the answer of current_frame.
@@ -146,6 +155,9 @@ constexpr uint32_t NO_FRAME = 0xFFFFFFFFu;
 
 // gdb's selected frame, or NO_FRAME.
 uint32_t current_frame();
+// The number of the innermost frame of the C procedure on gdb's stack
+// ("where"); false when the procedure is not active.
+bool innermost_frame_of(const char *c_proc_name, uint32_t &frame);
 // Moves gdb from frame `from` to the innermost frame of the C procedure.
 void jump_to_frame(const char *c_proc_name, uint32_t from);
 // Moves gdb from jumped_to_frame back to frame_number (the argument is what

@@ -189,6 +189,11 @@ Symbol *unmangle(std::string text)
             if (r == nullptr) r = find_in_scope(program_name, S_NAME, global_scope, 1, 0);
         }
         if (r != nullptr) r = ultimate_link_target(r);
+        // The C entry point "main" is the main program only when the
+        // generated C gives the main program no function of its own
+        // ("prog_", or "MAIN" for an unnamed one); otherwise it is the C
+        // function that calls the main program, and no Fortran procedure.
+        if (r != nullptr && text == "main" && c_base_name(r) != "main") r = nullptr;
     } else {
         r = unmangle_here(std::move(text));
     }

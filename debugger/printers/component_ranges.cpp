@@ -292,7 +292,8 @@ bool rewrite_elements(const Dt_token &t, std::string &out)
     return true;
 }
 
-const Range *get_range(const std::string &, const std::string &array, Symbol *component, bool &unset)
+const Range *get_range(const std::string &, const std::string &array, Symbol *component, bool &unset,
+                       Pointer_state *state)
 {
     unset = false;
     for (const auto &entry : range_cache)
@@ -307,9 +308,11 @@ const Range *get_range(const std::string &, const std::string &array, Symbol *co
         if (!get_offset(array + "INFO", r.offset) || !read_dim(array + "INFO", component->ai->rank, r.dims))
             return nullptr;
     } else if (descriptor_kind(component)) {
-        if (pointer_state(array + ".addr") != POINTER_ASSOCIATED) {
+        Pointer_state addressed = pointer_state(array + ".addr");
+        if (addressed != POINTER_ASSOCIATED) {
             if (debug != nullptr) std::fputs("Range NULL\n", debug);
             unset = true;
+            if (state != nullptr) *state = addressed;
             return nullptr;
         }
         if (!get_offset(array, r.offset) || !read_dim(array, component->ai->rank, r.dims)) return nullptr;

@@ -90,8 +90,10 @@ bool rewrite_elements(const Dt_token &t, std::string &out);
 
 // The range of an array (subscript text, C expression of the array,
 // its symbol); null after a message, or when the array is not associated
-// or allocated (then `unset` is true and no message is given).
-const Range *get_range(const std::string &subscripts, const std::string &array, Symbol *component, bool &unset);
+// or allocated (then `unset` is true, `state`, when given, says how, and no
+// message is given).
+const Range *get_range(const std::string &subscripts, const std::string &array, Symbol *component, bool &unset,
+                       Pointer_state *state = nullptr);
 
 // gdb questions.
 int addr_is_ok(const std::string &address);

@@ -9,6 +9,13 @@
 // columns (the column after "= " of the line that opened the structure)
 // plus two blanks per indent_nest level.
 //
+// A POINTER component of derived type is followed one level inside a
+// value: a pointer within the structure it reaches is shown as
+// "<pointer to T>", so a list that points back at itself (or any cycle)
+// ends.  The lines of one value are bounded like the elements of an array,
+// and so is the nesting of structures, which an ALLOCATABLE component of
+// the type's own type can make as deep as the data.
+//
 // Every value is asked of gdb with one "print" (a CHARACTER value through
 // the run-time routine that prints it); element references are rewritten
 // into C by the range code, whose cache makes a second element of the same
@@ -36,11 +43,21 @@ namespace {
 constexpr int MAX_PARENT_DEPTH = 64;
 // The result lines one request may produce.
 constexpr int64_t MAX_RESULT_LINES = 15000;
+// Structures printed inside one another within one value.
+constexpr int MAX_NESTED_STRUCTURES = 100;
+// POINTER components of derived type followed within one value.
+constexpr int MAX_POINTER_LEVELS = 1;
 
 int top_level;
 int indent_base;
 int indent_nest;
 parse_result *output;
+// The item, its first line in the output, the structures open and the
+// pointers followed inside the value being printed.
+const Dt_token *item;
+size_t item_start;
+int nested_structures;
+int pointer_levels;
 
 void trace(const char *format, const std::string &text)
 {
@@ -176,7 +193,8 @@ bool print_simple(Dt_token &t)
         return false;
     }
     for (std::string &r : replies) {
-        if (r.find("*kelvo*") == std::string::npos) continue;
+        // A message of the run-time routine begins with its mark.
+        if (r.compare(0, 7, "*kelvo*") != 0) continue;
         std::string m = r.size() > 8 ? r.substr(8) : std::string();
         if (!m.empty() && m.back() == '\n') m.pop_back();
         semerr("E: $C", m.c_str());
@@ -213,6 +231,7 @@ const char *state_text(const Symbol *c, Pointer_state state)
 bool print_nested(Dt_token &ct, Symbol *c)
 {
     std::string type_name = name_of(type_symbol(c->type));
+    bool pointer = (c->flags & ATTR_POINTER) != 0;
     if (c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) {
         std::string text;
         if (!rewrite_elements(ct, text)) return false;
@@ -221,16 +240,38 @@ bool print_nested(Dt_token &ct, Symbol *c)
             dt_fprint(name_of(c) + " = " + state_text(c, state));
             return true;
         }
+        if (pointer && pointer_levels >= MAX_POINTER_LEVELS) {
+            dt_fprint(name_of(c) + " = <pointer to " + type_name + ">");
+            return true;
+        }
+    }
+    if (nested_structures >= MAX_NESTED_STRUCTURES) {
+        semerr("E: The value of $C nests structures more than $V deep", get_output_expr(*item).c_str(),
+               int64_t(MAX_NESTED_STRUCTURES));
+        return false;
     }
     int saved = top_level;
     top_level = 4;
     dt_fprint(name_of(c) + " = " + type_name + "(");
     ++indent_nest;
+    ++nested_structures;
+    if (pointer) ++pointer_levels;
     bool ok = print_dt_scalar(ct);
+    if (pointer) --pointer_levels;
+    --nested_structures;
     indent_nest = indent_nest > 0 ? indent_nest - 1 : 0;
     if (ok) dt_fprint(")");
     top_level = saved;
     return ok;
+}
+
+// The item has no more lines than one request may produce; false after a
+// message.
+bool within_line_bound()
+{
+    if (int64_t(output->lines.size() - item_start) <= MAX_RESULT_LINES) return true;
+    semerr("E: The value of $C takes more than $V lines", get_output_expr(*item).c_str(), MAX_RESULT_LINES);
+    return false;
 }
 
 bool print_dt_scalar(Dt_token &t)
@@ -266,6 +307,7 @@ bool print_dt_scalar(Dt_token &t)
         ct.kind = c->kind;
         ct.len = c->len;
         bool derived = is_derived_type_code(c->type);
+        if (!within_line_bound()) return false;
         if (c->ai != nullptr) {
             dt_fprint(name_of(c) + (derived ? " = <derived type array>" : " = <array>"));
         } else if (!derived) {
@@ -312,11 +354,15 @@ bool array_walk(Dt_token &t)
     std::string c_array;
     if (!rewrite_elements(ref, c_array)) return false;
     bool unset = false;
-    const Range *found = get_range(subscripts, c_array, array, unset);
+    Pointer_state state_found = POINTER_UNDEFINED;
+    const Range *found = get_range(subscripts, c_array, array, unset, &state_found);
     size_t start = output->lines.size();
     if (found == nullptr) {
         if (!unset) return false;
-        const char *state = (array->flags & ATTR_POINTER) ? "<undefined pointer>" : "<undefined allocatable component>";
+        // A POINTER's descriptor address tells its state: 0 is the
+        // nullified pointer, as for a variable.
+        const char *state = "<undefined allocatable component>";
+        if (array->flags & ATTR_POINTER) state = state_found == POINTER_NULL ? "<null pointer>" : "<undefined pointer>";
         dt_fprint(get_output_expr(ref) + " = " + state);
         t.lines = 1;
         return true;
@@ -429,6 +475,10 @@ bool process_dt_expr(Dt_token &t, parse_result &out)
     clear_range_cache();
     indent_base = 0;
     indent_nest = 0;
+    item = &t;
+    item_start = out.lines.size();
+    nested_structures = 0;
+    pointer_levels = 0;
     if (debug != nullptr) std::fputs("process_dt_expr\n", debug);
     bool array = t.array_part >= 0;
     bool derived = is_derived_type_code(t.type);

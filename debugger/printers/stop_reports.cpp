@@ -3,13 +3,19 @@
 //
 // The reply lines arrive from the first significant line on (the program's
 // output before it has already been shown as it came).  Each line, or each
-// breakpoint report joined from the lines gdb folded it over, is decoded by
-// the first rule that claims it: a breakpoint or watchpoint report, a frame
-// line of next or step, a signal, the end of the program; anything else is
-// shown as gdb (or the program) wrote it.  The procedure the program
-// stopped in becomes the current scope: the global scope once the program
-// has ended, no scope when the stop names a C function that is no Fortran
-// procedure.
+// report joined from the lines gdb folded it over, is decoded by the first
+// rule that claims it: a breakpoint or watchpoint report, a frame line of
+// next or step, a signal, the end of the program; anything else is shown
+// as gdb (or the program) wrote it.  A rule claims a line only in the exact
+// form gdb writes (backend/report_lines.h), and a frame line only where gdb
+// writes one: after the report it belongs to, or, for next and step, just
+// before the source line of the line it names.  So the program's output,
+// whatever words it holds, is shown as it came.
+//
+// The procedure the program stopped in becomes the current scope: the
+// global scope once the program has ended, no scope when the stop is in a
+// C function that is no Fortran procedure; such a stop is told as a C
+// frame ("[C] name").
 #include "printers/stop_reports.h"
 
 #include <cctype>
@@ -18,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "backend/report_lines.h"
 #include "commands/breakpoints.h"
 #include "commands/command_table.h"
 #include "diagnostics/diagnostics.h"
@@ -49,15 +56,8 @@ std::string frame_procedure(const std::vector<std::string> &words, size_t at)
 
 namespace {
 
-bool begins(const char *text, const char *prefix)
-{
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-bool contains(const std::string &text, const char *part)
-{
-    return text.find(part) != std::string::npos;
-}
+// The most lines of one folded report that are joined.
+constexpr size_t MAX_FOLDED_LINES = 64;
 
 std::string kept_name(const std::string &name)
 {
@@ -74,48 +74,122 @@ void show(const std::string &text)
     std::fputs(text.c_str(), screen);
 }
 
-// The text of a report line after its "=": gdb's value, which may hold
-// blanks (a complex or a structure value), without the line's newline.
-std::string value_after_equals(const std::string &text)
+std::string without_newline(std::string text)
 {
-    size_t at = text.find("= ");
-    std::string value = at == std::string::npos ? "" : text.substr(at + 2);
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-    return value;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
 }
 
-// "Breakpoint N, NAME (...) at FILE:LINE": where the program stopped.
-void breakpoint_stop(const std::vector<std::string> &words)
+// The rest of a frame's location that gdb folded onto its own line.
+bool location_piece(const char *piece)
 {
-    size_t at = words.size() > 2 && words[2].compare(0, 2, "0x") == 0 ? 4 : 2;
-    if (at >= words.size()) return;
-    std::string proc = kept_name(words[at]);
+    while (*piece == ' ') piece++;
+    return std::strncmp(piece, "at ", 3) == 0 || std::strncmp(piece, "from ", 5) == 0;
+}
+
+// A frame that starts at `at` in lines[i] and that gdb may have folded over
+// the lines after it (each further piece indented): the pieces are joined,
+// each newline and the blanks that indent the next piece becoming one
+// blank, until they make a whole frame line.  Returns the index after the
+// last line joined, with the frame read; 0 when no frame is made (the
+// lines are then no frame).
+size_t joined_frame(char **lines, size_t i, size_t at, Frame_line &frame)
+{
+    std::string text = without_newline(std::string(lines[i]).substr(at));
+    size_t next = i + 1;
+    for (;;) {
+        bool whole = read_frame_line(text, &frame);
+        const char *piece = lines[next];
+        bool folded = piece != nullptr && piece[0] == ' ' && next - i < MAX_FOLDED_LINES &&
+                      begins_frame_line(text);
+        if (whole && !(folded && frame.file.empty() && frame.library.empty() && location_piece(piece)))
+            return next;
+        if (!folded) return 0;
+        next++;
+        while (*piece == ' ') piece++;
+        if (!text.empty() && text.back() != ' ' && text.back() != '(') text += ' ';
+        text += without_newline(piece);
+    }
+}
+
+// Where the program stopped, in the words every stop uses after `lead`
+// ("stopped in", "Process stopped in"): the qualified name of the Fortran
+// procedure, or "[C]" and the C function's name; the line and the file
+// when gdb names them, else the library.  Returns the procedure's scope,
+// null for a C function.
+Scope *write_stop(const char *lead, const Frame_line &frame)
+{
+    std::string proc = kept_name(frame.procedure);
+    Scope *scope = unmangle_scope_name(proc.c_str());
+    char buffer[QUOTED_NAME_BUFFER];
+    std::string shown = scope != nullptr ? trans_scope_name(proc.c_str(), buffer) : "[C] " + proc;
+    if (!frame.line.empty())
+        std::fprintf(screen, "%s %s at line %s in file \"%s\"\n", lead, shown.c_str(), frame.line.c_str(),
+                     frame.file.c_str());
+    else if (!frame.library.empty())
+        std::fprintf(screen, "%s %s in \"%s\"\n", lead, shown.c_str(), frame.library.c_str());
+    else
+        std::fprintf(screen, "%s %s\n", lead, shown.c_str());
+    return scope;
+}
+
+// Where the program stopped, as every stop is told; the procedure becomes
+// the current scope, a C function leaving none.
+void report_stop(const Frame_line &frame)
+{
+    current_scope = write_stop("stopped in", frame);
+}
+
+// The frame gdb writes after a watchpoint's report (at lines[i], blank
+// lines and the values already passed): reported as a stop.  Returns the
+// index after it, or i when lines[i] is no frame.
+size_t frame_after_report(char **lines, size_t i)
+{
+    Frame_line frame;
+    size_t next = lines[i] != nullptr ? joined_frame(lines, i, 0, frame) : 0;
+    if (next == 0) return i;
+    report_stop(frame);
+    return next;
+}
+
+// "Breakpoint N, FRAME", the frame possibly folded over the lines after
+// it, and the source line of the line it names: where the program
+// stopped.  A frame without a file and line writes nothing.  Returns the
+// index after the report.
+size_t breakpoint_stop(char **lines, size_t i)
+{
+    std::string text = lines[i];
+    size_t at = text.find(", ") + 2;
+    size_t digits = at;
+    while (std::isdigit(static_cast<unsigned char>(text[digits]))) digits++;
+    if (digits > at && text[digits] == '\t') {
+        // "Breakpoint N, LINE\tSOURCE": a stop on a line of the procedure
+        // gdb stepped in; the source line follows as gdb writes it alone.
+        if (stepping()) std::fprintf(screen, "stopped at line %s\n", text.substr(at, digits - at).c_str());
+        show(stepping() ? text.substr(at) : text);
+        return i + 1;
+    }
+    Frame_line frame;
+    size_t next = joined_frame(lines, i, at, frame);
+    // gdb follows a stop at a line with that line's source line.
+    if (next == 0 || (!frame.line.empty() && (lines[next] == nullptr || !source_line_of(lines[next], frame.line)))) {
+        show(text);
+        return i + 1;
+    }
+    std::string proc = kept_name(frame.procedure);
     if (debug != nullptr) {
         std::fprintf(debug, "gdb_proc = %s\n", proc.c_str());
         std::fprintf(debug, "handler is%s nextstep_run\n", stepping() ? "" : " not");
     }
-    if (std::isdigit(static_cast<unsigned char>(proc[0])) && stepping()) {
-        std::fprintf(screen, "stopped at line %s\n", proc.c_str());
-        return;
-    }
-    for (size_t w = at + 1; w < words.size(); ++w) {
-        size_t colon = words[w].rfind(':');
-        if (colon == std::string::npos) continue;
-        std::string file = words[w].substr(0, colon);
-        std::string line = words[w].substr(colon + 1);
-        char buffer[QUOTED_NAME_BUFFER];
-        std::fprintf(screen, "stopped in %s at line %s in file \"%s\"\n",
-                     trans_scope_name(proc.c_str(), buffer), line.c_str(), file.c_str());
-        current_scope = unmangle_scope_name(proc.c_str());
-        return;
-    }
+    if (!frame.line.empty()) report_stop(frame);
+    return next;
 }
 
 // The variable of watchpoint N as the user's request named it ("stop
 // SUB`X"), or empty.  The C expression gdb reports would be translated in
 // the scope current now, which after a change in another procedure is not
 // the scope the variable was named in.
-std::string watched_name(uint32_t number)
+std::string watched_name(unsigned long number)
 {
     for (const breakpoint_entry &e : bp_list) {
         if (e.number != number || e.text.compare(0, 5, "stop ") != 0) continue;
@@ -127,102 +201,119 @@ std::string watched_name(uint32_t number)
     return "";
 }
 
-// A text holding "Breakpoint", "Hardware" or "value", read word by word.
-// Returns 1 for a watchpoint's change report.
-int report_words(const std::string &text)
+// The watched variable's name for a report: as the request named it, else
+// gdb's expression translated.
+std::string watched_variable(unsigned long number, const std::string &expression)
 {
-    std::vector<std::string> words = reply_words(text);
-    if (words.empty()) return 0;
-    const std::string &first = words[0];
-    if (first == "Hardware") {
-        // "Hardware watchpoint N: EXPRESSION"
-        if (words.size() < 4) return 0;
-        int number = std::atoi(words[2].c_str());
-        std::string watched = watched_name(uint32_t(number));
-        char buffer[QUOTED_NAME_BUFFER];
-        std::string expression = kept_name(words[3]);
-        if (watched.empty()) watched = trans_symbol_name(expression.c_str(), buffer);
-        std::fprintf(screen, "[%d] %s changed\n", number, watched.c_str());
-        return 1;
-    } else if (first == "Breakpoint") {
-        breakpoint_stop(words);
-    } else if (first == "Old") {
-        std::fprintf(screen, "  Old value = %s\n", value_after_equals(text).c_str());
-    } else if (first == "New") {
-        std::fprintf(screen, "  New value = %s\n", value_after_equals(text).c_str());
-    }
-    // Any other first word: nothing is shown.
-    return 0;
+    std::string watched = watched_name(number);
+    if (!watched.empty()) return watched;
+    char buffer[QUOTED_NAME_BUFFER];
+    std::string kept = kept_name(expression);
+    return trans_symbol_name(kept.c_str(), buffer);
 }
 
-// gdb's frame line after a watchpoint's change report, "NAME (...) at
-// FILE:LINE" or "ADDRESS in NAME (...) ...": the procedure's C name, or
-// empty when the text is no frame line.
-std::string watch_frame_procedure(const std::string &text)
+// Blank lines are shown as gdb wrote them; returns the first other line.
+size_t show_blank_lines(char **lines, size_t i)
 {
-    std::vector<std::string> words = reply_words(text);
-    if (words.empty() || text.find(" (") == std::string::npos) return "";
-    if (words[0].compare(0, 2, "0x") == 0) return words.size() > 2 && words[1] == "in" ? words[2] : "";
-    return std::isalpha(static_cast<unsigned char>(text[0])) ? words[0] : "";
-}
-
-// "Program received signal ...": the line, the procedure of the frame line
-// after it made current, and the source line of the fault.
-void signal_report(char **lines, size_t i)
-{
-    show(lines[i]);
-    const char *frame = lines[i + 1];
-    if (frame == nullptr) return;
-    const char *in = std::strstr(frame, "in ");
-    const char *name = in != nullptr ? in + 3 : frame;
-    size_t length = name[0] == '\0' ? 0 : 1 + std::strcspn(name + 1, " \n");
-    std::string proc = kept_name(std::string(name, length));
-    current_scope = unmangle_scope_name(proc.c_str());
-    for (size_t k = i + 1; lines[k] != nullptr; ++k) {
-        const char *at = std::strstr(lines[k], " at ");
-        if (at == nullptr || std::strchr(at, ':') == nullptr) continue;
-        if (lines[k + 1] != nullptr) show(lines[k + 1]);
-        return;
-    }
-}
-
-// next or step entering or leaving a procedure: gdb's frame line, then the
-// lines it folded, up to the one with FILE:LINE.  Returns the index of the
-// line after them.
-size_t frame_change(char **lines, size_t i, const std::string &text)
-{
-    size_t blank = text.find(' ');
-    if (blank == std::string::npos) {
-        semerr("E: Processing nextstep output");
-        show(text);
-        return i + 1;
-    }
-    std::string proc = kept_name(text.substr(0, blank));
-    current_scope = unmangle_scope_name(proc.c_str());
-    if (debug != nullptr) std::fprintf(debug, "Scope changed using %s to $T\n", proc.c_str());
-    for (size_t k = i; lines[k] != nullptr; ++k) {
-        const char *colon = std::strchr(lines[k], ':');
-        for (; colon != nullptr; colon = std::strchr(colon + 1, ':'))
-            if (std::isdigit(static_cast<unsigned char>(colon[1]))) return k + 1;
-    }
-    for (; lines[i] != nullptr; ++i) {}
+    for (; lines[i] != nullptr && lines[i][0] == '\n'; ++i) show(lines[i]);
     return i;
 }
 
-// gdb's frame line after next or step ("NAME (ARGUMENTS) at FILE:LINE").
-// It is told from the reports before the words those hold are looked for:
-// the frame line of a procedure in a directory such as ".../values/" or
-// with an argument named like "value_" holds them too, and read as a report
-// it would be passed over with the program's scope left behind.
-bool step_frame_line(const std::string &text)
+// "Hardware watchpoint N: EXPRESSION", then the old and the new value, then
+// the frame where the program stopped.  Returns the index after them.
+size_t watchpoint_change(char **lines, size_t i)
 {
-    if (!stepping() || !std::isalpha(static_cast<unsigned char>(text[0])) || !contains(text, "(")) return false;
-    std::vector<std::string> words = reply_words(text);
-    const std::string first = words.empty() ? std::string() : words[0];
-    if (first == "Breakpoint" || first == "Hardware" || first == "Old" || first == "New") return false;
-    // The arguments follow the name ("sub_ (k_=...)"); a text without a
-    // blank is taken too, and refused by the frame rule.
-    return words.size() == 1 || words[1][0] == '(';
+    std::string text = lines[i];
+    unsigned long number = report_number(text);
+    std::fprintf(screen, "[%lu] %s changed\n", number,
+                 watched_variable(number, watched_expression(text)).c_str());
+    size_t k = show_blank_lines(lines, i + 1);
+    std::string value;
+    if (lines[k] != nullptr && watch_value_line(lines[k], "Old", value)) {
+        std::fprintf(screen, "  Old value = %s\n", value.c_str());
+        k = show_blank_lines(lines, k + 1);
+    }
+    if (lines[k] != nullptr && watch_value_line(lines[k], "New", value)) {
+        std::fprintf(screen, "  New value = %s\n", value.c_str());
+        k++;
+    }
+    return frame_after_report(lines, k);
+}
+
+// "Watchpoint N deleted because the program has left the block in" and
+// "which its expression is valid.": the procedure of the watched variable
+// has returned.  Told in the request's names, then the stop.  Returns the
+// index after the report.
+size_t watchpoint_gone(char **lines, size_t i)
+{
+    if (lines[i + 1] == nullptr || without_newline(lines[i + 1]) != WATCH_SCOPE_SECOND_LINE) {
+        show(lines[i]);
+        return i + 1;
+    }
+    unsigned long number = report_number(lines[i]);
+    std::string watched = watched_name(number);
+    if (watched.empty()) {
+        // A watchpoint stop did not set (one raw set): told in gdb's words.
+        show(lines[i]);
+        show(lines[i + 1]);
+    } else {
+        // The procedure is the qualifier of the variable's name.
+        size_t tick = watched.rfind('`');
+        std::string procedure = tick == std::string::npos ? "its procedure" : watched.substr(0, tick);
+        std::fprintf(screen, "[%lu] %s deleted: %s has returned\n", number, watched.c_str(), procedure.c_str());
+    }
+    return frame_after_report(lines, i + 2);
+}
+
+// "Program received signal ...": the line, where the program stopped (the
+// frame line after it), and the source line of the fault.  Nothing after
+// it is decoded.
+void signal_report(char **lines, size_t i)
+{
+    show(lines[i]);
+    if (lines[i + 1] == nullptr) return;
+    Frame_line frame;
+    size_t next = joined_frame(lines, i + 1, 0, frame);
+    if (next == 0) return;
+    report_stop(frame);
+    if (lines[next] != nullptr && source_line_of(lines[next], frame.line)) show(lines[next]);
+}
+
+// next or step entering or leaving a procedure: gdb's frame line, as gdb
+// writes it there, right before the source line of the line it names (a
+// frame without a line is the reply's last).  Returns the index after the
+// frame, or 0 when lines[i] is no such frame.
+size_t frame_change(char **lines, size_t i)
+{
+    Frame_line frame;
+    size_t next = joined_frame(lines, i, 0, frame);
+    if (next == 0) return 0;
+    bool placed = frame.line.empty() ? lines[next] == nullptr
+                                     : lines[next] != nullptr && source_line_of(lines[next], frame.line);
+    if (!placed) return 0;
+    std::string proc = kept_name(frame.procedure);
+    Scope *scope = unmangle_scope_name(proc.c_str());
+    if (scope == nullptr) {
+        // A C function: told as such, and no Fortran scope stays current.
+        report_stop(frame);
+        return next;
+    }
+    current_scope = scope;
+    if (debug != nullptr) std::fprintf(debug, "Scope changed using %s to $T\n", proc.c_str());
+    return next;
+}
+
+// "NAME: DOMAIN error", the math library's report of an argument outside
+// a function's domain.
+bool domain_error(const std::string &text)
+{
+    std::string line = without_newline(text);
+    const char tail[] = ": DOMAIN error";
+    size_t n = std::strlen(tail);
+    if (line.size() <= n || line.compare(line.size() - n, n, tail) != 0) return false;
+    for (size_t k = 0; k < line.size() - n; ++k)
+        if (!std::isalnum(static_cast<unsigned char>(line[k])) && line[k] != '_') return false;
+    return true;
 }
 
 } // namespace
@@ -230,54 +321,66 @@ bool step_frame_line(const std::string &text)
 void run_output(char **lines)
 {
     size_t i = 0;
-    // After a watchpoint's change report gdb names the frame the program
-    // stopped in; its procedure becomes current, so that names typed next
-    // are those of the procedure that changed the variable.
-    bool watch_frame = false;
     while (lines[i] != nullptr) {
-        if (begins(lines[i], "Program received signal")) {
-            signal_report(lines, i);
-            return;
-        }
         std::string text = lines[i];
         size_t next = i + 1;
-        if (begins(lines[i], "Breakpoint")) {
-            // gdb folds a long report; the pieces are joined up to the one
-            // that holds FILE:LINE.
-            while (!contains(text, ":") && lines[next] != nullptr && lines[next][0] != '#') {
-                if (!text.empty() && text.back() == '\n') text.pop_back();
-                text += lines[next++];
+        switch (report_line_kind(text)) {
+        case REPORT_SIGNAL:
+            signal_report(lines, i);
+            return;
+        case REPORT_BREAKPOINT:
+            next = breakpoint_stop(lines, i);
+            break;
+        case REPORT_WATCHPOINT:
+            next = watchpoint_change(lines, i);
+            break;
+        case REPORT_WATCH_SCOPE:
+            next = watchpoint_gone(lines, i);
+            break;
+        case REPORT_EXITED:
+            current_scope = global_scope;
+            show(text);
+            break;
+        case REPORT_INFERIOR_EXITED:
+        case REPORT_TERMINATED:
+            // The program has ended: no procedure of it is active any
+            // more, so its scope must not stay current.
+            current_scope = global_scope;
+            if (text.find(") exited normally]") != std::string::npos)
+                std::fputs("Program exited normally.\n", screen);
+            else
+                show(text);
+            break;
+        default: {
+            size_t after = stepping() && begins_frame_line(text) ? frame_change(lines, i) : 0;
+            if (after != 0) {
+                next = after;
+            } else if (domain_error(text)) {
+                std::fputs("Caught DOMAIN error\n", screen);
+            } else {
+                show(text);
             }
+            break;
         }
-        if (step_frame_line(text)) {
-            next = frame_change(lines, i, text);
-        } else if (contains(text, "Breakpoint") || contains(text, "Hardware") || contains(text, "value")) {
-            if (report_words(text) == 1) watch_frame = true;
-        } else if (contains(text, "Program received signal")) {
-            size_t comma = text.find(", ");
-            std::fprintf(screen, "Signal caught: %s",
-                         comma == std::string::npos ? "\n" : text.c_str() + comma + 2);
-        } else if (contains(text, "DOMAIN")) {
-            std::fputs("Caught DOMAIN error\n", screen);
-        } else if (contains(text, "Program exited normally.")) {
-            current_scope = global_scope;
-            show(text);
-        } else if (begins(text.c_str(), "[Inferior ") && contains(text, "exited normally]\n")) {
-            current_scope = global_scope;
-            std::fputs("Program exited normally.\n", screen);
-        } else if (watch_frame && !watch_frame_procedure(text).empty()) {
-            watch_frame = false;
-            current_scope = unmangle_scope_name(kept_name(watch_frame_procedure(text)).c_str());
-            show(text);
-        } else {
-            // The program has ended otherwise too (an exit code, a fatal
-            // signal): no procedure of it is active any more, so its
-            // scope must not stay current.
-            if ((begins(text.c_str(), "[Inferior ") && contains(text, "exited")) ||
-                begins(text.c_str(), "Program terminated with signal"))
-                current_scope = global_scope;
-            show(text);
         }
         i = next;
     }
+}
+
+void report_core_stop(char **lines)
+{
+    if (lines[0] == nullptr || report_line_kind(lines[0]) != REPORT_STACK_FRAME) {
+        std::fputs("Process stopped\n", screen);
+        return;
+    }
+    // The frame after "#0" and its blanks, possibly folded.
+    std::string first = lines[0];
+    size_t at = first.find_first_not_of(' ', first.find(' '));
+    Frame_line frame;
+    if (joined_frame(lines, 0, at, frame) == 0) {
+        std::fputs("Process stopped\n", screen);
+        return;
+    }
+    Scope *scope = write_stop("Process stopped in", frame);
+    if (scope != nullptr) current_scope = scope;
 }

@@ -22,3 +22,9 @@ std::string frame_procedure(const std::vector<std::string> &words, size_t at);
 // The longest texts kept of a procedure name or a watched expression taken
 // from a stop report.
 constexpr size_t MAX_REPORTED_NAME = 200;
+
+// Where a core file stopped the program, from gdb's stack listing (its
+// first frame, "#0  ..."): "Process stopped in", the procedure, and the
+// line and file as every stop is told.  A Fortran procedure's scope
+// becomes current; a frame that names none leaves the scope as it was.
+void report_core_stop(char **where_lines);

@@ -155,14 +155,14 @@ void set_arrayinfo_to_deferred_shape(arrayinfo *r, int rank)
         Panic("set_arrayinfo_to_deferred_shape: bad rank $I", int32_t(rank));
     r->rank = uint8_t(rank);
     r->size = -1;
-    r->shape_kind = 8;
+    r->shape_kind = SHAPE_DEFERRED;
     for (int i = 0; i < rank; i++) {
         Dimension_entry &d = r->dims[i];
         d.lower = 1;
         d.upper = 0;
         d.lower_kind = BOUND_IMPLICIT_ONE;
         d.upper_kind = BOUND_DEFERRED;
-        d.words[0] = d.words[1] = d.words[2] = 0xFFFF;
+        d.words[0] = d.words[1] = d.words[2] = DTP_SLOT_UNUSED;
     }
-    r->flags |= 2;
+    r->flags |= AI_EVALUATED;
 }

@@ -20,10 +20,23 @@ enum Node_type : uint32_t {
     N_TS_LOGICAL = 17,          // file: KL
     N_TS_CHARACTER = 18,        // file: Kh
     N_TS_DOUBLE_COMPLEX = 19,   // file: KZ
-    N_TS_STAR = 20,             // part of a type specifier; file: *s
+    N_TS_STAR = 20,             // part of a type specifier; file: *s.  Also the "*"
+                                // of a type-parameter value and of an upper cobound
     N_TYPE_DECL = 32,           // type declaration; file: Ty
     N_IMPLIED_DO = 82,          // implied-DO; file: DO
     N_IMPLIED_DO_CONTROL = 84,  // implied-DO; file: Do
+    N_DEFERRED_TYPE_PARAM = 68, // a type-parameter value ":"
+    N_INIT_ASSIGN = 161,        // initialisation "= value": the declarator, then the value
+    N_INIT_POINTER = 162,       // initialisation "=> target"
+
+    // Statements, also named as the statement codes that checks are given.
+    N_IMPLICIT = 34,
+    N_DO_CONSTRUCT = 83,
+    N_ALLOCATE = 145,
+    N_FORALL = 220,
+    N_CLASS_IS = 242,
+    N_TYPE_IS = 243,
+    N_DO_CONCURRENT = 283,
 
     // Operators.
     N_CONCAT = 90,      // //
@@ -63,8 +76,10 @@ enum Node_type : uint32_t {
     // References and constructors.
     N_FUNCTION_REFERENCE = 128,  // file: Fn
     N_SFREF = 129,               // statement-function reference
-    N_BOUNDS_ASSUMED_SIZE = 139, // the lower bound of an assumed-size dimension
-    N_BOUNDS = 140,              // the bounds of an array declaration
+    N_BOUNDS_ASSUMED_SIZE = 139, // a "*" dimension spec; its daughter, when present,
+                                 // the lower bound
+    N_BOUNDS = 140,              // an explicit dimension spec: the upper bound, or the
+                                 // lower and the upper bound
     N_TYPE_SPEC_PART = 141,      // file: Pb
     N_STRUCTURE_CONSTRUCTOR = 142,  // file: Sc
     N_HOLLERITH = 148,           // file: CH
@@ -78,7 +93,8 @@ enum Node_type : uint32_t {
     N_COMPONENT = 175,           // component reference; file: %
     N_USER_BINARY = 180,         // file: U1
     N_USER_UNARY = 181,          // file: U2
-    N_BOUNDS_COMPONENT = 182,    // the bounds of a component given by type parameters
+    N_BOUNDS_COMPONENT = 182,    // a ":" dimension spec; its daughter, when present, the
+                                 // lower bound
     N_TRIPLET = 185,             // section triplet; file: At, Tr
     N_AM = 200,                  // file: Am
     N_SECTION = 202,             // array section; file: As
@@ -86,10 +102,19 @@ enum Node_type : uint32_t {
     N_NAME_TEXT = 208,           // leaf: a name's Stringptr, no symbol; file: Cn, Nc
     N_ARGUMENT_KEYWORD = 209,    // leaf: a keyword's Stringptr; file: CK
     N_KIND_LITERAL = 214,        // literal with a kind suffix; file: _
+    N_PROCEDURE_NAME = 215,      // leaf: the specific procedure of a resolved generic reference
+    N_DEFINED_ASSIGNMENT = 216,  // resolved defined assignment
     N_DEFINED_OPERATION = 218,   // resolved defined operation
-    N_FUNCTION_REFERENCE_2 = 219,
+    N_FUNCTION_REFERENCE_2 = 219,  // reference resolved through a generic name: the
+                                   // specific procedure, then the generic name
     N_TP_ENQUIRY = 277,          // type-parameter enquiry; file: Te
     N_RE = 278,                  // %RE; file: Re
     N_IM = 279,                  // %IM; file: Im
     N_COINDEXED = 298,
+    N_ASSUMED_RANK_SPEC = 317,   // the array spec "(..)"
+    N_COMPONENT_2 = 434,         // described and checked as a component reference
+    N_CONVERTED_VALUE = 579,     // leaf: a value converted for a component's default
+    // Nodes that messages describe as their first daughter.
+    N_WRAPPER_702 = 702,
+    N_WRAPPER_738 = 738,
 };

@@ -1,9 +1,11 @@
 // The front end's switches.  This system leaves them at their initial
-// values: 0 for all but info_level_option 2, utf8_messages 1 and
-// fopenmp_level 31.
+// values: 0 for all but info_level_option 2, utf8_messages 1,
+// fopenmp_level 31, num_images -1 and max_param_size 52428800.
 #pragma once
 
 #include <cstdint>
+
+#include "core/uindex.h"
 
 extern int32_t language_option;   // 1 selects the Japanese catalogues
 extern int32_t utf8_messages;     // write Shift_JIS message text as UTF-8
@@ -59,6 +61,27 @@ extern const char *mainfilename;
 // with nocheck_modtime_option.
 extern int32_t f77_option;
 extern int32_t nocheck_modtime_option;
+// Argument-count mismatches with implicit interfaces are warnings rather
+// than errors.
+extern int32_t mismatch_option;
+// The initial values of variables are not propagated as constants.
+extern int32_t nopropagate_init_values_option;
+// Cosubscripts that are constant are reported.
+extern int32_t Warn_constant_coindexing;
+// Code is generated for several threads.
+extern int32_t thread_safe;
+// The number of images; the image-number checks are off while it is not
+// positive.
+extern int32_t num_images;
+// The largest value image of a named constant, in bytes.
+extern int64_t max_param_size;
+// The names of procedures whose argument mismatches are warned of: a list
+// that is empty unless a caller fills it.
+struct Wmismatch_name {
+    Stringptr name;
+    Wmismatch_name *next;
+};
+extern Wmismatch_name *wmismatch_option;
 // The source scanners' settings, which the compiler's driver sets before a
 // file is scanned: the continuation-line limit (255), the last column of
 // the fixed-form statement field (72), fixed-form debug lines compiled as

@@ -35,15 +35,3 @@ void maybe_add_unique_tp_to_type(Symbol *type, uint32_t *kpp, uint32_t *lpp, int
 // The recorded vector of the first cached instance matching (kpp, lpp);
 // null when both handles are 0 or nothing matches.
 int64_t *maybe_dtp_for_unique_kind_len(Symbol *type, uint32_t kpp, uint32_t lpp);
-
-// Non-zero when an expression can be shown in a message as source-like
-// text (names, literals, operators, parentheses, elements, sections,
-// substrings, components, function references and their kin).
-int describable(Inode node);
-// Appends the source-like text of an expression to `buffer` (80 characters
-// at most) from position *length, advancing *length; 1 when the whole text
-// fitted, 0 when it was cut.  No terminator is written.
-int describe_entity(Inode node, char *buffer, int32_t *length);
-// The interned description of an expression for a "$T" insertion; a text
-// that does not fit in 80 characters is cut after 77 and ends in "...".
-Stringptr description_of(Inode node);

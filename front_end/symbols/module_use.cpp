@@ -278,6 +278,7 @@ Symptr use_module(Stringptr name, int only, int nature)
     Use_node *u = static_cast<Use_node *>(malloc90(sizeof(Use_node)));
     *u = Use_node{ms, current_scope->use_list, nullptr, only != 0 ? 1 : 0, nature};
     current_scope->use_list = u;
+    note_use_lists_changed();
     if (ms->flags & SCOPE_HAS_ASSIGNMENT) current_scope->flags |= SCOPE_HAS_ASSIGNMENT;
     addsym(name, S_MODULE, 0, 0, 0);
     return result;

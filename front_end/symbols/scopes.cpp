@@ -87,7 +87,7 @@ void reset_scope_store()
     for (uint32_t id = 1; id <= scope_number; ++id) {
         Scope *s = get_scope(id);
         std::free(s->hash);
-        std::free(s->occupied);
+        std::free(s->completion_slots);
         std::free(s->implicit);
         if (chain_ends(s->use_list)) {
             for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
@@ -133,7 +133,7 @@ Scope *create_new_scope(Scope *parent, int kind, Scope *return_scope)
     s->depth = parent != nullptr ? parent->depth + 1 : -1;
     s->hash = static_cast<Symbol **>(malloc90(uint64_t(size) * sizeof(Symbol *)));
     for (uint32_t i = 0; i < size; ++i) s->hash[i] = nullptr;
-    record_occupied_slots(s);
+    record_completion_slots(s);
 
     s->flags = parent != nullptr ? uint8_t(parent->flags & SCOPE_HAS_ASSIGNMENT) : 0;
     if (parent != nullptr && parent == global_scope) syntax_error = 0;
@@ -209,21 +209,34 @@ bool in_block_data()
 }
 
 // ---------------------------------------------------------------------------
-// The occupied slots of a scope's table: a bitmap beside the table, so that
-// a walk over the table (as completing a USE statement makes, once per USE)
-// costs the symbols it holds and not its empty slots.
+// The slots a USE statement's completion visits: a bitmap beside the
+// table, so that a walk over the table (as completing a USE statement
+// makes, once per USE) costs the symbols it may complete, and neither the
+// empty slots nor the names of the modules used.
 
-void record_occupied_slots(Scope *s)
+namespace {
+
+bool completion_candidate(const Symbol *e) { return e != nullptr && e->sclass != S_MODULE; }
+
+} // namespace
+
+void record_completion_slots(Scope *s)
 {
-    std::free(s->occupied);
+    std::free(s->completion_slots);
     uint32_t words = (s->hash_size + 63) / 64;
-    s->occupied = static_cast<uint64_t *>(malloc90(uint64_t(words) * sizeof(uint64_t)));
-    for (uint32_t w = 0; w < words; ++w) s->occupied[w] = 0;
+    s->completion_slots = static_cast<uint64_t *>(malloc90(uint64_t(words) * sizeof(uint64_t)));
+    for (uint32_t w = 0; w < words; ++w) s->completion_slots[w] = 0;
     for (uint32_t i = 0; i < s->hash_size; ++i)
-        if (s->hash[i] != nullptr) s->occupied[i / 64] |= uint64_t(1) << (i % 64);
+        if (completion_candidate(s->hash[i]))
+            s->completion_slots[i / 64] |= uint64_t(1) << (i % 64);
 }
 
-void mark_occupied_slot(Scope *s, uint32_t slot)
+void mark_completion_slot(Scope *s, uint32_t slot)
 {
-    if (s->occupied != nullptr) s->occupied[slot / 64] |= uint64_t(1) << (slot % 64);
+    if (s->completion_slots == nullptr) return;
+    uint64_t bit = uint64_t(1) << (slot % 64);
+    if (completion_candidate(s->hash[slot]))
+        s->completion_slots[slot / 64] |= bit;
+    else
+        s->completion_slots[slot / 64] &= ~bit;
 }

@@ -83,7 +83,8 @@ struct Scope {
     Implicit_table *implicit;  // none for derived-type definitions and constructs
     Equivalence_group *equivalences;
     Symbol **hash;        // hash_size slots
-    uint64_t *occupied;   // one bit per slot of hash, set where it holds a symbol (null: not kept)
+    uint64_t *completion_slots;  // a bit per slot of hash: set where a symbol other than a
+                                 // module name is (null: not kept)
     Symbol *first_type;   // derived types defined here, chained by next_type
     Symbol *last_type;
     Import_cell *imports;
@@ -132,27 +133,34 @@ bool in_block_data();
 // null.  A USE list that runs in a circle is an internal error.
 Use_node *use_node_of(Scope *s, const Symbol *m);
 
-// The highest slot at or below `slot` of the scope's table that holds a
-// symbol, or -1 when there is none; `slot` itself when the scope keeps no
-// record of its occupied slots.  A walk of the table from the last slot
-// down visits through it the slots that hold symbols, in the same order.
-inline int64_t occupied_slot_at_or_below(const Scope *s, uint32_t slot)
+// The slots of a scope's table that completing a USE statement visits:
+// those holding a symbol other than a module name.  A module name is never
+// found through a USE list, and a module symbol keeps its class, so the
+// names of the modules a scope uses (which fill its table when modules use
+// many others) are passed over without being read.
+//
+// The highest such slot at or below `slot`, or -1 when there is none;
+// `slot` itself when the scope keeps no record of them.  A walk of the
+// table from the last slot down visits through it those slots in the same
+// order.
+inline int64_t completion_slot_at_or_below(const Scope *s, uint32_t slot)
 {
-    if (s->occupied == nullptr) return slot;
+    if (s->completion_slots == nullptr) return slot;
     if (slot >= s->hash_size) slot = s->hash_size - 1;
     uint32_t w = slot / 64;
-    uint64_t bits = s->occupied[w] & (~uint64_t(0) >> (63 - slot % 64));
+    uint64_t bits = s->completion_slots[w] & (~uint64_t(0) >> (63 - slot % 64));
     for (;;) {
         if (bits != 0) return int64_t(w) * 64 + (63 - __builtin_clzll(bits));
         if (w == 0) return -1;
-        bits = s->occupied[--w];
+        bits = s->completion_slots[--w];
     }
 }
-// Records the occupied slots of the scope's table afresh (after the table
-// was made or rebuilt).
-void record_occupied_slots(Scope *s);
-// Records that the slot now holds a symbol.
-void mark_occupied_slot(Scope *s, uint32_t slot);
+// Records those slots of the scope's table afresh (after the table was made
+// or rebuilt).
+void record_completion_slots(Scope *s);
+// Records what the slot holds now (a symbol entered, or moved along its
+// probe sequence by a generic placed before it).
+void mark_completion_slot(Scope *s, uint32_t slot);
 
 // The scope of an id ("P: Cannot find scope id $I" when there is none).
 Scope *get_scope(uint32_t id);

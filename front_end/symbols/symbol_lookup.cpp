@@ -143,27 +143,40 @@ template <class Answer> struct Module_memo {
 
 using Lookup_memo = Module_memo<Symbol *>;
 
+// One walk of a lookup through USE lists, for one name.
+struct Lookup_walk {
+    Lookup_memo memo;
+    // When the walk began, the name had been entered into no table (nor
+    // was it the local name of a rename, or the name of the current scope
+    // or a host): no module's table can give it, since a name is noted
+    // before it is entered.  The walk then probes no module's table; it
+    // still reads the renames, and the USE lists behind modules not yet
+    // ended, where a module that uses itself is reported.
+    bool unseen;
+};
+
 void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symbol **second,
-                       Lookup_memo &memo);
+                       Lookup_walk &walk);
 
 // A search of a used module's own USE list, on behalf of a lookup one level
 // further out.
-Symbol *search_module_uselist(Stringptr n, int w, const Scope *m, Lookup_memo &memo)
+Symbol *search_module_uselist(Stringptr n, int w, const Scope *m, Lookup_walk &walk)
 {
-    if (const Lookup_memo::Entry *e = memo.find(m, 0)) return e->answer;
+    if (const Lookup_memo::Entry *e = walk.memo.find(m, 0)) return e->answer;
     // A name no table or rename has ever held is found behind no ended
-    // module.
-    if (use_list_sealed(m) && !use_lookup_may_find(n)) return nullptr;
-    uint64_t at = memo.start(m, 0);
+    // module.  The renames read on the way may have noted the name since
+    // the walk began, so it is asked afresh.
+    if (walk.unseen && use_list_sealed(m) && !use_lookup_may_find(n)) return nullptr;
+    uint64_t at = walk.memo.start(m, 0);
     Symbol *result = nullptr, *second = nullptr;
-    lookup_uselist_at(n, w, m->use_list, &result, &second, memo);
+    lookup_uselist_at(n, w, m->use_list, &result, &second, walk);
     if (second != nullptr) Panic("find_in_uselist: unexpected badness");
-    memo.finish(at, result);
+    walk.memo.finish(at, result);
     return result;
 }
 
 void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symbol **second,
-                       Lookup_memo &memo)
+                       Lookup_walk &walk)
 {
     if (w == S_MODULE) {
         *result = nullptr;
@@ -189,7 +202,8 @@ void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symb
 
         Scope *m = u->module;
         if (!hidden && u->only == 0 && m != nullptr) {
-            Symbol *direct = find_in_scope(n, w, m, 1, 0);
+            // An unseen name is in no table: the module's own is not probed.
+            Symbol *direct = walk.unseen ? nullptr : find_in_scope(n, w, m, 1, 0);
             if (direct != nullptr && direct->scope_id != m->id) direct = find_in_scope(n, w, m, 1, 2);
             if (direct != nullptr) {
                 bool passed_over = (direct->sclass >= S_NAME && direct->access == ACCESS_PRIVATE) ||
@@ -198,7 +212,7 @@ void lookup_uselist_at(Stringptr n, int w, Use_node *list, Symbol **result, Symb
                 if (!passed_over && !use_symbol(direct, &resolved, &found, result, second, n))
                     return;
             } else if (m->use_list != nullptr && !default_access_private(m)) {
-                Symbol *further = search_module_uselist(n, w, m, memo);
+                Symbol *further = search_module_uselist(n, w, m, walk);
                 if (further != nullptr &&
                     !use_symbol(further, &resolved, &found, result, second, n))
                     return;
@@ -424,8 +438,19 @@ Symbol *find_symbol(Stringptr name, int wanted, Scope *scope)
 
 void lookup_uselist(Stringptr name, int wanted, Use_node *list, Symbol **result, Symbol **second)
 {
-    Lookup_memo memo;
-    lookup_uselist_at(name, wanted, list, result, second, memo);
+    if (list == nullptr) {
+        *result = nullptr;
+        return;
+    }
+    Lookup_walk walk{{}, !use_lookup_may_find(name)};
+    // A name never seen is found through no list whose modules have all
+    // ended, nor behind them: such a list is passed by whole (a new name
+    // declared in a unit that uses many modules costs no walk of them).
+    if (walk.unseen && use_list_closed(list)) {
+        *result = nullptr;
+        return;
+    }
+    lookup_uselist_at(name, wanted, list, result, second, walk);
 }
 
 Symbol *find_in_uselist(Stringptr name, int wanted, Use_node *list)

@@ -171,11 +171,17 @@ uint32_t store_symbol(Symbol *s, Scope *scope)
         scope->hash = slots;
         scope->hash_size = size;
         scope->hash_mask = size - 1;
-        if (scope->occupied != nullptr) record_occupied_slots(scope);
+        if (scope->completion_slots != nullptr) record_completion_slots(scope);
     }
     uint32_t filled;
     uint32_t slot = insert_symbol(scope->hash, scope->hash_mask, s, &filled);
-    mark_occupied_slot(scope, filled);
+    // A generic placed before other symbols of its name moved each of them
+    // one place on along the sequence, up to the slot that was empty.
+    uint32_t step = probe_step(s->name, scope->hash_mask);
+    for (uint32_t i = slot;; i = (i + step) & scope->hash_mask) {
+        mark_completion_slot(scope, i);
+        if (i == filled) break;
+    }
     scope->symbol_count++;
     note_table_name(s->name);
     return slot;

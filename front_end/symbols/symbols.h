@@ -68,6 +68,23 @@ enum Procedure_kind : uint8_t {
     PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
 };
 
+// Storage classes (Symbol::storage_class of a variable) that the semantic
+// checks decide.
+enum : uint8_t {
+    STG_UNDECIDED = 0,
+    STG_STATIC = 1,
+    STG_AUTOMATIC = 2,
+    STG_DUMMY = 3,
+    STG_OTHER = 4,                    // a class the storage checks leave alone
+    STG_COMMON = 5,
+    STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
+    STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list
+    STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list
+    STG_VARIABLE_REFERENCED = 13,     // variable bounds, on the automatic reference list
+    STG_PER_THREAD = 21,              // a per-thread copy, or a host variable reached from
+                                      // a contained scope
+};
+
 // Access bytes.
 enum : uint8_t { ACCESS_NONE = 0, ACCESS_PUBLIC = 1, ACCESS_PRIVATE = 2 };
 
@@ -102,12 +119,16 @@ constexpr uint32_t ATTR_POINTER_ASSIGNED = 0x80000000;
 // records (information files carry them) and tests; named by position.
 constexpr uint32_t ATTR_DECL_BIT_6 = 0x40;
 constexpr uint32_t ATTR_DECL_BIT_16 = 0x10000;
-constexpr uint32_t ATTR_DECL_BIT_23 = 0x800000;  // also set for an array given the array flag 1
+// Also: the array information is shared and must be copied before it is
+// changed.  Set for an array given the array flag 1.
+constexpr uint32_t ATTR_DECL_BIT_23 = 0x800000;
 constexpr uint32_t ATTR_DECL_BIT_26 = 0x4000000;
 constexpr uint32_t ATTR_DECL_BIT_27 = 0x8000000;
 constexpr uint32_t ATTR_DECL_BIT_29 = 0x20000000;
 
 // Third attribute word (set by `eflag`).
+// An assumed-rank array-spec "(..)".
+constexpr uint32_t EATTR_ASSUMED_RANK = 0x400;
 constexpr uint32_t EATTR_PURE = 0x800;
 constexpr uint32_t EATTR_ELEMENTAL = 0x1000;
 constexpr uint32_t EATTR_NO_SELF_CALL = 0x2000;
@@ -146,6 +167,7 @@ constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
+constexpr uint32_t EEATTR_THREADPRIVATE = 0x80000000;
 // Set by the declaration analysis: bit 11, and bit 13, which marks the name
 // as referenced.
 constexpr uint32_t EEATTR_DECL_BIT_11 = 0x800;
@@ -524,10 +546,13 @@ struct Tbp_fields {           // 25
     uint32_t binding_flags;   // BINDING_DEFERRED, BINDING_NON_OVERRIDABLE
 };
 
+// The marker of a type parameter (Type_param_fields::param_kind).
+enum : uint8_t { TP_KIND = 1, TP_LEN = 2 };
+
 struct Type_param_fields {    // 27
     void *word;
     Inode default_value;
-    uint8_t param_kind;       // 1 KIND, 2 LEN
+    uint8_t param_kind;       // TP_KIND or TP_LEN (0 while not declared)
     int32_t dtpi;             // word of an instance's dtp vector holding its value
 };
 

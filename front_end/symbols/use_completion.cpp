@@ -11,6 +11,7 @@
 #include "symbols/symbol_entry.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void end_use_statement(Symptr mp)
     if (u == nullptr) Panic("P: ENDUSE - bad context");
     Use_node *older = u->next;
     u->next = nullptr;
+    note_use_lists_changed();
 
     // 2. The program unit's own name imported.
     if (Symbol *o = cur->own_symbol; o != nullptr && through_entry(o->name, o->sclass, u) != nullptr)
@@ -137,11 +139,12 @@ void end_use_statement(Symptr mp)
 
     // 3. Every symbol the scope has met so far, from the last slot down.
     // The table is read afresh at each slot: a table only grows.  A module
-    // name is never found through a USE list (the names of the modules a
-    // scope uses fill its table when modules use many others).
-    // Empty slots are passed over through the record of occupied slots.
+    // name is never found through a USE list: empty slots and the names of
+    // the modules used (which fill the table when modules use many others)
+    // are passed over through the scope's record of the slots completion
+    // visits.
     for (int64_t i = int64_t(cur->hash_size) - 1; i >= 0; --i) {
-        i = occupied_slot_at_or_below(cur, uint32_t(i));
+        i = completion_slot_at_or_below(cur, uint32_t(i));
         if (i < 0) break;
         Symbol *l = cur->hash[i];
         if (l == nullptr || l->scope_id == m->scope_id || l->sclass == S_MODULE) continue;
@@ -152,6 +155,7 @@ void end_use_statement(Symptr mp)
 
     // 4.
     u->next = older;
+    note_use_lists_changed();
 }
 
 void iref_namelist_syms(Symbol *group)

@@ -8,10 +8,16 @@
 // the last.
 //
 // The filter holds every name ever entered into a scope's table and every
-// local name of a rename seen by use_list or by an index, as one bit per
-// string-table position.  Names are never
-// taken out: a name whose symbol moved or changed class may only make a
-// lookup walk the USE lists as it would without the filter.
+// local name of a rename (noted when use_list makes it, and again by an
+// index), as one bit per string-table position.  Names are never taken
+// out: a name whose symbol moved or changed class may only make a lookup
+// walk the USE lists as it would without the filter.
+//
+// A list is closed when it ends and each of its modules has ended with
+// the USE list sealed then.  Whether it is closed is kept by its first
+// node until any USE list or seal changes (a node pushed, a USE statement's
+// node detached for its completion and put back, a module ended): the
+// only changes to USE lists that bear on it.
 #include "symbols/use_index.h"
 
 #include <algorithm>
@@ -62,10 +68,15 @@ Name_filter &filter_names()
     return names;
 }
 
-// The USE list each ended module had at its end, by scope id.
-std::unordered_map<uint32_t, const Use_node *> &seals()
+// The USE list each ended module had at its end, by scope id (scope ids
+// are dense, from 1); a scope not ended has no entry or an unset one.
+struct Seal {
+    const Use_node *list;
+    bool set;
+};
+std::vector<Seal> &seals()
 {
-    static std::unordered_map<uint32_t, const Use_node *> by_id;
+    static std::vector<Seal> by_id;
     return by_id;
 }
 
@@ -80,6 +91,21 @@ std::unordered_map<uint32_t, Use_nodes> &use_nodes()
 {
     static std::unordered_map<uint32_t, Use_nodes> by_scope;
     return by_scope;
+}
+
+// The lists found closed since the last change to any USE list or seal,
+// by their first node.  A change empties the record; the record is read
+// again only when asked.
+struct Closed_lists {
+    uint64_t changes = 0;  // changes so far
+    uint64_t read_at = 0;  // the changes the record was made after
+    std::unordered_map<const Use_node *, bool> closed;
+};
+
+Closed_lists &closed_lists()
+{
+    static Closed_lists lists;
+    return lists;
 }
 
 } // namespace
@@ -162,12 +188,40 @@ bool use_lookup_may_find(Stringptr name)
     return false;
 }
 
-void seal_use_list(const Scope *module) { seals()[module->id] = module->use_list; }
+void seal_use_list(const Scope *module)
+{
+    note_use_lists_changed();
+    std::vector<Seal> &by_id = seals();
+    if (module->id >= by_id.size())
+        by_id.resize(std::max<size_t>(module->id + 1, by_id.size() * 2), Seal{nullptr, false});
+    by_id[module->id] = Seal{module->use_list, true};
+}
 
 bool use_list_sealed(const Scope *module)
 {
-    auto it = seals().find(module->id);
-    return it != seals().end() && it->second == module->use_list;
+    const std::vector<Seal> &by_id = seals();
+    if (module->id >= by_id.size()) return false;
+    const Seal &seal = by_id[module->id];
+    return seal.set && seal.list == module->use_list;
+}
+
+void note_use_lists_changed() { ++closed_lists().changes; }
+
+bool use_list_closed(const Use_node *list)
+{
+    Closed_lists &c = closed_lists();
+    if (c.read_at != c.changes) {
+        c.closed.clear();
+        c.read_at = c.changes;
+    }
+    auto [at, fresh] = c.closed.try_emplace(list, false);
+    if (!fresh) return at->second;
+    bool closed = true;
+    Cycle_check<const Use_node> nodes;
+    for (const Use_node *u = list; u != nullptr && closed; u = u->next)
+        closed = !nodes.circle(u) && (u->module == nullptr || use_list_sealed(u->module));
+    at->second = closed;
+    return closed;
 }
 
 void reset_use_filter()
@@ -175,4 +229,6 @@ void reset_use_filter()
     filter_names().clear();
     seals().clear();
     use_nodes().clear();
+    closed_lists().closed.clear();
+    note_use_lists_changed();
 }

@@ -14,7 +14,10 @@
 //   statements of every module reached) is skipped.  Only behind a module
 //   whose USE list was sealed at its end: a module can use only modules
 //   already ended, so no USE list behind it can lead back to it, and the
-//   walk skipped could not have found a circle.
+//   walk skipped could not have found a circle.  A list all of whose
+//   modules are so ended is passed by whole for such a name, so that a
+//   declaration (which looks its new name up on its unit's USE list) costs
+//   nothing however many modules the unit uses.
 #pragma once
 
 #include <cstdint>
@@ -60,5 +63,12 @@ bool use_lookup_may_find(Stringptr name);
 void seal_use_list(const Scope *module);
 // Whether the module's USE list is the one sealed at its end.
 bool use_list_sealed(const Scope *module);
+// Records that a USE list has changed: a node pushed onto it, or a node
+// detached from the nodes after it or put back.
+void note_use_lists_changed();
+// Whether the list ends and every module on it has ended with the USE list
+// sealed then: a name the filter has never seen is found through no such
+// list, nor behind it, and the walk could meet no circle.
+bool use_list_closed(const Use_node *list);
 // Empties the filter and the seals with the scope store.
 void reset_use_filter();

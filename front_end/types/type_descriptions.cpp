@@ -15,7 +15,9 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "types/type_params.h"
-#include "semantics/type_rules.h"
+#include "semantics/descriptions.h"
+#include "semantics/designators.h"
+#include "symbols/symbols.h"
 #include "zunf90.h"
 
 namespace {
@@ -145,6 +147,12 @@ const char *describe_type_and_kind_of_node(Inode node)
     if (is_derived(n->type)) return describe_type_and_type_params(n->type, n->kind, n->length);
     if (n->type == DT_CLASS_STAR && (n->flags & 0x6u) == 0) return "TYPE(*)";
     return describe_type_kind(n->type, int32_t(n->kind), int32_t(n->cdtype));
+}
+
+const char *describe_type_and_kind_of_symbol(const Symbol *s)
+{
+    if (is_derived(s->type)) return describe_type_and_type_params(s->type, uint32_t(s->kind), uint32_t(s->len));
+    return describe_type_kind(s->type, s->kind, int32_t(s->cdtype));
 }
 
 Symbol *resolve_dtio(Symbol_cell *list, uint32_t kpp)

@@ -14,8 +14,13 @@ const char *describe_type_and_type_params(uint32_t type, uint32_t kpp, uint32_t 
 // The general form: a nonzero host flag puts the path of the declaring
 // scope before the name.
 const char *describe_derived_type(Symbol *type, uint32_t kpp, uint32_t lpp, int host);
-// The type of a node's value.
+// The type of a node's value: a derived type with its parameter values,
+// "TYPE(*)" for an assumed-type value that is neither polymorphic nor a
+// procedure, otherwise by describe_type_kind.
 const char *describe_type_and_kind_of_node(Inode node);
+// The declared type of a symbol, from its type, KIND and LEN words and its
+// cdtype.
+const char *describe_type_and_kind_of_symbol(const Symbol *s);
 
 // The KIND and LEN vectors of the parent type of an extended type for the
 // instance (kpp, lpp) described by `dtp`; `parent_lpp` may be null.

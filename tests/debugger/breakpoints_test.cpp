@@ -309,6 +309,22 @@ TEST_F(Breakpoints, Watchpoints)
     EXPECT_EQ(current_scope, sub_scope);
 }
 
+TEST_F(Breakpoints, AWatchOnADummyWatchesTheVariableNotItsPointer)
+{
+    // The generated C reaches a dummy argument through a pointer: the
+    // watch is on what it points at, as print reads it.
+    reply("frame\n", "#0  sub_ (k_=0x7ffe, acc_=0x7ffd) at /src/prog.f90:28\n");
+    current_scope = sub_scope;
+    reply("watch *acc_\n", "Hardware watchpoint 5: *acc_\n");
+    EXPECT_EQ(stop("stop acc\n"), "[5] stop SUB`ACC\n");
+    EXPECT_EQ(sent(), (std::vector<Sent>{{REPLY_COLLECT, "frame\n"}, {REPLY_COLLECT, "watch *acc_\n"}}));
+    // A local variable is watched by its name.
+    reply("watch j_\n", "Hardware watchpoint 6: j_\n");
+    EXPECT_EQ(stop("stop j\n"), "[6] stop SUB`J\n");
+    EXPECT_EQ(sent(), (std::vector<Sent>{{REPLY_COLLECT, "frame\n"}, {REPLY_COLLECT, "watch j_\n"}}));
+    EXPECT_TRUE(said().empty());
+}
+
 TEST_F(Breakpoints, AWatchOnAHostVariableMovesToTheHostFrameAndBack)
 {
     current_scope = inner_scope;

@@ -26,7 +26,7 @@ Recorder &recorder()
     return r;
 }
 
-int recording_exchange(int, const char *command, char **replies, int first)
+int recording_exchange(int, const char *command, Reply_lines *replies)
 {
     Recorder &r = recorder();
     std::string c = command;
@@ -34,16 +34,7 @@ int recording_exchange(int, const char *command, char **replies, int first)
     std::string reply;
     for (auto &p : r.canned)
         if (c.compare(0, p.first.size(), p.first) == 0) reply = p.second;
-    int n = 0;
-    size_t at = 0;
-    while (at < reply.size()) {
-        size_t end = reply.find('\n', at);
-        end = end == std::string::npos ? reply.size() : end + 1;
-        replies[first + n++] = strdup(reply.substr(at, end - at).c_str());
-        at = end;
-    }
-    replies[first + n] = nullptr;
-    return n;
+    return recording_gdb::hand_on(reply, replies);
 }
 
 class Character_values : public Names {

@@ -261,9 +261,36 @@ TEST_F(Command_language, HelpTopicsAndTheTraceOnlyOnes)
     FILE *trace = std::tmpfile();
     debug = trace;
     EXPECT_NE(run("help\n").find("Internal Debugging:\n    dispcom, notrans\n\nType"), std::string::npos);
-    EXPECT_EQ(run("help notrans\n"), "    notrans     - Toggle translation of dbx output\n");
+    EXPECT_EQ(run("help notrans\n"), "    notrans     - Toggle translation of gdb output\n");
     debug = nullptr;
     std::fclose(trace);
+}
+
+// The help texts describe this debugger: no other back end, no refusal of
+// what it does, and what it refuses named where the user looks for it.
+TEST_F(Command_language, HelpTextsAreTrueToTheProgram)
+{
+    FILE *trace = std::tmpfile();
+    debug = trace;
+    std::string all = run("help\n");
+    for (const char *topic : {"alias", "assign", "bugs", "cont", "delete", "dispcom", "display", "down", "dump",
+                              "help", "history", "list", "next", "notrans", "print", "quit", "raw", "rerun",
+                              "run", "scope", "status", "step", "stop", "undisplay", "up", "whatis", "where",
+                              "which", "expressions", "sections", "names"})
+        all += run("help " + std::string(topic) + "\n");
+    debug = nullptr;
+    std::fclose(trace);
+    EXPECT_EQ(all.find("dbx"), std::string::npos);
+    EXPECT_EQ(all.find("CHARACTER assignment is not supported"), std::string::npos);
+    EXPECT_EQ(all.find("must not be of derived"), std::string::npos);
+    // A condition alone is refused by stop: help names the forms it takes.
+    EXPECT_EQ(all.find("stop if <e>"), std::string::npos);
+    EXPECT_NE(all.find("stop at <n> if <e>"), std::string::npos);
+    EXPECT_NE(all.find("stop in <p> if <e>"), std::string::npos);
+    std::string expressions = run("help expressions\n");
+    for (const char *refused : {"**", "//", "unary +", "substrings", "function \nreferences", "COMPLEX"})
+        EXPECT_NE(expressions.find(refused), std::string::npos) << refused;
+    EXPECT_NE(run("help assign\n").find("Named constants"), std::string::npos);
 }
 
 TEST_F(Command_language, ListQueuesItsRangeInCollectMode)

@@ -20,7 +20,7 @@
 #include "core/type_codes.h"
 #include "fortran/expr_parser.h"
 #include "fortran/names.h"
-#include "information_directory.h"
+#include "loaded_program_fixture.h"
 #include "printers/component_ranges.h"
 #include "printers/derived_values.h"
 #include "reader/info_reader.h"
@@ -87,18 +87,16 @@ std::string print_one(const std::string &command, Recorder &r)
     return command.compare(0, 6, "print ") == 0 ? "$" + std::to_string(++r.counter) + " = 1\n" : "";
 }
 
+using loaded_program::Loaded_program;
 using symbol_fixtures::Information_directory;
 
-class Derived : public Information_directory {
+class Derived : public Loaded_program {
 protected:
-    Frame_exchange saved = nullptr;
+    Derived() : Loaded_program({"derived", program_info, "DERIVED", print_one}) {}
     void SetUp() override
     {
-        Information_directory::SetUp();
+        Loaded_program::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(load_program_info("derived", program_info, "DERIVED"), 1);
-        saved = record_evaluations(Match::whole, print_one);
-        symbol_fixtures::recorded().clear();
         // The descriptors of H1%P (REAL, 1:5) and H1%Q (REAL, 0:2).
         canned("print h1_.p_.addr\n", "$1 = (Pointer) 0x4c6010 <pdata_> \"\"\n");
         canned("print h1_.p_.offset\n", "$2 = -4\n");
@@ -106,11 +104,6 @@ protected:
         canned("print h1_.p_.dim[0].mult\n", "$4 = 4\n");
         canned("print h1_.p_.dim[0].lower\n", "$5 = 1\n");
         canned("print h1_.q_.addr\n", "$6 = (Pointer) 0x0\n");
-    }
-    void TearDown() override
-    {
-        evaluate_exchange = saved;
-        Information_directory::TearDown();
     }
     static void canned(const std::string &command, const std::string &reply) { recorder().canned[command] = reply; }
     // The result lines of a parse, joined.
@@ -125,13 +118,6 @@ protected:
         size_t n = 0;
         for (const std::string &c : recorder().sent) n += c == command;
         return n;
-    }
-    static std::string messages()
-    {
-        std::string all;
-        for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
-        symbol_fixtures::recorded().clear();
-        return all;
     }
 };
 
@@ -553,6 +539,90 @@ TEST_F(DerivedReplies, SeedsReplay)
         ++n;
     }
     EXPECT_EQ(n, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Program CHAINS: CELL whose POINTER NEXT is a CELL, NODE whose ALLOCATABLE
+// DOWN is a NODE, PAIR with two POINTER components of type CELL; gdb
+// answers every value as 1, so every pointer is associated and every chain
+// endless.
+const char *const chains_info = R"(VN 0 0 4 0 0 0
+PROC CHAINS 0 1 0 0 0 8 0 0 -4 0 0 0 0 0 0 0
+TYPE CELL 0 0 0 16
+  VAL  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0
+  NEXT  8 0 0 0 0 0 0 0  7 CELL 0 0 0 0 0 20 0 0 0 0
+ENDTYPE
+TYPE NODE 0 0 0 16
+  VAL  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0
+  DOWN  8 0 0 0 0 0 0 0  7 NODE 0 0 0 0 0 400 0 0 0 0
+ENDTYPE
+TYPE PAIR 0 0 0 16
+  LEFT  0 0 0 0 0 0 0 0  7 CELL 0 0 0 0 0 20 0 0 0 0
+  RIGHT  8 0 0 0 0 0 0 0  7 CELL 0 0 0 0 0 20 0 0 0 0
+ENDTYPE
+VAR C1 2   7 CELL 0 0 0 0 0 0 0 0 0
+VAR N1 2   7 NODE 0 0 0 0 0 0 0 0 0
+VAR P1 2   7 PAIR 0 0 0 0 0 0 0 0 0
+ENDPROC
+END
+)";
+
+class Chains : public Loaded_program {
+protected:
+    Chains() : Loaded_program({"chains", chains_info, "CHAINS", print_one}) {}
+};
+
+TEST_F(Chains, APointerComponentIsFollowedOneLevelInsideAValue)
+{
+    struct Case {
+        const char *request;
+        const char *lines;
+    };
+    const Case cases[] = {
+        {"print c1\n", "C1 = CELL(\n"
+                       "       VAL = 1\n"
+                       "       NEXT = CELL(\n"
+                       "         VAL = 1\n"
+                       "         NEXT = <pointer to CELL>\n"
+                       "       )\n"
+                       "     )\n"},
+        // The pointer printed by itself is the value: one level inside it.
+        {"print c1%next%next\n", "C1%NEXT%NEXT = CELL(\n"
+                                 "                 VAL = 1\n"
+                                 "                 NEXT = CELL(\n"
+                                 "                   VAL = 1\n"
+                                 "                   NEXT = <pointer to CELL>\n"
+                                 "                 )\n"
+                                 "               )\n"},
+        // Each pointer of a structure is followed its one level.
+        {"print p1\n", "P1 = PAIR(\n"
+                       "       LEFT = CELL(\n"
+                       "         VAL = 1\n"
+                       "         NEXT = <pointer to CELL>\n"
+                       "       )\n"
+                       "       RIGHT = CELL(\n"
+                       "         VAL = 1\n"
+                       "         NEXT = <pointer to CELL>\n"
+                       "       )\n"
+                       "     )\n"},
+    };
+    for (const Case &c : cases) {
+        recorder().counter = 0;
+        EXPECT_EQ(parse_lines(c.request), c.lines) << c.request;
+        EXPECT_EQ(messages(), "") << c.request;
+    }
+}
+
+TEST_F(Chains, AnEndlessChainOfAllocatableComponentsIsRefused)
+{
+    EXPECT_EQ(parse_lines("print n1\n"), "");
+    EXPECT_EQ(messages(), "Error: The value of N1 nests structures more than 100 deep\n");
+    // The next request starts afresh.
+    recorder().counter = 0;
+    EXPECT_EQ(parse_lines("print c1%next%val\n"), "1\n");
 }
 
 } // namespace

@@ -18,8 +18,9 @@ using namespace names_fixture;
 namespace {
 
 // gdb as these requests see it: every command is recorded and answered by
-// its canned reply; else "print NUMBER" as gdb would answer it, anything
-// else (the "set var" commands) with nothing.
+// its canned reply; else "print NUMBER" as gdb would answer it (a float
+// literal's suffix dropped), anything else (the "set var" commands) with
+// nothing.
 using namespace recording_gdb;
 
 Canned &canned() { return recorder().canned; }
@@ -29,8 +30,11 @@ std::vector<std::string> &sent() { return recorder().sent; }
 std::string print_number(const std::string &c, Recorder &)
 {
     if (c.compare(0, 6, "print ") == 0 && c.size() > 7 &&
-        (std::isdigit(static_cast<unsigned char>(c[6])) || c[6] == '.'))
-        return "$1 = " + c.substr(6);
+        (std::isdigit(static_cast<unsigned char>(c[6])) || c[6] == '.')) {
+        std::string number = c.substr(6);
+        if (number.size() >= 2 && number[number.size() - 2] == 'f') number.erase(number.size() - 2, 1);
+        return "$1 = " + number;
+    }
     return "";
 }
 
@@ -178,7 +182,7 @@ TEST_F(DoubleDoubleValues, OperationsKeepEveryDigit)
     canned()["print z_\n"] = "$1 = {re = {hi = 2, lo = 0}, im = {hi = 0.10000000000000001, lo = -5.551115123125783e-18}}\n";
     canned()["print d_\n"] = "$1 = 0.10000000000000001\n";
     canned()["print x_\n"] = "$1 = 0.100000001\n";
-    canned()["print 1.E0/3\n"] = "$1 = 0.33333333333333331\n";
+    canned()["print (double)1.E0/3\n"] = "$1 = 0.33333333333333331\n";
     struct Case {
         const char *request;
         const char *value;
@@ -234,7 +238,7 @@ TEST_F(DoubleDoubleValues, OperationsKeepEveryDigit)
 TEST_F(DoubleDoubleValues, AnAssignmentTakesTheExactResult)
 {
     canned()["print q_\n"] = "$1 = {hi = 0.33333333333333331, lo = 1.8503717077085941e-17}\n";
-    canned()["print 1.E0/3\n"] = "$1 = 0.33333333333333331\n";
+    canned()["print (double)1.E0/3\n"] = "$1 = 0.33333333333333331\n";
     EXPECT_EQ(parse("assign qd = q*3\n"), "set var (*qd_).hi = 1\nset var (*qd_).lo = 0\n");
     EXPECT_EQ(parse("assign qd = -(q-1)\n"),
               "set var (*qd_).hi = 0.66666666666666663\nset var (*qd_).lo = 3.7007434154171889e-17\n");
@@ -268,7 +272,9 @@ TEST_F(DoubleDoubleValues, OperationRefusals)
 
 TEST_F(DoubleDoubleValues, AConditionTestsTheSumOfTheParts)
 {
-    EXPECT_EQ(parse("if q .gt. 0.5\n"), "if ((q_.hi+q_.lo)>0.5)");
+    // A default REAL literal is a C float, a DOUBLE PRECISION one a double.
+    EXPECT_EQ(parse("if q .gt. 0.5\n"), "if ((q_.hi+q_.lo)>0.5f)");
+    EXPECT_EQ(parse("if q .gt. 0.5d0\n"), "if ((q_.hi+q_.lo)>0.5E0)");
     EXPECT_EQ(parse("if qd .eq. 1\n"), "if (((*qd_).hi+(*qd_).lo)==1)");
     // gdb tests a condition: an operation stays its C, in double precision.
     EXPECT_EQ(parse("if q*2 .gt. 1\n"), "if (((q_.hi+q_.lo)*2)>1)");

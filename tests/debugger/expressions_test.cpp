@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,10 @@ TEST(ExpressionLexer, TokenTable)
         {"x.lt.y\n", "21:x 25 21:y 35 0 "},
         {".neq. .ne. /= .t. .F. .TRUE. .false.\n", "40 40 40 36 37 36 37 35 0 "},
         {".and. .OR. .Not. .eqv. .NEQV. .le. .ge. .gt.\n", "42 43 41 44 45 24 26 27 35 0 "},
-        {"'it''s'\n", "3:it 3:s 35 0 "},
+        {"'it''s'\n", "3:it's 35 0 "},
+        {"'''' \"say \"\"hi\"\"\" 'a\"\"b' \"x''y\"\n", "3:' 3:say \"hi\" 3:a\"\"b 3:x''y 35 0 "},
+        {"'' 'a'''\n", "3 3:a' 35 0 "},
+        {"'it'' \n", "0 "},
         {"\"a,b\" 'x\\'y'\n", "3:a,b 3:x\\'y 35 0 "},
         {"main`sub`x printer iflag PRINT if assign\n", "21:main`sub`x 21:printer 21:iflag 21:PRINT 52 51 35 0 "},
         {"** //\n", "31 31 30 30 35 0 "},
@@ -94,10 +98,16 @@ TEST(ExpressionLexer, LongTokenIsRefusedNotOverrun)
 using namespace recording_gdb;
 
 // The value of "a op b" (numbers, either possibly parenthesised and
-// negative), written as gdb writes it.
+// negative, cast to float or double or with a float suffix), written as
+// gdb writes it.
 bool fold(std::string e, std::string &value)
 {
     auto number = [&](size_t &at, double &v, bool &real) {
+        for (const char *cast : {"(float)", "(double)"})
+            if (e.compare(at, std::strlen(cast), cast) == 0) {
+                at += std::strlen(cast);
+                real = true;
+            }
         bool paren = at < e.size() && e[at] == '(';
         if (paren) ++at;
         char *end = nullptr;
@@ -106,6 +116,7 @@ bool fold(std::string e, std::string &value)
         std::string t(e.c_str() + at, static_cast<const char *>(end));
         real = real || t.find_first_of(".eE") != std::string::npos;
         at = size_t(end - e.c_str());
+        if (at < e.size() && e[at] == 'f' && real) ++at;
         if (paren) {
             if (at >= e.size() || e[at] != ')') return false;
             ++at;
@@ -224,8 +235,9 @@ TEST_F(Expressions, FoldsTheTighterOperationFirst)
     EXPECT_EQ(parse("print 5\n"), "5\n");
     EXPECT_EQ(parse("print 'x'\n"), "x\n");
     EXPECT_EQ(sent(), "");
+    // A default REAL literal is a C float for gdb.
     EXPECT_EQ(parse("print 1.5\n"), "1.5\n");
-    EXPECT_EQ(sent(), "print 1.5\n");
+    EXPECT_EQ(sent(), "print 1.5f\n");
 }
 
 TEST_F(Expressions, ConditionsKeepTheFortranGrouping)
@@ -256,7 +268,7 @@ TEST_F(Expressions, RefusedExpressions)
 
 TEST_F(Expressions, GdbErrorsFailTheItem)
 {
-    recorder().canned.push_back({"print 1.5\n", "Invalid number \"1.5\".\n"});
+    recorder().canned.push_back({"print 1.5f\n", "Invalid number \"1.5f\".\n"});
     EXPECT_EQ(parse("print 1.5\n"), "");
 }
 
@@ -284,8 +296,8 @@ namespace {
 TEST(ExpressionFuzz, SeedsReplay)
 {
     int n = 0;
-    for (const char *seed : {"operators", "errors"}) {
-        std::string path = std::string(KELVO_FUZZ_DIR "/expression_corpus/") + seed;
+    for (const auto &entry : std::filesystem::directory_iterator(KELVO_FUZZ_DIR "/expression_corpus")) {
+        std::string path = entry.path().string();
         FILE *f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr) << path;
         std::string data;
@@ -296,7 +308,7 @@ TEST(ExpressionFuzz, SeedsReplay)
         expression_fuzz_one(reinterpret_cast<const uint8_t *>(data.data()), data.size());
         ++n;
     }
-    EXPECT_EQ(n, 2);
+    EXPECT_GE(n, 3);
 }
 
 } // namespace

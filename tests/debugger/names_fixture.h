@@ -42,13 +42,13 @@ inline Fake_gdb &fake_gdb()
     return g;
 }
 
-inline int fake_exchange(int, const char *command, char **replies, int first)
+inline int fake_exchange(int, const char *command, Reply_lines *replies)
 {
     Fake_gdb &g = fake_gdb();
     std::string cmd = command != nullptr ? command : "";
     g.sent.push_back(cmd);
     const std::string *reply = cmd == "frame\n" ? &g.frame_reply : cmd == "where\n" ? &g.where_reply : nullptr;
-    return recording_gdb::hand_on(reply != nullptr ? *reply : std::string(), replies, first);
+    return recording_gdb::hand_on(reply != nullptr ? *reply : std::string(), replies);
 }
 
 class Names : public Symbols {

@@ -15,20 +15,21 @@
 
 #include "backend/conversation.h"
 #include "commands/command_table.h"
+#include "diagnostics/diagnostics.h"
 #include "screen_capture.h"
 
 namespace {
 
 struct Reply_reader : ::testing::Test {
     Screen_capture capture;
-    char *lines[MAX_REPLY_LINES] = {};
+    Reply_lines lines;
 
     void SetUp() override
     {
         setenv("KELVO_DBXPATH", KELVO_FAKE_GDB, 1);
         executable = "prog";
         initialise_dbxtalk();
-        EXPECT_EQ(dbx_process(REPLY_STARTUP, nullptr, lines), 0);
+        EXPECT_EQ(dbx_process(REPLY_STARTUP, nullptr, &lines), 0);
         EXPECT_EQ(capture.take(), "Fake gdb for the reply tests\n");
         init_dbx();
         EXPECT_EQ(capture.take(), "");
@@ -42,25 +43,30 @@ struct Reply_reader : ::testing::Test {
         kill(gdb, SIGKILL);
         waitpid(gdb, nullptr, 0);
     }
-    void free_lines()
+    void free_lines() { free_reply_list(lines); }
+    // The lines the reply adds after those the list holds (a fresh list
+    // unless `append`).
+    std::vector<std::string> ask(int mode, const char *command, bool append = false)
     {
-        for (char *&l : lines) {
-            std::free(l);
-            l = nullptr;
-        }
-    }
-    std::vector<std::string> ask(int mode, const char *command)
-    {
-        free_lines();
-        int n = dbx_process(mode, command, lines);
+        if (!append) free_lines();
+        size_t before = 0;
+        while (before < lines.size() && lines[before] != nullptr) before++;
+        int n = dbx_process(mode, command, &lines);
         std::vector<std::string> got;
-        for (int k = 0; lines[k] != nullptr; k++) got.push_back(lines[k]);
+        EXPECT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), nullptr);
+        for (size_t k = before; k < lines.size() && lines[k] != nullptr; k++) got.push_back(lines[k]);
         EXPECT_EQ(n, int(got.size()));
         return got;
     }
 };
 
 using Lines = std::vector<std::string>;
+
+// The messages the reporter writes, captured like the screen.
+struct Message_capture : Stream_capture {
+    Message_capture() : Stream_capture(message_stream) {}
+};
 
 TEST_F(Reply_reader, CollectedLinesEndInANewlineAlone)
 {
@@ -103,7 +109,10 @@ TEST_F(Reply_reader, MemoryErrorsAreKeptOnlyWhenAsked)
     EXPECT_EQ(ask(REPLY_COLLECT, "memory"), Lines{"kept line\n"});
     keep_memory_errors = 1;
     EXPECT_EQ(ask(REPLY_COLLECT, "memory"), (Lines{"Cannot access memory at address 0x0\n", "kept line\n"}));
-    EXPECT_EQ(ask(REPLY_RUNNING, "memory"), (Lines{"Cannot access memory at address 0x0\n", "kept line\n"}));
+    // While a command runs, neither line is gdb's report of a stop: both
+    // are shown as they come, the kept error among them.
+    EXPECT_EQ(ask(REPLY_RUNNING, "memory"), Lines{});
+    EXPECT_EQ(capture.take(), "Cannot access memory at address 0x0\nkept line\n");
     keep_memory_errors = 0;
     EXPECT_EQ(ask(REPLY_RUNNING, "memory"), Lines{});
     EXPECT_EQ(capture.take(), "kept line\n");
@@ -123,6 +132,17 @@ TEST_F(Reply_reader, RunningEchoesUntilTheFirstSignificantLine)
     EXPECT_EQ(capture.take(), "program output\n\n");
     EXPECT_EQ(ask(REPLY_RUNNING, "what"), Lines{});
     EXPECT_EQ(capture.take(), "Undefined command: \"what\".  Try \"help\".\n");
+}
+
+TEST_F(Reply_reader, TheProgramsLinesAreShownWhateverWordsTheyHold)
+{
+    // Only gdb's own report, in its exact form, starts the collection; the
+    // program's lines before it are neither taken for it nor dropped.
+    EXPECT_EQ(ask(REPLY_RUNNING, "lookalike"),
+              (Lines{"Breakpoint 1, sub_ (k_=0x7ffc) at prog.f90:11\n", "11\t  k = k + 1\n"}));
+    EXPECT_EQ(capture.take(), " total value 12, Breakpoint 12\n Hardware watchpoint 3: nothing\n"
+                              "Total (sum of all)          12\n Program received signal SIGFPE\n"
+                              " Starting program: values\nSignal strength: 5\nthe target was already hit\n\n");
 }
 
 TEST_F(Reply_reader, ACoreFileSwitchesStartUpToCollecting)
@@ -154,14 +174,44 @@ TEST_F(Reply_reader, AnInterruptTurnsQuitIntoItsReport)
     EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
-TEST_F(Reply_reader, RepliesBeyondTheListAreShownNotLost)
+// The lines "many N" gives.
+Lines numbered(long from, long to)
 {
-    Lines got = ask(REPLY_COLLECT, "many");
-    ASSERT_EQ(got.size(), size_t(MAX_REPLY_LINES - 1));
-    EXPECT_EQ(got.back(), "line 1023\n");
-    std::string shown = capture.take();
-    EXPECT_EQ(shown.substr(0, 10), "line 1024\n");
-    EXPECT_EQ(shown.substr(shown.size() - 10), "line 1100\n");
+    Lines l;
+    for (long k = from; k <= to; k++) l.push_back("line " + std::to_string(k) + "\n");
+    return l;
+}
+
+TEST_F(Reply_reader, LongRepliesAreCollectedWholeAndInOrder)
+{
+    // Collected from the start, and from the first significant line of a
+    // running command on (the "0x" of a memory dump, say).
+    EXPECT_EQ(ask(REPLY_COLLECT, "many"), numbered(1, 1100));
+    EXPECT_EQ(ask(REPLY_COLLECT, "many 5000"), numbered(1, 5000));
+    EXPECT_EQ(capture.take(), "");
+    // Later commands' replies follow the earlier ones in the same list.
+    EXPECT_EQ(ask(REPLY_COLLECT, "many 3", true), numbered(1, 3));
+    EXPECT_EQ(lines.size(), size_t(5000 + 3 + 1));
+    EXPECT_STREQ(lines[4999], "line 5000\n");
+    EXPECT_STREQ(lines[5000], "line 1\n");
+    EXPECT_EQ(ask(REPLY_RUNNING, "stop", true).size(), 2u);
+    EXPECT_EQ(lines.size(), size_t(5000 + 3 + 2 + 1));
+    EXPECT_EQ(capture.take(), "program output\n\n");
+}
+
+TEST_F(Reply_reader, LinesBeyondTheBoundOfOneReplyAreDroppedWithAMessage)
+{
+    Message_capture messages;
+    std::string command = "many " + std::to_string(MAX_REPLY_LINES + 7);
+    Lines got = ask(REPLY_COLLECT, command.c_str());
+    ASSERT_EQ(got.size(), MAX_REPLY_LINES);
+    EXPECT_EQ(got.front(), "line 1\n");
+    EXPECT_EQ(got.back(), "line " + std::to_string(MAX_REPLY_LINES) + "\n");
+    EXPECT_EQ(capture.take(), "");
+    EXPECT_EQ(messages.take(), "Error: gdb's reply was longer than " + std::to_string(MAX_REPLY_LINES) +
+                                   " lines: the last 7 were dropped\n");
+    // The reply was read to its prompt: the conversation is still in step.
+    EXPECT_EQ(ask(REPLY_COLLECT, "crlf"), (Lines{"first line\n", "second line\n"}));
 }
 
 TEST_F(Reply_reader, SentCommandsAreEchoedWithDispcom)

@@ -49,7 +49,9 @@ TEST_F(ReverseNames, EveryRuleFromTheScopesThatSeeTheName)
         {"my_sub_", sub_scope, "MY_SUB"},
         {"kDummy", sub_scope, "SUB`K"},
         {"sub_IP_inner`x_", sub_scope, "SUB`X"},  // only the text after the last backquote
-        {"main", global_scope, "$MAIN$"},
+        // The unnamed main program's own C function is "MAIN"; "main" is
+        // the C entry that calls it.
+        {"main", global_scope, "(none)"},
         {"MAIN", sub_scope, "$MAIN$"},
         // Names with no reverse rule, and names that are not there.
         {"other_.c_", sub_scope, "(none)"},
@@ -74,6 +76,10 @@ TEST_F(ReverseNames, TheMainProgramByTheNameTheDebugInformationGives)
     program_name = S("PROG");
     EXPECT_EQ(translated("Main"), "PROG");
     EXPECT_EQ(translated("prog_"), "PROG");
+    // The main program has a C function of its own ("prog_"): the C entry
+    // point "main" that calls it is no Fortran procedure.
+    EXPECT_EQ(translated("main"), "(none)");
+    EXPECT_EQ(unmangle_scope_name("main"), nullptr);
 }
 
 TEST_F(ReverseNames, F77NamesLoseTheirSecondUnderscore)

@@ -44,13 +44,13 @@ inline Scripted_gdb &scripted()
     return g;
 }
 
-inline int scripted_exchange(int mode, const char *command, char **replies, int first)
+inline int scripted_exchange(int mode, const char *command, Reply_lines *replies)
 {
     Scripted_gdb &g = scripted();
     std::string cmd = command != nullptr ? command : "";
     g.sent.push_back({mode, cmd});
     auto it = g.replies.find(cmd);
-    return recording_gdb::hand_on(it != g.replies.end() ? it->second : std::string(), replies, first);
+    return recording_gdb::hand_on(it != g.replies.end() ? it->second : std::string(), replies);
 }
 
 // A null-terminated list of heap lines, as the command loop hands a

@@ -35,10 +35,25 @@ TEST_F(Stack, WhereListsTheFramesInFortranTerms)
         const char *shown;
     };
     const std::vector<Case> cases = {
-        {"three frames, innermost first, folded lines joined", THREE_DEEP,
+        {"three frames, innermost first, folded lines joined; the C entry that calls the main program",
+         THREE_DEEP,
          "    SUB(SUB`K, SUB`ACC) at line 28 in \"prog.f90\"\n"
          "    PROG() at line 16 in \"prog.f90\"\n"
-         "    PROG() at line 10 in \"prog.f90\"\n"},
+         "[C] main() at line 10 in \"prog.f90\"\n"},
+        {"an internal procedure's pointer to its host's frame is no argument",
+         "#0  outer_IP_inner (host=0x7fffffffe540) at /src/prog.f90:41\n"
+         "#1  0x00005555555552b5 in outer_IP_inner (host=0x7fffffffe540, z_=0x7ffe) at /src/prog.f90:41\n"
+         "#2  0x00005555555552b5 in outer_IP_inner (z_=0x7ffe, host=0x7fffffffe540) at /src/prog.f90:41\n"
+         "#3  0x00005555555552b5 in sub_ (host=0x1) at /src/prog.f90:28\n",
+         "    OUTER`INNER() at line 41 in \"prog.f90\"\n"
+         "    OUTER`INNER(OUTER`INNER`Z) at line 41 in \"prog.f90\"\n"
+         "    OUTER`INNER(OUTER`INNER`Z) at line 41 in \"prog.f90\"\n"
+         "    SUB(host) at line 28 in \"prog.f90\"\n"},
+        {"the length passed beside a CHARACTER dummy is no argument; a name that only ends in Len is one",
+         "#0  sub_ (k_=0x7ffe \"fortran \", k_Len=8) at /src/prog.f90:28\n"
+         "#1  0x00005555555552b5 in sub_ (acc_Len=3, k_=0x7ffe) at /src/prog.f90:28\n",
+         "    SUB(SUB`K) at line 28 in \"prog.f90\"\n"
+         "    SUB(acc_Len, SUB`K) at line 28 in \"prog.f90\"\n"},
         {"C functions of the run-time and a library", 
          "#0  0x00007ffff7e4e1f0 in __GI___libc_write (fd=1, buf=0x5555, nbytes=12)\n"
          "    at ../sysdeps/unix/sysv/linux/write.c:26\n"
@@ -130,6 +145,14 @@ TEST_F(Stack, UpAndDownReportTheNewScopeOnce)
     EXPECT_EQ(decode(updown_output, "No stack.\n"), "");
     EXPECT_EQ(said(), std::vector<std::string>{"Error: Process not yet active"});
 
+    // Up into the C entry that calls the main program: a C frame, where
+    // the global scope is current.
+    current_scope = prog_scope;
+    translate(updown_stack, updown_output, "up\n");
+    EXPECT_EQ(decode(updown_output, "#2  0x0000555555555152 in main () at /src/prog.f90:10\n10\tprogram prog\n"),
+              "Current scope is [C] main\n");
+    EXPECT_EQ(current_scope, global_scope);
+
     // From a C function (no scope) to a Fortran frame.
     current_scope = nullptr;
     translate(updown_stack, updown_output, "up\n");
@@ -195,11 +218,19 @@ TEST_F(Stack, ScopeMovesToTheProceduresFrame)
     r = translate(func_stack, pass_thru, "scope outer`inner\n");
     EXPECT_EQ(shown(), "Already in scope OUTER\n");
 
-    // Not on the stack: the scope is made current all the same.
+    // Not on the stack, or no stack at all: the scope the user was in
+    // stays current (gdb is still there), and gdb is not moved.
     r = translate(func_stack, pass_thru, "scope sub\n");
     EXPECT_FALSE(r.decodes);
+    EXPECT_TRUE(r.queued.empty());
     EXPECT_EQ(said(), std::vector<std::string>{"Error: Scope not found"});
-    EXPECT_EQ(current_scope, sub_scope);
+    EXPECT_EQ(current_scope, outer_scope);
+    reply("where\n", "No stack.\n");
+    reply("frame\n", "No stack.\n");
+    r = translate(func_stack, pass_thru, "scope prog\n");
+    EXPECT_TRUE(r.queued.empty());
+    EXPECT_EQ(said(), std::vector<std::string>{"Error: Scope not found"});
+    EXPECT_EQ(current_scope, outer_scope);
 }
 
 TEST_F(Stack, ScopeRefusals)

@@ -132,6 +132,19 @@ std::string core_image(const char *fname, bool with_note = true, uint16_t type =
     return image;
 }
 
+// The file at a temporary path while the object lives.
+struct Temporary_file {
+    char path[32] = "/tmp/kelvo_core_XXXXXX";
+    explicit Temporary_file(const std::string &bytes)
+    {
+        int fd = mkstemp(path);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+    }
+    ~Temporary_file() { unlink(path); }
+};
+
 int check(const std::string &image, const char *executable_path)
 {
     char path[] = "/tmp/kelvo_core_XXXXXX";
@@ -185,6 +198,60 @@ TEST(Core_file, AnythingButACoreWithTheNoteIsNone)
     std::memcpy(bad.data() + at, &h, sizeof h);
     EXPECT_EQ(check(bad, "prog"), 0);
     EXPECT_EQ(core_names_program("/nonexistent/core", "prog"), 0);
+}
+
+// A core image whose load segment says it holds `load_size` bytes at the
+// end of the file, of which the file keeps `kept`.
+std::string core_with_load(size_t load_size, size_t kept)
+{
+    std::string image = core_image("prog");
+    Elf64_Phdr load;
+    std::memcpy(&load, image.data() + sizeof(Elf64_Ehdr), sizeof load);
+    load.p_offset = image.size();
+    load.p_filesz = load_size;
+    std::memcpy(image.data() + sizeof(Elf64_Ehdr), &load, sizeof load);
+    image.append(kept, '\x5a');
+    return image;
+}
+
+TEST(Core_file, ACoreThatIsNotUsedSaysWhy)
+{
+    std::string no_room = core_image("prog");
+    Elf64_Phdr note;
+    std::memcpy(&note, no_room.data() + sizeof(Elf64_Ehdr) + sizeof note, sizeof note);
+    note.p_offset = ~uint64_t(0) - 4;  // an end past any file
+    std::memcpy(no_room.data() + sizeof(Elf64_Ehdr) + sizeof note, &note, sizeof note);
+    struct Case {
+        const char *what;
+        std::string image;
+        int state;
+        const char *reason;
+    } cases[] = {
+        {"whole", core_image("prog"), CORE_USABLE, ""},
+        {"with its memory", core_with_load(8192, 8192), CORE_USABLE, ""},
+        {"another program's", core_image("other"), CORE_IGNORED, "it is a core of other, not of prog"},
+        {"without the name note", core_image("prog", false), CORE_IGNORED, "it does not name its program"},
+        {"cut in its memory", core_with_load(8192, 8191), CORE_IGNORED, "it is truncated"},
+        {"cut in its notes", core_image("prog").substr(0, sizeof(Elf64_Ehdr) + 2 * sizeof(Elf64_Phdr) + 4100),
+         CORE_IGNORED, "it is truncated"},
+        {"cut in its headers", core_image("prog").substr(0, sizeof(Elf64_Ehdr) + 10), CORE_IGNORED,
+         "it is truncated"},
+        {"with a segment beyond any file", no_room, CORE_IGNORED, "it is not a core file"},
+        {"an executable", core_image("prog", true, ET_EXEC), CORE_IGNORED, "it is not a core file"},
+        {"no ELF file", "a text that names prog", CORE_IGNORED, "it is not a core file"},
+        {"empty", "", CORE_IGNORED, "it is empty"},
+    };
+    for (const Case &c : cases) {
+        Temporary_file f(c.image);
+        std::string reason = "stale";
+        EXPECT_EQ(check_core_file(f.path, "./prog", &reason), c.state) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+    std::string reason;
+    EXPECT_EQ(check_core_file("/nonexistent/prog.core", "prog", &reason), CORE_NONE);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(check_core_file("/tmp", "prog", &reason), CORE_IGNORED);
+    EXPECT_EQ(reason, "it is not a file");
 }
 
 } // namespace

@@ -41,14 +41,14 @@ namespace {
 std::vector<std::string> replies;
 size_t next_reply;
 
-int answer_from_input(int, const char *, char **lines, int first)
+int answer_from_input(int, const char *, Reply_lines *lines)
 {
     if (lines == nullptr) return 0;
     std::string reply;
     if (!replies.empty()) reply = replies[std::min(next_reply++, replies.size() - 1)];
     std::vector<std::string> read = recording_gdb::lines_of(reply);
     for (std::string &line : read) line = recording_gdb::as_read(line);
-    return recording_gdb::hand_on(read, lines, first, 64);
+    return recording_gdb::hand_on(read, lines, 64);
 }
 
 Symbol *array(Scope *scope, const char *name, uint32_t type, uint32_t cdtype, uint8_t shape,

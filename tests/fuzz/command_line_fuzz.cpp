@@ -1,5 +1,6 @@
 // libFuzzer target: command lines through the dispatcher, as the command
-// loop hands them on (pieces of at most 1022 characters), for the commands
+// loop hands them on (lines of at most 1022 characters; a longer one is
+// refused whole and never dispatched), for the commands
 // that answer by themselves or only queue their gdb command: aliases and
 // their expansion, history and every "!" form, help, list, raw, quit, the
 // two switches and unknown words.  Each input starts from the built-in
@@ -51,9 +52,9 @@ int command_line_fuzz_one(const uint8_t *data, size_t size)
     while (at < input.size()) {
         size_t nl = input.find('\n', at);
         size_t end = nl == std::string::npos ? input.size() : nl + 1;
-        if (end - at > 1022) end = at + 1022;
         std::string line = input.substr(at, end - at);
         at = end;
+        if (line.size() - (nl == std::string::npos ? 0 : 1) > 1022) continue;
         // The loop's buffer is a C string: a NUL ends the line there.
         line.resize(std::strlen(line.c_str()));
         if (!answers_by_itself(translator_for(line))) continue;

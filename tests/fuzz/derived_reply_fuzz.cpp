@@ -61,11 +61,11 @@ namespace {
 std::vector<std::string> fuzz_replies;
 size_t next_reply;
 
-int answer_from_input(int, const char *, char **replies, int first)
+int answer_from_input(int, const char *, Reply_lines *replies)
 {
     if (replies == nullptr) return 0;
-    if (fuzz_replies.empty()) return recording_gdb::hand_on(std::string(), replies, first);
-    return recording_gdb::hand_on(fuzz_replies[next_reply++ % fuzz_replies.size()], replies, first, 8);
+    if (fuzz_replies.empty()) return recording_gdb::hand_on(std::string(), replies);
+    return recording_gdb::hand_on(fuzz_replies[next_reply++ % fuzz_replies.size()], replies, 8);
 }
 
 const char *const requests[] = {

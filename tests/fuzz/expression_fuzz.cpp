@@ -14,16 +14,14 @@
 
 namespace {
 
-int answer_one_value(int, const char *command, char **replies, int first)
+int answer_one_value(int, const char *command, Reply_lines *replies)
 {
     if (replies == nullptr) return 0;
+    if (replies->empty() || replies->back() != nullptr) replies->push_back(nullptr);
     // A value for folds, nothing for the assignment's "set" commands.
-    if (std::strncmp(command, "print ", 6) != 0) {
-        replies[first] = nullptr;
-        return 0;
-    }
-    replies[first] = strdup("$1 = 1\n");
-    replies[first + 1] = nullptr;
+    if (std::strncmp(command, "print ", 6) != 0) return 0;
+    replies->back() = strdup("$1 = 1\n");
+    replies->push_back(nullptr);
     return 1;
 }
 

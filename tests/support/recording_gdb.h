@@ -48,20 +48,22 @@ inline std::string as_read(std::string line)
 }
 
 // Hands lines to an exchange's caller as gdb's reply: heap copies of the
-// first `most` of them from replies[first] on, then a null pointer; their
-// number.  Nothing is handed where the caller gives no list.
-inline int hand_on(const std::vector<std::string> &lines, char **replies, int first, size_t most = SIZE_MAX)
+// first `most` of them appended to the caller's list, which stays
+// null-terminated; their number.  Nothing is handed where the caller gives
+// no list.
+inline int hand_on(const std::vector<std::string> &lines, Reply_lines *replies, size_t most = SIZE_MAX)
 {
     if (replies == nullptr) return 0;
+    if (!replies->empty() && replies->back() == nullptr) replies->pop_back();
     int n = 0;
-    for (size_t k = 0; k < lines.size() && k < most; ++k) replies[first + n++] = strdup(lines[k].c_str());
-    replies[first + n] = nullptr;
+    for (size_t k = 0; k < lines.size() && k < most; ++k, ++n) replies->push_back(strdup(lines[k].c_str()));
+    replies->push_back(nullptr);
     return n;
 }
 
-inline int hand_on(const std::string &reply, char **replies, int first, size_t most = SIZE_MAX)
+inline int hand_on(const std::string &reply, Reply_lines *replies, size_t most = SIZE_MAX)
 {
-    return hand_on(lines_of(reply), replies, first, most);
+    return hand_on(lines_of(reply), replies, most);
 }
 
 // Canned replies, command (or the start of one) and reply, in the order
@@ -108,7 +110,7 @@ inline Answers &answers()
     return a;
 }
 
-inline int recording_exchange(int, const char *command, char **replies, int first)
+inline int recording_exchange(int, const char *command, Reply_lines *replies)
 {
     Recorder &r = recorder();
     const std::string c = command != nullptr ? command : "";
@@ -117,8 +119,8 @@ inline int recording_exchange(int, const char *command, char **replies, int firs
     const std::string *canned = nullptr;
     for (const auto &p : r.canned)
         if (how.match == Match::whole ? p.first == c : c.compare(0, p.first.size(), p.first) == 0) canned = &p.second;
-    if (canned != nullptr) return hand_on(*canned, replies, first);
-    return hand_on(how.otherwise != nullptr ? how.otherwise(c, r) : std::string(), replies, first);
+    if (canned != nullptr) return hand_on(*canned, replies);
+    return hand_on(how.otherwise != nullptr ? how.otherwise(c, r) : std::string(), replies);
 }
 
 // Puts the stand-in in gdb's place for the expression parser and the

@@ -19,6 +19,7 @@
 #include "core/type_codes.h"
 #include "core/string_table.h"
 #include "symbols/symbols.h"
+#include "symbols/use_index.h"
 
 namespace symbol_fixtures {
 
@@ -137,22 +138,26 @@ protected:
     }
 };
 
-// A use node of `module` pushed onto the scope's USE list.
+// A use node of `module` pushed onto the scope's USE list, recorded as a
+// change of USE lists as use_module records it.
 inline Use_node *use(Scope *scope, Scope *module, int only = 0)
 {
     Use_node *u = static_cast<Use_node *>(malloc90(sizeof(Use_node)));
     *u = Use_node{module, scope->use_list, nullptr, only, 0};
     scope->use_list = u;
+    note_use_lists_changed();
     return u;
 }
 
-// A rename (local => use) on a use node.
+// A rename (local => use) on a use node, its local name noted as use_list
+// notes it.
 inline Rename *rename_in(Use_node *u, const std::string &local, const std::string &use_name,
                          Symbol *entity)
 {
     Rename *r = static_cast<Rename *>(malloc90(sizeof(Rename)));
     *r = Rename{S(local), S(use_name), entity, 0, u->renames};
     u->renames = r;
+    note_rename_name(r->local_name);
     return r;
 }
 

@@ -1,6 +1,7 @@
 // The scope store and the scope openers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,56 @@ TEST_F(ScopeStore, IdsMapToBlocksOf256)
 
     EXPECT_PANIC(get_scope(0), "Cannot find scope id 0");
     EXPECT_PANIC(get_scope(4098), "Cannot find scope id 4098");
+}
+
+// Completing a USE statement walks a scope's table through the record of
+// the slots it visits: every slot holding a symbol other than a module
+// name, highest first.  The record follows the table as it fills with
+// module names, grows, and has a generic placed before symbols of its name
+// (which moves them along the probe sequence).
+TEST_F(ScopeStore, CompletionVisitsEverySymbolButTheModuleNames)
+{
+    Scope *s = create_new_scope(global_scope, SCOPE_PROGRAM_UNIT, nullptr);
+    auto walked = [s] {
+        std::vector<int64_t> slots;
+        for (int64_t i = int64_t(s->hash_size) - 1; i >= 0; --i) {
+            i = completion_slot_at_or_below(s, uint32_t(i));
+            if (i < 0) break;
+            slots.push_back(i);
+        }
+        return slots;
+    };
+    auto expected = [s] {
+        std::vector<int64_t> slots;
+        for (int64_t i = int64_t(s->hash_size) - 1; i >= 0; --i)
+            if (s->hash[i] != nullptr && s->hash[i]->sclass != S_MODULE) slots.push_back(i);
+        return slots;
+    };
+    auto module_names = [s](int from, int to) {
+        for (int i = from; i < to; ++i) sym("M" + std::to_string(i), S_MODULE, s);
+    };
+    struct Stage {
+        const char *what;
+        std::function<void()> enter;
+        size_t visited;
+    };
+    const std::vector<Stage> stages = {
+        {"module names only", [&] { module_names(0, 100); }, 0},
+        {"a variable among them", [&] { sym("X", S_VARIABLE, s); }, 1},
+        {"grown past 256 slots", [&] { module_names(100, 200); }, 1},
+        {"a type, then a generic of its name", [&] {
+             sym("T", S_TYPE, s);
+             sym("T", S_GENERIC, s);
+         }, 3},
+        {"a generic named like a module name", [&] { sym("M7", S_GENERIC, s); }, 4},
+        {"grown again", [&] { module_names(200, 600); }, 4},
+    };
+    for (const Stage &stage : stages) {
+        stage.enter();
+        EXPECT_EQ(walked(), expected()) << stage.what;
+        EXPECT_EQ(walked().size(), stage.visited) << stage.what;
+    }
+    EXPECT_EQ(s->hash_size, 2048u);
 }
 
 TEST_F(ScopeStore, NewScopeFields)

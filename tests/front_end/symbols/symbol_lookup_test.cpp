@@ -2,6 +2,7 @@
 // ambiguity, access, and the operations between symbols and scopes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "symbols/scope_checks.h"
 #include "symbol_fixtures.h"
 #include "symbols/symbol_lookup.h"
+#include "symbols/use_index.h"
 
 using namespace symbol_fixtures;
 
@@ -482,6 +484,63 @@ TEST_F(Lookup, CircularUseListsAreInternalErrors)
     u->next = u;
     current_scope = t;
     EXPECT_PANIC(findsym(S("NOWHERE"), S_NAME), "USE list of T runs in a circle");
+    u->next = nullptr;
+}
+
+// A name no table or rename has held is found through no USE list whose
+// modules have all ended as they were: such a list is passed by whole.
+// Whether a list is such is kept until a USE list or an end of module
+// changes, so a list that a later change leads into a circle is walked
+// again and the circle reported.
+TEST_F(Lookup, AListOfEndedModulesIsPassedByWholeForANameNeverSeen)
+{
+    Scope *a = module("A");
+    Scope *b = module("B");
+    Symbol *x = sym("X", S_VARIABLE, b);
+    Scope *open = module("OPEN");
+    seal_use_list(a);
+    seal_use_list(b);
+    Scope *s = unit(global_scope, "S");
+    use(s, a);
+    use(s, b);
+    Scope *t = unit(global_scope, "T");
+    use(t, a);
+    use(t, open);
+    current_scope = s;
+    struct Case {
+        const char *state;
+        std::function<void()> change;
+        bool s_closed, t_closed;
+    };
+    const std::vector<Case> cases = {
+        {"every module ended", [] {}, true, false},
+        {"the open module ended", [&] { seal_use_list(open); }, true, true},
+        {"A uses B after its end", [&] { use(a, b); }, false, false},
+        {"A ended again", [&] { seal_use_list(a); }, true, true},
+    };
+    for (const Case &c : cases) {
+        c.change();
+        EXPECT_EQ(use_list_closed(s->use_list), c.s_closed) << c.state;
+        EXPECT_EQ(use_list_closed(t->use_list), c.t_closed) << c.state;
+        EXPECT_EQ(findsym(S("NOWHERE"), S_NAME), nullptr) << c.state;
+        EXPECT_EQ(findsym(S("X"), S_NAME), x) << c.state;
+    }
+    EXPECT_TRUE(recorded().empty());
+
+    // B then uses A, and A uses another module after its end: A and B use
+    // each other, and the list is no longer passed by.
+    use(b, a);
+    use(a, open);
+    EXPECT_FALSE(use_list_closed(s->use_list));
+    EXPECT_PANIC(findsym(S("NOWHERE"), S_NAME), "USE lists of modules lead back to themselves");
+
+    // A list that runs in a circle is never passed by.
+    Scope *w = unit(global_scope, "W");
+    Use_node *u = use(w, open);
+    EXPECT_TRUE(use_list_closed(w->use_list));
+    u->next = u;
+    note_use_lists_changed();
+    EXPECT_FALSE(use_list_closed(w->use_list));
     u->next = nullptr;
 }
 

@@ -291,6 +291,108 @@ TEST_F(UseIndex, TwoEntitiesOfOneNameThroughTwoModulesAreReportedWhereUsed)
 }
 
 // ---------------------------------------------------------------------------
+// Declarations after USE statements of a lattice, and names met before
+// them.  L5 uses the lattice whole through L4, module K with K1 renamed
+// to KR (which hides K1), and L2 through an ONLY list renaming Q to LQ;
+// it then declares a name of each visibility: names no module has, names
+// the USE statements make visible (Q through the lattice, A2 through it
+// although L2's ONLY list leaves it out, K2 from K), local names of renames
+// (KR, and LQ of the ONLY list), and the use name a rename hides (K1).
+
+void define_lattice_user()
+{
+    ml::define_module("K", [] {
+        for (const char *n : {"K1", "K2", "K3"}) set_and_used(variable(n, INTEGER));
+    });
+    ml::define_module("L5", [] {
+        use_statement("L4", {}, false);
+        use_statement("K", {"KR=>K1"}, false);
+        use_statement("L2", {"LQ=>Q"}, true);
+        for (const char *n : {"NEW1", "A2", "Q", "K2", "KR", "LQ", "K1", "NEW2"})
+            set_and_used(variable(n, REAL));
+    });
+}
+
+TEST_F(UseIndex, DeclarationsAfterTheUseStatementsOfALattice)
+{
+    define_lattice();
+    define_lattice_user();
+    Scope *main = open_main("MAIN");
+    use_statement("L5", {}, false);
+    std::string of_modules = messages();
+    recorded().clear();
+    for (const char *n : {"NEW1", "K1", "KR", "LQ", "A0"})
+        flag(iget_symbol(name(n), S_VARIABLE), ATTR_REFERENCED);
+    end_scope();
+    std::string at_end = messages();
+    std::string seen;
+    for (const char *n : {"NEW1", "NEW2", "A0", "A2", "Q", "K1", "K2", "K3", "KR", "LQ", "S0"})
+        seen += denotes(main, n) + "\n";
+    EXPECT_EQ(of_modules, "1031 Error: Redeclaration of symbol A2 from USEd module L2\n"
+                          "1031 Error: Redeclaration of symbol Q from USEd module L1\n"
+                          "1031 Error: Redeclaration of symbol K2 from USEd module K\n"
+                          "1798 Error: Declaration of KR clashes with renamed K1 from module K\n"
+                          "1798 Error: Declaration of LQ clashes with renamed Q from module L2\n");
+    EXPECT_EQ(at_end, "");
+    EXPECT_EQ(seen, "NEW1: NEW1@L5 class 14\n"
+                    "NEW2: NEW2@L5 class 14\n"
+                    "A0: A0@L0 class 14\n"
+                    "A2: A2@L2 class 14\n"
+                    "Q: Q@L1 class 14\n"
+                    "K1: K1@L5 class 14\n"
+                    "K2: K2@K class 14\n"
+                    "K3: K3@K class 14\n"
+                    "KR: K1@K class 14\n"
+                    "LQ: Q@L2 class 14\n"
+                    "S0: S@L0 class 14\n");
+}
+
+// Names a program unit met before a row of USE statements (its table
+// filling with the names of the modules) are completed by the USE that
+// supplies them, under renames and ONLY lists, whichever module comes
+// first.
+TEST_F(UseIndex, NamesMetBeforeARowOfUseStatements)
+{
+    define_lattice();
+    define_lattice_user();
+    Scope *main = open_main("MAIN");
+    for (const char *n : {"A0", "A3", "KR", "K3", "Z", "LQ", "R", "S"})
+        iget_symbol(name(n), S_NAME);
+    use_statement("L0", {}, false);
+    use_statement("L1", {}, false);
+    use_statement("L3", {"R", "A3"}, true);
+    use_statement("K", {"Z=>K3"}, false);
+    use_statement("L5", {"LQ", "KR"}, true);
+    use_statement("L4", {}, false);
+    for (const char *n : {"A0", "A3", "KR", "Z", "LQ", "R", "S"})
+        flag(iget_symbol(name(n), S_VARIABLE), ATTR_REFERENCED);
+    end_scope();
+    std::string at_end = messages();
+    std::string seen;
+    for (const char *n : {"A0", "A3", "KR", "K3", "Z", "LQ", "R", "S", "L0", "L5"})
+        seen += denotes(main, n) + "\n";
+    // The messages of L5's own declarations (as in the test above), then
+    // the main program's end: K3 is hidden by its rename to Z, so the name
+    // met stays a local.
+    EXPECT_EQ(at_end, "1031 Error: Redeclaration of symbol A2 from USEd module L2\n"
+                      "1031 Error: Redeclaration of symbol Q from USEd module L1\n"
+                      "1031 Error: Redeclaration of symbol K2 from USEd module K\n"
+                      "1798 Error: Declaration of KR clashes with renamed K1 from module K\n"
+                      "1798 Error: Declaration of LQ clashes with renamed Q from module L2\n"
+                      "1119 Warning: Unused local variable K3\n");
+    EXPECT_EQ(seen, "A0: A0@L0 class 14\n"
+                    "A3: A3@L3 class 14\n"
+                    "KR: K1@K class 14\n"
+                    "K3: K3@MAIN class 14\n"
+                    "Z: K3@K class 14\n"
+                    "LQ: Q@L2 class 14\n"
+                    "R: Q@L2 class 14\n"
+                    "S: S@L0 class 14\n"
+                    "L0: L0@MAIN class 8\n"
+                    "L5: L5@MAIN class 8\n");
+}
+
+// ---------------------------------------------------------------------------
 // Module procedures naming each other before the module has entered them:
 // P1 calls P3, P2 passes P4 on, P3 uses a variable named like P5, an
 // internal procedure of P4 calls P5, and P5 calls P1 (known by then).

@@ -18,6 +18,8 @@
 #include "symbol_fixtures.h"
 #include "types/type_descriptions.h"
 #include "types/type_params.h"
+#include "semantics/descriptions.h"
+#include "semantics/designators.h"
 #include "semantics/type_rules.h"
 #include "core/type_spec.h"
 #include "types/value_copy.h"
