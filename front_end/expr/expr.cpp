@@ -2,7 +2,6 @@
 // evaluated yet; every tree is left as it stands.
 #include "expr/expr.h"
 
-Symbol *current_pu = nullptr;
 int64_t expr_calls = 0;
 
 int expr(Inode node, int mode, int leaf)

@@ -3,6 +3,7 @@
 #include "core/parse_tree.h"
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
+#include "semantics/program_units.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/value_store.h"
@@ -14,6 +15,7 @@ void reset_front_end()
     re_init_values_table();
     init_values();
     reset_kinds();
+    reset_pu_stack();
     syntax_error = 0;
     in_parser = 0;
     in_notpresent_module = 0;

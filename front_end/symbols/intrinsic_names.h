@@ -22,6 +22,9 @@ struct Intrinsic_name {
     int32_t generic;
 };
 
+// Generic numbers that the semantic checks name.
+enum : int32_t { GENERIC_MVBITS = 74, GENERIC_NULL = 118, GENERIC_MOVE_ALLOC = 131 };
+
 // Each table is sorted by name in byte order (strcmp).
 constexpr int32_t INTRINSIC_TABLE_SIZE = 160;       // Fortran 95
 constexpr int32_t F95_INTRINSIC_TABLE_SIZE = 2;     // further Fortran 95 names

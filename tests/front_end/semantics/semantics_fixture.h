@@ -18,6 +18,7 @@
 
 namespace semantics_fixture {
 
+using expr_builder::Bindings;
 using expr_builder::build;
 using expr_builder::dump;
 using symbol_fixtures::numbers;
