@@ -542,10 +542,13 @@ struct Tbp_fields {           // 25
     uint32_t binding_flags;   // BINDING_DEFERRED, BINDING_NON_OVERRIDABLE
 };
 
+// The marker of a type parameter (Type_param_fields::param_kind).
+enum : uint8_t { TP_KIND = 1, TP_LEN = 2 };
+
 struct Type_param_fields {    // 27
     void *word;
     Inode default_value;
-    uint8_t param_kind;       // 1 KIND, 2 LEN
+    uint8_t param_kind;       // TP_KIND or TP_LEN (0 while not declared)
     int32_t dtpi;             // word of an instance's dtp vector holding its value
 };
 
