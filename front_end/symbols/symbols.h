@@ -682,6 +682,10 @@ inline uint32_t probe_step(Stringptr name, uint32_t mask) { return (name % mask)
 // a reference, or the last reference when its target is null.  A chain
 // that runs in a circle is a Panic.
 Symbol *ultimate_target(Symbol *s);
+// The same over every kind of reference symbol: references (19), MODULE
+// PROCEDURE names standing for a procedure (20) and host-reference links
+// (21), in any mix.  A symbol that is none of them is its own end.
+Symbol *ultimate_entity(Symbol *s);
 
 // A stand-alone symbol hash.  Nothing in this system inserts into one.
 struct Symhash {
