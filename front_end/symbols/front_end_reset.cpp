@@ -3,7 +3,9 @@
 #include "core/parse_tree.h"
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
+#include "semantics/forall_checks.h"
 #include "semantics/program_units.h"
+#include "statements/statement_context.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/value_store.h"
@@ -16,6 +18,8 @@ void reset_front_end()
     init_values();
     reset_kinds();
     reset_pu_stack();
+    reset_forall_indices();
+    where_shape = 0;
     syntax_error = 0;
     in_parser = 0;
     in_notpresent_module = 0;
