@@ -27,6 +27,7 @@
 #include "expr/leaves.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/node_types.h"
 #include "core/parse_tree.h"

@@ -17,6 +17,7 @@
 // walk would run off its top) is an error, and so is one whose object is
 // no named object.
 #include <algorithm>
+#include <iterator>
 
 #include "core/node_types.h"
 #include "core/parse_tree.h"
@@ -33,6 +34,7 @@
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
 #include "semantics/type_compatibility.h"
+#include "symbols/symbol_lookup.h"
 #include "symbols/intrinsic_names.h"
 #include "symbols/name_entry.h"
 #include "symbols/scopes.h"
@@ -222,7 +224,7 @@ int type_parameter_leaf(Leaf &l)
     }
     Inode up = UP(l.node);
     if (up != 0 && tree_node(up)->ntype == N_TP_ENQUIRY) return leaf_not_constant(l);
-    if (l.mode == EXPR_CONSTANT && s->tparam.param_kind == TYPE_PARAM_LEN) {
+    if (l.mode == EXPR_CONSTANT && s->tparam.param_kind == TP_LEN) {
         Symbol *f = up != 0 && tree_node(up)->ntype == N_FUNCTION_REFERENCE ? procedure_named_first(up)
                                                                              : nullptr;
         if (f == nullptr || !nice_enquiry_function(f)) {
@@ -230,11 +232,7 @@ int type_parameter_leaf(Leaf &l)
             return 0;
         }
     }
-    int64_t value;
-    if (type_parameter_value(s, &value)) {
-        store_iscalar(l.node, value);
-        return leaf_constant(l);
-    }
+    // No set of type-parameter values is established yet.
     return leaf_not_constant(l);
 }
 

@@ -6,6 +6,7 @@
 #include "expr/tree_queries.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/node_types.h"

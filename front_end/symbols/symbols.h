@@ -78,6 +78,8 @@ enum : uint8_t {
     STG_OTHER = 4,                    // a class the storage checks leave alone
     STG_COMMON = 5,
     STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
+    STG_CLASS_8 = 8,                  // a class information files carry; such a variable
+                                      // may appear in a specification expression
     STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list
     STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list
     STG_VARIABLE_REFERENCED = 13,     // variable bounds, on the automatic reference list
@@ -485,6 +487,7 @@ struct Entry_fields {         // 16 (target: result variable)
     uint32_t def_file;
     uint32_t def_line;
     Symbol *procedure;        // the procedure the entry belongs to
+    uint32_t entry_word;      // 0 until the ENTRY statement has been analysed
 };
 
 struct Procedure_fields {     // 17 (target: result variable)
@@ -505,6 +508,7 @@ struct Procedure_fields {     // 17 (target: result variable)
     uint8_t known_code;       // intrinsic-module procedure code (0 for any other)
     Symbol_cell *modprocs;    // module procedures hung on this one
     Symbol_cell *internal_procs;
+    uint32_t entry_word;      // 0 until the unit's own statement has been analysed
 };
 
 struct Component_fields {     // 18, 26
