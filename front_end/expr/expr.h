@@ -10,12 +10,15 @@ struct Symbol;
 // The program unit whose expressions are being analysed, or null.
 extern Symbol *current_pu;
 
-// Evaluation modes.
-enum : int { EXPR_ORDINARY = 0, EXPR_SPECIFICATION = 1, EXPR_CONSTANT = 2 };
+// Evaluation modes: an ordinary expression, a specification expression, a
+// constant expression, a component specification expression.
+enum : int { EXPR_ORDINARY = 0, EXPR_SPECIFICATION = 1, EXPR_CONSTANT = 2, EXPR_COMPONENT_SPEC = 5 };
 
 // Evaluates the tree in place; 1 when it succeeded, 0 after an error was
-// reported; a null node gives 1.  For now the least form: a tree is left as
-// it is (a length expression stays the tree it was read as), and the number
-// of calls is counted.
+// reported; a null node gives 1.  For now the least form: the integer-
+// constant subtrees (literals, type parameters, INTEGER named constants and
+// the arithmetic over them) are evaluated, everything else is left as it
+// stands, nothing is reported and the result is 1.  The number of calls
+// is counted.
 int expr(Inode node, int mode, int leaf);
 extern int64_t expr_calls;

@@ -22,6 +22,15 @@ struct Intrinsic_name {
     int32_t generic;
 };
 
+// Generic numbers that checks outside the intrinsic tables read.
+enum Intrinsic_generic : int32_t {
+    GENERIC_LBOUND = 52,
+    GENERIC_LEN = 53,
+    GENERIC_SHAPE = 95,
+    GENERIC_SIZE = 99,
+    GENERIC_UBOUND = 111,
+};
+
 // Each table is sorted by name in byte order (strcmp).
 constexpr int32_t INTRINSIC_TABLE_SIZE = 160;       // Fortran 95
 constexpr int32_t F95_INTRINSIC_TABLE_SIZE = 2;     // further Fortran 95 names
