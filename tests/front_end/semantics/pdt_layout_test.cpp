@@ -104,18 +104,62 @@ TEST_F(Layout, BoundsCountsAndMultipliers)
 }
 
 // An element's size: a CHARACTER(10) array whose extent depends on n is
-// 10 bytes an element.
+// 10 bytes an element, and its length slot holds 10.
 TEST_F(Layout, CharacterArrayElementsAreTheirLengthEach)
 {
-    // TYPE w(n): CHARACTER(10) :: s(n) (size in slot 3); size in slot 4.
-    Symbol *t = pdt("w", -4, 5);
+    // TYPE w(n): CHARACTER(10) :: s(n) (size in slot 3, length in 5); size
+    // in slot 4.
+    Symbol *t = pdt("w", -4, 6);
     Symbol *n = type_param(t, "n", LEN, 2);
     Symbol *s = component(t, "s", DT_CHARACTER, 0, 0, CD_CHARACTER);
     s->len = 10;
     s->comp.comp_size = -3;
+    s->comp.len_dtpi = 5;
     arrayinfo *ai = array_spec(s, 1, SHAPE_EXPLICIT_VARIABLE);
     ai->dims[0] = Dimension_entry{1, int64_t(name("n", n)), BOUND_IMPLICIT_ONE, BOUND_COMPONENT_EXPR, {0, 0, 0}};
-    EXPECT_EQ(laid_out(t, 0, lens({constant(3)})), (std::vector<int64_t>{3, 30, 30}));
+    EXPECT_EQ(laid_out(t, 0, lens({constant(3)})), (std::vector<int64_t>{3, 30, 30, 10}));
+}
+
+// The element sizes recorded per instance: a REAL(k) component's is its
+// kind's size, whatever its LEN word; an array of a parameterised type
+// held in place is its elements' size times their count.
+TEST_F(Layout, ElementSizes)
+{
+    // TYPE e(k): REAL(k) :: r (KIND in slot 3, cdtype 4, element size 5,
+    // size 6); size in 7.
+    Symbol *t = pdt("e", -7, 8);
+    Symbol *k = type_param(t, "k", KIND, 2);
+    Symbol *r = component(t, "r", DT_REAL, 0, 0, CD_REAL4);
+    r->kind = word_of(name("k", k));
+    r->len = int32_t(LEN_NONE);
+    r->comp.kdtpi = 3;
+    r->comp.icdtype_dtpi = 4;
+    r->comp.elsize_dtpi = 5;
+    r->comp.comp_size = -6;
+    EXPECT_EQ(laid_out(t, kinds({8}), 0), (std::vector<int64_t>{8, 8, CD_REAL8, 8, 8, 8}));
+
+    // TYPE q(n): CHARACTER(n) :: c (size in 3, length 4); size in 5.
+    // TYPE g(j): TYPE(q(2)) :: x(3) (size in 3); INTEGER(j) :: i (KIND 4,
+    // cdtype 5, offset in 6, size 4); size in 7.
+    Symbol *q = pdt("q", -5, 6);
+    Symbol *qn = type_param(q, "n", LEN, 2);
+    Symbol *c = component(q, "c", DT_CHARACTER, 0, 0, CD_CHARACTER);
+    c->len = word_of(name("n", qn));
+    c->comp.comp_size = -3;
+    c->comp.len_dtpi = 4;
+    Symbol *g = pdt("g", -7, 8);
+    Symbol *j = type_param(g, "j", KIND, 2);
+    Symbol *x = component(g, "x", handle(q));
+    x->len = int32_t(lens({constant(2)}));
+    x->comp.comp_size = -3;
+    array_spec(x, 1, SHAPE_EXPLICIT)->size = 3;
+    Symbol *i = component(g, "i", DT_INTEGER, 0, 0, CD_INTEGER4);
+    i->kind = word_of(name("j", j));
+    i->comp.kdtpi = 4;
+    i->comp.icdtype_dtpi = 5;
+    i->comp.comp_offset = -6;
+    i->comp.comp_size = 4;
+    EXPECT_EQ(laid_out(g, kinds({4}), 0), (std::vector<int64_t>{4, 6, 4, CD_INTEGER4, 8, 12}));
 }
 
 // A kind that is no representation of the type: reported, the kind 0 and
