@@ -423,7 +423,7 @@ bool context_allows(const Leaf &l, int32_t *enquiry)
         *enquiry = f->len;
         if (f->len == GENERIC_PRESENT && l.mode == EXPR_SPECIFICATION) return true;
         if (f->len == GENERIC_NULL) return !(v->type == DT_CHARACTER && length_not_constant(v, false));
-        if (f->len == GENERIC_LEN && l.mode == EXPR_COMPONENT_SPECIFICATION &&
+        if (f->len == GENERIC_LEN && l.mode == EXPR_COMPONENT_SPEC &&
             (v->len == LEN_ASSUMED || v->len == LEN_DEFERRED || v->len == LEN_NONE || length_not_constant(v, true)))
             return false;
     }
@@ -434,7 +434,7 @@ int mode_message(int mode)
 {
     switch (mode) {
     case EXPR_SPECIFICATION: return 3044;
-    case EXPR_COMPONENT_SPECIFICATION: return 3045;
+    case EXPR_COMPONENT_SPEC: return 3045;
     case EXPR_CONSTANT: return 3046;
     default: return 3047;
     }

@@ -209,8 +209,8 @@ TEST_F(Records, ExtensionWithParametersAndBindings)
     Symbol *le = find_in_scope(mkstring("LE"), S_NAME, es, 1, 0);
     ASSERT_NE(le, nullptr);
     EXPECT_EQ(le->sclass, S_TYPE_PARAM);
-    ASSERT_NE(le->tparam.default_value, 0u);
-    EXPECT_EQ(get_iscalar(le->tparam.default_value), 10);
+    ASSERT_NE(le->tparam.default_expr, 0u);
+    EXPECT_EQ(get_iscalar(le->tparam.default_expr), 10);
     Symbol *b = ext->dt.bindings;
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ(strptr_to_charp(b->name), "SHOWIT");
