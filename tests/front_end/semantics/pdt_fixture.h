@@ -41,13 +41,8 @@ inline Symbol *type_param(Symbol *type, const std::string &name, uint8_t which, 
     return p;
 }
 
-// A KIND handle of constant values.
-inline Kind_param_ptr kinds(const std::vector<int64_t> &values)
-{
-    auto *v = static_cast<Kind_param *>(malloc90(values.size() * sizeof(Kind_param)));
-    for (size_t i = 0; i < values.size(); ++i) v[i] = Kind_param{0, values[i]};
-    return new_kind_params(int32_t(values.size()), v);
-}
+// A KIND handle of constant values: the shared fixture's.
+using semantics_fixture::kinds;
 
 // A KIND handle of values given by expressions (0 for a constant value,
 // taken from `values`).
