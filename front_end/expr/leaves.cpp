@@ -36,6 +36,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/leaf_handlers.h"
 #include "expr/tree_queries.h"
+#include "semantics/tp_value_stack.h"
 #include "semantics/type_rules.h"
 #include "symbols/intrinsic_names.h"
 #include "symbols/symbols.h"
@@ -231,20 +232,35 @@ Inode enclosing_component_reference(Inode leaf)
 }
 
 // Type parameters of a component that depend on the object it is a
-// component of: its cdtype and KIND read from the instance vector of the
-// object's type.  The type-parameter values of components whose KIND or
-// LEN vectors are not constant are not evaluated per object yet: they
-// keep the words of the declaration.
+// component of (the nearest component reference above the leaf names the
+// object): KIND or LEN values given by expressions of the type's
+// parameters are evaluated for the object's instance, and a cdtype held
+// per instance is read from the instance's vector.
 void object_type_parameters(Leaf &l)
 {
     const Symbol *c = l.source;
-    if (c->sclass != S_COMPONENT || l.kind >= 0 || tree_node(l.node)->ntype != N_COMPONENT_NAME ||
-        c->comp.icdtype_dtpi == 0 || is_derived_type_code(l.type))
-        return;
+    if (c->sclass != S_COMPONENT) return;
     Inode ref = enclosing_component_reference(l.node);
-    if (ref == 0 || DOWN(ref) <= 0) return;
-    const Tree_node *o = tree_node(Inode(DOWN(ref)));
-    if (!is_derived_type_code(o->type)) return;
+    const Tree_node *o = ref != 0 && DOWN(ref) > 0 ? tree_node(Inode(DOWN(ref))) : nullptr;
+    bool depends = is_derived_type_code(l.type) && (l.length != 0 || l.kind != 0) &&
+                   ((l.kind != 0 && !all_kind_params_known(uint32_t(l.kind))) ||
+                    (l.length != 0 && first_variable_len_param(uint32_t(l.length)) != 0));
+    if (depends) {
+        if (o == nullptr) return;
+        Symbol *type = o->type == DT_CLASS_STAR || !is_derived_type_code(o->type) ? nullptr
+                                                                                  : symptr_to_symbolptr(o->type);
+        if (type == nullptr) return;
+        establish_type_param_values(type, o->kind, o->length, nullptr);
+        uint32_t kpp = 0, lpp = 0;
+        if (eval_component_type_params(l.source, &kpp, &lpp)) {
+            l.kind = int32_t(kpp);
+            l.length = int32_t(lpp);
+        }
+        unestablish_type_param_values();
+        return;
+    }
+    if (l.kind >= 0 || tree_node(l.node)->ntype != N_COMPONENT_NAME || c->comp.icdtype_dtpi == 0) return;
+    if (o == nullptr || !is_derived_type_code(o->type)) return;
     const int64_t *dtp = maybe_dtp_for_unique_kind_len(symptr_to_symbolptr(o->type), o->kind, o->length);
     if (dtp == nullptr) Panic("P: Missing dtp for kind?");
     l.cdtype = uint32_t(dtp[c->comp.icdtype_dtpi]);

@@ -33,6 +33,7 @@
 #include "openmp/openmp_uses.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
+#include "semantics/tp_value_stack.h"
 #include "semantics/type_compatibility.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/intrinsic_names.h"
@@ -232,7 +233,11 @@ int type_parameter_leaf(Leaf &l)
             return 0;
         }
     }
-    // No set of type-parameter values is established yet.
+    int64_t value;
+    if (get_type_parameter_value(s, &value)) {
+        store_iscalar(l.node, value);
+        return leaf_constant(l);
+    }
     return leaf_not_constant(l);
 }
 
