@@ -66,6 +66,15 @@ protected:
         big("two39", int64_t(1) << 39);
         big("huge8", INT64_MAX);
     }
+    // A dummy argument: a variable whose value a specification expression
+    // may use.
+    static Symbol *dummy(const std::string &name)
+    {
+        Symbol *s = entity(name);
+        s->flags |= ATTR_DUMMY;
+        s->storage_class = STG_DUMMY;
+        return s;
+    }
     static void big(const std::string &name, int64_t value)
     {
         Symbol *s = entity(name, S_PARAMETER, DT_INTEGER, CD_INTEGER8);
@@ -104,7 +113,7 @@ protected:
 
 TEST_F(Declarators, ShapeKindsOfDeclarators)
 {
-    entity("n");
+    dummy("n");
     const uint32_t dummy = ATTR_DUMMY;
     struct Case {
         const char *what;
@@ -375,7 +384,7 @@ TEST_F(Declarators, StorageClasses)
 
 TEST_F(Declarators, VariableBounds)
 {
-    Symbol *n = entity("n");
+    Symbol *n = dummy("n");
     Scope *module = symbol_fixtures::module_scope("MOD");
     Scope *main = symbol_fixtures::unit_scope(global_scope, "MAIN", PK_MAIN);
     Scope *block = create_new_scope(main, SCOPE_BLOCK, nullptr);
@@ -479,7 +488,7 @@ TEST_F(Declarators, SharedRecordsOfAStatement)
 
 TEST_F(Declarators, Codimensions)
 {
-    entity("n");
+    dummy("n");
     struct Case {
         const char *what;
         const char *specs;
@@ -615,7 +624,7 @@ TEST_F(Declarators, ValuesAgainstBoundsOfAnInstance)
 
 TEST_F(Declarators, BoundChecks)
 {
-    entity("n");
+    dummy("n");
     Symbol *fn = entity("fn", S_PROCEDURE, DT_INTEGER, CD_INTEGER4);
     (void)fn;
     using Attributes = expr_builder::Attributes;
@@ -654,9 +663,10 @@ TEST_F(Declarators, BoundChecks)
     all_constant = 1;
     value = 77;
     kind = 9;
-    EXPECT_EQ(ev_array_bound(set_attributes(build("n"), {CD_REAL4, DT_REAL, 0, 0, 0, 0, 0}), &all_constant, &value,
-                             &kind, 1),
-              0);
+    Symbol *r = dummy("r");
+    r->type = DT_REAL;
+    r->cdtype = CD_REAL4;
+    EXPECT_EQ(ev_array_bound(build("r"), &all_constant, &value, &kind, 1), 0);
     EXPECT_EQ(value, 77);
     EXPECT_EQ(kind, 9);
     EXPECT_EQ(all_constant, 1);

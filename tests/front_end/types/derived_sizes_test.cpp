@@ -84,6 +84,8 @@ protected:
     Symbol *param(Symbol *owner, const std::string &name, uint8_t kind, int32_t dtpi)
     {
         Symbol *p = sym(name, S_TYPE_PARAM, nullptr);
+        p->type = DT_INTEGER;  // a type parameter is an INTEGER
+        p->cdtype = CD_INTEGER4;
         p->tparam.param_kind = kind;
         p->tparam.dtpi = dtpi;
         Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
