@@ -146,6 +146,18 @@ inline Symbol *integer_parameter(const std::string &name, const std::vector<int3
     return p;
 }
 
+// An INTEGER(8) scalar named constant of the current scope.
+inline Symbol *integer8_parameter(const std::string &name, int64_t value)
+{
+    Symbol *p = entity(name, S_PARAMETER, DT_INTEGER, CD_INTEGER8);
+    p->kind = 8;
+    p->param.value = integer_constant(PT_leaf(N_INTEGER_LITERAL, int64_t(mkstring("0"))), value, CD_INTEGER8);
+    auto *image = static_cast<int64_t *>(malloc90(8));
+    *image = value;
+    p->param.value_copy = image;
+    return p;
+}
+
 // An intrinsic procedure of the generic number, named as given.
 inline Symbol *intrinsic(const std::string &name, int32_t generic, uint32_t type = DT_INTEGER)
 {

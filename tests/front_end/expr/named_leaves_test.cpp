@@ -38,7 +38,7 @@ TEST_F(Named, ComponentsGivenAsText)
     field(outer, "B", handle(inner));
     Symbol *a = variable("a", handle(outer), handle(outer));
     Symbol *co = variable("co", handle(inner), handle(inner));
-    co->coai = mk_codims(1, 0);
+    co->coai = mk_codims(UINT32_MAX, 0);
     co->coai->corank = 1;
     co->coai->coshape_kind = COSHAPE_EXPLICIT;
     co->coai->dims[0] = Dimension_entry{1, 0, BOUND_CONSTANT, BOUND_ASSUMED_SIZE, {0, 0, 0}};
