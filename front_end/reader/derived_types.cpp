@@ -355,7 +355,7 @@ Symbol *declare_dummy(Symbol *proc, Stringptr name)
     // attribute of N ask for it) and referenced.
     Symbol *d = declare_symbol(name, S_VARIABLE);
     d->flags |= ATTR_REFERENCED | ATTR_DUMMY;
-    d->storage_class = STORAGE_CLASS_DUMMY;
+    d->storage_class = STG_DUMMY;
     Symbol_cell **at = &proc->proc.dummies;
     while (*at != nullptr) at = &(*at)->next;
     Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));

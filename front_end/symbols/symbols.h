@@ -68,21 +68,32 @@ enum Procedure_kind : uint8_t {
     PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
 };
 
-// Storage classes (Symbol::storage_class of a variable) that the semantic
-// checks decide.
+// Storage classes (Symbol::storage_class of a variable): the ones the
+// semantic checks decide, and the ones the information files give, which
+// also say where the generated C keeps the variable.
 enum : uint8_t {
     STG_UNDECIDED = 0,
     STG_STATIC = 1,
     STG_AUTOMATIC = 2,
-    STG_DUMMY = 3,
-    STG_OTHER = 4,                    // a class the storage checks leave alone
-    STG_COMMON = 5,
+    STG_DUMMY = 3,                    // a dummy argument, reached through a pointer parameter
+    STG_RESULT = 4,                   // a function (or ENTRY) result variable
+    STG_COMMON = 5,                   // a member of the COMMON block its target names
     STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
-    STG_CLASS_8 = 8,                  // a class information files carry; such a variable
-                                      // may appear in a specification expression
-    STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list
-    STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list
+    STG_UNADDRESSED_INTEGER = 7,      // an INTEGER whose address is never taken (not passed,
+                                      // pointed at, a target or EQUIVALENCEd)
+    STG_INNER_REF = 8,                // referenced from an inner scope: named like a module
+                                      // entity; may appear in a specification expression
+    STG_EQUIVALENCE = 9,              // a member of the union of its EQUIVALENCE set
+    STG_BY_POINTER = 10,              // reached through a pointer
+    STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list;
+                                      // named after its procedure ("VAR_")
+    STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list; a
+                                      // member of the procedure's frame structure
     STG_VARIABLE_REFERENCED = 13,     // variable bounds, on the automatic reference list
+    STG_STATIC_14 = 14,               // static, named after its procedure, as 11
+    STG_FRAME_15 = 15,                // a member of the frame structure, as 12
+    STG_DECLARED_19 = 19,             // set by the compiler's declaration analysis; such a
+                                      // variable may be CHARACTER(LEN=*)
     STG_PER_THREAD = 21,              // a per-thread copy, or a host variable reached from
                                       // a contained scope
 };
