@@ -25,13 +25,13 @@
 //   ERF             -                          none               after
 //   ERFC, ERFC_SC.  -                          underflow          late
 //   EXP             -                          growth             early
-//   GAMMA, LOG_G.   -                          complete           early
+//   GAMMA, LOG_G.   -                          complete (****)    early
 //   HYPOT (X, Y)    -                          infinity           after
 //   LOG             X <= 0: 5                  none               none
 //   LOG10           X <= 0: 5                  none               after
 //   SIN             -                          underflow          late
 //   SINH            -                          overflow           after
-//   SQRT            X < 0: 5 (-0 passes)       none               none
+//   SQRT            X < 0: 5 (-0 gives -0)     none               none
 //   TAN, TANH       -                          complete           early
 //
 // (*) the double-double pair is compared as one number (high part, then
@@ -40,6 +40,8 @@
 // (***) double-double BESSEL_Y1 has no pre-test: its routine returns a NaN
 // below zero and minus infinity at zero, which the complete test turns
 // into the same 5 and 4.
+// (****) LOG_GAMMA is exactly zero at 1 and 2; that zero is 1, not an
+// underflow.
 //
 // The half kernels receive the half value widened to single and compute
 // exactly as the single kernels do; the "half" column says where they
@@ -247,15 +249,28 @@ int d_gamma(double *r, double x) { return double_result<COMPLETE_TEST>(r, x, __Z
 int dd_gamma(DDReal *r, double xh, double xl) { return ddouble_result<COMPLETE_TEST>(r, xh, __ZUNf90_gamma_dd(xh, xl)); }
 int h_gamma(float *r, float x) { return half_result<COMPLETE_TEST, ROUND_EARLY>(r, x, __ZUNf90_gamma_r(x)); }
 
-int r_log_gamma(float *r, float x) { return single_result<COMPLETE_TEST>(r, x, __ZUNf90_log_gamma_r(x)); }
-int d_log_gamma(double *r, double x) { return double_result<COMPLETE_TEST>(r, x, __ZUNf90_log_gamma_d(x)); }
+// LOG_GAMMA is exactly zero at 1 and 2, which is no underflow.
+bool log_gamma_zero(double x) { return x == 1.0 || x == 2.0; }
+
+int r_log_gamma(float *r, float x)
+{
+    const int s = single_result<COMPLETE_TEST>(r, x, __ZUNf90_log_gamma_r(x));
+    return s == ST_UNDERFLOW && log_gamma_zero(x) ? ST_NORMAL : s;
+}
+int d_log_gamma(double *r, double x)
+{
+    const int s = double_result<COMPLETE_TEST>(r, x, __ZUNf90_log_gamma_d(x));
+    return s == ST_UNDERFLOW && log_gamma_zero(x) ? ST_NORMAL : s;
+}
 int dd_log_gamma(DDReal *r, double xh, double xl)
 {
-    return ddouble_result<COMPLETE_TEST>(r, xh, __ZUNf90_log_gamma_dd(xh, xl));
+    const int s = ddouble_result<COMPLETE_TEST>(r, xh, __ZUNf90_log_gamma_dd(xh, xl));
+    return s == ST_UNDERFLOW && xl == 0.0 && log_gamma_zero(xh) ? ST_NORMAL : s;
 }
 int h_log_gamma(float *r, float x)
 {
-    return half_result<COMPLETE_TEST, ROUND_EARLY>(r, x, __ZUNf90_log_gamma_r(x));
+    const int s = half_result<COMPLETE_TEST, ROUND_EARLY>(r, x, __ZUNf90_log_gamma_r(x));
+    return s == ST_UNDERFLOW && log_gamma_zero(x) ? ST_NORMAL : s;
 }
 
 int r_hypot(float *r, float x, float y) { return single_result<INFINITY_TEST>(r, x, __ZUNf90_hypotf(y, x)); }
@@ -304,9 +319,11 @@ int h_sinh(float *r, float x) { return half_result<OVERFLOW_TEST, ROUND_AFTER>(r
 // A negative zero is not below zero: SQRT(-0.0) is -0.0.
 int r_sqrt(float *r, float x) { return x < 0.0f ? ST_NAN : single_result<NO_TEST>(r, x, __ZUNf90_sqrtf(x)); }
 int d_sqrt(double *r, double x) { return x < 0.0 ? ST_NAN : double_result<NO_TEST>(r, x, std::sqrt(x)); }
+// The double-double routine gives +0.0 for -0.0; a zero is its own root.
 int dd_sqrt(DDReal *r, double xh, double xl)
 {
-    return xh < 0.0 ? ST_NAN : ddouble_result<NO_TEST>(r, xh, __ZUNf90_sqrt_dd(xh, xl));
+    if (xh < 0.0) return ST_NAN;
+    return ddouble_result<NO_TEST>(r, xh, xh == 0.0 ? DDReal{xh, xl} : __ZUNf90_sqrt_dd(xh, xl));
 }
 int h_sqrt(float *r, float x)
 {
