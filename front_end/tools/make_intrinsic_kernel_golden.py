@@ -301,8 +301,8 @@ def half_cases():
             for _ in range(n):
                 x = gen()
                 if abs(x) < 65504:
-                    out_bits = struct.unpack('<H', struct.pack('<e', x))[0]
-                    xs.append(out_bits)
+                    xs.append(struct.unpack('<H', struct.pack('<e', x))[0])
+        xs += [struct.unpack('<H', struct.pack('<e', x))[0] for x in EXTRA.get(name, []) if abs(x) < 65504]
         out += [(name, x, 0) for x in xs]
     for name in HALF_TWO:
         for x, y in pairs(name, 4):
@@ -376,6 +376,10 @@ def dd_cases():
 
 
 def dd_literal(hi, lo):
+    """hi + lo as a REAL(16) expression; a zero low part is left out, so
+    that a negative zero stays one."""
+    if lo == 0:
+        return f'real({literal(float_bits(hi, 8), 8)}, 16)'
     return f'(real({literal(float_bits(hi, 8), 8)}, 16) + real({literal(float_bits(lo, 8), 8)}, 16))'
 
 
