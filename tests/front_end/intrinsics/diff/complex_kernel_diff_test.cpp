@@ -88,7 +88,9 @@ const Deviation deviations[] = {
     {"COS", GF_NONFINITE, OUR_OVERFLOW, V_NOT_COMPARED, A_ORDINARY,
      "an overflowing part: gfortran folds the infinity silently, the part overflow test gives 4", 1},
     {"COS", GF_VALUE, OUR_OVERFLOW, V_NOT_COMPARED, A_ORDINARY,
-     "a part just below HUGE: the run-time routine overflows inside, gfortran folds the finite value", 1},
+     "COS((0.5, 710.0)) in double: a part just below HUGE, the run-time routine overflows inside; gfortran folds "
+     "the finite value",
+     1},
     {"COSH", GF_NONFINITE, OUR_OVERFLOW, V_NOT_COMPARED, A_ORDINARY,
      "an overflowing part: gfortran folds the infinity silently, the part overflow test gives 4", 2},
     {"EXP", GF_REFUSED, OUR_UNDERFLOW, V_NOT_COMPARED, A_ORDINARY,
@@ -98,7 +100,9 @@ const Deviation deviations[] = {
     {"EXP", GF_REFUSED, OUR_UNDERFLOW, V_NOT_COMPARED, A_INFINITE,
      "EXP of a -infinity real part: gfortran refuses it, the complex growth test gives 3", 2},
     {"EXP", GF_VALUE, OUR_OVERFLOW, V_NOT_COMPARED, A_ORDINARY,
-     "a part just below HUGE: the run-time routine overflows inside, gfortran folds the finite value", 1},
+     "EXP((710.0, 0.5)) in double-double complex: a real part beyond the double range, which COMPLEX(16) holds "
+     "and double-double overflows (4)",
+     1},
     {"LOG", GF_REFUSED, OUR_NONFINITE, V_NOT_COMPARED, A_ORDINARY,
      "LOG((0.0, 0.0)): gfortran refuses the zero argument; the run-time routine's real part is -infinity, "
      "which the part NaN test accepts (single, double and half complex)",
