@@ -241,6 +241,10 @@ def real_cases():
                 out.append((name, kind, bits(x, kind), i & (2 ** 64 - 1)))
             out += [(name, kind, s, 3) for s in specials]
             out += [(name, kind, bits(1.0, kind), 2 ** 40), (name, kind, bits(1.0, kind), (-2 ** 40) & (2 ** 64 - 1))]
+            # gfortran's faults: SET_EXPONENT(HUGE, 0), a negative X, a
+            # negative I; SCALE(-0.0, 5).
+            out += [(name, kind, bits(HUGE[kind], kind), 0), (name, kind, bits(-3.0, kind), 2),
+                    (name, kind, bits(3.0, kind), (-2) & (2 ** 64 - 1)), (name, kind, bits(-0.0, kind), 5)]
     return out
 
 

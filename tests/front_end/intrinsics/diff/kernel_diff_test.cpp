@@ -138,7 +138,7 @@ const Deviation deviations[] = {
      "with 4299",
      17},
     {"SCALE", GF_VALUE, OUR_VALUE, V_ZERO_SIGN, A_ORDINARY, "SCALE(-0.0, I): -0.0; gfortran gives +0.0 (its fault)",
-     2},
+     4},
     {"SET_EXPONENT", GF_NONFINITE, OUR_INVALID, V_NOT_COMPARED, A_NAN,
      "SET_EXPONENT of a NaN: the complete test gives 5; gfortran folds the NaN silently", 2},
     {"SET_EXPONENT", GF_NONFINITE, OUR_INVALID, V_NOT_COMPARED, A_INFINITE,
@@ -146,7 +146,7 @@ const Deviation deviations[] = {
     {"SET_EXPONENT", GF_REFUSED, OUR_VALUE, V_NOT_COMPARED, A_ORDINARY,
      "SET_EXPONENT with a negative I: gfortran gives +infinity and refuses it (its fault); the kernel folds "
      "FRACTION(X) * 2**I",
-     27},
+     29},
     {"SET_EXPONENT", GF_REFUSED, OUR_UNDERFLOW, V_NOT_COMPARED, A_ORDINARY,
      "SET_EXPONENT with a large negative I underflows to zero: gfortran refuses it (as for every negative I), "
      "the complete test gives 3 (4299)",
@@ -154,7 +154,7 @@ const Deviation deviations[] = {
     {"SET_EXPONENT", GF_VALUE, OUR_VALUE, V_FAR, A_ORDINARY,
      "SET_EXPONENT of a negative X keeps X's sign, and SET_EXPONENT(HUGE, I) is FRACTION(HUGE) * 2**I; "
      "gfortran loses the sign and halves the HUGE case (its faults)",
-     20},
+     24},
     {"SIGN", GF_VALUE, OUR_VALUE, V_FAR, A_NAN,
      "SIGN(A, NaN): the driver hands the kernel a NaN B's sign as -1; gfortran takes the NaN's sign bit", 2},
     {"SPACING", GF_VALUE, OUR_VALUE, V_FAR, A_ORDINARY,
