@@ -119,8 +119,6 @@ enum Node_type : uint32_t {
     N_PROGRAM = 7,
     N_SUBROUTINE = 8,
     N_ENTRY = 10,
-    N_DATA = 42,
-    N_ASSIGNMENT = 49,
     N_POINTER_ASSIGNMENT = 50,
     N_GOTO = 52,
     N_IF_CONSTRUCT = 58,
@@ -151,7 +149,8 @@ enum Node_type : uint32_t {
     N_INTERFACE_BODY = 211,      // program-unit node of an interface body
     N_END_FORALL = 223,
     N_SELECT_TYPE = 239,
-    N_ASSOCIATION = 240,         // associate-name leaf, then the selector
+    N_ASSOCIATION = 240,         // associate-name leaf, then the selector; an actual argument
+                                 // holding one is seen through like a keyword argument
     N_ASSOCIATE = 244,
     N_END_ASSOCIATE = 245,
     N_ASSOCIATE_NAME = 246,      // leaf: an associate name (Symptr)
@@ -193,6 +192,46 @@ enum Node_type : uint32_t {
     N_PROVISIONAL_SECTION = 1202,
     N_COMPONENT_2 = 434,         // described and checked as a component reference
     N_CONVERTED_VALUE = 579,     // leaf: a value converted for a component's default
+    // Nodes the evaluation of leaves and designators looks for around a
+    // leaf.
+    N_STATEMENTS_2 = 2,          // nodes whose daughters are statements
+    N_STATEMENTS_3 = 3,
+    N_STATEMENTS_4 = 4,
+    N_STATEMENTS_5 = 5,
+    N_STATEMENTS_6 = 6,
+    N_STATEMENTS_204 = 204,
+    N_UNRESTRICTED_26 = 26,      // a variable under these is never restricted
+    N_UNRESTRICTED_44 = 44,      // in a specification or constant expression
+    N_DATA_STMT = 42,
+    N_DATA_VALUE = 45,           // a value of a DATA statement
+    N_DATA_REPEATED_VALUE = 46,  // the repeated value r*c
+    N_ARGUMENT_LIST = 48,        // the dummy-argument list of an ENTRY
+    N_ASSIGNMENT_STMT = 49,
+    N_ASSIGN_STMT = 51,
+    N_COMPUTED_GOTO = 53,
+    N_ASSIGNED_GOTO = 54,
+    N_ARITHMETIC_IF = 55,
+    N_IF_STMT = 57,
+    N_STOP_STMT = 62,
+    N_PAUSE_STMT = 63,
+    N_WRITE_STMT = 71,
+    N_READ_STMT = 72,
+    N_PRINT_STMT = 73,
+    N_OPEN_STMT = 74,
+    N_CLOSE_STMT = 75,
+    N_INQUIRE_STMT = 76,
+    N_BACKSPACE_STMT = 77,
+    N_ENDFILE_STMT = 78,
+    N_REWIND_STMT = 79,
+    N_NULLIFY_STMT = 143,
+    N_IMAGE_STAT = 147,          // STAT= of an image selector
+    N_STMT_FUNCTION_STMT = 156,
+    N_RETURN_STMT = 199,
+    N_SUBROUTINE_CALL_RESOLVED = 217,  // a CALL resolved through a generic or binding
+    N_OMP_UPDATED_VARIABLE = 221,      // its first daughter is updated by an OpenMP directive
+    N_ERROR_STOP_STMT = 285,
+    N_IMAGE_TEAM = 299,          // TEAM= of an image selector
+    N_IMAGE_TEAM_NUMBER = 300,   // TEAM_NUMBER= of an image selector
     // Nodes that messages describe as their first daughter.
     N_WRAPPER_702 = 702,
     N_WRAPPER_738 = 738,

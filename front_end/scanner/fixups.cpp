@@ -228,7 +228,7 @@ int not_horrid_scoping_interp_for_var(Symptr variable, Inode tree, int in_data)
         }
         uint32_t t = ntype_of(p.node);
         if (p.in_data && t == N_IMPLIED_DO && implied_do_variable(p.node) == variable) continue;
-        int f = p.in_data || t == N_ARRAY_CONSTRUCTOR || t == N_DATA;
+        int f = p.in_data || t == N_ARRAY_CONSTRUCTOR || t == N_DATA_STMT;
         for (Inode d = first_daughter(p.node); d != 0; d = NEXT(d)) pending.push_back({d, f});
     }
     return 0;

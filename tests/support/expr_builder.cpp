@@ -224,7 +224,15 @@ struct Builder {
         if (a == "_") return PT_create(N_DF, 0);
         if (is_integer(a)) return text_leaf(N_INTEGER_LITERAL, a);
         if (is_real(a)) return text_leaf(N_REAL_LITERAL, a);
-        if (a[0] == '\'') return text_leaf(N_CHARACTER_LITERAL, a);
+        if (a[0] == '\'') {
+            // The text without its delimiters, a doubled quote one quote.
+            std::string t;
+            for (size_t i = 1; i + 1 < a.size(); ++i) {
+                t += a[i];
+                if (a[i] == '\'' && a[i + 1] == '\'') ++i;
+            }
+            return text_leaf(N_CHARACTER_LITERAL, t);
+        }
         std::string u = upper(a);
         if (u == ".TRUE." || u == ".FALSE.") return text_leaf(N_LOGICAL_LITERAL, u);
         if (component_of) {

@@ -12,7 +12,7 @@
 // names.  A name binds to the symbol given for it in the bindings, else to
 // the symbol the lookup from the current scope finds (as written, then in
 // upper case); a name that binds to nothing is a test failure.  Literals
-// hold their text.
+// hold their text (a character literal's without its delimiters).
 //
 // Heads: + - (binary, or unary with one operand) * / ** // < <= == /= > >=
 // .and. .or. .not. .eqv. .neqv.; paren, elem, section, vsection (vector

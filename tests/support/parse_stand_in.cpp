@@ -358,7 +358,7 @@ void assignment(const Line &l, const std::string &target_text)
     Inode target = expression(target_text);
     Inode value = l.operands.size() > 1 ? expression(l.operands[1]) : 0;
     if (target == 0 || value == 0) return unset_strange_scoping();
-    Inode n = statement(N_ASSIGNMENT);
+    Inode n = statement(N_ASSIGNMENT_STMT);
     add(n, target);
     add(n, value);
     fixup_strange_scoping(n);
@@ -677,7 +677,7 @@ void statement_line(const Line &l)
         return add_label(n, l.label);
     }
     if (k == "data") {
-        Inode n = statement(N_DATA);
+        Inode n = statement(N_DATA_STMT);
         for (const std::string &item : o)
             if (Inode obj = add(n, expression(item))) mark_implied_do_variables(obj);
         return add_label(n, l.label);

@@ -129,7 +129,7 @@ TEST_F(Fixups, AfterTheLeadingNode)
 {
     Inode lead = PT_create(N_BEFORE_FIXUP, 0);
     Inode t = build("(#1113 a 1)");
-    Inode holder = PT_create(N_ASSIGNMENT, 0);
+    Inode holder = PT_create(N_ASSIGNMENT_STMT, 0);
     PT_appsub(holder, lead);
     PT_appsub(holder, t);
     set_strange_scoping();
@@ -421,7 +421,7 @@ TEST_F(Fixups, ImpliedDoSearch)
 // The attributes that keep a variable a variable.
 TEST_F(Fixups, DeclaredVariablesStay)
 {
-    Inode root = PT_create(N_DATA, 0);
+    Inode root = PT_create(N_DATA_STMT, 0);
     current_scope->puroot = root;
     const uint32_t flags[] = {ATTR_EXPLICIT_TYPE, ATTR_POINTER, ATTR_EQUIV_COMMON, ATTR_ALLOCATABLE, ATTR_TARGET,
                               ATTR_EQUIVALENCE, ATTR_INITIALISED, ATTR_SAVE, ATTR_DECL_BIT_16, ATTR_PTR_INIT_TARGET,
