@@ -227,7 +227,7 @@ void check(const Golden_complex &g, Tally &t)
         if (c.finite_ours && c.finite_theirs) {
             Worst &w = t.worst[g.name][g.kind];
             ++w.compared;
-            w.error = std::max(w.error, c.error);
+            note_error(w, c.error, value);
         }
     }
     const bool nan_argument = g.kind == 2 ? half_is_nan(uint16_t(g.re)) || half_is_nan(uint16_t(g.im))

@@ -100,8 +100,7 @@ void check(const Golden_dd &g, Tally &t, int &outside)
         } else if (!f->to_integer && !exact(g.name) && want != 0) {
             const double e = double(fabsq((got - want) / want)) * 0x1p106;
             value = e <= 64 ? V_CLOSE : V_FAR;
-            Worst &w = t.worst[g.name][16];
-            w.error = std::max(w.error, e);
+            note_error(t.worst[g.name][16], e, value);
         } else {
             value = V_FAR;
         }

@@ -134,7 +134,7 @@ void check(const Golden_half &g, Tally &t)
         if (std::isfinite(got) && std::isfinite(want) && !f->to_integer) {
             Worst &w = t.worst[g.name][2];
             ++w.compared;
-            w.error = std::max(w.error, ulps(got, want, 11, -14));
+            note_error(w, ulps(got, want, 11, -14), value);
         }
     }
     const float y = f->form == TWO_ARGUMENTS ? half_value(uint32_t(g.y)) : 0.0f;

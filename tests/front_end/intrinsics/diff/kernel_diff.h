@@ -150,11 +150,20 @@ inline bool agree(Gfortran_outcome g, Our_outcome o, Value_relation v)
 }
 
 // The largest error per function and kind, in units of the last place
-// (relative to 2^-106 for double-double).
+// (relative to 2^-106 for double-double): `error` over the values that
+// agree (the kernel's measured accuracy, at most its bound), `far` over
+// those that do not, which are cases of the deviation rows.
 struct Worst {
-    double error = 0;
+    double error = 0, far = 0;
     int compared = 0;
 };
+
+// Notes the error of one compared value by how it compares.
+inline void note_error(Worst &w, double error, Value_relation v)
+{
+    double &largest = v == V_SAME || v == V_CLOSE ? w.error : w.far;
+    largest = std::max(largest, error);
+}
 
 struct Tally {
     int cases = 0, agreements = 0;
@@ -189,10 +198,12 @@ bool count_case(Tally &t, const Deviation (&deviations)[N], const char *function
 template <size_t N> void report(const char *title, const Tally &t, const Deviation (&deviations)[N], const char *unit)
 {
     std::printf("%s: %d cases, %d agree\n", title, t.cases, t.agreements);
-    std::printf("  largest error of each kernel (%s):\n", unit);
+    std::printf("  largest error of each kernel over the values that agree (%s):\n", unit);
     for (const auto &[name, kinds] : t.worst) {
         std::printf("    %-12s", name.c_str());
         for (const auto &[kind, w] : kinds) std::printf("  kind %2d: %8.3g over %3d values", kind, w.error, w.compared);
+        for (const auto &[kind, w] : kinds)
+            if (w.far > 0) std::printf("  (kind %d deviation rows: up to %.3g)", kind, w.far);
         std::printf("\n");
     }
     int deviating = 0;

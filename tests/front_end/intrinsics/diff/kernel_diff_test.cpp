@@ -215,8 +215,7 @@ void check(const Golden_kernel &g, Tally &t)
             const double e = f->to_integer ? INFINITY
                                            : kind == K_SINGLE ? ulps(got, want, 24, -126) : ulps(got, want, 53, -1022);
             value = e <= bound_of(g.name, g.kind) ? V_CLOSE : V_FAR;
-            Worst &w = t.worst[g.name][g.kind];
-            w.error = std::max(w.error, e);
+            note_error(t.worst[g.name][g.kind], e, value);
         } else {
             value = V_FAR;
         }
