@@ -8,7 +8,6 @@
 // and SET_EXPONENT by the complete test, BESSEL_JN by the underflow test,
 // BESSEL_YN by the pole test after its own argument checks.  The kernels
 // report nothing; the drivers turn the status into messages.
-//
 #include "intrinsics/elemental_kernels.h"
 
 #include <climits>
