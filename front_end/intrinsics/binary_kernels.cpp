@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "arith/half_convert.h"
+#include "core/generic_numbers.h"
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/elemental_kernels.h"
@@ -80,8 +81,8 @@ int dd_sign(DDReal *r, double ah, double al, double bh, double bl)
     return ST_NORMAL;
 }
 
-const Kernel_table atan2_fun{kernel_slot(r_atan2), kernel_slot(d_atan2), kernel_slot(dd_atan2), kernel_slot(h_atan2), 15, "ATAN2"};
-const Kernel_table dim_fun{kernel_slot(r_dim), kernel_slot(d_dim), kernel_slot(dd_dim), kernel_slot(h_dim), 29, "DIM"};
-const Kernel_table mod_fun{kernel_slot(r_mod), kernel_slot(d_mod), kernel_slot(dd_mod), kernel_slot(h_mod), 72, "MOD"};
-const Kernel_table modulo_fun{kernel_slot(r_modulo), kernel_slot(d_modulo), kernel_slot(dd_modulo), kernel_slot(h_modulo), 73, "MODULO"};
-const Kernel_table sign_fun{kernel_slot(r_sign), kernel_slot(d_sign), kernel_slot(dd_sign), kernel_slot(h_sign), 96, "SIGN"};
+const Kernel_table atan2_fun{kernel_slot(r_atan2), kernel_slot(d_atan2), kernel_slot(dd_atan2), kernel_slot(h_atan2), GENERIC_ATAN2, "ATAN2"};
+const Kernel_table dim_fun{kernel_slot(r_dim), kernel_slot(d_dim), kernel_slot(dd_dim), kernel_slot(h_dim), GENERIC_DIM, "DIM"};
+const Kernel_table mod_fun{kernel_slot(r_mod), kernel_slot(d_mod), kernel_slot(dd_mod), kernel_slot(h_mod), GENERIC_MOD, "MOD"};
+const Kernel_table modulo_fun{kernel_slot(r_modulo), kernel_slot(d_modulo), kernel_slot(dd_modulo), kernel_slot(h_modulo), GENERIC_MODULO, "MODULO"};
+const Kernel_table sign_fun{kernel_slot(r_sign), kernel_slot(d_sign), kernel_slot(dd_sign), kernel_slot(h_sign), GENERIC_SIGN, "SIGN"};

@@ -38,6 +38,7 @@
 #include <cmath>
 
 #include "arith/half_convert.h"
+#include "core/generic_numbers.h"
 #include "intrinsics/elemental_kernels.h"
 #include "intrinsics/result_tests.h"
 #include "types/kinds.h"
@@ -210,19 +211,19 @@ int hc_conjg(HComplex z, HComplex *r)
 
 } // namespace
 
-const Kernel_table complex_acos_fun{kernel_slot(c_acos), kernel_slot(dc_acos), kernel_slot(ddc_acos), kernel_slot(hc_acos), 3, "ACOS"};
-const Kernel_table complex_asin_fun{kernel_slot(c_asin), kernel_slot(dc_asin), kernel_slot(ddc_asin), kernel_slot(hc_asin), 12, "ASIN"};
-const Kernel_table complex_atan_fun{kernel_slot(c_atan), kernel_slot(dc_atan), kernel_slot(ddc_atan), kernel_slot(hc_atan), 14, "ATAN"};
-const Kernel_table complex_conjg_fun{kernel_slot(c_conjg), kernel_slot(dc_conjg), kernel_slot(ddc_conjg), kernel_slot(hc_conjg), 21, "CONJG"};
-const Kernel_table complex_cos_fun{kernel_slot(c_cos), kernel_slot(dc_cos), kernel_slot(ddc_cos), kernel_slot(hc_cos), 22, "COS"};
-const Kernel_table complex_cosh_fun{kernel_slot(c_cosh), kernel_slot(dc_cosh), kernel_slot(ddc_cosh), kernel_slot(hc_cosh), 23, "COSH"};
-const Kernel_table complex_exp_fun{kernel_slot(c_exp), kernel_slot(dc_exp), kernel_slot(ddc_exp), kernel_slot(hc_exp), 34, "EXP"};
-const Kernel_table complex_log_fun{kernel_slot(c_log), kernel_slot(dc_log), kernel_slot(ddc_log), kernel_slot(hc_log), 59, "LOG"};
-const Kernel_table complex_sin_fun{kernel_slot(c_sin), kernel_slot(dc_sin), kernel_slot(ddc_sin), kernel_slot(hc_sin), 97, "SIN"};
-const Kernel_table complex_sinh_fun{kernel_slot(c_sinh), kernel_slot(dc_sinh), kernel_slot(ddc_sinh), kernel_slot(hc_sinh), 98, "SINH"};
-const Kernel_table complex_sqrt_fun{kernel_slot(c_sqrt), kernel_slot(dc_sqrt), kernel_slot(ddc_sqrt), kernel_slot(hc_sqrt), 102, "SQRT"};
-const Kernel_table complex_tan_fun{kernel_slot(c_tan), kernel_slot(dc_tan), kernel_slot(ddc_tan), kernel_slot(hc_tan), 105, "TAN"};
-const Kernel_table complex_tanh_fun{kernel_slot(c_tanh), kernel_slot(dc_tanh), kernel_slot(ddc_tanh), kernel_slot(hc_tanh), 106, "TANH"};
-const Kernel_table complex_acosh_fun{kernel_slot(c_acosh), kernel_slot(dc_acosh), kernel_slot(ddc_acosh), kernel_slot(hc_acosh), 132, "ACOSH"};
-const Kernel_table complex_asinh_fun{kernel_slot(c_asinh), kernel_slot(dc_asinh), kernel_slot(ddc_asinh), kernel_slot(hc_asinh), 133, "ASINH"};
-const Kernel_table complex_atanh_fun{kernel_slot(c_atanh), kernel_slot(dc_atanh), kernel_slot(ddc_atanh), kernel_slot(hc_atanh), 134, "ATANH"};
+const Kernel_table complex_acos_fun{kernel_slot(c_acos), kernel_slot(dc_acos), kernel_slot(ddc_acos), kernel_slot(hc_acos), GENERIC_ACOS, "ACOS"};
+const Kernel_table complex_asin_fun{kernel_slot(c_asin), kernel_slot(dc_asin), kernel_slot(ddc_asin), kernel_slot(hc_asin), GENERIC_ASIN, "ASIN"};
+const Kernel_table complex_atan_fun{kernel_slot(c_atan), kernel_slot(dc_atan), kernel_slot(ddc_atan), kernel_slot(hc_atan), GENERIC_ATAN, "ATAN"};
+const Kernel_table complex_conjg_fun{kernel_slot(c_conjg), kernel_slot(dc_conjg), kernel_slot(ddc_conjg), kernel_slot(hc_conjg), GENERIC_CONJG, "CONJG"};
+const Kernel_table complex_cos_fun{kernel_slot(c_cos), kernel_slot(dc_cos), kernel_slot(ddc_cos), kernel_slot(hc_cos), GENERIC_COS, "COS"};
+const Kernel_table complex_cosh_fun{kernel_slot(c_cosh), kernel_slot(dc_cosh), kernel_slot(ddc_cosh), kernel_slot(hc_cosh), GENERIC_COSH, "COSH"};
+const Kernel_table complex_exp_fun{kernel_slot(c_exp), kernel_slot(dc_exp), kernel_slot(ddc_exp), kernel_slot(hc_exp), GENERIC_EXP, "EXP"};
+const Kernel_table complex_log_fun{kernel_slot(c_log), kernel_slot(dc_log), kernel_slot(ddc_log), kernel_slot(hc_log), GENERIC_LOG, "LOG"};
+const Kernel_table complex_sin_fun{kernel_slot(c_sin), kernel_slot(dc_sin), kernel_slot(ddc_sin), kernel_slot(hc_sin), GENERIC_SIN, "SIN"};
+const Kernel_table complex_sinh_fun{kernel_slot(c_sinh), kernel_slot(dc_sinh), kernel_slot(ddc_sinh), kernel_slot(hc_sinh), GENERIC_SINH, "SINH"};
+const Kernel_table complex_sqrt_fun{kernel_slot(c_sqrt), kernel_slot(dc_sqrt), kernel_slot(ddc_sqrt), kernel_slot(hc_sqrt), GENERIC_SQRT, "SQRT"};
+const Kernel_table complex_tan_fun{kernel_slot(c_tan), kernel_slot(dc_tan), kernel_slot(ddc_tan), kernel_slot(hc_tan), GENERIC_TAN, "TAN"};
+const Kernel_table complex_tanh_fun{kernel_slot(c_tanh), kernel_slot(dc_tanh), kernel_slot(ddc_tanh), kernel_slot(hc_tanh), GENERIC_TANH, "TANH"};
+const Kernel_table complex_acosh_fun{kernel_slot(c_acosh), kernel_slot(dc_acosh), kernel_slot(ddc_acosh), kernel_slot(hc_acosh), GENERIC_ACOSH, "ACOSH"};
+const Kernel_table complex_asinh_fun{kernel_slot(c_asinh), kernel_slot(dc_asinh), kernel_slot(ddc_asinh), kernel_slot(hc_asinh), GENERIC_ASINH, "ASINH"};
+const Kernel_table complex_atanh_fun{kernel_slot(c_atanh), kernel_slot(dc_atanh), kernel_slot(ddc_atanh), kernel_slot(hc_atanh), GENERIC_ATANH, "ATANH"};

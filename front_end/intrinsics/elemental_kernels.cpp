@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "arith/half_convert.h"
+#include "core/generic_numbers.h"
 #include "core/settings.h"
 #include "intrinsics/result_tests.h"
 #include "types/kinds.h"
@@ -218,10 +219,10 @@ int h_exponent(uint32_t bits, int64_t *v)
     return ST_NORMAL;
 }
 
-const Kernel_table scale_fun{kernel_slot(r_scale), kernel_slot(d_scale), kernel_slot(dd_scale), kernel_slot(h_scale), 90, "SCALE"};
-const Kernel_table set_exponent_fun{kernel_slot(r_set_exponent), kernel_slot(d_set_exponent), kernel_slot(dd_set_exponent), kernel_slot(h_set_exponent), 94, "SET_EXPONENT"};
-const Kernel_table bessel_jn_fun{kernel_slot(r_bessel_jn), kernel_slot(d_bessel_jn), kernel_slot(dd_bessel_jn), kernel_slot(h_bessel_jn), 139, "BESSEL_JN"};
-const Kernel_table bessel_yn_fun{kernel_slot(r_bessel_yn), kernel_slot(d_bessel_yn), kernel_slot(dd_bessel_yn), kernel_slot(h_bessel_yn), 142, "BESSEL_YN"};
-const Kernel_table ceiling_fun{kernel_slot(r_ceiling), kernel_slot(d_ceiling), kernel_slot(dd_ceiling), nullptr, 18, "CEILING"};
-const Kernel_table floor_fun{kernel_slot(r_floor), kernel_slot(d_floor), kernel_slot(dd_floor), nullptr, 36, "FLOOR"};
-const Kernel_table exponent_fun{kernel_slot(r_exponent), kernel_slot(d_exponent), kernel_slot(dd_exponent), kernel_slot(h_exponent), 35, "EXPONENT"};
+const Kernel_table scale_fun{kernel_slot(r_scale), kernel_slot(d_scale), kernel_slot(dd_scale), kernel_slot(h_scale), GENERIC_SCALE, "SCALE"};
+const Kernel_table set_exponent_fun{kernel_slot(r_set_exponent), kernel_slot(d_set_exponent), kernel_slot(dd_set_exponent), kernel_slot(h_set_exponent), GENERIC_SET_EXPONENT, "SET_EXPONENT"};
+const Kernel_table bessel_jn_fun{kernel_slot(r_bessel_jn), kernel_slot(d_bessel_jn), kernel_slot(dd_bessel_jn), kernel_slot(h_bessel_jn), GENERIC_BESSEL_JN, "BESSEL_JN"};
+const Kernel_table bessel_yn_fun{kernel_slot(r_bessel_yn), kernel_slot(d_bessel_yn), kernel_slot(dd_bessel_yn), kernel_slot(h_bessel_yn), GENERIC_BESSEL_YN, "BESSEL_YN"};
+const Kernel_table ceiling_fun{kernel_slot(r_ceiling), kernel_slot(d_ceiling), kernel_slot(dd_ceiling), nullptr, GENERIC_CEILING, "CEILING"};
+const Kernel_table floor_fun{kernel_slot(r_floor), kernel_slot(d_floor), kernel_slot(dd_floor), nullptr, GENERIC_FLOOR, "FLOOR"};
+const Kernel_table exponent_fun{kernel_slot(r_exponent), kernel_slot(d_exponent), kernel_slot(dd_exponent), kernel_slot(h_exponent), GENERIC_EXPONENT, "EXPONENT"};

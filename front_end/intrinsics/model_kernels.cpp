@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "arith/half_convert.h"
+#include "core/generic_numbers.h"
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/elemental_kernels.h"
@@ -316,9 +317,9 @@ int h_dim(float *r, float x, float y)
     return half_result_test<INFINITY_TEST, ROUND_AFTER>(r, x);
 }
 
-const Kernel_table aint_fun{kernel_slot(r_aint), kernel_slot(d_aint), kernel_slot(dd_aint), kernel_slot(h_aint), 7, "AINT"};
-const Kernel_table anint_fun{kernel_slot(r_anint), kernel_slot(d_anint), kernel_slot(dd_anint), kernel_slot(h_anint), 10, "ANINT"};
-const Kernel_table fraction_fun{kernel_slot(r_fraction), kernel_slot(d_fraction), kernel_slot(dd_fraction), kernel_slot(h_fraction), 37, "FRACTION"};
-const Kernel_table nearest_fun{kernel_slot(r_nearest), kernel_slot(d_nearest), kernel_slot(dd_nearest), kernel_slot(h_nearest), 75, "NEAREST"};
-const Kernel_table rrspacing_fun{kernel_slot(r_rrspacing), kernel_slot(d_rrspacing), kernel_slot(dd_rrspacing), kernel_slot(h_rrspacing), 89, "RRSPACING"};
-const Kernel_table real_spacing_fun{kernel_slot(r_spacing), kernel_slot(d_spacing), kernel_slot(dd_spacing), kernel_slot(h_spacing), 100, "SPACING"};
+const Kernel_table aint_fun{kernel_slot(r_aint), kernel_slot(d_aint), kernel_slot(dd_aint), kernel_slot(h_aint), GENERIC_AINT, "AINT"};
+const Kernel_table anint_fun{kernel_slot(r_anint), kernel_slot(d_anint), kernel_slot(dd_anint), kernel_slot(h_anint), GENERIC_ANINT, "ANINT"};
+const Kernel_table fraction_fun{kernel_slot(r_fraction), kernel_slot(d_fraction), kernel_slot(dd_fraction), kernel_slot(h_fraction), GENERIC_FRACTION, "FRACTION"};
+const Kernel_table nearest_fun{kernel_slot(r_nearest), kernel_slot(d_nearest), kernel_slot(dd_nearest), kernel_slot(h_nearest), GENERIC_NEAREST, "NEAREST"};
+const Kernel_table rrspacing_fun{kernel_slot(r_rrspacing), kernel_slot(d_rrspacing), kernel_slot(dd_rrspacing), kernel_slot(h_rrspacing), GENERIC_RRSPACING, "RRSPACING"};
+const Kernel_table real_spacing_fun{kernel_slot(r_spacing), kernel_slot(d_spacing), kernel_slot(dd_spacing), kernel_slot(h_spacing), GENERIC_SPACING, "SPACING"};

@@ -51,6 +51,7 @@
 // the routine as (Y, X).
 #include <cmath>
 
+#include "core/generic_numbers.h"
 #include "intrinsics/elemental_kernels.h"
 #include "intrinsics/result_tests.h"
 #include "types/kinds.h"
@@ -361,29 +362,29 @@ int h_atan2(float *r, float y, float x)
     return y == 0.0f && x == 0.0f ? ST_NAN : half_result<NO_TEST, ROUND_AFTER>(r, y, __ZUNf90_atan2f(y, x));
 }
 
-const Kernel_table real_acos_fun{kernel_slot(r_acos), kernel_slot(d_acos), kernel_slot(dd_acos), kernel_slot(h_acos), 3, "ACOS"};
-const Kernel_table real_asin_fun{kernel_slot(r_asin), kernel_slot(d_asin), kernel_slot(dd_asin), kernel_slot(h_asin), 12, "ASIN"};
-const Kernel_table real_atan_fun{kernel_slot(r_atan), kernel_slot(d_atan), kernel_slot(dd_atan), kernel_slot(h_atan), 14, "ATAN"};
-const Kernel_table real_cos_fun{kernel_slot(r_cos), kernel_slot(d_cos), kernel_slot(dd_cos), kernel_slot(h_cos), 22, "COS"};
-const Kernel_table real_cosh_fun{kernel_slot(r_cosh), kernel_slot(d_cosh), kernel_slot(dd_cosh), kernel_slot(h_cosh), 23, "COSH"};
-const Kernel_table real_exp_fun{kernel_slot(r_exp), kernel_slot(d_exp), kernel_slot(dd_exp), kernel_slot(h_exp), 34, "EXP"};
-const Kernel_table real_log_fun{kernel_slot(r_log), kernel_slot(d_log), kernel_slot(dd_log), kernel_slot(h_log), 59, "LOG"};
-const Kernel_table log10_fun{kernel_slot(r_log10), kernel_slot(d_log10), kernel_slot(dd_log10), kernel_slot(h_log10), 60, "LOG10"};
-const Kernel_table real_sin_fun{kernel_slot(r_sin), kernel_slot(d_sin), kernel_slot(dd_sin), kernel_slot(h_sin), 97, "SIN"};
-const Kernel_table real_sinh_fun{kernel_slot(r_sinh), kernel_slot(d_sinh), kernel_slot(dd_sinh), kernel_slot(h_sinh), 98, "SINH"};
-const Kernel_table real_sqrt_fun{kernel_slot(r_sqrt), kernel_slot(d_sqrt), kernel_slot(dd_sqrt), kernel_slot(h_sqrt), 102, "SQRT"};
-const Kernel_table real_tan_fun{kernel_slot(r_tan), kernel_slot(d_tan), kernel_slot(dd_tan), kernel_slot(h_tan), 105, "TAN"};
-const Kernel_table real_tanh_fun{kernel_slot(r_tanh), kernel_slot(d_tanh), kernel_slot(dd_tanh), kernel_slot(h_tanh), 106, "TANH"};
-const Kernel_table real_acosh_fun{kernel_slot(r_acosh), kernel_slot(d_acosh), kernel_slot(dd_acosh), kernel_slot(h_acosh), 132, "ACOSH"};
-const Kernel_table real_asinh_fun{kernel_slot(r_asinh), kernel_slot(d_asinh), kernel_slot(dd_asinh), kernel_slot(h_asinh), 133, "ASINH"};
-const Kernel_table real_atanh_fun{kernel_slot(r_atanh), kernel_slot(d_atanh), kernel_slot(dd_atanh), kernel_slot(h_atanh), 134, "ATANH"};
-const Kernel_table bessel_j0_fun{kernel_slot(r_bessel_j0), kernel_slot(d_bessel_j0), kernel_slot(dd_bessel_j0), kernel_slot(h_bessel_j0), 137, "BESSEL_J0"};
-const Kernel_table bessel_j1_fun{kernel_slot(r_bessel_j1), kernel_slot(d_bessel_j1), kernel_slot(dd_bessel_j1), kernel_slot(h_bessel_j1), 138, "BESSEL_J1"};
-const Kernel_table bessel_y0_fun{kernel_slot(r_bessel_y0), kernel_slot(d_bessel_y0), kernel_slot(dd_bessel_y0), kernel_slot(h_bessel_y0), 140, "BESSEL_Y0"};
-const Kernel_table bessel_y1_fun{kernel_slot(r_bessel_y1), kernel_slot(d_bessel_y1), kernel_slot(dd_bessel_y1), kernel_slot(h_bessel_y1), 141, "BESSEL_Y1"};
-const Kernel_table real_erf_fun{kernel_slot(r_erf), kernel_slot(d_erf), kernel_slot(dd_erf), kernel_slot(h_erf), 149, "ERF"};
-const Kernel_table real_erfc_fun{kernel_slot(r_erfc), kernel_slot(d_erfc), kernel_slot(dd_erfc), kernel_slot(h_erfc), 150, "ERFC"};
-const Kernel_table real_erfc_scaled_fun{kernel_slot(r_erfc_scaled), kernel_slot(d_erfc_scaled), kernel_slot(dd_erfc_scaled), kernel_slot(h_erfc_scaled), 151, "ERFC_SCALED"};
-const Kernel_table gamma_fun{kernel_slot(r_gamma), kernel_slot(d_gamma), kernel_slot(dd_gamma), kernel_slot(h_gamma), 154, "GAMMA"};
-const Kernel_table hypot_fun{kernel_slot(r_hypot), kernel_slot(d_hypot), kernel_slot(dd_hypot), kernel_slot(h_hypot), 155, "HYPOT"};
-const Kernel_table log_gamma_fun{kernel_slot(r_log_gamma), kernel_slot(d_log_gamma), kernel_slot(dd_log_gamma), kernel_slot(h_log_gamma), 161, "LOG_GAMMA"};
+const Kernel_table real_acos_fun{kernel_slot(r_acos), kernel_slot(d_acos), kernel_slot(dd_acos), kernel_slot(h_acos), GENERIC_ACOS, "ACOS"};
+const Kernel_table real_asin_fun{kernel_slot(r_asin), kernel_slot(d_asin), kernel_slot(dd_asin), kernel_slot(h_asin), GENERIC_ASIN, "ASIN"};
+const Kernel_table real_atan_fun{kernel_slot(r_atan), kernel_slot(d_atan), kernel_slot(dd_atan), kernel_slot(h_atan), GENERIC_ATAN, "ATAN"};
+const Kernel_table real_cos_fun{kernel_slot(r_cos), kernel_slot(d_cos), kernel_slot(dd_cos), kernel_slot(h_cos), GENERIC_COS, "COS"};
+const Kernel_table real_cosh_fun{kernel_slot(r_cosh), kernel_slot(d_cosh), kernel_slot(dd_cosh), kernel_slot(h_cosh), GENERIC_COSH, "COSH"};
+const Kernel_table real_exp_fun{kernel_slot(r_exp), kernel_slot(d_exp), kernel_slot(dd_exp), kernel_slot(h_exp), GENERIC_EXP, "EXP"};
+const Kernel_table real_log_fun{kernel_slot(r_log), kernel_slot(d_log), kernel_slot(dd_log), kernel_slot(h_log), GENERIC_LOG, "LOG"};
+const Kernel_table log10_fun{kernel_slot(r_log10), kernel_slot(d_log10), kernel_slot(dd_log10), kernel_slot(h_log10), GENERIC_LOG10, "LOG10"};
+const Kernel_table real_sin_fun{kernel_slot(r_sin), kernel_slot(d_sin), kernel_slot(dd_sin), kernel_slot(h_sin), GENERIC_SIN, "SIN"};
+const Kernel_table real_sinh_fun{kernel_slot(r_sinh), kernel_slot(d_sinh), kernel_slot(dd_sinh), kernel_slot(h_sinh), GENERIC_SINH, "SINH"};
+const Kernel_table real_sqrt_fun{kernel_slot(r_sqrt), kernel_slot(d_sqrt), kernel_slot(dd_sqrt), kernel_slot(h_sqrt), GENERIC_SQRT, "SQRT"};
+const Kernel_table real_tan_fun{kernel_slot(r_tan), kernel_slot(d_tan), kernel_slot(dd_tan), kernel_slot(h_tan), GENERIC_TAN, "TAN"};
+const Kernel_table real_tanh_fun{kernel_slot(r_tanh), kernel_slot(d_tanh), kernel_slot(dd_tanh), kernel_slot(h_tanh), GENERIC_TANH, "TANH"};
+const Kernel_table real_acosh_fun{kernel_slot(r_acosh), kernel_slot(d_acosh), kernel_slot(dd_acosh), kernel_slot(h_acosh), GENERIC_ACOSH, "ACOSH"};
+const Kernel_table real_asinh_fun{kernel_slot(r_asinh), kernel_slot(d_asinh), kernel_slot(dd_asinh), kernel_slot(h_asinh), GENERIC_ASINH, "ASINH"};
+const Kernel_table real_atanh_fun{kernel_slot(r_atanh), kernel_slot(d_atanh), kernel_slot(dd_atanh), kernel_slot(h_atanh), GENERIC_ATANH, "ATANH"};
+const Kernel_table bessel_j0_fun{kernel_slot(r_bessel_j0), kernel_slot(d_bessel_j0), kernel_slot(dd_bessel_j0), kernel_slot(h_bessel_j0), GENERIC_BESSEL_J0, "BESSEL_J0"};
+const Kernel_table bessel_j1_fun{kernel_slot(r_bessel_j1), kernel_slot(d_bessel_j1), kernel_slot(dd_bessel_j1), kernel_slot(h_bessel_j1), GENERIC_BESSEL_J1, "BESSEL_J1"};
+const Kernel_table bessel_y0_fun{kernel_slot(r_bessel_y0), kernel_slot(d_bessel_y0), kernel_slot(dd_bessel_y0), kernel_slot(h_bessel_y0), GENERIC_BESSEL_Y0, "BESSEL_Y0"};
+const Kernel_table bessel_y1_fun{kernel_slot(r_bessel_y1), kernel_slot(d_bessel_y1), kernel_slot(dd_bessel_y1), kernel_slot(h_bessel_y1), GENERIC_BESSEL_Y1, "BESSEL_Y1"};
+const Kernel_table real_erf_fun{kernel_slot(r_erf), kernel_slot(d_erf), kernel_slot(dd_erf), kernel_slot(h_erf), GENERIC_ERF, "ERF"};
+const Kernel_table real_erfc_fun{kernel_slot(r_erfc), kernel_slot(d_erfc), kernel_slot(dd_erfc), kernel_slot(h_erfc), GENERIC_ERFC, "ERFC"};
+const Kernel_table real_erfc_scaled_fun{kernel_slot(r_erfc_scaled), kernel_slot(d_erfc_scaled), kernel_slot(dd_erfc_scaled), kernel_slot(h_erfc_scaled), GENERIC_ERFC_SCALED, "ERFC_SCALED"};
+const Kernel_table gamma_fun{kernel_slot(r_gamma), kernel_slot(d_gamma), kernel_slot(dd_gamma), kernel_slot(h_gamma), GENERIC_GAMMA, "GAMMA"};
+const Kernel_table hypot_fun{kernel_slot(r_hypot), kernel_slot(d_hypot), kernel_slot(dd_hypot), kernel_slot(h_hypot), GENERIC_HYPOT, "HYPOT"};
+const Kernel_table log_gamma_fun{kernel_slot(r_log_gamma), kernel_slot(d_log_gamma), kernel_slot(dd_log_gamma), kernel_slot(h_log_gamma), GENERIC_LOG_GAMMA, "LOG_GAMMA"};
