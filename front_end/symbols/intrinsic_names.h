@@ -23,7 +23,7 @@ struct Intrinsic_name {
 };
 
 // Generic numbers that the semantic checks name.
-enum : int32_t { GENERIC_MVBITS = 74, GENERIC_NULL = 118, GENERIC_MOVE_ALLOC = 131 };
+enum : int32_t { GENERIC_MVBITS = 74, GENERIC_NULL = 118, GENERIC_DCMPLX = 119, GENERIC_MOVE_ALLOC = 131 };
 // Generic numbers that the evaluation of leaves names: the enquiry
 // functions, and the intrinsics a BOZ literal may be an argument of.
 enum : int32_t {
