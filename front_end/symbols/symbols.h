@@ -571,6 +571,11 @@ struct Hostref_fields {       // 21 (target: next link or the host entity)
     uint32_t pending_class;   // 0 none, 13 any, else the class required
 };
 
+// The PASS word (pass_name) of a binding or procedure pointer component
+// that names no passed-object dummy: NOPASS, or PASS without a name (the
+// first dummy).
+constexpr Stringptr PASS_NONE = Stringptr(-2), PASS_DEFAULT = Stringptr(-1);
+
 struct Tbp_fields {           // 25
     Symbol *procedure;        // implementing procedure
     Symbol *interface;
