@@ -139,8 +139,10 @@ struct Answer {
 
 class GenericGolden : public Interfaces {
 protected:
-    Answer answer(const Golden_row &row)
+    // Each row in scopes (and modules) of its own, named by its number k.
+    Answer answer(const Golden_row &row, int k)
     {
+        std::string n = std::to_string(k);
         std::vector<Specific_text> specifics = parse_interface(row.interface);
         bool across = std::any_of(specifics.begin(), specifics.end(), [](const Specific_text &s) { return s.module != 1; });
         Inode args = actuals(parse_reference(row.reference));
@@ -149,7 +151,7 @@ protected:
         Symbol *chosen = nullptr;
         std::vector<Symbol *> procedures;
         if (!across) {
-            Scope *m = symbol_fixtures::module_scope("M");
+            Scope *m = symbol_fixtures::module_scope("M_" + n);
             current_scope = m;
             declare_specifics(specifics, 1);
             Symbol *g = generic("G");
@@ -157,12 +159,12 @@ protected:
             if (chosen == nullptr && rank != 0) chosen = search_one_generic(g, ref, args, rank);
             for (Symbol_cell *c = g->gen.specifics; c; c = c->next) procedures.push_back(c->sym);
         } else {
-            for (int k : {1, 2})
-                define_module("M" + std::to_string(k), [specifics, k] { declare_specifics(specifics, k); });
-            Scope *unit = symbol_fixtures::unit_scope(global_scope, "ORACLE", PK_MAIN);
+            for (int m : {1, 2})
+                define_module("M" + std::to_string(m) + "_" + n, [specifics, m] { declare_specifics(specifics, m); });
+            Scope *unit = symbol_fixtures::unit_scope(global_scope, "ORACLE_" + n, PK_EXTERNAL);
             current_scope = unit;
-            use("M1");
-            use("M2");
+            use("M1_" + n);
+            use("M2_" + n);
             chosen = find_generic_in_use(nullptr, unit->use_list, S("G"), ref, args, 0);
             if (chosen == nullptr && rank != 0 && recorded().empty())
                 chosen = find_generic_in_use(nullptr, unit->use_list, S("G"), ref, args, rank);
@@ -199,11 +201,9 @@ TEST_F(GenericGolden, EveryRowAsGfortranResolvesIt)
 {
     int rows = 0, differences = 0;
     for (const Golden_row &row : golden_rows) {
-        // Each row in a fresh front end.
-        TearDown();
-        SetUp();
-        Answer a = answer(row);
-        ++rows;
+        recorded().clear();
+        current_scope = global_scope;
+        Answer a = answer(row, ++rows);
         const Known_difference *known = nullptr;
         for (const Known_difference &k : known_differences)
             if (std::string(k.interface) == row.interface && std::string(k.reference) == row.reference) known = &k;

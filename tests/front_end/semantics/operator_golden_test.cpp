@@ -99,8 +99,11 @@ protected:
     uint32_t result_type(const std::string &code) { return code == "t" ? handle(t) : type_dummy("R", code).type; }
 
     // "error" when the analysis of the interface reports an Error.
-    std::string verdict(const Golden_row &row)
+    // Each row in a module scope of its own, named by its number k.
+    std::string verdict(const Golden_row &row, int k)
     {
+        current_scope = symbol_fixtures::module_scope("OPS_" + std::to_string(k));
+        recorded().clear();
         t = semantics_fixture::derived_type("T");
         Symbol *g;
         create_new_symbol(nullptr, &g, operator_name(row.op), S_GENERIC, current_scope);
@@ -137,11 +140,10 @@ const Known_difference known_differences[] = {
 
 TEST_F(OperatorGolden, EveryInterfaceAsGfortranJudgesIt)
 {
-    int differences = 0;
+    int differences = 0, k = 0;
     for (const Golden_row &row : golden_rows) {
-        TearDown();
-        SetUp();
-        std::string ours = verdict(row);
+        current_scope = global_scope;
+        std::string ours = verdict(row, ++k);
         const Known_difference *known = nullptr;
         for (const Known_difference &k : known_differences)
             if (std::string(k.op) == row.op && std::string(k.specifics) == row.specifics) known = &k;
