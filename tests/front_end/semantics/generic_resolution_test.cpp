@@ -3,6 +3,7 @@
 // generic's specifics, and the search through USE association.
 #include <gtest/gtest.h>
 
+#include "death_test.h"
 #include "interface_fixture.h"
 #include "semantics/generic_resolution.h"
 #include "semantics/program_units.h"
@@ -402,6 +403,38 @@ TEST_F(GenericInUse, DeeperSearchThroughAModulesUseList)
     use("HIDES");
     EXPECT_EQ(resolve("G", a_integer()), "-");
     EXPECT_TRUE(recorded().empty());
+}
+
+// A name the module declares PRIVATE itself (a reference of its own to
+// the used generic) stops the search through the module's USE list, as a
+// PRIVATE default does; a name of a class no generic can have is an
+// internal error.
+TEST_F(GenericInUse, PrivateNameInTheModuleStopsTheDeeperSearch)
+{
+    generic_module("BASE", "G_INT", integer("X"));
+    define_module("NAMES_IT_PRIVATE", [] {
+        use("BASE");
+        Symbol *g = find_in_uselist(S("G"), S_GENERIC, current_scope->use_list);
+        ASSERT_NE(g, nullptr);
+        symbol_fixtures::reference("G", current_scope, g, ACCESS_PRIVATE);
+    });
+    open_unit();
+    use("NAMES_IT_PRIVATE");
+    EXPECT_EQ(resolve("G", a_integer()), "-");
+    EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(GenericInUse, UnexpectedClassInTheDeeperSearchIsAPanic)
+{
+    generic_module("BASE", "G_INT", integer("X"));
+    define_module("ODD", [] {
+        use("BASE");
+        Symbol *t = semantics_fixture::derived_type("G");
+        t->dt.type_access = ACCESS_PRIVATE;
+    });
+    open_unit();
+    use("ODD");
+    EXPECT_PANIC(resolve("G", a_integer()), "Unexpected generic symbol G");
 }
 
 // The generic already searched is not searched again through USE.

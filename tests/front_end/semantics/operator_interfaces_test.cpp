@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/string_table.h"
+#include "death_test.h"
 #include "interface_fixture.h"
 #include "semantics/operator_interfaces.h"
 
@@ -277,6 +278,19 @@ TEST_F(Defio, RenamesHideNothingOnlyDoes)
     Symbol *other = semantics_fixture::derived_type("OTHER");
     EXPECT_EQ(find_defio_in_use(unit->use_list, read_formatted_string, handle(other), 0, 0), nullptr);
     EXPECT_TRUE(recorded().empty());
+}
+
+// A symbol of the generic's name that is not a generic is an internal
+// error.
+TEST_F(Defio, NameThatIsNoGenericIsAPanic)
+{
+    define_module("ODD", [] {
+        Symbol *v;
+        create_new_symbol(nullptr, &v, read_formatted_string, S_VARIABLE, current_scope);
+    });
+    open_unit("USER");
+    use("ODD");
+    EXPECT_PANIC(find(), "defio not g?");
 }
 
 // Through a module's own USE list.
