@@ -5,6 +5,7 @@
 
 #include "death_test.h"
 #include "interface_fixture.h"
+#include "intrinsics/intrinsic_seams.h"
 #include "semantics/generic_resolution.h"
 #include "semantics/program_units.h"
 #include "symbols/intrinsic_names.h"
@@ -256,6 +257,20 @@ TEST_F(GenericResolution, IntrinsicSpecificsAreNotChosenYet)
     EXPECT_EQ(search_one_generic(g, reference_over(text), text, 0), mine);
     Inode number = actuals({{DT_DOUBLE, CD_REAL8}});
     EXPECT_EQ(search_one_generic(g, reference_over(number), number, 0), nullptr);
+    // An intrinsic subroutine goes to the subroutine checker, which takes
+    // nothing either.
+    Symbol *h = generic("MY_MOVE");
+    Symbol *sub = symbol_fixtures::sym("MVBITS", S_PROCEDURE, current_scope);
+    sub->pkind = PK_INTRINSIC;
+    sub->type = DT_SUBROUTINE;
+    sub->len = GENERIC_MVBITS;
+    auto *subcell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *subcell = Symbol_cell{sub, nullptr};
+    h->gen.specifics = subcell;
+    Inode five = actuals({a_integer(), a_integer(), a_integer(), a_integer(), a_integer()});
+    EXPECT_EQ(search_one_generic(h, reference_over(five), five, 0), nullptr);
+    EXPECT_EQ(check_intrinsic_subroutine(sub, five, 1), 0);
+    EXPECT_EQ(evaluate_intrinsic_function(reference_over(actuals({a_real()})), intrinsic, 0, nullptr, 0), 0);
     EXPECT_TRUE(recorded().empty());
 }
 
