@@ -195,6 +195,13 @@ constexpr uint32_t EEATTR_NOT_DERIVED_REPORTED = 0x100000;
 constexpr uint32_t EEATTR_UNDEFINED_TYPE_REPORTED = 0x200000;
 // A polymorphic entity in the current descriptor layout.
 constexpr uint32_t EEATTR_CURRENT_LAYOUT = 0x4000000;
+// Marks on the dummies of the intrinsic-module procedures that take an
+// actual of any type (C_LOC, C_FUNLOC), of any rank, and a pointer of any
+// type (C_F_POINTER, C_F_PROCPOINTER); they arrive with the module's
+// information and are tested when a generic reference is resolved.
+constexpr uint32_t EEATTR_ANY_TYPE_ARG = 0x4000;
+constexpr uint32_t EEATTR_ANY_RANK_ARG = 0x1000000;
+constexpr uint32_t EEATTR_ANY_TYPE_POINTER_ARG = 0x8000000;
 
 // Type flags of a derived type.
 constexpr uint32_t TF_SEQUENCE = 0x1;
@@ -574,6 +581,11 @@ struct Hostref_fields {       // 21 (target: next link or the host entity)
     Stringptr link_name;      // with a USE match only
     uint32_t pending_class;   // 0 none, 13 any, else the class required
 };
+
+// The PASS word (pass_name) of a binding or procedure pointer component
+// that names no passed-object dummy: NOPASS, or PASS without a name (the
+// first dummy).
+constexpr Stringptr PASS_NONE = Stringptr(-2), PASS_DEFAULT = Stringptr(-1);
 
 struct Tbp_fields {           // 25
     Symbol *procedure;        // implementing procedure
