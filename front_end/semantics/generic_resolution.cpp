@@ -286,9 +286,11 @@ int specific_argument_matches(Symbol *d, Inode a, int r)
     if (is_array(d)) return rank_of(d) == RANK_ASSUMED || rank_of(d) == n->rank;
     if (n->rank != 0) {
         // A scalar dummy takes an array only in an elemental reference of
-        // that rank, or when it is marked as taking any rank.
-        return n->rank == r || (d->eflags & EATTR_ELEMENTAL) ||
-               (d->eeflags & (EEATTR_ANY_TYPE_ARG | EEATTR_ANY_RANK_ARG));
+        // that rank, or when it is marked as taking any rank.  The ELEMENTAL
+        // bit of the dummy itself does not count: every dummy of an
+        // elemental procedure carries it, so it would let arrays of any
+        // rank through, at rank 0 as at the reference's rank.
+        return n->rank == r || (d->eeflags & (EEATTR_ANY_TYPE_ARG | EEATTR_ANY_RANK_ARG));
     }
     return 1;
 }

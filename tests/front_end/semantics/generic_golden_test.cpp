@@ -180,45 +180,21 @@ protected:
     }
 };
 
-// Rows where this system answers otherwise, and why.  Both come from one
-// rule of the matching of one actual: a scalar dummy that carries the
-// ELEMENTAL bit (every dummy of an ELEMENTAL procedure does) takes an
-// array of any rank, whatever the elemental rank of the reference.
-struct Known_difference {
-    const char *interface, *reference, *ours, *why;
-};
-const Known_difference known_differences[] = {
-    {"EE!(X:r4, Y:r4); NV(X:r4:1, Y:r4)", "r4:2, r4:1", "EE",
-     "the elemental specific takes arrays of two ranks; whether the arrays of an elemental reference "
-     "conform is checked by the reference, not by the choice of the specific"},
-    {"1:E!(X:r4); 2:V(X:r4:1)", "r4:1", "ambiguous",
-     "the elemental specific fits the rank-1 actual at elemental rank 0 (its dummy is ELEMENTAL); a "
-     "non-elemental specific wins only among the specifics of one generic, and two different specifics "
-     "found through two USE paths are 3793"},
-};
-
 TEST_F(GenericGolden, EveryRowAsGfortranResolvesIt)
 {
-    int rows = 0, differences = 0;
+    // Every row agrees: an elemental specific takes arrays only of the
+    // reference's elemental rank, as gfortran has it.
+    int rows = 0;
     for (const Golden_row &row : golden_rows) {
         recorded().clear();
         current_scope = global_scope;
         Answer a = answer(row, ++rows);
-        const Known_difference *known = nullptr;
-        for (const Known_difference &k : known_differences)
-            if (std::string(k.interface) == row.interface && std::string(k.reference) == row.reference) known = &k;
-        if (known != nullptr) {
-            ++differences;
-            EXPECT_EQ(a.verdict, known->ours) << row.interface << " | " << row.reference << ": " << known->why;
-            continue;
-        }
         EXPECT_EQ(a.verdict, row.verdict) << row.interface << " | " << row.reference;
         if (a.verdict != "ambiguous") {
             EXPECT_TRUE(a.messages.empty()) << row.interface << " | " << row.reference;
         }
     }
     EXPECT_EQ(rows, int(std::size(golden_rows)));
-    EXPECT_EQ(differences, int(std::size(known_differences)));
 }
 
 } // namespace

@@ -110,10 +110,13 @@ TEST_F(GenericResolution, OneActualAgainstOneDummy)
         EXPECT_EQ(specific_argument_matches(p->proc.dummies->sym, actuals({c.actual}), c.elemental_rank), c.expected)
             << c.what;
     }
-    // A scalar dummy of an elemental procedure carries ELEMENTAL itself.
+    // A scalar dummy of an elemental procedure carries ELEMENTAL itself;
+    // it takes an array only at the reference's elemental rank.
     Symbol *e = procedure("E", {integer("X")});
     e->proc.dummies->sym->eflags |= EATTR_ELEMENTAL;
-    EXPECT_EQ(specific_argument_matches(e->proc.dummies->sym, actuals({a_integer(2)}), 0), 1);
+    EXPECT_EQ(specific_argument_matches(e->proc.dummies->sym, actuals({a_integer(2)}), 0), 0);
+    EXPECT_EQ(specific_argument_matches(e->proc.dummies->sym, actuals({a_integer(2)}), 2), 1);
+    EXPECT_EQ(specific_argument_matches(e->proc.dummies->sym, actuals({a_integer(1)}), 2), 0);
 }
 
 TEST_F(GenericResolution, AlternateReturnsMatchOnlyEachOther)
