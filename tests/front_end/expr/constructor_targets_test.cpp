@@ -74,6 +74,9 @@ TEST_F(ConstructorTargets, TargetsOfPointerComponents)
         {"a reference to a function with a POINTER result", "(call pf)", NODE_FLAG_POINTER, Stage::go_on, {}},
         {"a reference to a function with another result", "(call pf)", 0, Stage::reject, {3170}},
         {"a coindexed TARGET", "(coindex kt 1)", NODE_FLAG_COINDEXED, Stage::reject, {5378}},
+        // A unary plus is never shown as text: the twin messages.
+        {"a coindexed TARGET not shown as text", "(coindex kt (#106 1))", NODE_FLAG_COINDEXED, Stage::reject,
+         {5379}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -112,10 +115,13 @@ TEST_F(ConstructorTargets, ProtectedTargetsInsideAndOutsideTheirModule)
     ref->target = pv;
     EXPECT_EQ(target(ip, build("pv", {{"pv", ref}})), Stage::reject);
     EXPECT_EQ(target(ip, build("(elem pa 1)", {{"pa", pa}})), Stage::reject);
-    EXPECT_EQ(numbers(), (std::vector<int>{5323, 5321}));
+    EXPECT_EQ(target(ip, build("(elem pa (#106 1))", {{"pa", pa}})), Stage::reject);
+    EXPECT_EQ(numbers(), (std::vector<int>{5323, 5321, 5322}));
     EXPECT_EQ(lines(), "Error: Target PV for component IP in constructor of type T is a PROTECTED variable\n"
                        "Error: Target PA(1) for component IP in constructor of type T is a subobject of a "
-                       "PROTECTED variable\n");
+                       "PROTECTED variable\n"
+                       "Error: Target for component IP in constructor of type T is a subobject of PROTECTED "
+                       "variable PA\n");
 }
 
 TEST_F(ConstructorTargets, PureProcedureRules)
@@ -185,6 +191,26 @@ TEST_F(ConstructorTargets, PureProcedureRules)
          Stage::reject, {5306}},
         {"an associate name as base: nothing more is asked", pure_function, dc,
          [&] { return build("an", {{"an", an}}); }, Stage::go_on, {}},
+        {"pointer subcomponent, base from a module", pure_subroutine, dc,
+         [&] { return build("(elem mv1 1)", {{"mv1", mv}}); }, Stage::go_on, {5344}},
+        {"pointer subcomponent, base in COMMON", pure_subroutine, dc, [&] { return build("cv", {{"cv", incommon}}); },
+         Stage::go_on, {5346}},
+        {"pointer subcomponent, INTENT(IN) base", pure_subroutine, dc, [&] { return build("din", {{"din", in}}); },
+         Stage::go_on, {5348}},
+        {"coindexed value for a pointer component, not shown as text", pure_function, ip,
+         [&] {
+             Inode v = build("(#106 y)");
+             tree_node(v)->flags = NODE_FLAG_COINDEXED;
+             return v;
+         },
+         Stage::go_on, {5342}},
+        {"coindexed value with a pointer subcomponent, not shown as text", pure_function, dc,
+         [&] {
+             Inode v = build("(#106 y)");
+             tree_node(v)->flags = NODE_FLAG_COINDEXED;
+             return v;
+         },
+         Stage::reject, {5307}},
         {"a function reference", pure_function, ip, [&] { return build("(call pf)", {{"pf", current_pu}}); },
          Stage::go_on, {}},
     };

@@ -107,6 +107,11 @@ TEST_F(ConstructorValues, ValueChecks)
              return n;
          }, 0, {4881}, 1},
         {"an unallocated allocatable", &i, [&] { return value("alloc", {}, NODE_FLAG_CONSTANT); }, 0, {4882}, 1},
+        {"an unallocated allocatable that cannot be described", &i, [&] {
+             Inode n = build("(#106 alloc)");
+             set_attributes(n, {CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, NODE_FLAG_ALLOCATABLE | NODE_FLAG_CONSTANT});
+             return n;
+         }, 0, {4883}, 1},
         {"an unallocated allocatable for an allocatable", &aa,
          [&] {
              Inode n = build("alloc");
