@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../semantics/pdt_fixture.h"
 #include "constructor_fixture.h"
 #include "core/type_spec.h"
+#include "semantics/tp_value_stack.h"
 #include "semantics/type_rules.h"
+#include "types/type_params.h"
 
 namespace {
 
@@ -200,6 +203,30 @@ TEST_F(ConstructorValues, ComponentAttributesOfTheInstance)
     EXPECT_EQ(ev_constructor_field_value(c.get(), rk, value("r8"), unit), 1);
     EXPECT_EQ(ev_constructor_field_value(c.get(), rk, value("r4"), unit), 0);
     EXPECT_EQ(numbers(), std::vector<int>{4560});
+}
+
+TEST_F(ConstructorValues, DerivedTypeComponentOfTheInstance)
+{
+    // TYPE D(A): KIND A.  TYPE H(L): KIND L, with C, TYPE(D(L)), POINTER.
+    // In the constructor H(6)(...) the component is a TYPE(D(6)).
+    Symbol *d = defined_type("D");
+    pdt_fixture::type_param(d, "A", pdt_fixture::KIND, 2);
+    Symbol *h = defined_type("H");
+    Symbol *l = pdt_fixture::type_param(h, "L", pdt_fixture::KIND, 2);
+    Symbol *c = component(h, "C", handle(d), ATTR_POINTER);
+    c->comp.kdtpi = 3;
+    c->kind = int32_t(pdt_fixture::kind_exprs({build("l", {{"l", l}})}));
+    Context ctx(h);
+    ctx->kind_params = semantics_fixture::kinds({6});
+    Inode n = null_reference();
+    EXPECT_EQ(ev_constructor_field_value(ctx.get(), c, n, unit), 1);
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(tree_node(n)->type, handle(d));
+    ASSERT_TRUE(all_kind_params_known(tree_node(n)->kind));
+    EXPECT_EQ(get_kind_param(tree_node(n)->kind, 1), 6);
+    // The component keeps its own KIND word, and nothing stays established.
+    EXPECT_FALSE(all_kind_params_known(uint32_t(c->kind)));
+    EXPECT_EQ(tpvstack, nullptr);
 }
 
 TEST_F(ConstructorValues, PrivateComponentsOfAnotherModule)
