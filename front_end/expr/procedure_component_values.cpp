@@ -315,7 +315,7 @@ bool procedure_target_keeps_constant(const constructor_context *, Symbol *s)
     if (s->sclass != S_PROCEDURE) return false;
     switch (s->pkind) {
     case PK_EXTERNAL: case PK_IMPLICIT_EXTERNAL: case PK_INTRINSIC: case PK_MODULE: case PK_INTERFACE:
-    case PK_ABSTRACT: case PK_SEPARATE: case PK_SEPARATE_INTERFACE:
+    case PK_SEPARATE: case PK_SEPARATE_INTERFACE:
         return true;
     default:
         return false;

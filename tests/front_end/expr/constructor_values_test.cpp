@@ -4,6 +4,7 @@
 // constant.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -227,6 +228,11 @@ TEST_F(ConstructorValues, DerivedTypeComponentOfTheInstance)
     // The component keeps its own KIND word, and nothing stays established.
     EXPECT_FALSE(all_kind_params_known(uint32_t(c->kind)));
     EXPECT_EQ(tpvstack, nullptr);
+    // The parameter lists' cells are the test's.
+    for (Symbol *type : {d, h}) {
+        std::free(type->dt.type_params);
+        type->dt.type_params = nullptr;
+    }
 }
 
 TEST_F(ConstructorValues, PrivateComponentsOfAnotherModule)
