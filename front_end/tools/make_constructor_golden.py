@@ -47,6 +47,9 @@ DEFS = '''module defs
   type :: pr
     integer, private :: h
   end type
+  type :: pcd
+    character(:), pointer :: cp
+  end type
   type :: t2
     integer, pointer :: pc
     integer :: ic
@@ -66,6 +69,7 @@ DEFS = '''module defs
     integer, allocatable :: l2
     integer :: l3 = 0
   end type
+
 contains
   subroutine inside()
     type(pr) :: v
@@ -103,7 +107,6 @@ CASES = [
     ('length_5_target_for_length_8_pointer', 'character(5), target :: s5', 'pc', 'pc(s5)'),
     ('array_for_scalar', 'integer :: arr(3)', 'ii', 'ii(arr)'),
     ('scalar_for_allocatable_array', '', 'al', 'al(7)'),
-    ('scalar_for_pointer_array', 'integer, target :: kt', 'pa', 'pa(kt)'),
     ('four_elements_for_three', 'integer :: a4(4)', 'ar', 'ar(a4)'),
     ('three_elements_for_three', 'integer :: a3(3)', 'ar', 'ar(a3)'),
     ('null_for_pointer', '', 'pi', 'pi(null())'),
@@ -112,12 +115,17 @@ CASES = [
     ('null_mold_for_non_pointer', 'integer, pointer :: ptr', 'ii', 'ii(null(ptr))'),
     ('private_component_outside_its_module', '', 'pr', 'pr(1)'),
     ('procedure_for_data_component', 'integer, external :: f', 'ii', 'ii(f)'),
+    ('character_for_integer', '', 'ii', "ii('a')"),
+    ('allocatable_for_allocatable', 'integer, allocatable :: x(:)', 'al', 'al(x)'),
+    ('length_5_target_for_deferred_length_pointer', 'character(5), target :: s5', 'pcd', 'pcd(s5)'),
     # The module DEFS itself: a PRIVATE component given a value inside its
     # module, and PROT: a PROTECTED target inside its module.
     ('private_component_inside_its_module', '!', '', ''),
     # Targets of pointer components.
     ('non_target_for_pointer', 'integer :: k', 'pi', 'pi(k)'),
     ('element_of_target', 'integer, target :: arr(3)', 'pi', 'pi(arr(2))'),
+    ('section_of_target', 'integer, target :: arr(3)', 'pa', 'pa(arr(1:2))'),
+    ('pointer_for_pointer', 'integer, pointer :: p', 'pi', 'pi(p)'),
     ('substring_of_target', 'character(8), target :: s8', 'pc', 'pc(s8(1:8))'),
     ('pointer_component_of_non_target', 'type(t2) :: y', 'pi', 'pi(y%pc)'),
     ('non_pointer_component_of_non_target', 'type(t2) :: y', 'pi', 'pi(y%ic)'),
@@ -125,7 +133,6 @@ CASES = [
     ('non_pointer_function_result', '', 'pi', 'pi(nf())'),
     ('protected_outside_its_module', 'use prot', 'pi', 'pi(pv)'),
     ('protected_inside_its_module', '!', '', ''),
-    ('vector_subscripted_target', 'integer, target :: arr(3)', 'pa', 'pa(arr([1, 2]))'),
     ('pure_function_dummy_for_pointer',
      '!pure function f(d) result(r)\n  use defs\n  integer, intent(inout), target :: d\n  integer :: r\n'
      '  type(pi) :: v\n  v = pi(d)\n  r = 0\nend function\n', '', ''),
@@ -140,6 +147,7 @@ CASES = [
     ('positions_then_keywords', '', 's', 's(1, s3=3, s2=2)'),
     ('default_initialised_omitted', '', 'b', 'b(1)'),
     ('values_run_out_in_an_ancestor', '', 'lt', 'lt(1)'),
+    ('positions_through_two_ancestors', '', 'lt', 'lt(1, 2, 3, 4)'),
     ('parent_as_a_whole', 'type(mt) :: mv', 'lt', 'lt(mt=mv, l1=1)'),
     ('root_as_a_whole_then_parents_own', 'type(b) :: bv', 'lt', 'lt(b=bv, m1=2, l1=1)'),
     ('later_keyword_for_a_covered_component', 'type(mt) :: mv', 'lt', 'lt(mt=mv, b1=1, l1=1)'),
@@ -161,6 +169,12 @@ def accepted(unit):
             f.write(DEFS + unit)
         r = subprocess.run(['gfortran', '-fsyntax-only', '-std=f2018', src], capture_output=True, text=True,
                            cwd=d)
+        # A compiler that fails inside itself gives no verdict.  gfortran 12
+        # does so on a CLASS pointer component's value, a scalar for an
+        # array pointer component and a vector-subscripted target, which
+        # are therefore not among the cases.
+        if 'internal compiler error' in r.stderr:
+            raise RuntimeError('gfortran failed on:\n' + unit)
         return r.returncode == 0
 
 

@@ -39,7 +39,7 @@ class ConstructorGolden : public Constructors {
 protected:
     // The types of the generator's module DEFS, in a module DEFS.
     Scope *defs = nullptr, *inside_defs = nullptr, *prot = nullptr, *inside_prot = nullptr;
-    Symbol *ii = nullptr, *pi = nullptr, *pc = nullptr, *pa = nullptr, *al = nullptr, *ar = nullptr, *pr = nullptr,
+    Symbol *ii = nullptr, *pi = nullptr, *pc = nullptr, *pcd = nullptr, *pa = nullptr, *al = nullptr, *ar = nullptr, *pr = nullptr,
            *t2 = nullptr, *s = nullptr, *b = nullptr, *mt = nullptr, *lt = nullptr;
     Symbol *pf = nullptr, *nf = nullptr, *pv = nullptr;
     void SetUp() override
@@ -53,6 +53,8 @@ protected:
         component(pi, "IP", DT_INTEGER, ATTR_POINTER);
         pc = defined_type("PC");
         component(pc, "CP", DT_CHARACTER, ATTR_POINTER, 0, CD_CHARACTER)->len = 8;
+        pcd = defined_type("PCD");
+        component(pcd, "CP", DT_CHARACTER, ATTR_POINTER, 0, CD_CHARACTER)->len = int32_t(LEN_DEFERRED);
         pa = defined_type("PA");
         array_spec(component(pa, "AP", DT_INTEGER, ATTR_POINTER), 1, SHAPE_DEFERRED);
         al = defined_type("AL");
@@ -111,11 +113,11 @@ protected:
             if (named->sclass == S_PROCEDURE) tree_node(v)->flags &= ~(NODE_FLAG_POINTER | NODE_FLAG_ALLOCATABLE);
             break;
         }
-        case N_ARELM: case N_AM: case N_SUBSTRING: {
+        case N_ARELM: case N_AM: case N_SECTION: case N_SUBSTRING: {
             const Symbol *base = bound_symbol(first);
             designating(v, base);
             if (n->ntype == N_ARELM) n->rank = 0, n->shape = 0;
-            if (n->ntype == N_AM) n->rank = 1, n->shape = mkvshape(2);
+            if (n->ntype == N_AM || n->ntype == N_SECTION) n->rank = 1, n->shape = mkvshape(2);
             if (n->ntype == N_SUBSTRING) n->length = uint32_t(-4);
             break;
         }
@@ -200,7 +202,6 @@ TEST_F(ConstructorGolden, AcceptedOrRefusedAsGfortran)
          }},
         {"array_for_scalar", [&] { return accepts(ii, "arr", {{"arr", with_array("ARR", 3, 0)}}); }},
         {"scalar_for_allocatable_array", [&] { return accepts(al, "7"); }},
-        {"scalar_for_pointer_array", [&] { return accepts(pa, "kt", {{"kt", var("KT", DT_INTEGER, CD_INTEGER4, ATTR_TARGET)}}); }},
         {"four_elements_for_three", [&] { return accepts(ar, "a4", {{"a4", with_array("A4", 4, 0)}}); }},
         {"three_elements_for_three", [&] { return accepts(ar, "a3", {{"a3", with_array("A3", 3, 0)}}); }},
         {"null_for_pointer", [&] { return accepts(pi, "(call null)"); }},
@@ -215,6 +216,23 @@ TEST_F(ConstructorGolden, AcceptedOrRefusedAsGfortran)
              return accepts(ii, "f", {{"f", procedure("F", PK_IMPLICIT_EXTERNAL, DT_INTEGER, CD_INTEGER4,
                                                       ATTR_EXPLICIT_TYPE | ATTR_DECLARED_PROC)}});
          }},
+        {"character_for_integer", [&] {
+             return accepts(ii, "c", {{"c", var("C", DT_CHARACTER, CD_CHARACTER)}});
+         }},
+        {"allocatable_for_allocatable", [&] {
+             Symbol *x = var("X", DT_INTEGER, CD_INTEGER4, ATTR_ALLOCATABLE);
+             array_spec(x, 1, SHAPE_DEFERRED);
+             return accepts(al, "x", {{"x", x}});
+         }},
+        {"length_5_target_for_deferred_length_pointer", [&] {
+             var("S5", DT_CHARACTER, CD_CHARACTER, ATTR_TARGET)->len = 5;
+             return accepts(pcd, "s5");
+         }},
+        {"section_of_target", [&] {
+             return accepts(pa, "(section arr (triplet 1 2))", {{"arr", with_array("ARR", 3, ATTR_TARGET)}});
+         }},
+        {"pointer_for_pointer", [&] { return accepts(pi, "p", {{"p", var("P", DT_INTEGER, CD_INTEGER4, ATTR_POINTER)}}); }},
+        {"positions_through_two_ancestors", [&] { return accepts(lt, "1 2 3 4"); }},
         {"non_target_for_pointer", [&] { return accepts(pi, "k", {{"k", var("K", DT_INTEGER, CD_INTEGER4)}}); }},
         {"element_of_target", [&] { return accepts(pi, "(elem arr 2)", {{"arr", with_array("ARR", 3, ATTR_TARGET)}}); }},
         {"substring_of_target", [&] {
@@ -236,11 +254,6 @@ TEST_F(ConstructorGolden, AcceptedOrRefusedAsGfortran)
              bool ok = accepts(pi, "pv", {{"pv", pv}}, inside_prot);
              current_scope = unit;
              return ok;
-         }},
-        {"vector_subscripted_target", [&] {
-             Symbol *v = var("V", DT_INTEGER, CD_INTEGER4);
-             bounds(v, {{1, 2}});
-             return accepts(pa, "(vsection arr v)", {{"arr", with_array("ARR", 3, ATTR_TARGET)}, {"v", v}});
          }},
         {"pure_function_dummy_for_pointer", [&] { return pure_unit(DT_INTEGER); }},
         {"pure_subroutine_dummy_for_pointer", [&] { return pure_unit(DT_SUBROUTINE); }},
