@@ -495,7 +495,14 @@ void fixed_scanner_init()
     if (statement_rows() * chars_per_line >= INT32_MAX / 2)
         Panic("P: fixed_scanner_init: continuation limit $I out of range", max_continuations);
     fx2_init();
+    // A file begins outside every program unit and construct, as after an
+    // END, whatever the file before it left open.
     where_nest = 0;
+    block_nest = 0;
+    subprogram_nesting = 0;
+    interface_nesting = 0;
+    last_stmt = TEND;
+    this_stmt = 0;
     state = 0;
     nesting = 0;
     nexttoken_pending = false;

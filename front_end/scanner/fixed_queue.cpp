@@ -202,6 +202,7 @@ void rescan_format()
             token->length++;
             next->text++;
             next->length--;
+            next->column++;
             if (next->length == 0) {
                 tokenq_delete(tokenq_ring_index(k + 1));
                 fixed_check_tokenq(k + 1);

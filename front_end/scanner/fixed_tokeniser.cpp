@@ -215,7 +215,7 @@ int hollerith(Text_out &out, int32_t h)
     if (out.length > out.room) count = int64_t(INT32_MAX) + 1;  // digits beyond the buffer
     ptr = h;
     if (int64_t(ptr) + count >= int64_t(chars)) {
-        ptr = chars;
+        ptr = chars - 1;  // the end of the text is reached
         return error_token(out, LEX_SHORT_HOLLERITH);
     }
     out.clear();
@@ -295,7 +295,7 @@ int boz(Text_out &out, int letter_code, int32_t q)
     out.put(letter_code);
     for (int32_t k = q + 1;; k++) {
         if (k >= chars) {
-            ptr = chars;
+            ptr = chars - 1;  // the end of the text is reached
             return error_token(out, LEX_UNTERMINATED_BOZ);
         }
         int c = at(k);
@@ -310,7 +310,7 @@ int boz(Text_out &out, int letter_code, int32_t q)
         }
         // The rest of the literal is passed over, to its closing quote.
         while (k < chars && at(k) != delimiter) k++;
-        ptr = k < chars ? k : chars;
+        ptr = k < chars ? k : chars - 1;
         int entry = letter_code == 'B'   ? LEX_BINARY_CHARACTER
                     : letter_code == 'O' ? LEX_OCTAL_CHARACTER
                                          : LEX_HEXADECIMAL_CHARACTER;
@@ -344,7 +344,7 @@ int character_literal(Text_out &out)
     int32_t k = ptr + 1;
     for (;;) {
         if (k >= chars) {
-            ptr = chars;
+            ptr = chars - 1;  // the end of the text is reached
             return error_token(out, LEX_UNTERMINATED_LITERAL);
         }
         int c = at(k);
@@ -647,7 +647,6 @@ int fixed_get_token1(char *text, int64_t room, int32_t *length, Stringptr *file,
         row_place(place, 0);
         place.column = row_column(p);
         place.comments = n_comments;
-        ptr = p;
         return finish(error_token(out, LEX_LABEL_WITHOUT_STATEMENT));
     }
     row_place(place, curlin);
