@@ -651,7 +651,10 @@ int fixed_get_token1(char *text, int64_t room, int32_t *length, Stringptr *file,
     }
     row_place(place, curlin);
     if (p >= chars) {
-        // The end of the statement, just after its last character.
+        // The end of the statement, just after its last character: in the
+        // row of that character, which a token begun in an earlier row may
+        // have run into.
+        if (previous >= 0 && previous < chars) row_place(place, previous / chars_per_line);
         ptr = chars;
         begin = false;
         add_comments(n_inline_comments);

@@ -199,6 +199,12 @@ TEST(Fixed_tokeniser, PlacesAndComments)
     r = scan_text("      X = 1 ! why\n      END\n", {}, "scan.f");
     ASSERT_GE(r.tokens.size(), 4u);
     EXPECT_EQ(dump_line(r.tokens[3]), "1:11 TZEOS comments=1");
+    // A name run on into the next row: the end of the statement is after
+    // its last character, in that row.
+    r = scan_text("      K = ITOT\n     &AL\n", {}, "scan.f");
+    ASSERT_GE(r.tokens.size(), 4u);
+    EXPECT_EQ(dump_line(r.tokens[2]), "1:10 TNAME 'ITOTAL'");
+    EXPECT_EQ(dump_line(r.tokens[3]), "2:8 TZEOS");
     // Columns past 255 keep their value.
     std::vector<int32_t> columns;
     std::string wide = "      X = " + std::string(270, ' ') + "Y\n";
