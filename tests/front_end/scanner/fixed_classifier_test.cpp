@@ -108,6 +108,11 @@ TEST(Fixed_classifier, StatementKeywords)
         {"FORM TEAM (1, T)", "TFORM TTEAM TLPAREN TICONST'1' TCOMMA TNAME'T' TRPAREN TZEOS"},
         {"EVENT POST (E)", "TEVENT TPOST TLPAREN TNAME'E' TRPAREN TZEOS"},
         {"FAIL IMAGE", "TFAIL TIMAGE TZEOS"},
+        // A rest is handed on even where the keyword's state reads no more
+        // of the statement; a state that reads the next token without a
+        // rest reads it from the statement.
+        {"CRITICAL X", "TCRITICAL TNAME'X' TZEOS"},
+        {"RECURSIVE FUNCTION(X)", "TRECURSIVE TFUNCTION TLPAREN TNAME'X' TRPAREN TZEOS"},
         {"X = 1; IF (X) Y = 2", "TNAME'X' TEQUAL TICONST'1' TZEOS;2 TIF TLPAREN TNAME'X' TRPAREN TNAME'Y' TEQUAL "
                                 "TICONST'2' TZEOS"},
     };
@@ -180,6 +185,11 @@ TEST(Fixed_classifier, Declarations)
                                    "TNAME'A' TZEOS"},
     };
     expect_statements(cases, std::size(cases));
+    // The second slash of "//" stands at its own place.
+    Scan_result r = scan_text("      COMMON//A\n", {}, "scan.f");
+    ASSERT_GE(r.tokens.size(), 3u);
+    EXPECT_EQ(dump_line(r.tokens[1]), "1:12 TSLASH");
+    EXPECT_EQ(dump_line(r.tokens[2]), "1:13 TSLASH");
 }
 
 TEST(Fixed_classifier, ExecutableStatements)
@@ -251,6 +261,7 @@ TEST(Fixed_classifier, OpenMPDirectiveLines)
         {"CANCEL DO, IF(CANCEL: X)", "TOMPDIR TCANCEL TDO TCOMMA TIF TLPAREN TCANCEL TCOLON TNAME'X' TRPAREN TZEOS"},
         {"TASKWAIT", "TOMPDIR TTASKWAIT TZEOS"},
         {"TASKYIELD", "TOMPDIR TTASKYIELD TZEOS"},
+        {"TASKWAIT DEPEND(IN: A)", "TOMPDIR TTASKWAIT TDEPEND TLPAREN TIN TCOLON TNAME'A' TRPAREN TZEOS"},
         {"TASKLOOPPRIVATE(X)", "TOMPDIR TTASKLOOP TPRIVATE TLPAREN TNAME'X' TRPAREN TZEOS"},
         {"TASK UNTIED", "TOMPDIR TTASK TUNTIED TZEOS"},
         {"SECTIONS", "TOMPDIR TSECTIONS TZEOS"},
@@ -307,10 +318,15 @@ TEST(Fixed_classifier, NestingAcrossStatements)
                                                "TZEOS"},
     };
     expect_statements(cases, std::size(cases));
+    // A file begins outside every program unit, whatever the file before
+    // it left open.
+    Scan_result r = scan_text("      MODULE A\n      INTEGER X\n", {}, "scan.f");
+    r = scan_text("      MODULE B\n      END\n", {}, "scan.f");
+    EXPECT_EQ(token_codes(r), "TMODULE TNAME'B' TZEOS TEND TZEOS");
     // A parenthesis left open by a bad statement does not reach the next.
     Scanner_settings omp;
     omp.openmp = 1;
-    Scan_result r = scan_text("      CHARACTER*(10, X\n!$OMP PARALLEL PRIVATE(X)\n", omp, "scan.f");
+    r = scan_text("      CHARACTER*(10, X\n!$OMP PARALLEL PRIVATE(X)\n", omp, "scan.f");
     EXPECT_EQ(token_codes(r), "TCHARACTER TSTAR TLPAREN TICONST'10' TCOMMA TNAME'X' TZEOS TOMPDIR TPARALLEL TPRIVATE "
                               "TLPAREN TNAME'X' TRPAREN TZEOS");
 }

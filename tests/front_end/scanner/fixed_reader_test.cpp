@@ -372,6 +372,24 @@ TEST(Fixed_reader, EachMainFileCountsFromOne)
     EXPECT_EQ(dump_line(r.tokens[0]), "1:6 TNAME 'Y'");
 }
 
+// The stores of a statement follow the width of its rows: a file of 132
+// columns after one of 72, with the same continuation limit, is read in
+// stores made for its own rows.
+TEST(Fixed_reader, StoresFollowTheLineLength)
+{
+    enter_fresh_directory("kelvo_fixed_reader");
+    Scan_result r = fixed("      X = 1\n      END\n");
+    ASSERT_TRUE(r.reached_end);
+    Scanner_settings wide;
+    wide.max_line_length = 132;
+    std::string source = "      X = " + std::string(122, 'A') + "\n";
+    for (int k = 1; k < 140; k++) source += "     &" + std::string(126, 'B') + "\n";
+    r = fixed(source + "      END\n", wide);
+    ASSERT_TRUE(r.reached_end);
+    ASSERT_GE(r.tokens.size(), 3u);
+    EXPECT_EQ(r.tokens[2].text.size(), 122u + 139 * 126);
+}
+
 struct Sentinel_case {
     const char *source;
     const char *tokens;
