@@ -328,9 +328,16 @@ char *text_buffer() { return out_buffer; }
 
 int previous_code() { return previous; }
 
+// Nothing is ever queued past an end of statement, so one can only be the
+// last token queued: a token already queued is the answer, and otherwise
+// tokens are read one at a time until it is queued or the statement ends.
+// A walk over a statement's tokens is thereby linear in its length.
 int peek(int32_t n)
 {
-    for (int32_t k = 0;; k++) {
+    int32_t queued = tokenq_length();
+    if (n < queued) return tokenq_slot(n).code;
+    if (queued > 0 && tokenq_slot(queued - 1).code == TZEOS) return TZEOS;
+    for (int32_t k = queued;; k++) {
         int c = fixed_check_tokenq(k);
         if (k == n || c == TZEOS) return c;
     }

@@ -60,6 +60,12 @@ void statement_too_long(const fixed_tokenq_slot &s)
     display_error_message(MC_FATAL, 4348, int32_t(limit > INT32_MAX ? INT32_MAX : limit));
 }
 
+void token_too_long(const fixed_tokenq_slot &s, int32_t length)
+{
+    set_error_file_line(s.file, s.line, s.column + 1);
+    display_error_message(MC_FATAL, 4349, length, TOKEN_TEXT_LIMIT - 1);
+}
+
 } // namespace
 
 int32_t max_tok_queue() { return queue_slots; }
@@ -105,10 +111,7 @@ int fixed_look_tokenq()
     s.column = int16_t(column);
     s.code = uint16_t(code);
     int32_t bytes = text_bytes(s);
-    if (bytes >= TOKEN_TEXT_LIMIT) {
-        set_error_file_line(s.file, s.line, s.column + 1);
-        display_error_message(MC_FATAL, 4349, bytes, TOKEN_TEXT_LIMIT - 1);
-    }
+    if (bytes >= TOKEN_TEXT_LIMIT) token_too_long(s, bytes);
     if (string_top + bytes >= buffer_size) statement_too_long(s);
     string_top += bytes;
     qlast = advance(qlast);
@@ -188,51 +191,52 @@ bool one_of(int code, std::initializer_list<int> codes)
 // factor, DT before a type name or "(" is the derived-type descriptor and
 // the "(" after it its own, and the pieces of an edit descriptor that the
 // tokeniser cut as names and numbers (E12 .4, 1 I5) are joined into one
-// field.
+// field.  The statement is read to its end first; the tokens are then
+// re-cut in one pass, the joined and emptied ones dropped as the rest move
+// up behind them (a statement of many fields costs no more than one of
+// few).
 void rescan_format()
 {
-    for (int32_t k = 0;; k++) {
-        if (fixed_check_tokenq(k) == TZEOS) return;
-        fixed_check_tokenq(k + 1);
-        fixed_tokenq_slot *token = &tokenq_slot(k);
-        fixed_tokenq_slot *next = &tokenq_slot(k + 1);
-        if (one_of(token->code, {TICONST, TSCALE}) && next->code == TNAME && next->length > 0 &&
+    for (int32_t k = 0; fixed_check_tokenq(k) != TZEOS; k++) {
+    }
+    auto at = [](int32_t position) -> fixed_tokenq_slot & { return queue[(qfirst + position) % queue_slots]; };
+    int32_t w = 0;  // the token being re-cut
+    int32_t r = 1;  // its successor
+    while (at(w).code != TZEOS) {
+        fixed_tokenq_slot &token = at(w);
+        fixed_tokenq_slot *next = &at(r);
+        if (one_of(token.code, {TICONST, TSCALE}) && next->code == TNAME && next->length > 0 &&
             tokenq_text(*next)[0] == 'P') {
-            token->code = TSCALE;
-            token->length++;
+            token.code = TSCALE;
+            token.length++;
             next->text++;
             next->length--;
             next->column++;
-            if (next->length == 0) {
-                tokenq_delete(tokenq_ring_index(k + 1));
-                fixed_check_tokenq(k + 1);
-                token = &tokenq_slot(k);
-                next = &tokenq_slot(k + 1);
-            }
+            if (next->length == 0) next = &at(++r);
         }
-        if (token->code == TNAME && token->length == 2 && std::memcmp(tokenq_text(*token), "DT", 2) == 0 &&
+        if (token.code == TNAME && token.length == 2 && std::memcmp(tokenq_text(token), "DT", 2) == 0 &&
             one_of(next->code, {TCCONST, TLPAREN}))
-            token->code = TDT;
-        if (token->code == TDT) {
-            if (next->code == TLPAREN) {
-                next->code = TDTLPAREN;
-            } else if (next->code != TZEOS && fixed_check_tokenq(k + 2) == TLPAREN) {
-                tokenq_slot(k + 2).code = TDTLPAREN;
-                token = &tokenq_slot(k);
+            token.code = TDT;
+        if (token.code == TDT) {
+            if (next->code == TLPAREN) next->code = TDTLPAREN;
+            else if (next->code != TZEOS && at(r + 1).code == TLPAREN) at(r + 1).code = TDTLPAREN;
+        }
+        int before = token.code;
+        if (one_of(before, {TNAME, TRCONST, TDCONST, TFIELD, TFIELDX})) token.code = TFIELD;
+        if (one_of(before, {TICONST, TNAME, TRCONST, TDCONST, TFIELD})) {
+            while (one_of(next->code, {TNAME, TICONST, TRCONST, TDCONST})) {
+                // The texts of consecutive tokens are adjacent.
+                token.code = TFIELD;
+                token.length += next->length;
+                next = &at(++r);
             }
+            if (token.length >= TOKEN_TEXT_LIMIT) token_too_long(token, token.length);
         }
-        int before = token->code;
-        if (one_of(before, {TNAME, TRCONST, TDCONST, TFIELD, TFIELDX})) token->code = TFIELD;
-        if (!one_of(before, {TICONST, TNAME, TRCONST, TDCONST, TFIELD})) continue;
-        for (;;) {
-            next = &tokenq_slot(k + 1);
-            token = &tokenq_slot(k);
-            if (!one_of(next->code, {TNAME, TICONST, TRCONST, TDCONST})) break;
-            token->code = TFIELD;
-            token->length += next->length;
-            tokenq_delete(tokenq_ring_index(k + 1));
-        }
+        w++;
+        if (w != r) at(w) = at(r);
+        r++;
     }
+    qlast = (qfirst + w + 1) % queue_slots;
 }
 
 } // namespace fixed_form

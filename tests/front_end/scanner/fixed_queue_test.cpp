@@ -5,6 +5,7 @@
 // written past the buffer; and the FORMAT rescan.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -140,6 +141,44 @@ TEST(Fixed_queue, LimitsEndTheCompilation)
     std::string errors;
     for (int k = 0; k < 60; k++) errors += (k == 0 ? "      X=" + std::string(64, '@') : "     &" + std::string(66, '@')) + "\n";
     EXPECT_FATAL(scan_text(errors, {}, "scan.f"), "Statement too long - more than 33659 characters");
+}
+
+// Statements as long as the settings allow are read in time proportional
+// to their length: a 256-line assignment at 1049 columns whose name begins
+// with DO (the assignment test reads all of it), and a FORMAT statement
+// whose pieces all join into fields.
+TEST(Fixed_queue, LongStatementsInLinearTime)
+{
+    enter_fresh_directory("kelvo_fixed_queue");
+    Scanner_settings wide;
+    wide.max_line_length = 1049;
+    std::string sum = "      DOX = A";
+    while (sum.size() < 1047) sum += "+A";
+    sum += "\n";
+    std::string row = "     &";
+    while (row.size() < 1047) row += "+A";
+    for (int k = 1; k < 256; k++) sum += row + "\n";
+    std::string format = "      FORMAT(1I5";
+    while (format.size() < 1046) format += "I5";
+    format += "\n";
+    std::string fields = "     &";
+    while (fields.size() < 1047) fields += "I5";
+    for (int k = 1; k < 15; k++) format += fields + "\n";
+    format += "     &)\n";
+    auto start = std::chrono::steady_clock::now();
+    Scan_result r = scan_text(sum + format + "      END\n", wide, "scan.f");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(r.reached_end);
+    EXPECT_LT(seconds, 10.0);
+    // The FORMAT statement: one field of all its pieces.
+    size_t k = 0;
+    while (k < r.tokens.size() && r.tokens[k].code != TFORMAT) k++;
+    ASSERT_LT(k + 3, r.tokens.size());
+    EXPECT_EQ(r.tokens[k + 2].code, TFIELD);
+    size_t pieces = 0;
+    for (char c : format) pieces += c == 'I' || c == '5' || c == '1';
+    EXPECT_EQ(r.tokens[k + 2].text.size(), pieces);
+    EXPECT_EQ(r.tokens[k + 3].code, TRPAREN);
 }
 
 struct Format_case {
