@@ -110,8 +110,15 @@ TEST(Fixed_queue, BufferStartsAgainAtTheEndOfAStatement)
     int32_t length = 0;
     fixed_form::fixed_next_tokenq_value(&text, &length);
     EXPECT_EQ(std::string(text, size_t(length)), "ABC");
+    // Deleting a slot moves the later ones up; its text stays.
+    EXPECT_EQ(fixed_form::fixed_check_tokenq(1), TEQUAL);
+    fixed_form::tokenq_delete(fixed_form::tokenq_ring_index(1));
+    EXPECT_EQ(fixed_form::tokenq_length(), 4);
+    EXPECT_EQ(fixed_form::fixed_check_tokenq(1), TNAME);
+    fixed_form::fixed_set_next_tokenq_type(TCNAME);
+    EXPECT_EQ(fixed_form::fixed_next_tokenq(), TCNAME);
     token_record t{};
-    for (int k = 0; k < 4; k++) fixed_form::fixed_read_tokenq(&t);
+    for (int k = 0; k < 3; k++) fixed_form::fixed_read_tokenq(&t);
     EXPECT_EQ(t.code, TZEOS);
     EXPECT_EQ(fixed_form::string_buffer_top(), 9);  // GHI is still queued
     fixed_form::fixed_read_tokenq(&t);
