@@ -293,6 +293,7 @@ int rule_include(token_record &t)
     return t.code;
 }
 
+// After the message the rest of the line is not classified.
 int rule_bad_include(token_record &t)
 {
     state = 2;

@@ -8,7 +8,10 @@
 // Conventions of every rule: a token a rule does not name is returned
 // unchanged in the same state; "counts" means that "(" and ")" move
 // `nesting` and do nothing else; a word that becomes a keyword loses its
-// text; split words hand their rest on through the pending token.
+// text; split words hand their rest on through the pending token.  Where a
+// keyword with a rest goes on in the state of the keyword without one
+// (COMMON, DATA, USE, PROCEDURE), the rest itself is handed on as it is
+// and the state's rule reads the tokens after it.
 
 #include <cstring>
 #include <iterator>
@@ -373,7 +376,8 @@ bool opening(int c) { return c == TLPAREN || c == TLBRACKET || c == TLBRACKET2; 
 bool closing(int c) { return c == TRPAREN || c == TRBRACKET || c == TRBRACKET2; }
 
 // The type of a prefixed heading, with its selector: the heading's words
-// follow it.
+// follow it.  The state reads them once its parentheses are closed, or at
+// once when no parenthesis follows the type (REAL*8 then goes on there).
 int rule_prefix_type(token_record &t)
 {
     if (opening(t.code)) {

@@ -448,6 +448,8 @@ int is_assignment_stmt(const char *name, int32_t length)
     if (length < 3 || name[0] != 'D' || name[1] != 'O') return 1;
     int32_t d = 2;
     while (d < length && digit(name[d])) d++;
+    // DO and a label alone (DO10=...), or a label and an "_" (DO10_K=...):
+    // no DO variable, so the statement is no DO statement.
     if (d > 2 && (d == length || name[d] == '_')) return -1;
     // DO10I=1,5 has a comma outside every parenthesis; DO10I=1.5 has none.
     int32_t depth = 0;

@@ -145,6 +145,18 @@ TEST(Fixed_queue, LimitsEndTheCompilation)
     for (int k = 1; k < 32; k++) source += "     &" + std::string(1043, 'B') + "\n";
     source += "     &" + std::string(33792 - 1040 - 31 * 1043, 'C') + "'\n";
     EXPECT_FATAL(scan_text(source, wide, "scan.f"), "Token too long (33792 characters - maximum is 33791)");
+    // A FORMAT field joined from pieces to that length.
+    std::string field = "      FORMAT(E1";
+    while (field.size() < 1045) field += ".1E1";
+    field += "\n";
+    std::string rows = "     &";
+    while (rows.size() < 1046) rows += ".1E1";
+    for (int k = 1; k < 34; k++) field += rows + "\n";
+    size_t joined = 0;
+    for (char c : field) joined += c == 'E' || c == '.' || c == '1';
+    field += "     &)\n";
+    EXPECT_FATAL(scan_text(field, wide, "scan.f"),
+                 "Token too long (" + std::to_string(joined) + " characters - maximum is 33791)");
     std::string errors;
     for (int k = 0; k < 60; k++) errors += (k == 0 ? "      X=" + std::string(64, '@') : "     &" + std::string(66, '@')) + "\n";
     EXPECT_FATAL(scan_text(errors, {}, "scan.f"), "Statement too long - more than 33659 characters");
@@ -165,12 +177,13 @@ TEST(Fixed_queue, LongStatementsInLinearTime)
     std::string row = "     &";
     while (row.size() < 1047) row += "+A";
     for (int k = 1; k < 256; k++) sum += row + "\n";
-    std::string format = "      FORMAT(1I5";
-    while (format.size() < 1046) format += "I5";
+    // E1 .1E1 .1E1 ...: a name and real constants, joined into one field.
+    std::string format = "      FORMAT(E1";
+    while (format.size() < 1045) format += ".1E1";
     format += "\n";
-    std::string fields = "     &";
-    while (fields.size() < 1047) fields += "I5";
-    for (int k = 1; k < 15; k++) format += fields + "\n";
+    std::string pieces = "     &";
+    while (pieces.size() < 1046) pieces += ".1E1";
+    for (int k = 1; k < 7; k++) format += pieces + "\n";
     format += "     &)\n";
     auto start = std::chrono::steady_clock::now();
     Scan_result r = scan_text(sum + format + "      END\n", wide, "scan.f");
@@ -182,9 +195,9 @@ TEST(Fixed_queue, LongStatementsInLinearTime)
     while (k < r.tokens.size() && r.tokens[k].code != TFORMAT) k++;
     ASSERT_LT(k + 3, r.tokens.size());
     EXPECT_EQ(r.tokens[k + 2].code, TFIELD);
-    size_t pieces = 0;
-    for (char c : format) pieces += c == 'I' || c == '5' || c == '1';
-    EXPECT_EQ(r.tokens[k + 2].text.size(), pieces);
+    size_t characters = 0;
+    for (char c : format) characters += c == 'E' || c == '.' || c == '1';
+    EXPECT_EQ(r.tokens[k + 2].text.size(), characters);
     EXPECT_EQ(r.tokens[k + 3].code, TRPAREN);
 }
 
