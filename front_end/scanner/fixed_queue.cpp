@@ -214,6 +214,7 @@ void rescan_format()
             next->column++;
             if (next->length == 0) next = &at(++r);
         }
+        // DT keeps its text, as the tokeniser's 10DT does.
         if (token.code == TNAME && token.length == 2 && std::memcmp(tokenq_text(token), "DT", 2) == 0 &&
             one_of(next->code, {TCCONST, TLPAREN}))
             token.code = TDT;
