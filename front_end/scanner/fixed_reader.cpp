@@ -618,52 +618,44 @@ void fx0_init()
     }
 }
 
-void fixed_read_stmt(char *text, char *label, int32_t *lnum, int32_t *cmts, Stringptr *fnum,
-                     int32_t *lines, int32_t *endinp, const char **tail)
+namespace {
+
+// The next statement's initial line, read into inbuff: true; false when
+// the file ended first (its empty statement is then gathered).
+bool find_initial_line(const Stores &s, int32_t *lines, int32_t *endinp)
 {
-    const Stores s{text, lnum, cmts, fnum, tail};
-    // A warning made due while the last statement was gathered is given
-    // before the next one.
-    give_openmp_warning();
-    include_line = false;
-    tail_top = 0;
-    if (endinc) {
-        end_of_file_statement(s, lines);
-        endinc = false;
-        doread = true;
-        pop_include();
-        endinc_was_last = true;
-        return;
-    }
-    if (doread) {
-        doread = false;
-        *lines = 0;
-        for (;;) {
-            int32_t st = read_counted_line();
-            if (st == STATUS_END_OF_FILE) {
-                end_of_file_statement(s, lines);
-                if (sp > 0) {
-                    doread = true;
-                    pop_include();
-                } else {
-                    *endinp = 1;
-                }
-                return;
+    *lines = 0;
+    for (;;) {
+        int32_t st = read_counted_line();
+        if (st == STATUS_END_OF_FILE) {
+            end_of_file_statement(s, lines);
+            if (sp > 0) {
+                doread = true;
+                pop_include();
+            } else {
+                *endinp = 1;
             }
-            if (st == STATUS_READ_ERROR) message_at(lineno, 0, MC_FATAL, 4033);
-            if (statement_line()) break;
-            if (ncmts < INT32_MAX) ncmts++;
+            return false;
         }
-        if (status >= 6 && continuation_mark(inbuff[5])) {
-            int number = end_was_last_stmt ? 4034 : endinc_was_last ? 4035 : 4036;
-            message_at(lineno, 6, MC_ERROR, number);
-        }
-        // A line of another OpenMP kind than the statement before it, with a
-        // continuation mark, begins a statement here: it is of its own kind.
-        if (const Transition *t = transition_of(openmp_fixed_context)) openmp_fixed_context = t->own_kind;
-        endinc_was_last = false;
-        end_was_last_stmt = false;
+        if (st == STATUS_READ_ERROR) message_at(lineno, 0, MC_FATAL, 4033);
+        if (statement_line()) break;
+        if (ncmts < INT32_MAX) ncmts++;
     }
+    if (status >= 6 && continuation_mark(inbuff[5])) {
+        int number = end_was_last_stmt ? 4034 : endinc_was_last ? 4035 : 4036;
+        message_at(lineno, 6, MC_ERROR, number);
+    }
+    // A line of another OpenMP kind than the statement before it, with a
+    // continuation mark, begins a statement here: it is of its own kind.
+    if (const Transition *t = transition_of(openmp_fixed_context)) openmp_fixed_context = t->own_kind;
+    endinc_was_last = false;
+    end_was_last_stmt = false;
+    return true;
+}
+
+// The line in inbuff as the statement's first row, with its label.
+void begin_statement(const Stores &s, char *label, int32_t *lines)
+{
     tab_warning();
     debug_statement = false;
     if (inbuff[0] == 'D' || inbuff[0] == 'd') {
@@ -677,7 +669,29 @@ void fixed_read_stmt(char *text, char *label, int32_t *lnum, int32_t *cmts, Stri
     doread = false;
     include_or_end_line();
     store_line(s, 0);
-    if (doread) return;
+}
+
+// The columns 1 to 5 of a continuation line of an ordinary statement.
+void check_continuation_field()
+{
+    if (d_lines_option) {
+        bool d = inbuff[0] == 'D' || inbuff[0] == 'd';
+        if (d && !debug_statement) message_at(lineno, 0, MC_ERROR, 5098);
+        if (!d && debug_statement) message_at(lineno, 0, MC_ERROR, 5097);
+        if (d) inbuff[0] = ' ';
+    }
+    for (int k = 0; k < 5; k++) {
+        if (!blank(inbuff[k])) {
+            message_at(lineno, 0, MC_ERROR, 4039);
+            return;
+        }
+    }
+}
+
+// The continuation lines of the statement, up to the next statement's
+// initial line (which stays in inbuff) or the end of the file.
+void gather_continuation_lines(const Stores &s, int32_t *lines, int32_t *endinp)
+{
     for (;;) {
         int32_t st = read_counted_line();
         if (st > 0) note_unhonoured_sentinel();
@@ -701,23 +715,41 @@ void fixed_read_stmt(char *text, char *label, int32_t *lnum, int32_t *cmts, Stri
             message_at(lineno, 0, t->msg_class, t->number);
             openmp_fixed_context = t->after;
         } else if (openmp_fixed_context == CONTEXT_ORDINARY) {
-            if (d_lines_option) {
-                bool d = inbuff[0] == 'D' || inbuff[0] == 'd';
-                if (d && !debug_statement) message_at(lineno, 0, MC_ERROR, 5098);
-                if (!d && debug_statement) message_at(lineno, 0, MC_ERROR, 5097);
-                if (d) inbuff[0] = ' ';
-            }
-            for (int k = 0; k < 5; k++) {
-                if (!blank(inbuff[k])) {
-                    message_at(lineno, 0, MC_ERROR, 4039);
-                    break;
-                }
-            }
+            check_continuation_field();
         }
         tab_warning();
         store_line(s, *lines);
         (*lines)++;
     }
+}
+
+} // namespace
+
+void fixed_read_stmt(char *text, char *label, int32_t *lnum, int32_t *cmts, Stringptr *fnum,
+                     int32_t *lines, int32_t *endinp, const char **tail)
+{
+    const Stores s{text, lnum, cmts, fnum, tail};
+    // A warning made due while the last statement was gathered is given
+    // before the next one.
+    give_openmp_warning();
+    include_line = false;
+    tail_top = 0;
+    if (endinc) {
+        end_of_file_statement(s, lines);
+        endinc = false;
+        doread = true;
+        pop_include();
+        endinc_was_last = true;
+        return;
+    }
+    if (doread) {
+        doread = false;
+        if (!find_initial_line(s, lines, endinp)) return;
+    }
+    begin_statement(s, label, lines);
+    // An INCLUDE or END line has no continuation lines.
+    if (doread) return;
+    gather_continuation_lines(s, lines, endinp);
 }
 
 } // namespace fixed_form

@@ -577,59 +577,36 @@ void fx1_init()
     fx0_init();
 }
 
-int fixed_get_token1(char *text, int64_t room, int32_t *length, Stringptr *file, int32_t *line,
-                     int32_t *column, int32_t *comments)
+namespace {
+
+void read_next_statement()
 {
-    Text_out out{text, room < 0 ? 0 : room, 0};
-    Place place{0, 0, 0, 0};
-    int code = TERROR;
-    auto finish = [&](int c) {
-        *length = out.length > INT32_MAX ? INT32_MAX : int32_t(out.length);
-        *file = place.file;
-        *line = place.line;
-        *column = place.column;
-        *comments = place.comments;
-        return c;
-    };
-    if (ompcc_status == 2) {
-        ompcc_status = 0;
-        row_place(place, curlin);
-        place.column = row_column(ptr);
-        return finish(TZEOCC);
-    }
-    n_comments = 0;
-    if (!begin) {
-        if (endinp) {
-            place.line = eofline;
-            return finish(TZEOF);
-        }
-        begin = true;
-        fixed_read_stmt(stmt, label, lnum, cmts, fnum, &lines, &endinp, tail);
-        chars = lines * chars_per_line;
-        stmt[chars] = 0;
-        ptr = eolpos = curlin = -1;
-        readl = true;
-        if (endinp && lines > 0) eofline = lnum[lines - 1] < INT32_MAX ? lnum[lines - 1] + 1 : INT32_MAX;
-    }
-    if (lines == 0) {
-        // The end of a file.
-        code = endinp ? TZEOF : TIEOF;
-        if (!endinp) begin = false;
-        place.file = fnum[0];
-        int64_t l = int64_t(lnum[0]) + cmts[0] + 1;
-        place.line = l > INT32_MAX ? INT32_MAX : int32_t(l);
-        place.comments = cmts[0];
-        if (endinp) eofline = place.line;
-        return finish(code);
-    }
-    hollok = !hollrs;
-    hollrs = false;
-    last_was_tlparen = last_will_be_tlparen;
-    last_will_be_tlparen = false;
-    if (readl) {
-        readl = false;
-        if (std::memcmp(label, "     ", 5) != 0) return finish(label_field(out, place));
-    }
+    begin = true;
+    fixed_read_stmt(stmt, label, lnum, cmts, fnum, &lines, &endinp, tail);
+    chars = lines * chars_per_line;
+    stmt[chars] = 0;
+    ptr = eolpos = curlin = -1;
+    readl = true;
+    if (endinp && lines > 0) eofline = lnum[lines - 1] < INT32_MAX ? lnum[lines - 1] + 1 : INT32_MAX;
+}
+
+// The empty statement that ends a file: TIEOF, or TZEOF at the end of
+// input, after the file's last line.
+int end_of_file(Place &place)
+{
+    int code = endinp ? TZEOF : TIEOF;
+    if (!endinp) begin = false;
+    place.file = fnum[0];
+    int64_t l = int64_t(lnum[0]) + cmts[0] + 1;
+    place.line = l > INT32_MAX ? INT32_MAX : int32_t(l);
+    place.comments = cmts[0];
+    if (endinp) eofline = place.line;
+    return code;
+}
+
+// The next token of the statement's text, or its end.
+int text_token(Text_out &out, Place &place)
+{
     n_comments = n_inline_comments;
     n_inline_comments = 0;
     int32_t previous = ptr;
@@ -647,7 +624,7 @@ int fixed_get_token1(char *text, int64_t room, int32_t *length, Stringptr *file,
         row_place(place, 0);
         place.column = row_column(p);
         place.comments = n_comments;
-        return finish(error_token(out, LEX_LABEL_WITHOUT_STATEMENT));
+        return error_token(out, LEX_LABEL_WITHOUT_STATEMENT);
     }
     row_place(place, curlin);
     if (p >= chars) {
@@ -663,15 +640,57 @@ int fixed_get_token1(char *text, int64_t room, int32_t *length, Stringptr *file,
         place.comments = n_comments;
         if (ompcc_status == 1) ompcc_status = 2;
         out.length = 0;
-        return finish(TZEOS);
+        return TZEOS;
     }
     ptr = p;
     place.column = row_column(p);
     place.comments = n_comments;
     int32_t zeos_length = 0;
-    code = token(out, place, &zeos_length);
+    int code = token(out, place, &zeos_length);
     if (code == TZEOS) out.length = zeos_length;
-    return finish(code);
+    return code;
+}
+
+} // namespace
+
+int fixed_get_token1(char *text, int64_t room, int32_t *length, Stringptr *file, int32_t *line,
+                     int32_t *column, int32_t *comments)
+{
+    Text_out out{text, room < 0 ? 0 : room, 0};
+    Place place{0, 0, 0, 0};
+    auto finish = [&](int code) {
+        *length = out.length > INT32_MAX ? INT32_MAX : int32_t(out.length);
+        *file = place.file;
+        *line = place.line;
+        *column = place.column;
+        *comments = place.comments;
+        return code;
+    };
+    if (ompcc_status == 2) {
+        // The end of an OpenMP conditional-compilation part.
+        ompcc_status = 0;
+        row_place(place, curlin);
+        place.column = row_column(ptr);
+        return finish(TZEOCC);
+    }
+    n_comments = 0;
+    if (!begin) {
+        if (endinp) {
+            place.line = eofline;
+            return finish(TZEOF);
+        }
+        read_next_statement();
+    }
+    if (lines == 0) return finish(end_of_file(place));
+    hollok = !hollrs;
+    hollrs = false;
+    last_was_tlparen = last_will_be_tlparen;
+    last_will_be_tlparen = false;
+    if (readl) {
+        readl = false;
+        if (std::memcmp(label, "     ", 5) != 0) return finish(label_field(out, place));
+    }
+    return finish(text_token(out, place));
 }
 
 } // namespace fixed_form
