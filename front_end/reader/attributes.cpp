@@ -146,12 +146,9 @@ void read_type_params(Info_file &f, Symbol *s, Symbol *type)
         std::copy(lens.begin(), lens.end(), v);
         lpp = new_len_params(int32_t(lens.size()), v);
     }
-    // Every instance is registered; one whose values are all known is laid
-    // out as well, so that its layout is there for every later use.
-    if (kpp != 0 || lpp != 0) {
-        maybe_add_unique_tp_to_type(type, &kpp, &lpp, nullptr, nullptr);
-        lay_out_loaded_instance(type, &kpp, &lpp);
-    }
+    // Every instance is registered (an entity's is laid out by the
+    // attribute part once the type's record has been read).
+    if (kpp != 0 || lpp != 0) maybe_add_unique_tp_to_type(type, &kpp, &lpp, nullptr, nullptr);
     s->kind = int32_t(kpp);
     s->len = int32_t(lpp);
 }

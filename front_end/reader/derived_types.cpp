@@ -133,13 +133,14 @@ void declare_params(Symbol *t, const std::vector<Param_entry> &list, Symbol *par
         p->tparam.param_kind = e.is_kind ? 1 : 2;
         p->tparam.dtpi = slot++;
         if (e.has_default) {
+            p->tparam.default_value = e.default_value;
             Inode n = PT_create(N_INTEGER_LITERAL, 0);
             Tree_node *np = tree_node(n);
             np->type = DT_INTEGER;
             np->cdtype = e.cdtype;
             np->flags = NODE_FLAG_CONSTANT;
             store_iscalar(n, e.default_value);
-            p->tparam.default_value = n;
+            p->tparam.default_expr = n;
         }
         if (e.is_kind) ++t->dt.n_kind_params;
         else ++t->dt.n_len_params;
@@ -155,17 +156,17 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     Symbol *cs = symptr_to_symbolptr(new_component(name));
     Loaded_component &lc = components[cs];
     lc = Loaded_component{};
-    int64_t offset = read_Long_look(f, nullptr);
+    cs->comp.comp_offset = read_Long_look(f, nullptr);
     if (input_version >= 18) {
-        lc.layout[0] = read_Long_look(f, nullptr);
-        for (int k = 1; k < 4; ++k) {
-            lc.layout[k] = readint(f);
-            if (lc.layout[k] != 0 && (lc.layout[k] < 2 || lc.layout[k] > MAX_DTP_WORDS))
-                report_format_error(f, "load_components slot");
+        cs->comp.comp_size = read_Long_look(f, nullptr);
+        int32_t slots[3];
+        for (int32_t &slot : slots) {
+            slot = readint(f);
+            if (slot != 0 && (slot < 2 || slot > MAX_DTP_WORDS)) report_format_error(f, "load_components slot");
         }
-        cs->comp.kdtpi = int32_t(lc.layout[1]);
-        cs->comp.icdtype_dtpi = int32_t(lc.layout[2]);
-        cs->comp.len_dtpi = int32_t(lc.layout[3]);
+        cs->comp.kdtpi = slots[0];
+        cs->comp.icdtype_dtpi = slots[1];
+        cs->comp.len_dtpi = slots[2];
         lc.layout_numbers = true;
     }
     if (input_version >= 19) {
@@ -192,7 +193,6 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     if (input_version == 18 && (cs->flags & ATTR_ALLOCATABLE) && cs->ai != nullptr &&
         is_derived_type_code(cs->type) && cs->kind != 0)
         cs->eflags |= EBITS_V18_ALLOCATABLE_PDT;
-    lc.offset = offset;
     c = take_char(f);
     if (c == ':') {
         expect_char(f, '=', "ldi colon");
@@ -206,7 +206,7 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
         c = take_char(f);
     }
     push_back(f, c);
-    const int64_t *dtp = nullptr;
+    int64_t *dtp = nullptr;
     bool indirect = (cs->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) || (cs->eeflags & EEATTR_PROC_POINTER);
     bool force = (cs->eeflags & EEATTR_PROC_POINTER) || (cs->flags & ATTR_INDIRECT_COMPONENT);
     if (!force && !type_words_agree(cs)) report_format_error(f, "load_components type");
@@ -223,15 +223,17 @@ void read_component(Info_file &f, Symbol *t, std::vector<Symbol *> &order)
     // only per instance of the enclosing type: such a component is aligned
     // as strictly as any component can be.
     bool per_instance = false;
-    if (is_derived_type_code(cs->type) && !indirect && (cs->kind != 0 || cs->len != 0)) {
+    Symbol *ct = is_derived_type_code(cs->type) ? symptr_to_symbolptr(cs->type) : nullptr;
+    if (ct != nullptr && !indirect && (cs->kind != 0 || cs->len != 0)) {
         uint32_t kpp = uint32_t(cs->kind), lpp = uint32_t(cs->len);
         if ((kpp == 0 || all_kind_params_known(kpp)) && (lpp == 0 || constant_len_params(lpp)))
-            dtp = create_dtp_vector(symptr_to_symbolptr(cs->type), kpp, lpp, nullptr);
+            dtp = create_dtp_vector(ct, kpp, lpp, nullptr);
         else
             per_instance = true;
     }
     lc.alignment = per_instance ? STRICTEST_ALIGNMENT
                                 : align(1, cs->cdtype, uint32_t(cs->kind), uint32_t(cs->len), dtp, force ? 1 : 0);
+    if (dtp != nullptr) release_dtp_vector(ct, dtp);
     order.push_back(cs);
 }
 
@@ -241,14 +243,14 @@ std::vector<Symbol *> storage_order(const std::vector<Symbol *> &declared)
 {
     std::vector<Symbol *> plus, minus;
     for (Symbol *c : declared) {
-        int64_t off = components[c].offset;
+        int64_t off = c->comp.comp_offset;
         if (off >= 0) {
             auto at = plus.begin();
-            while (at != plus.end() && components[*at].offset < off) ++at;
+            while (at != plus.end() && (*at)->comp.comp_offset < off) ++at;
             plus.insert(at, c);
         } else {
             auto at = minus.begin();
-            while (at != minus.end() && components[*at].offset > off) ++at;
+            while (at != minus.end() && (*at)->comp.comp_offset > off) ++at;
             minus.insert(at, c);
         }
     }
@@ -414,12 +416,6 @@ void record_intrinsic_type(Info_file &f, Symbol *t, bool iso_c, bool iso_env)
 
 } // namespace
 
-bool instances_can_be_laid_out(const Symbol *type)
-{
-    const Loaded_type *lt = loaded_type(type);
-    return lt == nullptr || lt->complete;
-}
-
 const Loaded_type *loaded_type(const Symbol *type)
 {
     auto it = types.find(type);
@@ -436,7 +432,6 @@ void forget_loaded_types()
 {
     types.clear();
     components.clear();
-    forget_instance_layouts();
 }
 
 void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
@@ -450,7 +445,7 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
     t->dt.type_access = uint8_t(readint(f));
     uint32_t flags = uint32_t(readint(f));
     const uint32_t line_flags = flags;
-    flags |= TYPE_FROM_FILE;
+    flags |= TF_FROM_FILE;
     if (iso_fortran_env && (t->name == name_event_type || t->name == name_lock_type))
         flags |= TYPE_EVENT_LOCK;
     t->dt.type_flags = flags;
@@ -535,10 +530,12 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
     if (flags & TF_DEFAULT_INIT) types[t].init_procedure = declare_init_procedure(t);
     // Instances met inside the definition (those of POINTER and ALLOCATABLE
     // components of the type itself) are laid out now that every component
-    // is known.
+    // is known, when every parameter value is known.
     types[t].complete = true;
     for (int32_t i = 0; i < t->dt.n_pdt_instances; ++i) {
         uint32_t kpp = t->dt.pdt_instance_kpp[i], lpp = t->dt.pdt_instance_lpp[i];
-        if (t->dt.pdt_instance_dtp[i] == nullptr) lay_out_loaded_instance(t, &kpp, &lpp);
+        if (t->dt.pdt_instance_dtp[i] != nullptr || (kpp == 0 && lpp == 0)) continue;
+        if ((kpp == 0 || all_kind_params_known(kpp)) && (lpp == 0 || constant_len_params(lpp)))
+            create_dtp_vector(t, kpp, lpp, nullptr);
     }
 }

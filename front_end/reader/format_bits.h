@@ -20,7 +20,6 @@ constexpr uint32_t ATTR_INDIRECT_COMPONENT = 0x420u;
 constexpr uint32_t TYPE_LINE_PARAMS = 0x40u;        // parameter and parent line follow
 constexpr uint32_t TYPE_LINE_CONTAINS = 0x800u;     // a CONTAINS part follows
 constexpr uint32_t TYPE_LINE_MAP_COMPONENTS = 0x40000u;
-constexpr uint32_t TYPE_FROM_FILE = 0x200000u;      // set on every type read from a file
 constexpr uint32_t TYPE_EVENT_LOCK = 0x400000u | 0x800000u;
 
 // COMMON flags: a double member allowed at a 4-byte boundary.

@@ -169,8 +169,7 @@ void add_symbol(std::string &out, Symbol *s, const char *indent)
             add(out, " init %s", text(lt->init_procedure->name));
     }
     if (s->sclass == S_COMPONENT || s->sclass == S_PROC_COMPONENT) {
-        const Loaded_component *lc = loaded_component(s);
-        if (lc != nullptr) add(out, " offset %" PRId64, lc->offset);
+        if (loaded_component(s) != nullptr) add(out, " offset %" PRId64, s->comp.comp_offset);
         if (s->comp.default_init != 0) {
             Inode init = s->comp.default_init;
             if (tree_node(init)->ntype == 0 && value_exists(init)) {

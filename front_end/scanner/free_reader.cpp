@@ -92,13 +92,15 @@ template <typename... A> void message(int msg_class, int number, A... args)
     display_error_message(msg_class, number, args...);
 }
 
-void push_back_lookahead()
+// Characters are given back in front of the look-ahead (the stack's
+// bottom is the character read furthest).
+void push_put_back(const Put_back &p)
 {
     if (n_put_back == PUT_BACK_MAX) Panic("P: Too many characters given back to the reader");
-    put_back[n_put_back++] = {nextchar, nextline, nextcol, nextcount};
+    put_back[n_put_back++] = p;
 }
 
-Put_back pull();
+void push_back_lookahead() { push_put_back({nextchar, nextline, nextcol, nextcount}); }
 
 // The look-ahead becomes c, one column before the character it displaces
 // (a blank in place of a character, a marker before one).
@@ -160,14 +162,6 @@ void count_continuation()
     if (continuations == CONTINUATION_REMARK)
         message(MC_EXTENSION_F2003, 1760, int32_t(CONTINUATION_REMARK - 1));
     if (int64_t(continuations) == int64_t(max_continuations) + 1) message(MC_ERROR, 4038);
-}
-
-// Characters are given back in front of the look-ahead (the stack's
-// bottom is the character read furthest).
-void push_put_back(const Put_back &p)
-{
-    if (n_put_back == PUT_BACK_MAX) Panic("P: Too many characters given back to the reader");
-    put_back[n_put_back++] = p;
 }
 
 // The next character with its place: a character given back, else one

@@ -293,7 +293,7 @@ void set_type_parameter_default_node(Symptr pp, Inode node)
 {
     if (pp == 0) return;
     Symbol *p = symptr_to_symbolptr(pp);
-    if (p->sclass == S_TYPE_PARAM) p->tparam.default_value = node;
+    if (p->sclass == S_TYPE_PARAM) p->tparam.default_expr = node;
 }
 
 void set_tbp_proc(Symptr bp, Symptr procp)

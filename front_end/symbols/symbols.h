@@ -68,6 +68,25 @@ enum Procedure_kind : uint8_t {
     PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
 };
 
+// Storage classes (Symbol::storage_class of a variable) that the semantic
+// checks decide.
+enum : uint8_t {
+    STG_UNDECIDED = 0,
+    STG_STATIC = 1,
+    STG_AUTOMATIC = 2,
+    STG_DUMMY = 3,
+    STG_OTHER = 4,                    // a class the storage checks leave alone
+    STG_COMMON = 5,
+    STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
+    STG_CLASS_8 = 8,                  // a class information files carry; such a variable
+                                      // may appear in a specification expression
+    STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list
+    STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list
+    STG_VARIABLE_REFERENCED = 13,     // variable bounds, on the automatic reference list
+    STG_PER_THREAD = 21,              // a per-thread copy, or a host variable reached from
+                                      // a contained scope
+};
+
 // Access bytes.
 enum : uint8_t { ACCESS_NONE = 0, ACCESS_PUBLIC = 1, ACCESS_PRIVATE = 2 };
 
@@ -102,12 +121,16 @@ constexpr uint32_t ATTR_POINTER_ASSIGNED = 0x80000000;
 // records (information files carry them) and tests; named by position.
 constexpr uint32_t ATTR_DECL_BIT_6 = 0x40;
 constexpr uint32_t ATTR_DECL_BIT_16 = 0x10000;
-constexpr uint32_t ATTR_DECL_BIT_23 = 0x800000;  // also set for an array given the array flag 1
+// Also: the array information is shared and must be copied before it is
+// changed.  Set for an array given the array flag 1.
+constexpr uint32_t ATTR_DECL_BIT_23 = 0x800000;
 constexpr uint32_t ATTR_DECL_BIT_26 = 0x4000000;
 constexpr uint32_t ATTR_DECL_BIT_27 = 0x8000000;
 constexpr uint32_t ATTR_DECL_BIT_29 = 0x20000000;
 
 // Third attribute word (set by `eflag`).
+// An assumed-rank array-spec "(..)".
+constexpr uint32_t EATTR_ASSUMED_RANK = 0x400;
 constexpr uint32_t EATTR_PURE = 0x800;
 constexpr uint32_t EATTR_ELEMENTAL = 0x1000;
 constexpr uint32_t EATTR_NO_SELF_CALL = 0x2000;
@@ -146,6 +169,7 @@ constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
+constexpr uint32_t EEATTR_THREADPRIVATE = 0x80000000;
 // Set by the declaration analysis: bit 11, and bit 13, which marks the name
 // as referenced.
 constexpr uint32_t EEATTR_DECL_BIT_11 = 0x800;
@@ -178,7 +202,14 @@ constexpr uint32_t TF_ABSTRACT = 0x400;
 constexpr uint32_t TF_HAS_BINDINGS = 0x800;  // a CONTAINS part: type-bound procedures
 constexpr uint32_t TF_FINAL = 0x1000;
 constexpr uint32_t TF_DEFINED_ASSIGNMENT_COMPONENT = 0x2000;  // set by the declaration analysis
+// An instance of the type is being laid out while the instance of one of
+// its POINTER or ALLOCATABLE components' types is created: a type met
+// again through such components is not laid out again.
+constexpr uint32_t TF_LAYOUT_IN_PROGRESS = 0x20000;
 constexpr uint32_t TF_COARRAY_COMPONENT = 0x100000;
+// Read from an information file: its constant offsets and sizes are those
+// of the debuggee's storage.
+constexpr uint32_t TF_FROM_FILE = 0x200000;
 // A potential EVENT_TYPE or LOCK_TYPE subobject; and one that does not lie
 // in a co-array component.
 constexpr uint32_t TF_EVENT_LOCK_SUBOBJECT = 0x800000;
@@ -347,6 +378,14 @@ struct Place_cell {
 
 struct Label_fields {         // 1
     int32_t alt_return;       // -1 for an alternate-return label "*n"
+    // The statement parser's words (scanner/parser_support.h).
+    Inode stmt;               // the statement the label stands on, 0 until defined
+    uint32_t branch_refs;     // nonzero: branched to before a DO named it as terminal
+    uint32_t endif_mark;      // 1: the label stands on an END IF that closed its IF
+    int32_t if_depth;         // the construct-stack depth of that IF
+    int32_t construct_kind;   // kind of the construct the label is defined in
+    Inode block;              // before the definition the block of the first
+                              // branch to it, after it the block it is defined in
     uint32_t def_file;        // place of definition, 0 0 while undefined
     uint32_t def_line;
 };
@@ -467,6 +506,7 @@ struct Entry_fields {         // 16 (target: result variable)
     uint32_t def_file;
     uint32_t def_line;
     Symbol *procedure;        // the procedure the entry belongs to
+    uint32_t entry_word;      // 0 until the ENTRY statement has been analysed
 };
 
 struct Procedure_fields {     // 17 (target: result variable)
@@ -487,6 +527,7 @@ struct Procedure_fields {     // 17 (target: result variable)
     uint8_t known_code;       // intrinsic-module procedure code (0 for any other)
     Symbol_cell *modprocs;    // module procedures hung on this one
     Symbol_cell *internal_procs;
+    uint32_t entry_word;      // 0 until the unit's own statement has been analysed
 };
 
 struct Component_fields {     // 18, 26
@@ -502,6 +543,14 @@ struct Component_fields {     // 18, 26
     int32_t kdtpi;
     int32_t icdtype_dtpi;
     int32_t len_dtpi;
+    // Words holding the size of one element and the default initial value
+    // in an instance (0 for none).
+    int32_t elsize_dtpi;
+    int32_t definit_dtpi;
+    // Byte offset in an object and size in bytes; below 0 minus the word of
+    // an instance's dtp vector that holds them.
+    int64_t comp_offset;
+    int64_t comp_size;
 };
 
 struct Reference_fields {     // 19, 20 (target: the entity)
@@ -524,11 +573,23 @@ struct Tbp_fields {           // 25
     uint32_t binding_flags;   // BINDING_DEFERRED, BINDING_NON_OVERRIDABLE
 };
 
+// The marker of a type parameter (Type_param_fields::param_kind).
+enum : uint8_t { TP_KIND = 1, TP_LEN = 2 };
+
 struct Type_param_fields {    // 27
     void *word;
-    Inode default_value;
-    uint8_t param_kind;       // 1 KIND, 2 LEN
+    Inode default_expr;       // the default value's expression, 0 for none
+    int64_t default_value;    // its value
+    uint8_t param_kind;       // TP_KIND or TP_LEN (0 while not declared)
     int32_t dtpi;             // word of an instance's dtp vector holding its value
+    // The word holding the KIND of the parameter's own INTEGER type when
+    // that kind is given by an expression (0 when it is not), and that
+    // expression.
+    int32_t kind_dtpi;
+    Inode kind_expr;
+    // The parameter's declaration; the order of the kind expressions'
+    // evaluation.
+    Inode decl_node;
 };
 
 struct Symbol {
@@ -661,6 +722,10 @@ inline uint32_t probe_step(Stringptr name, uint32_t mask) { return (name % mask)
 // a reference, or the last reference when its target is null.  A chain
 // that runs in a circle is a Panic.
 Symbol *ultimate_target(Symbol *s);
+// The same over every kind of reference symbol: references (19), MODULE
+// PROCEDURE names standing for a procedure (20) and host-reference links
+// (21), in any mix.  A symbol that is none of them is its own end.
+Symbol *ultimate_entity(Symbol *s);
 
 // A stand-alone symbol hash.  Nothing in this system inserts into one.
 struct Symhash {

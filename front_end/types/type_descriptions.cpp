@@ -168,11 +168,7 @@ Symbol *resolve_dtio(Symbol_cell *list, uint32_t kpp)
     return nullptr;
 }
 
-namespace {
-
-// The KIND vector of a type's KIND parameters in list order, each value
-// the dtp word at the parameter's index; 0 without KIND parameters.
-uint32_t kind_vector_from_dtp(const Symbol *type, const int64_t *dtp)
+uint32_t kind_from_dtp(const Symbol *type, const int64_t *dtp)
 {
     int32_t n = type->dt.n_kind_params;
     if (n <= 0) return 0;
@@ -204,15 +200,13 @@ uint32_t kind_vector_from_dtp(const Symbol *type, const int64_t *dtp)
     return new_kind_params(n, v);
 }
 
-} // namespace
-
 void set_parent_kind_len(Symbol *type, uint32_t kpp, uint32_t lpp, const int64_t *dtp,
                          Symbol *parent, uint32_t *parent_kpp, uint32_t *parent_lpp)
 {
     const Type_fields &t = type->dt, &p = parent->dt;
     if (p.n_kind_params == 0) *parent_kpp = 0;
     else if (p.n_kind_params == t.n_kind_params) *parent_kpp = kpp;
-    else *parent_kpp = kind_vector_from_dtp(parent, dtp);
+    else *parent_kpp = kind_from_dtp(parent, dtp);
     if (!parent_lpp) return;
     if (p.n_len_params == t.n_len_params) {
         *parent_lpp = lpp;
@@ -235,5 +229,5 @@ uint32_t parent_kind(Symbol *type, Symbol *parent, uint32_t kpp, const int64_t *
 
 uint32_t pdt_component_kind_param_from_dtp(Symbol *component, const int64_t *dtp)
 {
-    return kind_vector_from_dtp(symptr_to_symbolptr(component->type), dtp);
+    return kind_from_dtp(symptr_to_symbolptr(component->type), dtp);
 }

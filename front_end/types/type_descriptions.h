@@ -22,6 +22,9 @@ const char *describe_type_and_kind_of_node(Inode node);
 // cdtype.
 const char *describe_type_and_kind_of_symbol(const Symbol *s);
 
+// The KIND handle of a type's KIND parameters in list order, each value
+// the dtp word at the parameter's slot; 0 without KIND parameters.
+uint32_t kind_from_dtp(const Symbol *type, const int64_t *dtp);
 // The KIND and LEN vectors of the parent type of an extended type for the
 // instance (kpp, lpp) described by `dtp`; `parent_lpp` may be null.
 void set_parent_kind_len(Symbol *type, uint32_t kpp, uint32_t lpp, const int64_t *dtp,

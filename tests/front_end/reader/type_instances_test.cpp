@@ -36,6 +36,15 @@ protected:
     }
 };
 
+// The whole of an instance's vector, as a list: every caller is given a
+// vector of its own (a copy, or one laid out afresh), so two entities of one
+// instance hold equal words.
+std::vector<int64_t> words(const int64_t *v)
+{
+    if (v == nullptr) return {};
+    return std::vector<int64_t>(v, v + v[1]);
+}
+
 // PT(K, N): a KIND parameter K (default 4) and a LEN parameter N (default
 // 10).  Its type-parameter slot word is 0: its instances get no layout.
 const std::string PT = "TYPE PT 0 64 0 16\n"
@@ -112,7 +121,7 @@ TEST_F(TypeInstances, InstancesOfALaidOutTypeShareTheirLayout)
     ASSERT_NE(m, nullptr);
     Symbol *pt = sym(m, "PT"), *x = sym(m, "X"), *y = sym(m, "Y"), *w = sym(m, "W"), *d = sym(m, "D");
     ASSERT_NE(x->dtp_vec, nullptr);
-    EXPECT_EQ(x->dtp_vec, y->dtp_vec);
+    EXPECT_EQ(words(x->dtp_vec), words(y->dtp_vec));
     ASSERT_NE(w->dtp_vec, nullptr);
     EXPECT_NE(w->dtp_vec, x->dtp_vec);
     EXPECT_EQ(maybe_dtp_for_unique_kind_len(pt, x->kind, uint32_t(x->len)), x->dtp_vec);
@@ -219,7 +228,7 @@ TEST_F(TypeInstances, AnInstanceHoldsItsParametersAndItsComponentsKindsLengthsOf
     EXPECT_EQ(x->kind, y->kind);
     EXPECT_EQ(x->len, y->len);
     ASSERT_NE(x->dtp_vec, nullptr);
-    EXPECT_EQ(x->dtp_vec, y->dtp_vec);
+    EXPECT_EQ(words(x->dtp_vec), words(y->dtp_vec));
     EXPECT_EQ(maybe_dtp_for_unique_kind_len(pk, x->kind, uint32_t(x->len)), x->dtp_vec);
     EXPECT_EQ(x->dtp_vec[0], DTP_MARK);
     EXPECT_EQ(x->dtp_vec[1], 11);
@@ -256,7 +265,7 @@ TEST_F(TypeInstances, AnInstanceOfATypeFromAUsedModuleIsLaidOutOnThatType)
     EXPECT_EQ(x->kind, qx->kind);
     EXPECT_EQ(x->len, qx->len);
     ASSERT_NE(qx->dtp_vec, nullptr);
-    EXPECT_EQ(x->dtp_vec, qx->dtp_vec);
+    EXPECT_EQ(words(x->dtp_vec), words(qx->dtp_vec));
     // A new instance of Q's type, laid out on it.
     EXPECT_EQ(pk->dt.n_pdt_instances, 2);
     EXPECT_EQ(maybe_dtp_for_unique_kind_len(pk, v->kind, uint32_t(v->len)), v->dtp_vec);
@@ -397,7 +406,7 @@ TEST_F(TypeInstances, AnInstanceMetInsideItsTypesRecordIsLaidOutAtItsEnd)
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->kind, x->kind);
     EXPECT_EQ(node->dt.n_pdt_instances, 2);
-    EXPECT_EQ(maybe_dtp_for_unique_kind_len(node, next->kind, 0), x->dtp_vec);
+    EXPECT_EQ(words(maybe_dtp_for_unique_kind_len(node, next->kind, 0)), words(x->dtp_vec));
     // NEXT's pointer at 0, V at 8.
     EXPECT_EQ(slots(x->dtp_vec), (std::vector<int64_t>{8, 16, 8, CD_REAL8}));
     EXPECT_EQ(slots(y->dtp_vec), (std::vector<int64_t>{4, 16, 4, CD_REAL4}));
@@ -503,6 +512,63 @@ TEST_F(TypeInstances, ImportedResultTypeThatIsAlsoAGenericName)
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(f->type, find_symptr(type));
     EXPECT_EQ(f->cdtype, find_symptr(type));
+    EXPECT_EQ(messages(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A hand-written information file of a module with a parameterised type
+//   TYPE matrix(k, n): INTEGER rows; REAL(k) a(n, n); CHARACTER(n) label
+// and two entities of it.  Slots: 2 K, 3 N, 4 the size; A's offset 5, size
+// 6, KIND 7, cdtype 8, upper bounds 9 and 11, multipliers 10 and 12,
+// element count 13, base 14; LABEL's offset 15, size 16, length 17.
+TEST_F(TypeInstances, AModuleWithTwoEntitiesOfAParameterisedTypeLoadsSilentlyWithTheirLayouts)
+{
+    copy_fixture("pdt", {"pdtmod.g90", "pdtmod.f90"});
+    ASSERT_EQ(read_stab("pdtmod.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    Scope *m = find_scope(find_in_scope(mkstring("PDTMOD"), S_MODULE, global_scope, 1, 0));
+    Symbol *matrix = sym(m, "MATRIX"), *m83 = sym(m, "M83"), *m45 = sym(m, "M45");
+    ASSERT_NE(m83, nullptr);
+    ASSERT_NE(m45, nullptr);
+    //   K  N  size  A: offset size kind cdtype upper mult upper mult count base
+    //   LABEL: offset size length
+    EXPECT_EQ(slots(m83->dtp_vec), (std::vector<int64_t>{8, 3, 88, 8, 72, 8, CD_REAL8, 3, 1, 3, 3, 9, -4,
+                                                         80, 3, 3}));
+    EXPECT_EQ(slots(m45->dtp_vec), (std::vector<int64_t>{4, 5, 112, 4, 100, 4, CD_REAL4, 5, 1, 5, 5, 25, -6,
+                                                         104, 5, 5}));
+    EXPECT_EQ(storage_size(m83), 88);
+    EXPECT_EQ(storage_size(m45), 112);
+    EXPECT_EQ(matrix->dt.n_pdt_instances, 2);
+}
+
+// An extension whose component's length is an inherited LEN parameter:
+// the name in the component's record is the parent's parameter.
+TEST_F(TypeInstances, AnExtensionsComponentOfAnInheritedLengthParameter)
+{
+    // ES(K, N) extends PK(K, N) with S, CHARACTER(N + 1): its offset in
+    // slot 11, size in 12, length in 13; the size in 14.
+    Scope *m = load("MODULE M,1,0\n" + PK +
+                    "TYPE ES 0 64 15 -14\n"
+                    "K 3 K=4,L 3 N=10\n"
+                    "(PK)\n"
+                    "  S  -11 -12 0 0 13 0 0 0  3 1 a =(+ (Nm N) (Ci 1 1)) 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n"
+                    "VAR XS 1   7 ES(8;5) 0 0 0 0 0 0 0 0 0\n"
+                    "ENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *es = sym(m, "ES"), *xs = sym(m, "XS");
+    ASSERT_NE(xs, nullptr);
+    Symbol *s = component(es, "S");
+    ASSERT_NE(s, nullptr);
+    Inode n = Inode(DOWN(expression_of(s->len)));
+    Symbol *named = symptr_to_symbolptr(SYMPTR(n));
+    EXPECT_EQ(named->sclass, S_TYPE_PARAM) << int(named->sclass);
+    // R at 0 (8 bytes), C at 8 (5 characters), S at 13 (6 characters): 19
+    // bytes, 24 with the alignment of R.
+    EXPECT_EQ(slots(xs->dtp_vec), (std::vector<int64_t>{8, 5, 0, 8, 8, CD_REAL8, 8, 5, 5, 13, 6, 6, 24}));
     EXPECT_EQ(messages(), "");
 }
 

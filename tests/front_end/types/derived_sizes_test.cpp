@@ -2,6 +2,7 @@
 // fixed-size types, parameterised types through the instances recorded in
 // their cache (dtp vectors), nested vectors, parent types, and the exact
 // bytes of derived values.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,6 +47,14 @@ protected:
     void TearDown() override
     {
         for (Symbol *t : types) {
+            // The vectors the layouts made are the heap's; the test's own
+            // are kept in `vectors`.
+            for (int32_t i = 0; i < t->dt.n_pdt_instances; ++i) {
+                int64_t *v = t->dt.pdt_instance_dtp[i];
+                bool own = std::any_of(vectors.begin(), vectors.end(),
+                                       [v](const std::vector<int64_t> &w) { return w.data() == v; });
+                if (!own) std::free(v);
+            }
             std::free(t->dt.pdt_instance_kpp);
             std::free(t->dt.pdt_instance_lpp);
             std::free(t->dt.pdt_instance_dtp);
@@ -84,6 +93,8 @@ protected:
     Symbol *param(Symbol *owner, const std::string &name, uint8_t kind, int32_t dtpi)
     {
         Symbol *p = sym(name, S_TYPE_PARAM, nullptr);
+        p->type = DT_INTEGER;  // a type parameter is an INTEGER
+        p->cdtype = CD_INTEGER4;
         p->tparam.param_kind = kind;
         p->tparam.dtpi = dtpi;
         Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
@@ -255,6 +266,16 @@ TEST_F(Parameterised, InstanceSizesAndAlignment)
 
 TEST_F(Parameterised, EntitiesTakeTheirInstancesVector)
 {
+    // The records describe the layout, which an entity with a LEN vector
+    // has made afresh: a is INTEGER(k), its size in word 7; c is
+    // CHARACTER(n) at the offset in word 8, its size in word 9.
+    Symbol *k = t->dt.type_params->sym, *n = t->dt.type_params->next->sym;
+    a->kind = int32_t(expression_word(PT_leaf(171, handle(k))));
+    a->comp.comp_size = -7;
+    c->len = int32_t(expression_word(PT_leaf(171, handle(n))));
+    c->comp.comp_offset = -8;
+    c->comp.comp_size = -9;
+    t->dt.dtp_size = 10;
     Symbol *x = sym("x", S_VARIABLE, nullptr);
     x->type = handle(t);
     x->kind = int32_t(k4);
@@ -268,6 +289,8 @@ TEST_F(Parameterised, EntitiesTakeTheirInstancesVector)
     EXPECT_EQ(array_element_size(x), 12);
     ASSERT_NE(x->dtp_vec, nullptr);
     EXPECT_EQ(x->dtp_vec[2], 4);
+    EXPECT_EQ(std::vector<int64_t>(x->dtp_vec, x->dtp_vec + 10),
+              (std::vector<int64_t>{DTP_MARK, 10, 4, 5, 12, 3, 5, 4, 4, 5}));
     EXPECT_EQ(storage_size(x), 36);
     EXPECT_EQ(safe_storage_size(x), 36);
     // An entity whose LEN value is an expression has no instance to size.
@@ -291,7 +314,9 @@ TEST_F(Parameterised, MissingAndVaryingInstances)
     EXPECT_INTERNAL(cdtype_kind_len_size(handle(t), k8, varying),
                     "cdtype_kind_len_size of non-constant kind/len");
     EXPECT_INTERNAL(worst_filler_of(handle(t), k2, n5, nullptr), "Missing dtp for kind?");
-    EXPECT_INTERNAL(node_datum_size(node_of(handle(t), k2, n5)), "Missing dtp for kind?");
+    // A node of an instance never recorded has it laid out and recorded.
+    node_datum_size(node_of(handle(t), k2, n5));
+    EXPECT_NE(maybe_dtp_for_unique_kind_len(t, k2, n5), nullptr);
     // A vector without the size word, or none at all, is not the instance's.
     Kind_param_ptr k3 = kinds({3});
     instance(t, k3, n5, vector({DTP_MARK, 0, 3, 5}));

@@ -1,0 +1,97 @@
+// Parameterised derived types for the tests of the type-parameter value
+// stack, the instances and their layout: type parameters with their slots,
+// handles of KIND and LEN values, and kind and length words of expressions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/alloc.h"
+#include "core/parse_tree.h"
+#include "core/type_spec.h"
+#include "semantics_fixture.h"
+#include "symbols/scopes.h"
+#include "types/type_params.h"
+
+namespace pdt_fixture {
+
+using namespace semantics_fixture;
+
+constexpr uint8_t KIND = 1, LEN = 2;
+
+// A type parameter (KIND or LEN) appended to a type's list, INTEGER of the
+// cdtype, its value in slot `dtpi`.
+inline Symbol *type_param(Symbol *type, const std::string &name, uint8_t which, int32_t dtpi,
+                          uint32_t cdtype = CD_INTEGER4)
+{
+    Symbol *p = symbol_fixtures::sym(name, S_TYPE_PARAM, nullptr);
+    p->type = DT_INTEGER;
+    p->cdtype = cdtype;
+    p->tparam.param_kind = which;
+    p->tparam.dtpi = dtpi;
+    Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *cell = Symbol_cell{p, nullptr};
+    Symbol_cell **end = &type->dt.type_params;
+    while (*end) end = &(*end)->next;
+    *end = cell;
+    if (which == KIND) ++type->dt.n_kind_params;
+    else ++type->dt.n_len_params;
+    return p;
+}
+
+// A KIND handle of constant values: the shared fixture's.
+using semantics_fixture::kinds;
+
+// A KIND handle of values given by expressions (0 for a constant value,
+// taken from `values`).
+inline Kind_param_ptr kind_exprs(const std::vector<Inode> &nodes, const std::vector<int64_t> &values = {})
+{
+    auto *v = static_cast<Kind_param *>(malloc90(nodes.size() * sizeof(Kind_param)));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        v[i] = Kind_param{nodes[i], nodes[i] == 0 && i < values.size() ? values[i] : 0};
+    return new_kind_params(int32_t(nodes.size()), v);
+}
+
+inline Len_param_ptr lens(const std::vector<Len_param> &values)
+{
+    auto *v = static_cast<Len_param *>(malloc90(values.size() * sizeof(Len_param)));
+    for (size_t i = 0; i < values.size(); ++i) v[i] = values[i];
+    return new_len_params(int32_t(values.size()), v);
+}
+
+inline Len_param constant(int64_t v) { return Len_param{LEN_CONSTANT, v}; }
+inline Len_param expression(Inode n) { return Len_param{LEN_EXPRESSION, int64_t(n)}; }
+
+// The KIND or LEN word of an expression.
+inline int32_t word_of(Inode n) { return int32_t(expression_word(n)); }
+
+// The words of a vector from word 2 on.
+inline std::vector<int64_t> slots(const int64_t *v)
+{
+    if (v == nullptr) return {};
+    return std::vector<int64_t>(v + 2, v + v[1]);
+}
+
+// A derived type with its own definition scope (in which the tests'
+// names of its parameters are found).
+class Pdt : public Semantics {
+protected:
+    void SetUp() override
+    {
+        Semantics::SetUp();
+        module = symbol_fixtures::module_scope("m");
+        current_scope = module;
+    }
+    Symbol *pdt(const std::string &name, int64_t type_size, int32_t dtp_size, Symbol *parent = nullptr)
+    {
+        Symbol *t = derived_type(name, parent);
+        t->dt.type_size = type_size;
+        t->dt.dtp_size = dtp_size;
+        return t;
+    }
+    Scope *module = nullptr;
+};
+
+} // namespace pdt_fixture
