@@ -395,6 +395,10 @@ struct Common_fields {        // 2
     uint32_t common_flags;    // COMMON_ bits
     Stringptr bind_name;      // BIND(C) binding name
     int64_t size;             // bytes, as the information file gives it
+    // The initial contents of the block and the mask of its initialised
+    // bytes (semantics/storage_images.h), null until they are built.
+    uint8_t *image;
+    uint8_t *init_mask;
 };
 
 struct Construct_fields {     // 3
@@ -491,6 +495,11 @@ struct Variable_fields {      // 14, 23, 24 (target: COMMON block)
     int32_t equiv_group;      // EQUIVALENCE group number
     Stringptr bind_name;
     int64_t common_offset;    // offset within its COMMON block
+    // What DATA statements stored into the variable: a bit per byte of it
+    // (least significant first) set where a byte was given, and the bytes;
+    // null when DATA gave none.
+    uint8_t *data_mask;
+    uint8_t *data_image;
 };
 
 struct Parameter_fields {     // 15
