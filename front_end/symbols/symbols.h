@@ -167,6 +167,9 @@ constexpr uint32_t EEATTR_BINDING_NAME = 0x8000;
 constexpr uint32_t EEATTR_ABSTRACT = 0x10000;
 constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
+// An associate name whose association cannot be defined (its selector is
+// not a variable, or has a vector subscript).
+constexpr uint32_t EEATTR_NOT_DEFINABLE_ASSOCIATION = 0x2000000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
 constexpr uint32_t EEATTR_THREADPRIVATE = 0x80000000;
