@@ -16,6 +16,7 @@
 #include "core/uindex.h"
 
 struct Scope;
+struct aainfo;
 
 // Symbol classes.
 enum : uint8_t {
@@ -540,6 +541,10 @@ struct Procedure_fields {     // 17 (target: result variable)
     Symbol_cell *modprocs;    // module procedures hung on this one
     Symbol_cell *internal_procs;
     uint32_t entry_word;      // 0 until the unit's own statement has been analysed
+    // The argument information of a procedure without explicit interface
+    // (semantics/procedure_references.h), one record per argument of its
+    // first reference; null until then.
+    aainfo *aainfo_vector;
 };
 
 struct Component_fields {     // 18, 26
