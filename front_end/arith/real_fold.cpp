@@ -130,30 +130,43 @@ bool half_operand_context(Inode result)
     return (t >= N_LT && t <= N_PAREN) || t == N_FUNCTION_REFERENCE;
 }
 
+// The search runs over the subtree without recursion: down through first
+// daughters, across to next siblings, and up through parents, never above
+// the node it started at, so a long chain of operations costs no stack.
 int has_a_subnormal_arithmetic_primary(Inode node)
 {
+    Inode current = node;
     for (;;) {
-        const Tree_node *p = tree_node(node);
-        if (p->cdtype != CD_HREAL) return 0;
-        switch (p->ntype) {
-        case N_KIND_LITERAL: case N_NAME: {
-            if ((p->flags & NODE_FLAG_CONSTANT) == 0 || p->rank != 0) return 0;
-            const float v = std::fabs(get_hscalar(node));
-            return v > 0.0f && v < HALF_TINY;
+        const Tree_node *p = tree_node(current);
+        Inode below = 0;
+        if (p->cdtype == CD_HREAL) {
+            switch (p->ntype) {
+            case N_KIND_LITERAL: case N_NAME:
+                if ((p->flags & NODE_FLAG_CONSTANT) && p->rank == 0 && value_exists(current)) {
+                    const float v = std::fabs(get_hscalar(current));
+                    if (v > 0.0f && v < HALF_TINY) return 1;
+                }
+                break;
+            case N_PLUS: case N_MINUS: case N_TIMES: case N_DIVIDE: case N_UPLUS: case N_UMINUS: case N_PAREN:
+                if (p->down > 0) below = Inode(p->down);
+                break;
+            default:
+                break;
+            }
         }
-        case N_PLUS: case N_MINUS: case N_TIMES: case N_DIVIDE: {
-            const Inode left = Inode(p->down);
-            if (has_a_subnormal_arithmetic_primary(left)) return 1;
-            node = NEXT(left);
-            break;
+        if (below != 0) {
+            current = below;
+            continue;
         }
-        case N_UPLUS: case N_UMINUS: case N_PAREN:
-            node = Inode(p->down);
-            break;
-        default:
-            return 0;
+        // Across, or up until a node with a next sibling, inside the subtree.
+        for (;;) {
+            if (current == node) return 0;
+            if (NEXT(current) != 0) {
+                current = NEXT(current);
+                break;
+            }
+            current = UP(current);
         }
-        if (node == 0) return 0;
     }
 }
 

@@ -236,6 +236,17 @@ inline int eval(Inode tree, int mode = EXPR_ORDINARY)
     return r || stopped;
 }
 
+// The walk as it is, the Remarks of constructs not evaluated yet written
+// and recorded (class 19, written from information level 7).
+inline int walk(Inode tree, int mode = EXPR_ORDINARY)
+{
+    const int32_t level = info_level_option;
+    info_level_option = 7;
+    int r = expr(tree, mode, 0);
+    info_level_option = level;
+    return r;
+}
+
 // The node's flags, its value as a 64-bit integer.
 inline uint32_t flags_of(Inode n) { return tree_node(n)->flags; }
 inline bool is_constant(Inode n) { return (flags_of(n) & NODE_FLAG_CONSTANT) != 0; }
