@@ -23,8 +23,10 @@
 
 #include "scanner/parser_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/alloc.h"
 #include "core/node_types.h"
@@ -162,10 +164,30 @@ bool owns_scope(int32_t kind)
     return kind == CK_ASSOCIATE || kind == CK_BLOCK || kind == CK_CHANGE_TEAM;
 }
 
+// Frees every array the stacks of an earlier parse hold: the current one
+// and each set aside or left for reuse in stack2 (one array may stand in
+// two places, the current stack and the entry beyond sp2).
+void release_stacks()
+{
+    std::vector<construct_entry *> held;
+    if (stack != nullptr) held.push_back(stack);
+    for (int32_t i = 0; stack2 != nullptr && i < size2; ++i)
+        if (stack2[i].stack != nullptr) held.push_back(stack2[i].stack);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    for (construct_entry *a : held) std::free(a);
+    std::free(stack2);
+    stack = nullptr;
+    stack2 = nullptr;
+    size = 0;
+    size2 = 0;
+}
+
 } // namespace
 
 void yz_init()
 {
+    release_stacks();
     sp2 = -1;
     size2 = 10;
     stack2 = static_cast<saved_stack *>(malloc90(uint64_t(size2) * sizeof *stack2));

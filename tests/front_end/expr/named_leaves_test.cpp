@@ -2,6 +2,8 @@
 // type parameters.
 #include "expr_fixture.h"
 
+#include <cstdlib>
+
 #include "semantics/tp_value_stack.h"
 #include "types/type_params.h"
 
@@ -146,6 +148,7 @@ TEST_F(Named, AScalarWithoutValueImageTakesItsValueNode)
     // A storage size below one byte leaves the reader without an image:
     // the value node holds the value.
     Symbol *p = integer_parameter("p", {9});
+    std::free(p->param.value_copy);
     p->param.value_copy = nullptr;
     Inode leaf = build("p");
     EXPECT_EQ(eval(leaf), 1);

@@ -2,6 +2,7 @@
 // fixed-size types, parameterised types through the instances recorded in
 // their cache (dtp vectors), nested vectors, parent types, and the exact
 // bytes of derived values.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,6 +47,14 @@ protected:
     void TearDown() override
     {
         for (Symbol *t : types) {
+            // The vectors the layouts made are the heap's; the test's own
+            // are kept in `vectors`.
+            for (int32_t i = 0; i < t->dt.n_pdt_instances; ++i) {
+                int64_t *v = t->dt.pdt_instance_dtp[i];
+                bool own = std::any_of(vectors.begin(), vectors.end(),
+                                       [v](const std::vector<int64_t> &w) { return w.data() == v; });
+                if (!own) std::free(v);
+            }
             std::free(t->dt.pdt_instance_kpp);
             std::free(t->dt.pdt_instance_lpp);
             std::free(t->dt.pdt_instance_dtp);
