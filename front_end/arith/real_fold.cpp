@@ -71,8 +71,11 @@ int finish_fold(Inode result, const Kernel_table &table, const Fold_state &state
 {
     const bool op = table.generic == 0 && (style == OPERATOR_OR_INTRINSIC || style == REAL_WITH_INTEGER ||
                                            style == COMPLEX_OPERATOR);
-    const bool half_text = style == OPERATOR_OR_INTRINSIC && tree_node(result)->cdtype == CD_HREAL &&
-                           describable(result) != 0;
+    // Whether a half result is named by its text: asked only when there is
+    // a message to give, since it looks at the whole operand tree.
+    const auto half_text = [&] {
+        return style == OPERATOR_OR_INTRINSIC && tree_node(result)->cdtype == CD_HREAL && describable(result) != 0;
+    };
     const bool by_symbol = style == ONE_ARGUMENT_SYMBOL || style == TO_INTEGER ||
                            (style == REAL_WITH_INTEGER && !op);
     const char *name = table.name ? table.name : "";
@@ -80,11 +83,11 @@ int finish_fold(Inode result, const Kernel_table &table, const Fold_state &state
     case 1: case 2: case 3:
         if (style != TO_INTEGER) {
             if (state.underflow) {
-                if (half_text) display_error_message(MC_WARNING, 5331, int32_t(description_of(result)));
+                if (half_text()) display_error_message(MC_WARNING, 5331, int32_t(description_of(result)));
                 else if (op) display_error_message(MC_WARNING, 4301, describe_type_and_kind_of_node(result), name);
                 else display_error_message(MC_WARNING, 4299, name);
             } else if (state.subnormal && Warn_subnormal != 0) {
-                if (half_text) display_error_message(MC_WARNING, 5333, int32_t(description_of(result)));
+                if (half_text()) display_error_message(MC_WARNING, 5333, int32_t(description_of(result)));
                 else if (op) display_error_message(MC_WARNING, 4302, describe_type_and_kind_of_node(result), name);
                 else display_error_message(MC_WARNING, 4300, name);
             }
@@ -92,7 +95,7 @@ int finish_fold(Inode result, const Kernel_table &table, const Fold_state &state
         set_constant(result);
         return 1;
     case 4:
-        if (half_text) display_error_message(MC_ERROR, 5330, int32_t(description_of(result)));
+        if (half_text()) display_error_message(MC_ERROR, 5330, int32_t(description_of(result)));
         else if (op) display_error_message(MC_ERROR, 4015, describe_type_and_kind_of_node(result), name);
         else if (by_symbol) display_error_message(MC_ERROR, 4432, referenced_symbol(result));
         else display_error_message(MC_ERROR, 4433, name);

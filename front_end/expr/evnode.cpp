@@ -76,7 +76,8 @@ int whole_node(Inode node, int mode)
     case N_IMPLIED_DO_CONTROL:
         // The DO specification's own result is not the node's: it reports
         // its errors, and the node is evaluated.
-        return decode_do_spec(node, 1) ? 1 : 0;
+        decode_do_spec(node, 1);
+        return 1;
     case N_PAREN: return ev_parentheses(node, first_daughter_of(node));
     case N_SUBSTRING: return evsubstr(node, mode);
     case N_SE: return evsssp(node);
