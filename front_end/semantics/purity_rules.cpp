@@ -1,4 +1,6 @@
-// Whether an expression designates a variable.
+// Whether an expression designates a variable, and the check of a
+// variable defined inside a pure unit (which accepts every variable for
+// now: the rules on host, COMMON and INTENT(IN) variables are not built).
 //
 // The designator is followed to its base object (through elements,
 // sections, substrings and component references); the base's symbol
@@ -89,3 +91,5 @@ int node_is_variable(Inode node, const char **why)
     if (proc == nullptr) return refuse(why, IS_AN_EXTERNAL_FUNCTION);
     return function_name_is_variable(proc, why);
 }
+
+void check_pure_variable(Inode, int) {}

@@ -1,6 +1,7 @@
 // The rules on what may be defined inside a pure procedure: for now the
 // question they start from, whether an expression designates a variable
-// at all.
+// at all, and the check of a variable being defined, which reports
+// nothing yet.
 #pragma once
 
 #include "core/uindex.h"
@@ -13,3 +14,8 @@
 // variable", "is a subroutine", "is a function (not its result)", "is a
 // module function" or "is an external function".
 int node_is_variable(Inode node, const char **why);
+
+// Checks a variable about to be defined (in the context that the message
+// number names) against the rules of the pure unit under analysis.  For
+// now it accepts every variable and reports nothing.
+void check_pure_variable(Inode node, int message);

@@ -348,7 +348,7 @@ void set_var_storage(Symbol *v)
 {
     Symbol *dt = derived_type_of(v->type);
     if (v->type == DT_INTEGER && (v->flags & ATTR_DECL_BIT_6) && (v->flags & ATTR_STORAGE_7_EXCLUDED) == 0)
-        v->storage_class = 7;
+        v->storage_class = STG_PRIVATE_DO_VARIABLE;
     else if (!((v->type == DT_CHARACTER && v->len < 0) || (dt != nullptr && dt->dt.n_len_params > 0)))
         v->storage_class = 2;
 

@@ -79,6 +79,9 @@ enum : uint8_t {
     STG_OTHER = 4,                    // a class the storage checks leave alone
     STG_COMMON = 5,
     STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
+    STG_PRIVATE_DO_VARIABLE = 7,      // an INTEGER DO variable nothing else reaches (no
+                                      // argument, pointer, target, EQUIVALENCE or NAMELIST
+                                      // use); a STAT= variable becomes automatic
     STG_CLASS_8 = 8,                  // a class information files carry; such a variable
                                       // may appear in a specification expression
     STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list

@@ -146,7 +146,9 @@ TEST_F(Do_control, IterationCountsByKind)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(check(c.spec), c.messages) << c.what << "\n" << lines();
-        if (*c.line) EXPECT_NE(lines().find(c.line), std::string::npos) << c.what << "\n" << lines();
+        if (*c.line) {
+            EXPECT_NE(lines().find(c.line), std::string::npos) << c.what << "\n" << lines();
+        }
     }
     // The implied-DO wording of the range messages.
     EXPECT_EQ(check(build("(#84 k2 1 40000)"), 1), (Messages{{5002, MC_ERROR}}));
@@ -195,7 +197,9 @@ TEST_F(Do_control, QuestionableVariables)
     };
     for (const Case &k : cases) {
         EXPECT_EQ(check(build(k.tree, names)), k.messages) << k.tree << "\n" << lines();
-        if (*k.line) EXPECT_NE(lines().find(k.line), std::string::npos) << k.tree << "\n" << lines();
+        if (*k.line) {
+            EXPECT_NE(lines().find(k.line), std::string::npos) << k.tree << "\n" << lines();
+        }
     }
 }
 
