@@ -206,7 +206,7 @@ bool step_may_serve(Inode step, bool integer_variable)
 
 // The iteration count and the exit value of a loop of constant INTEGER
 // limits.
-void check_constant_loop(int64_t s, int64_t e, int64_t t, bool has_step, const Symbol *v)
+void check_constant_loop(int64_t s, int64_t e, int64_t t, const Symbol *v)
 {
     uint32_t k = v->cdtype;
     Wide span = Wide(e) - s;
@@ -214,11 +214,12 @@ void check_constant_loop(int64_t s, int64_t e, int64_t t, bool has_step, const S
         display_error_message(MC_ERROR_U, 5643);
         return;
     }
-    Wide n = has_step ? (span + t) / t : span + 1;
-    if (n < INT64_LOW || n > INT64_HIGH) {
+    int64_t count = 0;
+    if (!do_iteration_count(s, e, t, &count)) {
         display_error_message(MC_ERROR_U, 5643);
         return;
     }
+    Wide n = count;
     if (outside_kind(k, n)) {
         display_error_message(MC_ERROR_U, 5644, int64_t(n), v, type_text(v));
         return;
@@ -238,6 +239,15 @@ void check_constant_loop(int64_t s, int64_t e, int64_t t, bool has_step, const S
 }
 
 } // namespace
+
+bool do_iteration_count(int64_t s, int64_t e, int64_t t, int64_t *count)
+{
+    if (t == 0) return false;
+    Wide n = (Wide(e) - s + t) / t;
+    if (n < INT64_LOW || n > INT64_HIGH) return false;
+    *count = int64_t(n);
+    return true;
+}
 
 int do_limit_expr(Inode x, int which, Symbol *var, int implied)
 {
@@ -296,7 +306,7 @@ void decode_do_spec(Inode spec, int implied)
     bool all_integer = is_constant(start) && is_integer_node(start) && is_constant(end) && is_integer_node(end) &&
                        (step == 0 || (is_constant(step) && is_integer_node(step)));
     if (!all_integer) return;
-    check_constant_loop(get_iscalar(start), get_iscalar(end), step ? get_iscalar(step) : 1, step != 0, v);
+    check_constant_loop(get_iscalar(start), get_iscalar(end), step ? get_iscalar(step) : 1, v);
 }
 
 Inode find_end_of_do_loop(Inode d)

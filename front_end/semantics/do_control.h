@@ -58,6 +58,11 @@ void decode_do_spec(Inode spec, int implied);
 // Evaluates and checks one limit (`which`: 1 start, 2 end, 3 step) for the
 // DO variable; 1 when it may serve, 0 after an error.
 int do_limit_expr(Inode limit, int which, Symbol *variable, int implied);
+// The iteration count of a loop from start to end by step (1 for a loop
+// without a step), MAX of which and 0 is the number of times it runs; the
+// count is formed in 128 bits, and false means it does not fit 64 bits
+// (or the step is 0).
+bool do_iteration_count(int64_t start, int64_t end, int64_t step, int64_t *count);
 // The statement that ends the DO loop: the statement of its terminal label,
 // or for a block DO its END DO (nested DO constructs skipped); 0 when the
 // statements that follow hold none.
