@@ -110,7 +110,7 @@ void check_specifier_variable(const Specifier_rules &r, Inode x, Inode *out, Sym
     }
     Symbol *s = base_symbol(x);
     if (symbol_out) *symbol_out = s ? find_symptr(s) : 0;
-    if (r.change_storage && s && s->sclass == S_VARIABLE && s->storage_class == STG_PRIVATE_DO_VARIABLE)
+    if (r.change_storage && s && s->sclass == S_VARIABLE && s->storage_class == STG_UNADDRESSED_INTEGER)
         s->storage_class = STG_AUTOMATIC;
 }
 

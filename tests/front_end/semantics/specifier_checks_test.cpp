@@ -49,11 +49,11 @@ TEST_F(Specifiers, StatAndErrmsgVariables)
     variable("x", DT_REAL, CD_REAL4);
     Symbol *i = variable("i");
     Symbol *d = variable("d");
-    d->storage_class = STG_PRIVATE_DO_VARIABLE;
+    d->storage_class = STG_UNADDRESSED_INTEGER;
     Symbol *c = coarray(variable("c"));
     Symbol *msg = variable("msg", DT_CHARACTER, CD_CHARACTER);
     msg->len = 10;
-    msg->storage_class = STG_PRIVATE_DO_VARIABLE;
+    msg->storage_class = STG_UNADDRESSED_INTEGER;
     variable("m4", DT_CHARACTER, CD_UCS4)->len = 10;
     Symbol *ma = variable("ma", DT_CHARACTER, CD_CHARACTER);
     ma->len = 10;
@@ -92,7 +92,7 @@ TEST_F(Specifiers, StatAndErrmsgVariables)
     }
     // STAT= makes a DO variable kept private automatic; ERRMSG= does not.
     EXPECT_EQ(d->storage_class, STG_AUTOMATIC);
-    EXPECT_EQ(msg->storage_class, STG_PRIVATE_DO_VARIABLE);
+    EXPECT_EQ(msg->storage_class, STG_UNADDRESSED_INTEGER);
     check_stat(build("ia"), nullptr, nullptr, "ALLOCATE", 0);
     EXPECT_NE(lines().find("STAT variable in ALLOCATE must be scalar"), std::string::npos) << lines();
     // A failed evaluation ends the check without a message of its own.
