@@ -110,6 +110,7 @@ void check_specifier_variable(const Specifier_rules &r, Inode x, Inode *out, Sym
     }
     Symbol *s = base_symbol(x);
     if (symbol_out) *symbol_out = s ? find_symptr(s) : 0;
+    if (s) s = ultimate_entity(s);
     if (r.change_storage && s && s->sclass == S_VARIABLE && s->storage_class == STG_UNADDRESSED_INTEGER)
         s->storage_class = STG_AUTOMATIC;
 }
@@ -331,7 +332,7 @@ int is_image_control_stmt(Inode s)
         if (named == 0) break;
         uint32_t nk = ntype_of(named);
         if (nk != N_NAME && nk != N_COMPONENT_NAME) continue;
-        if (has_codimensions(symptr_to_symbolptr(SYMPTR(named)))) return 1;
+        if (has_codimensions(ultimate_entity(symptr_to_symbolptr(SYMPTR(named))))) return 1;
     }
     return 0;
 }
@@ -395,7 +396,7 @@ void check_elemental_subroutine_ref(Inode name, Symbol *sub)
 int check_procarg(Inode a)
 {
     if (ntype_of(a) != N_NAME) return 1;
-    Symbol *s = symptr_to_symbolptr(SYMPTR(a));
+    Symbol *s = ultimate_entity(symptr_to_symbolptr(SYMPTR(a)));
     if (s->sclass == S_GENERIC) {
         Symbol *specific = s->gen.specific;
         if (specific == nullptr) {

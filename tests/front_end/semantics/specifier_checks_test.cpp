@@ -242,6 +242,10 @@ TEST_F(Specifiers, ImageControlStatements)
         {PT_new2(N_DEALLOCATE, build("(elem a 1)"), build("c")), 0},
     };
     for (const Case &k : cases) EXPECT_EQ(is_image_control_stmt(k.statement), k.image_control) << dump(k.statement);
+    // A coarray known through a reference (from a module, say).
+    Symbol *ref = symbol_fixtures::sym("rc", S_REFERENCE, current_scope);
+    ref->target = c;
+    EXPECT_EQ(is_image_control_stmt(PT_new(N_DEALLOCATE, build("rc", {{"rc", ref}}))), 1);
 }
 
 TEST_F(Specifiers, EffectiveItems)
@@ -418,6 +422,11 @@ TEST_F(Specifiers, ProceduresAsActualArguments)
         EXPECT_EQ(m, k.messages) << k.tree << "\n" << lines();
     }
     f2018_option = 0;
+    // An intrinsic known through a reference is checked as the intrinsic.
+    Symbol *ref = symbol_fixtures::sym("rsin", S_REFERENCE, current_scope);
+    ref->target = sine;
+    EXPECT_EQ(after([&] { EXPECT_EQ(check_procarg(build("rsin", {{"rsin", ref}})), 0); }),
+              (Messages{{3405, MC_ERROR}}));
     // A generic name with a specific of the same name becomes the specific.
     Inode a = build("g2", names);
     EXPECT_EQ(check_procarg(a), 1);
