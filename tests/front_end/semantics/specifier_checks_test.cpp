@@ -78,6 +78,8 @@ TEST_F(Specifiers, StatAndErrmsgVariables)
         {"ma", true, 1, {{4146, MC_ERROR}}, nullptr},
         {"i", true, 1, {{4147, MC_ERROR}}, nullptr},
         {"(coindex c 2)", true, 1, {{4147, MC_ERROR}}, nullptr},
+        // A literal names no base object.
+        {"5", false, 1, {}, nullptr},
     };
     for (const Case &k : cases) {
         Inode x = build(k.tree), stored = 0;

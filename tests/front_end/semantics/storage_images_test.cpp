@@ -226,6 +226,9 @@ TEST_F(Storage_images, ValuesInTheTargetsForm)
     const std::vector<Case> cases = {
         {"INTEGER array into INTEGER(2)", array, CD_INTEGER2, 0, 3, 2, {1, 0, 0xFE, 0xFF, 3, 0}},
         {"INTEGER array as it is", array, CD_INTEGER4, 0, 3, 4, bytes_of(ints)},
+        // Without array information the value's own elements are written.
+        {"INTEGER array into INTEGER(8), no array information", array, CD_INTEGER8, 0, -1, 8,
+         bytes_of(std::vector<int64_t>{1, -2, 3})},
         {"INTEGER scalar into three INTEGER", integer(-3), CD_INTEGER4, 0, 3, 4,
          bytes_of(std::vector<int32_t>(3, -3))},
         {"INTEGER scalar into two REAL(4)", integer(2), CD_REAL4, 0, 2, 4, bytes_of(std::vector<float>(2, 2.0f))},
@@ -238,10 +241,10 @@ TEST_F(Storage_images, ValuesInTheTargetsForm)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes out(16, 0xEE);
+        Bytes out(32, 0xEE);
         get_whole_value_into(c.value, out.data(), c.cdtype, c.length, target(c.elements), c.element_size);
         Bytes expected = c.expected;
-        expected.resize(16, 0xEE);
+        expected.resize(32, 0xEE);
         EXPECT_EQ(out, expected);
         free_ai(holder->ai);
         holder->ai = nullptr;
