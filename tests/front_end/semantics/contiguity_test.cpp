@@ -38,7 +38,9 @@ protected:
         for (size_t d = 0; d < dims.size(); ++d) {
             ai->dims[d].lower = dims[d].first;
             ai->dims[d].upper = dims[d].second;
-            ai->size *= dims[d].second - dims[d].first + 1;
+            // A count beyond 64 bits is not known.
+            if (ai->size >= 0 && __builtin_mul_overflow(ai->size, dims[d].second - dims[d].first + 1, &ai->size))
+                ai->size = -1;
         }
         return ai;
     }
