@@ -215,20 +215,22 @@ TEST_F(Submodules, ComponentExpressionsWithOperatorsEvaluate)
               "(104 t=1 k=4 c=3 (171:K t=1 k=4 c=3) (114:2 t=1 c=3 f=0x1 v=2))");
 }
 
-// An expression that stops at a construct not evaluated yet (here a
-// reference to an intrinsic) is left as loaded, without a message; one in
-// error is a damaged file, with the tag of its place.
+// An expression that stops at a construct not evaluated yet (here an
+// array constructor) is left as loaded, without a message; one in error is
+// a damaged file, with the tag of its place.
 TEST_F(Submodules, ComponentExpressionsThatStopOrFail)
 {
-    const std::string seam = "TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
-                             ":= (Fn (Nm ABS) (Ci 1 3))\nENDTYPE\n";
+    const std::string seam = "TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 1 2 1 1 1 2),0 0 0\n"
+                             ":= (Ac (Ci 1 3) (+ (Ci 1 1) (Ci 1 2)))\nENDTYPE\n";
     write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", seam.c_str()));
     Symbol *s = load();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(messages(), "");
     Symbol *pd = find_in_scope(mkstring("PD"), S_TYPE, find_scope(s), 1, 0);
     ASSERT_NE(pd, nullptr);
-    EXPECT_EQ(tree_node(pd->dt.first_component->comp.default_init)->ntype, uint32_t(N_FUNCTION_REFERENCE));
+    Inode init = pd->dt.first_component->comp.default_init;
+    EXPECT_EQ(tree_node(init)->ntype, uint32_t(N_ARRAY_CONSTRUCTOR));
+    EXPECT_EQ(tree_node(init)->type, 0u);
 
     struct Case {
         const char *types;
@@ -240,7 +242,7 @@ TEST_F(Submodules, ComponentExpressionsThatStopOrFail)
         {"TYPE PB 0 64 10 -3\nK 3 K=1\n"
          "  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 12 -1 5 6 1 6 1 7 (/ (Nm K) (Ci 1 0))),0 0 0\nENDTYPE\n",
          "dim expr"},
-        {"TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n:= (.not. (Ci 1 1))\nENDTYPE\n", "definit"},
+        {"TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n:= (! (Ci 1 1))\nENDTYPE\n", "definit"},
     };
     for (const Case &c : cases) {
         write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", c.types));
