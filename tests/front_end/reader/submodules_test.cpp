@@ -250,4 +250,28 @@ TEST_F(Submodules, ComponentExpressionsThatStopOrFail)
     }
 }
 
+// The bounds of a separate module procedure's dummy in a submodule: typed
+// in specification mode; one in error is a damaged file.
+TEST_F(Submodules, BoundsOfASeparateModuleProcedure)
+{
+    auto records = [](const char *bound) {
+        return std::string("PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + "VAR A 3   2 4 4 0 1 0 2 0 (1 2 -1 1 2 1 " +
+               bound + "),0 0 3\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    };
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0",
+                                       records("(+ (* (Nm N) (Ci 1 2)) (Sp (Ci 1 1)))").c_str()));
+    Symbol *s = load();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *p = find_in_scope(mkstring("S"), S_NAME, find_scope(s), 1, 0);
+    ASSERT_NE(p, nullptr);
+    const arrayinfo *ai = p->proc.dummies->sym->ai;
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(expr_builder::dump(Inode(ai->dims[0].upper)).substr(0, 17), "(102 t=1 k=4 c=3 ");
+
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0",
+                                       records("(/ (Nm N) (Ci 1 0))").c_str()));
+    EXPECT_FATAL(load(), "Invalid format (bounds expr) for module file \"mod.sub.sub\"");
+}
+
 } // namespace
