@@ -29,7 +29,29 @@ const Golden_expression golden_expressions[] = {
 #include "expr_fold_golden.inc"
 };
 
-class Expression_golden : public Expr {};
+struct Golden_name {
+    const char *name;
+    int kind;
+    const char *tree;
+};
+const Golden_name golden_names[] = {
+#include "expr_fold_golden_names.inc"
+};
+
+class Expression_golden : public Expr {
+protected:
+    // The named COMPLEX constants the table's part selections name.
+    void declare_names()
+    {
+        for (const Golden_name &g : golden_names) {
+            Inode value = build(g.tree);
+            ASSERT_EQ(walk(value, EXPR_CONSTANT), 1) << g.tree;
+            Symbol *z = entity(g.name, S_PARAMETER, DT_COMPLEX, tree_node(value)->cdtype);
+            z->kind = g.kind;
+            z->param.value = value;
+        }
+    }
+};
 
 bool gfortran_accepts(int diagnostic) { return diagnostic == 0 || diagnostic == 1 || diagnostic == 5 || diagnostic == 8; }
 
@@ -67,6 +89,7 @@ TEST_F(Expression_golden, FoldsAsGfortranDoes)
 {
     // (gfortran's outcome, this system's) -> cases; the agreed outcomes
     // are the rows "folded/folded" and "refused/refused".
+    declare_names();
     std::map<std::string, int> outcomes;
     for (const Golden_expression &g : golden_expressions) {
         recorded().clear();
@@ -89,7 +112,7 @@ TEST_F(Expression_golden, FoldsAsGfortranDoes)
         }
     }
     const std::map<std::string, int> expected = {
-        {"folded / folded", 205},
+        {"folded / folded", 217},
         {"refused 6 / refused", 4},  // 2**(w-1)_w alone: too big for its kind
         {"refused 7 / refused", 2},  // 1.0e39_4, 2.0e308_8: beyond the kind
         // Both fold 1.0e-50_4 to zero; gfortran's underflow warning is this
