@@ -73,24 +73,6 @@ void on_interrupt(int)
     catch_quit = 1;
 }
 
-void catch_signals()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    // No SA_RESTART: the wait is interrupted and passes the signal on.
-    if (sigaction(SIGINT, &sa, nullptr) != 0) semerr("W: can't catch SIGINT");
-    // The terminal's quit character is an interrupt too: it reaches the
-    // program as one, and never ends the debugger.
-    if (sigaction(SIGQUIT, &sa, nullptr) != 0) semerr("W: can't catch SIGQUIT");
-}
-
-void ignore_signals()
-{
-    if (signal(SIGINT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGINT");
-    if (signal(SIGQUIT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGQUIT");
-}
-
 void trace_flush()
 {
     if (debug != nullptr) std::fflush(debug);
@@ -431,7 +413,10 @@ void send_command_to_dbx(const char *command)
 
 int dbx_process(int reply_mode, const char *command, Reply_lines *replies)
 {
-    catch_signals();
+    // An interrupt ends the wait for the reply and is passed on to the
+    // program; the terminal's quit character is an interrupt too, and
+    // never ends the debugger.
+    catch_terminal_interrupts(on_interrupt);
     if (command != nullptr) {
         send_command_to_dbx(command);
         if (debug != nullptr) std::fprintf(debug, "dbx -> \"%s\"", command);
@@ -439,7 +424,7 @@ int dbx_process(int reply_mode, const char *command, Reply_lines *replies)
         std::fprintf(debug, "dbx -> ** no Input **\n");
     }
     if (do_exit) {
-        ignore_signals();
+        ignore_terminal_interrupts();
         return 0;
     }
     int mode = reply_mode;
@@ -496,7 +481,7 @@ int dbx_process(int reply_mode, const char *command, Reply_lines *replies)
             break;
         }
     }
-    ignore_signals();
+    ignore_terminal_interrupts();
     trace_flush();
     if (dropped > 0)
         semerr("E: gdb's reply was longer than $V lines: the last $V were dropped", int64_t(MAX_REPLY_LINES),

@@ -84,19 +84,29 @@ int typed_input_ended()
     return at_eof && buffered.empty() ? 1 : 0;
 }
 
-void catch_prompt_interrupts()
+void catch_terminal_interrupts(void (*handler)(int))
 {
-    prompt_interrupt = 0;
     struct sigaction sa = {};
-    sa.sa_handler = on_prompt_interrupt;
+    sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     if (sigaction(SIGINT, &sa, nullptr) != 0) semerr("W: can't catch SIGINT");
     if (sigaction(SIGQUIT, &sa, nullptr) != 0) semerr("W: can't catch SIGQUIT");
 }
 
-void ignore_prompt_interrupts()
+void ignore_terminal_interrupts()
 {
     if (signal(SIGINT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGINT");
     if (signal(SIGQUIT, SIG_IGN) == SIG_ERR) semerr("W: can't ignore SIGQUIT");
+}
+
+void catch_prompt_interrupts()
+{
+    prompt_interrupt = 0;
+    catch_terminal_interrupts(on_prompt_interrupt);
+}
+
+void ignore_prompt_interrupts()
+{
+    ignore_terminal_interrupts();
     prompt_interrupt = 0;
 }

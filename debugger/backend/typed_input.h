@@ -28,3 +28,9 @@ int typed_input_ended();
 // it reads a reply).
 void catch_prompt_interrupts();
 void ignore_prompt_interrupts();
+
+// The terminal's interrupt and quit signals alike: each calls `handler`,
+// and a wait it interrupts ends (no SA_RESTART); or both are ignored.  A
+// signal that cannot be handled so is warned of.
+void catch_terminal_interrupts(void (*handler)(int));
+void ignore_terminal_interrupts();

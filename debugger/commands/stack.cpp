@@ -10,6 +10,7 @@
 // innermost frame; the current scope decides how names typed later are
 // resolved.  No scope current (a stop in a C function) is treated as the
 // global scope.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -74,6 +75,17 @@ size_t join_frame(char **lines, size_t i, std::string &text)
 // It is no argument of the Fortran procedure.
 constexpr const char *HOST_FRAME_PARAMETER = "host";
 
+// The length the generated C passes beside a CHARACTER dummy whose length
+// is assumed: its C name is the dummy's and "Len" (w_ and w_Len), which no
+// Fortran name gives (those are lower case and end in "_").  It is no
+// argument of the Fortran procedure either.
+bool hidden_length_parameter(const std::string &name, const std::vector<std::string> &earlier)
+{
+    if (name.size() <= 3 || name.compare(name.size() - 3, 3, "Len") != 0) return false;
+    std::string dummy = name.substr(0, name.size() - 3);
+    return std::find(earlier.begin(), earlier.end(), dummy) != earlier.end();
+}
+
 bool internal_procedure_scope(const Scope *scope)
 {
     const Symbol *own = scope != nullptr ? own_of(scope) : nullptr;
@@ -99,12 +111,28 @@ size_t skip_value(const std::vector<std::string> &words, size_t w, bool &ended)
     return w;
 }
 
+// Moves `w` past the argument `word` (its name ends at `equals`) and the
+// further words its value goes on over (a character value with blanks, a
+// structure): up to the next argument or the end.  True when the list
+// ends with it.
+bool past_argument(const std::vector<std::string> &words, const std::string &word, size_t equals, size_t &w)
+{
+    w++;
+    if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return true;
+    if (ends_with(word, ',')) return false;
+    bool ended = false;
+    w = skip_value(words, w, ended);
+    return ended || w >= words.size();
+}
+
 // The argument names of a frame, from word `w` on; returns the index of
 // the first word after the list.  With `internal` the host frame's
-// parameter is left out.
+// parameter is left out, and so are the lengths passed beside CHARACTER
+// dummies.
 size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &columns, bool internal)
 {
     bool first = true;
+    std::vector<std::string> earlier;
     while (w < words.size()) {
         std::string word = words[w];
         if (!word.empty() && word[0] == '(') word.erase(0, 1);
@@ -121,16 +149,12 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
             return w;
         }
         std::string name = word.substr(0, equals);
-        if (internal && name == HOST_FRAME_PARAMETER) {
+        bool hidden = (internal && name == HOST_FRAME_PARAMETER) || hidden_length_parameter(name, earlier);
+        earlier.push_back(name);
+        if (hidden) {
             // Passed over with its value; the separator after it is not
             // written.
-            w++;
-            if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return w;
-            if (!ends_with(word, ',')) {
-                bool ended = false;
-                w = skip_value(words, w, ended);
-                if (ended || w >= words.size()) return w;
-            }
+            if (past_argument(words, word, equals, w)) return w;
             continue;
         }
         if (!first) {
@@ -150,15 +174,7 @@ size_t write_arguments(const std::vector<std::string> &words, size_t w, size_t &
             columns += length;
         }
         std::fputs(shown, screen);
-        w++;
-        if (word.find(')', equals + 1) != std::string::npos || ends_with(word, ')')) return w;
-        if (!ends_with(word, ',')) {
-            // The value goes on over further words (a character value with
-            // blanks, a structure): up to the next argument or the end.
-            bool ended = false;
-            w = skip_value(words, w, ended);
-            if (ended || w >= words.size()) return w;
-        }
+        if (past_argument(words, word, equals, w)) return w;
     }
     return w;
 }

@@ -289,6 +289,33 @@ bool assigned_value(const Operand &target, const Operand &value, std::string par
            convert_parts(target.type, target.sym->cdtype, value.type, c_operand(value), parts);
 }
 
+// The value of a REAL(16) or COMPLEX(16) target as the double-double of
+// each part, exact; refused unless numeric and finite.
+bool double_double_parts(const Operand &value, DDReal parts[2])
+{
+    if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
+    if (!exact_parts(value, parts)) return false;
+    for (int k = 0; k < 2; ++k)
+        if (!std::isfinite(parts[k].hi) || !std::isfinite(parts[k].lo))
+            return fail("E: Cannot assign a value that is not finite");
+    return true;
+}
+
+// The value for a CHARACTER target of symbol s, blank-padded or truncated
+// to the target's length; refused unless a character value, and for a
+// target longer than MAX_STRING characters.
+bool character_target_value(Symbol *s, const Operand &value, std::string &v)
+{
+    if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
+    int32_t len = 0;
+    if (!character_length(s, len)) return false;
+    constexpr int32_t MAX_STRING = 10000;
+    if (len > MAX_STRING) return fail("E: Character value too long to assign");
+    v = character_value(value);
+    v.resize(size_t(len), ' ');
+    return true;
+}
+
 // The value of a whole array, a section or an element target is placed in
 // the debuggee's scratch variable of the target's cdtype, then stored by
 // the run-time routine of the array's group.  Every command is a result
@@ -301,11 +328,8 @@ bool assign_array(Operand &target, const Operand &value)
     if (cd == CD_DDREAL || cd == CD_DDCOMPLEX) {
         // The double-double scratch takes each double of the value's exact
         // double-double (gdb cannot set the structure from a literal).
-        if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
         DDReal parts[2];
-        if (!exact_parts(value, parts)) return false;
-        for (const DDReal &d : parts)
-            if (!std::isfinite(d.hi) || !std::isfinite(d.lo)) return fail("E: Cannot assign a value that is not finite");
+        if (!double_double_parts(value, parts)) return false;
         if (cd == CD_DDCOMPLEX) {
             set_double_double("__ZUNf90_qc.re", parts[0]);
             set_double_double("__ZUNf90_qc.im", parts[1]);
@@ -329,14 +353,9 @@ bool assign_array(Operand &target, const Operand &value)
         if (value.type != DT_LOGICAL) return fail("E: Type mismatch in assignment");
         if (!set_symbol_var(cd, c_operand(value), commands)) return false;
     } else if (tt == DT_CHARACTER) {
-        if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
-        int32_t len = 0;
-        if (!character_length(s, len)) return false;
-        constexpr int32_t MAX_STRING = 10000;
-        if (len > MAX_STRING) return fail("E: Character value too long to assign");
-        std::string v = character_value(value);
-        v.resize(size_t(len), ' ');
-        if (len == 0) return fail("E: This assignment is not supported");
+        std::string v;
+        if (!character_target_value(s, value, v)) return false;
+        if (v.empty()) return fail("E: This assignment is not supported");
         if (!set_symbol_var(CD_CHARACTER, v, commands)) return false;
     } else {
         return fail("E: This assignment is not supported");
@@ -361,11 +380,8 @@ void set_double_double(const std::string &lvalue, DDReal d)
 
 bool assign_double_double(Operand &target, const Operand &value)
 {
-    if (!is_numeric(value.type)) return fail("E: Type mismatch in assignment");
     DDReal parts[2];
-    if (!exact_parts(value, parts)) return false;
-    for (const DDReal &d : parts)
-        if (!std::isfinite(d.hi) || !std::isfinite(d.lo)) return fail("E: Cannot assign a value that is not finite");
+    if (!double_double_parts(value, parts)) return false;
     std::string lvalue = target.text[0] == '*' ? "(" + target.text + ")" : target.text;
     if (target.sym->cdtype == CD_DDCOMPLEX) {
         set_double_double(lvalue + ".re", parts[0]);
@@ -414,13 +430,8 @@ bool parse_assignment()
         if (value.type != DT_LOGICAL) return fail("E: Type mismatch in assignment");
         result.lines.push_back("set var " + target.text + " = " + c_operand(value) + "\n");
     } else if (tt == DT_CHARACTER) {
-        if (value.type != DT_CHARACTER) return fail("E: Type mismatch in assignment");
-        int32_t len = 0;
-        if (!character_length(s, len)) return false;
-        constexpr int32_t MAX_STRING = 10000;
-        if (len > MAX_STRING) return fail("E: Character value too long to assign");
-        std::string v = character_value(value);
-        v.resize(size_t(len), ' ');
+        std::string v;
+        if (!character_target_value(s, value, v)) return false;
         // Each character is stored by its code, so that quotes and
         // backslashes assign exactly.  A CHARACTER scalar of any length,
         // one included, is a char array in the generated C; a dummy is

@@ -24,8 +24,6 @@
 #include "printers/runtime_calls.h"
 #include "symbols/scopes.h"
 #include "symbols/symbols.h"
-#include "types/sizes.h"
-#include "types/value_store.h"
 
 namespace expr_parse {
 
@@ -71,7 +69,8 @@ bool probe_states(Symbol *s, std::string &state)
     if ((s->flags & (ATTR_OPTIONAL | ATTR_POINTER | ATTR_ALLOCATABLE)) == 0) return true;
     char buffer[C_NAME_BUFFER];
     mangle_name(s, buffer);
-    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6 || s->ai->shape_kind == 8);
+    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == SHAPE_ASSUMED || s->ai->shape_kind == SHAPE_ASSUMED_VARIABLE ||
+                                           s->ai->shape_kind == SHAPE_DEFERRED);
     std::string name = symbol_name(s);
     auto probe = [&](const std::string &command, std::string &reply) {
         std::vector<std::string> replies;
@@ -79,17 +78,20 @@ bool probe_states(Symbol *s, std::string &state)
         reply = replies.empty() ? std::string() : replies[0];
     };
     std::string reply;
+    // gdb writes a null address as "0x0", before the line's end or a blank.
+    auto null_address = [&reply]() {
+        return reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos;
+    };
     if (s->flags & ATTR_OPTIONAL) {
         probe(std::string("print ") + buffer + (descriptor ? "Dummy" : "") + "\n", reply);
-        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos ||
-            (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, " 0x0") == 0)) {
+        if (null_address() || (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, " 0x0") == 0)) {
             state = name + " = <not present>\n";
             return false;
         }
     }
     if (s->flags & ATTR_POINTER) {
         probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
-        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
+        if (null_address()) {
             state = name + " = <null pointer>\n";
             return false;
         }
@@ -104,7 +106,7 @@ bool probe_states(Symbol *s, std::string &state)
     }
     if (s->flags & ATTR_ALLOCATABLE) {
         probe(std::string("print ") + buffer + (descriptor ? ".addr" : "") + "\n", reply);
-        if (reply.find(" 0x0\n") != std::string::npos || reply.find(" 0x0 ") != std::string::npos) {
+        if (null_address()) {
             state = name + " = <not initialised>\n";
             return false;
         }
@@ -201,9 +203,6 @@ bool parse_subscript(std::string &text, bool &section, bool *is_integer)
     return true;
 }
 
-// The bound kind of a bound the information file gives as a number.
-constexpr uint8_t CONSTANT_BOUND = 1;
-
 // An element of a named-constant array, from the value store: the
 // subscripts must be integer values within the constant bounds.
 bool constant_element(Symbol *s, const std::string &list, Operand &o)
@@ -225,16 +224,15 @@ bool constant_element(Symbol *s, const std::string &list, Operand &o)
     int64_t offset = 0, stride = 1;
     for (int d = 0; d < ai->rank; ++d) {
         const Dimension_entry &dim = ai->dims[d];
-        if (dim.lower_kind != CONSTANT_BOUND || dim.upper_kind != CONSTANT_BOUND ||
+        if (dim.lower_kind != BOUND_CONSTANT || dim.upper_kind != BOUND_CONSTANT ||
             subscripts[size_t(d)] < dim.lower || subscripts[size_t(d)] > dim.upper)
             return fail_c("E: Subscript out of range for $C", symbol_name(s));
         offset += (subscripts[size_t(d)] - dim.lower) * stride;
         stride *= dim.upper - dim.lower + 1;
     }
-    uint32_t cd = s->cdtype;
-    int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
-    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
-    std::string text = p != nullptr && element > 0 ? constant_element_text(cd, p + offset * element, element) : "";
+    int64_t element = 0;
+    const unsigned char *p = constant_values(s, element);
+    std::string text = p != nullptr ? constant_element_text(s->cdtype, p + offset * element, element) : "";
     if (text.empty()) return fail("E: Not yet implemented");
     o.text = text;
     o.form = FORM_VALUE;
@@ -338,13 +336,9 @@ bool component_path(Symbol *s, const std::string &name, const std::string &list,
         last = c;
     }
     if (last->type == DT_DERIVED) return fail("E: Derived-type values are not available yet");
-    o = Operand{};
+    o = entity_operand(last);
     o.path = t;
     o.dt = true;
-    o.sym = last;
-    o.type = last->type;
-    o.kind = last->kind;
-    o.len = last->len;
     o.path.type = o.type;
     o.path.kind = o.kind;
     o.path.len = o.len;
@@ -370,6 +364,18 @@ bool evaluate_dt(Operand &o)
     return true;
 }
 
+// An operand naming an entity (a variable, a named constant, a
+// component): the entity's symbol, with its type, kind and length.
+Operand entity_operand(Symbol *s)
+{
+    Operand o;
+    o.sym = s;
+    o.type = s->type;
+    o.kind = s->kind;
+    o.len = s->len;
+    return o;
+}
+
 bool parse_designator(Operand &o)
 {
     std::string name = vatext;
@@ -387,11 +393,7 @@ bool parse_designator(Operand &o)
     if (!frame_is_active(s)) return false;
     if (subscripted && !integer_subscripts && s->sclass != S_ENTRY && s->sclass != S_PROCEDURE)
         return fail("E: Subscripts must be integer expressions");
-    o = Operand{};
-    o.sym = s;
-    o.type = s->type;
-    o.kind = s->kind;
-    o.len = s->len;
+    o = entity_operand(s);
     o.has_subscripts = subscripted;
     std::string state;
     if (tok == TOK_PERCENT || is_derived_type_code(s->type)) {

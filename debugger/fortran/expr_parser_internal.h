@@ -74,6 +74,7 @@ void add_item(const Operand &o);
 std::string symbol_name(const Symbol *s);
 bool parse_subscript(std::string &text, bool &section, bool *integer = nullptr);
 bool parse_designator(Operand &o);
+Operand entity_operand(Symbol *s);
 bool evaluate_dt(Operand &o);
 
 // Operands, operations and values read back (expr_values.cpp).
@@ -110,6 +111,7 @@ void set_double_double(const std::string &lvalue, DDReal d);
 
 // Named constants (named_constants.cpp).
 std::string array_element(uint32_t cd, const unsigned char *p, int64_t size);
+const unsigned char *constant_values(Symbol *s, int64_t &element);
 // A section of a named-constant array from the value store, as the value
 // text of an array (the subscript list as parse_subscript writes it).
 bool constant_section(Symbol *s, const std::string &list, Operand &o);

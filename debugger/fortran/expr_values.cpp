@@ -416,6 +416,22 @@ bool character_code(const Operand &o, std::string &code)
     return true;
 }
 
+// The result of an operation whose C text is `text`: in a stop condition
+// the text itself, in parentheses, for gdb to test; elsewhere the value
+// gdb computes of it.
+bool operation_result(Operand &l, Operand &out, const std::string &text)
+{
+    if (processing_if) {
+        out.text = "(" + text + ")";
+        return l = out, true;
+    }
+    out.text = text;
+    out.form = FORM_VALUE;
+    if (!evaluate_text(out)) return false;
+    l = out;
+    return true;
+}
+
 // Joins the operands of one operation and folds it.
 bool operation(Operand &l, int op, Operand &r)
 {
@@ -483,28 +499,10 @@ bool operation(Operand &l, int op, Operand &r)
             // longer strings have no C comparison gdb could make.
             std::string lc, rc;
             if (!character_code(l, lc) || !character_code(r, rc)) return fail("E: Cannot compare character strings");
-            std::string text = lc + c_op + rc;
-            if (processing_if) {
-                out.text = "(" + text + ")";
-                return l = out, true;
-            }
-            out.text = text;
-            out.form = FORM_VALUE;
-            if (!evaluate_text(out)) return false;
-            l = out;
-            return true;
+            return operation_result(l, out, lc + c_op + rc);
         }
     }
-    std::string text = operand_text(c_operand(l)) + c_op + operand_text(c_operand(r));
-    if (processing_if) {
-        out.text = "(" + text + ")";
-        return l = out, true;
-    }
-    out.text = text;
-    out.form = FORM_VALUE;
-    if (!evaluate_text(out)) return false;
-    l = out;
-    return true;
+    return operation_result(l, out, operand_text(c_operand(l)) + c_op + operand_text(c_operand(r)));
 }
 } // namespace expr_parse
 

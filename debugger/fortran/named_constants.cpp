@@ -40,6 +40,16 @@ std::string format(const char *f, ...)
     return buffer;
 }
 
+// The values of a named constant in the value store, and the size of one
+// element (a CHARACTER element's is its length); null when there are none
+// to read.
+const unsigned char *constant_values(Symbol *s, int64_t &element)
+{
+    element = s->cdtype == CD_CHARACTER ? s->len : cdtype_size(s->cdtype, uint32_t(s->kind));
+    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
+    return element > 0 ? p : nullptr;
+}
+
 // One element of a named-constant array.
 std::string array_element(uint32_t cd, const unsigned char *p, int64_t size)
 {
@@ -195,17 +205,13 @@ bool constant_section(Symbol *s, const std::string &list, Operand &o)
             return fail_c("E: Subscript out of range for $C", symbol_name(s));
     }
     uint32_t cd = s->cdtype;
-    int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
-    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(s->param.value));
-    if (p == nullptr || element <= 0 || array_element(cd, p, element).empty()) return fail("E: Not yet implemented");
-    o = Operand{};
+    int64_t element = 0;
+    const unsigned char *p = constant_values(s, element);
+    if (p == nullptr || array_element(cd, p, element).empty()) return fail("E: Not yet implemented");
+    // The section stays an array (its symbol kept): operations refuse it.
+    o = entity_operand(s);
     o.form = FORM_VALUE;
     o.named_constant = true;
-    // The section stays an array: operations refuse it.
-    o.sym = s;
-    o.type = s->type;
-    o.kind = s->kind;
-    o.len = s->len;
     o.has_subscripts = true;
     if (empty) {
         o.text = "<zero-sized array>";
@@ -301,10 +307,10 @@ std::string named_constant_text(Symbol *s)
     Inode node = s->param.value;
     uint32_t cd = s->cdtype;
     if (s->ai != nullptr) {
-        const unsigned char *p = static_cast<const unsigned char *>(get_valuep(node));
-        int64_t element = cd == CD_CHARACTER ? s->len : cdtype_size(cd, uint32_t(s->kind));
+        int64_t element = 0;
+        const unsigned char *p = constant_values(s, element);
         int64_t count = s->ai->size;
-        if (p == nullptr || element <= 0 || count < 0 || array_element(cd, p, element).empty()) {
+        if (p == nullptr || count < 0 || array_element(cd, p, element).empty()) {
             std::fprintf(stderr, "Type %d unknown\n", int(cd));
             return format("Type %d unknown\n", int(cd));
         }

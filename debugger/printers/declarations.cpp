@@ -25,14 +25,6 @@ const char *const dtype_spec[19] = {
 
 namespace {
 
-// Bound kinds of a dimension entry.
-enum : uint8_t {
-    BOUND_CONSTANT = 1,
-    BOUND_EXPRESSION = 2,
-    BOUND_DEFERRED = 3,
-    BOUND_ASSUMED_SIZE = 4,
-    BOUND_IMPLICIT_ONE = 5,
-};
 
 // INTENT values.
 enum : uint8_t { INTENT_IN = 1, INTENT_OUT = 2, INTENT_INOUT = 3 };

@@ -285,7 +285,8 @@ std::string produce_char_length(Symbol *s)
     if (s->len >= 0) return std::to_string(s->len);
     // A deferred-shape CHARACTER array is held by a character descriptor
     // too, which carries the length.
-    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == 5 || s->ai->shape_kind == 6 || s->ai->shape_kind == 8);
+    bool descriptor = s->ai != nullptr && (s->ai->shape_kind == SHAPE_ASSUMED || s->ai->shape_kind == SHAPE_ASSUMED_VARIABLE ||
+                                           s->ai->shape_kind == SHAPE_DEFERRED);
     return expression_of(s) + (descriptor ? ".len" : "Len");
 }
 

@@ -12,6 +12,10 @@
 //    5 COMPLEX            12 type name                25 CLASS(*)
 //    6 DOUBLE PRECISION   13 label                    37 the class that resolves to code 20
 //
+// and, for what a dummy argument of an intrinsic or generic interface
+// accepts: 21 any LOGICAL, 22 any INTEGER, 23 INTEGER or REAL, 24 INTEGER,
+// REAL, DOUBLE PRECISION or CHARACTER.
+//
 // A type code names one intrinsic type with one representation:
 //
 //   code  class      representation           bytes     KIND byte / sequential / unique
@@ -71,6 +75,11 @@ enum Dtype_code : uint32_t {
     DT_NUMERIC = 16,
     DT_SUBROUTINE_2 = 17,
     DT_HOLLERITH = 18,
+    // What a dummy argument of an intrinsic or generic interface accepts.
+    DT_ANY_LOGICAL = 21,
+    DT_ANY_INTEGER = 22,
+    DT_INTEGER_OR_REAL = 23,
+    DT_INTEGER_REAL_DOUBLE_OR_CHARACTER = 24,
     DT_CLASS_STAR = 25,
     DT_37 = 37,
 };

@@ -27,7 +27,6 @@
 #include "types/literals.h"
 #include "types/value_store.h"
 
-Symbol *current_pu = nullptr;
 int64_t expr_calls = 0;
 
 namespace {

@@ -4,11 +4,7 @@
 #include <cstdint>
 
 #include "core/uindex.h"
-
-struct Symbol;
-
-// The program unit whose expressions are being analysed, or null.
-extern Symbol *current_pu;
+#include "semantics/program_units.h"
 
 // Evaluation modes: an ordinary expression, a specification expression, a
 // constant expression, a component specification expression.

@@ -130,7 +130,7 @@ void declare_params(Symbol *t, const std::vector<Param_entry> &list, Symbol *par
         p->type = DT_INTEGER;
         p->cdtype = e.cdtype;
         p->kind = find_kind(e.cdtype);
-        p->tparam.param_kind = e.is_kind ? 1 : 2;
+        p->tparam.param_kind = e.is_kind ? TP_KIND : TP_LEN;
         p->tparam.dtpi = slot++;
         if (e.has_default) {
             p->tparam.default_value = e.default_value;

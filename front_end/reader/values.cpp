@@ -27,7 +27,6 @@ namespace {
 
 // The largest value image read from a file.
 constexpr int64_t MAX_VALUE_BYTES = int64_t(1) << 30;
-constexpr uint8_t BOUND_CONSTANT = 1;
 
 void put_bytes(std::vector<uint8_t> &out, uint64_t value, int n)
 {

@@ -111,7 +111,7 @@ Symbol *kind_parameter(const Symbol *type, int32_t j, int32_t *position)
     int32_t n = 0, at = 0;
     for (const Symbol_cell *c = type->dt.type_params; c != nullptr; c = c->next) {
         ++at;
-        if (c->sym != nullptr && c->sym->tparam.param_kind == 1 && ++n == j) {
+        if (c->sym != nullptr && c->sym->tparam.param_kind == TP_KIND && ++n == j) {
             *position = at;
             return c->sym;
         }
@@ -157,7 +157,7 @@ void establish_type_param_values(Symbol *type, uint32_t kpp, uint32_t lpp, int64
     for (const Symbol_cell *c = type->dt.type_params; c != nullptr; c = c->next) {
         Symbol *p = c->sym;
         if (p == nullptr || p->sclass != S_TYPE_PARAM) continue;
-        if (p->tparam.param_kind == 1) {
+        if (p->tparam.param_kind == TP_KIND) {
             Tp_value_entry e = kind_entry(p, kpp, ++j, &all_known, &kind_exprs);
             put_slot(dtp, p->tparam.dtpi, e.value);
             add_entry(v, e);

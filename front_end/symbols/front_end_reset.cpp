@@ -3,8 +3,11 @@
 #include "core/parse_tree.h"
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
+#include "semantics/forall_checks.h"
+#include "semantics/program_units.h"
 #include "semantics/tp_value_stack.h"
 #include "semantics/type_rules.h"
+#include "statements/statement_context.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/value_store.h"
@@ -21,6 +24,9 @@ void reset_front_end()
     re_init_values_table();
     init_values();
     reset_kinds();
+    reset_pu_stack();
+    reset_forall_indices();
+    where_shape = 0;
     syntax_error = 0;
     in_parser = 0;
     in_notpresent_module = 0;

@@ -22,13 +22,16 @@ struct Intrinsic_name {
     int32_t generic;
 };
 
-// Generic numbers that checks outside the intrinsic tables read.
-enum Intrinsic_generic : int32_t {
+// Generic numbers that the semantic checks name.
+enum : int32_t {
     GENERIC_LBOUND = 52,
     GENERIC_LEN = 53,
+    GENERIC_MVBITS = 74,
     GENERIC_SHAPE = 95,
     GENERIC_SIZE = 99,
     GENERIC_UBOUND = 111,
+    GENERIC_NULL = 118,
+    GENERIC_MOVE_ALLOC = 131,
 };
 
 // Each table is sorted by name in byte order (strcmp).

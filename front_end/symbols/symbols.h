@@ -68,6 +68,23 @@ enum Procedure_kind : uint8_t {
     PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
 };
 
+// Storage classes (Symbol::storage_class of a variable) that the semantic
+// checks decide.
+enum : uint8_t {
+    STG_UNDECIDED = 0,
+    STG_STATIC = 1,
+    STG_AUTOMATIC = 2,
+    STG_DUMMY = 3,
+    STG_OTHER = 4,                    // a class the storage checks leave alone
+    STG_COMMON = 5,
+    STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
+    STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list
+    STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list
+    STG_VARIABLE_REFERENCED = 13,     // variable bounds, on the automatic reference list
+    STG_PER_THREAD = 21,              // a per-thread copy, or a host variable reached from
+                                      // a contained scope
+};
+
 // Access bytes.
 enum : uint8_t { ACCESS_NONE = 0, ACCESS_PUBLIC = 1, ACCESS_PRIVATE = 2 };
 
@@ -146,6 +163,7 @@ constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
+constexpr uint32_t EEATTR_THREADPRIVATE = 0x80000000;
 // Set by the declaration analysis: bit 11, and bit 13, which marks the name
 // as referenced.
 constexpr uint32_t EEATTR_DECL_BIT_11 = 0x800;
@@ -539,11 +557,14 @@ struct Tbp_fields {           // 25
     uint32_t binding_flags;   // BINDING_DEFERRED, BINDING_NON_OVERRIDABLE
 };
 
+// The marker of a type parameter (Type_param_fields::param_kind).
+enum : uint8_t { TP_KIND = 1, TP_LEN = 2 };
+
 struct Type_param_fields {    // 27
     void *word;
     Inode default_expr;       // the default value's expression, 0 for none
     int64_t default_value;    // its value
-    uint8_t param_kind;       // 1 KIND, 2 LEN
+    uint8_t param_kind;       // TP_KIND or TP_LEN (0 while not declared)
     int32_t dtpi;             // word of an instance's dtp vector holding its value
     // The word holding the KIND of the parameter's own INTEGER type when
     // that kind is given by an expression (0 when it is not), and that

@@ -3,14 +3,11 @@
 // lines as the printer writes them (labels kept after an item's error);
 // gdb's answer to a silent setter or to a printing call failing the item;
 // the assignment sequences by cdtype, and nothing sent after a reply.
-#include "names_fixture.h"
+#include "sub_requests_fixture.h"
 
-#include "fortran/expr_parser.h"
 #include "printers/runtime_calls.h"
-#include "recording_gdb.h"
 
 void print_var(char *line, char **, int *);
-void set_variable(char *line, char **, int *);
 
 namespace {
 
@@ -20,14 +17,11 @@ using namespace names_fixture;
 // the last canned reply whose command starts it, or with nothing.
 using namespace recording_gdb;
 
-class Array_requests : public Names {
+class Array_requests : public sub_requests::Sub_requests {
 protected:
     void SetUp() override
     {
-        Names::SetUp();
-        saved = record_evaluations(Match::start);
-        sub_scope = procedure(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE, &sub);
-        current_scope = sub_scope;
+        Sub_requests::SetUp();
         a = array("A", DT_REAL, CD_REAL4, {{1, 10, 1, 1}});
         m = array("M", DT_INTEGER, CD_INTEGER4, {{1, 2, 1, 1}, {1, 3, 1, 1}});
         zd = array("ZD", DT_COMPLEX, CD_COMPLEX8, {{1, 2, 1, 1}});
@@ -39,11 +33,6 @@ protected:
         p->flags |= ATTR_POINTER;
         recorded().clear();
     }
-    void TearDown() override
-    {
-        evaluate_exchange = saved;
-        Names::TearDown();
-    }
     Symbol *array(const char *name, uint32_t type, uint32_t cdtype, const std::vector<Bound> &dims)
     {
         Symbol *s = variable(name, sub_scope, SC_AUTOMATIC, 0, type);
@@ -54,20 +43,12 @@ protected:
         return s;
     }
     static std::string sent() { return sent_text(); }
-    static std::string lines(const char *line) { return parse_lines(line); }
     static void print(const char *line)
     {
         std::string l = line;
         print_var(l.data(), nullptr, nullptr);
     }
-    static void assign(const char *line)
-    {
-        std::string l = line;
-        set_variable(l.data(), nullptr, nullptr);
-    }
-    Frame_exchange saved;
-    Scope *sub_scope = nullptr;
-    Symbol *sub = nullptr, *a = nullptr, *m = nullptr, *zd = nullptr, *names = nullptr, *p = nullptr;
+    Symbol *a = nullptr, *m = nullptr, *zd = nullptr, *names = nullptr, *p = nullptr;
 };
 
 TEST_F(Array_requests, SectionSendsTheFourCalls)

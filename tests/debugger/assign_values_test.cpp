@@ -5,13 +5,9 @@
 // the target's kind from their text or from gdb's reply; gdb's answer to a
 // "set var" (its memory error included) failing the request; a core file
 // never changed.
-#include "names_fixture.h"
+#include "sub_requests_fixture.h"
 
 #include "backend/conversation.h"
-#include "fortran/expr_parser.h"
-#include "recording_gdb.h"
-
-void set_variable(char *line, char **, int *);
 
 namespace {
 
@@ -29,14 +25,11 @@ std::string memory_error(const std::string &command, Recorder &)
     return "Cannot access memory at address 0x0\n";
 }
 
-class Assign_values : public Names {
+class Assign_values : public sub_requests::Sub_requests {
 protected:
     void SetUp() override
     {
-        Names::SetUp();
-        saved = record_evaluations(Match::start);
-        sub_scope = procedure(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE, &sub);
-        current_scope = sub_scope;
+        Sub_requests::SetUp();
         numeric("I1", DT_INTEGER, CD_INTEGER1, 1);
         numeric("I2", DT_INTEGER, CD_INTEGER2, 2);
         numeric("I", DT_INTEGER, CD_INTEGER4, 4);
@@ -62,10 +55,9 @@ protected:
     }
     void TearDown() override
     {
-        evaluate_exchange = saved;
         core_active = 0;
         keep_memory_errors = 0;
-        Names::TearDown();
+        Sub_requests::TearDown();
     }
     void numeric(const char *name, uint32_t type, uint32_t cdtype, int32_t kind, int storage = SC_AUTOMATIC,
                  uint32_t flags = 0)
@@ -74,15 +66,6 @@ protected:
         v->cdtype = cdtype;
         v->kind = kind;
     }
-    static std::string lines(const char *line) { return parse_lines(line); }
-    static void assign(const char *line)
-    {
-        std::string l = line;
-        set_variable(l.data(), nullptr, nullptr);
-    }
-    Frame_exchange saved = nullptr;
-    Scope *sub_scope = nullptr;
-    Symbol *sub = nullptr;
 };
 
 TEST_F(Assign_values, CommandsForEachValueForm)

@@ -20,7 +20,7 @@
 #include "core/type_codes.h"
 #include "fortran/expr_parser.h"
 #include "fortran/names.h"
-#include "information_directory.h"
+#include "loaded_program_fixture.h"
 #include "printers/component_ranges.h"
 #include "printers/derived_values.h"
 #include "reader/info_reader.h"
@@ -87,18 +87,16 @@ std::string print_one(const std::string &command, Recorder &r)
     return command.compare(0, 6, "print ") == 0 ? "$" + std::to_string(++r.counter) + " = 1\n" : "";
 }
 
+using loaded_program::Loaded_program;
 using symbol_fixtures::Information_directory;
 
-class Derived : public Information_directory {
+class Derived : public Loaded_program {
 protected:
-    Frame_exchange saved = nullptr;
+    Derived() : Loaded_program({"derived", program_info, "DERIVED", print_one}) {}
     void SetUp() override
     {
-        Information_directory::SetUp();
+        Loaded_program::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(load_program_info("derived", program_info, "DERIVED"), 1);
-        saved = record_evaluations(Match::whole, print_one);
-        symbol_fixtures::recorded().clear();
         // The descriptors of H1%P (REAL, 1:5) and H1%Q (REAL, 0:2).
         canned("print h1_.p_.addr\n", "$1 = (Pointer) 0x4c6010 <pdata_> \"\"\n");
         canned("print h1_.p_.offset\n", "$2 = -4\n");
@@ -106,11 +104,6 @@ protected:
         canned("print h1_.p_.dim[0].mult\n", "$4 = 4\n");
         canned("print h1_.p_.dim[0].lower\n", "$5 = 1\n");
         canned("print h1_.q_.addr\n", "$6 = (Pointer) 0x0\n");
-    }
-    void TearDown() override
-    {
-        evaluate_exchange = saved;
-        Information_directory::TearDown();
     }
     static void canned(const std::string &command, const std::string &reply) { recorder().canned[command] = reply; }
     // The result lines of a parse, joined.
@@ -125,13 +118,6 @@ protected:
         size_t n = 0;
         for (const std::string &c : recorder().sent) n += c == command;
         return n;
-    }
-    static std::string messages()
-    {
-        std::string all;
-        for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
-        symbol_fixtures::recorded().clear();
-        return all;
     }
 };
 
@@ -584,29 +570,9 @@ ENDPROC
 END
 )";
 
-class Chains : public Information_directory {
+class Chains : public Loaded_program {
 protected:
-    Frame_exchange saved = nullptr;
-    void SetUp() override
-    {
-        Information_directory::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(load_program_info("chains", chains_info, "CHAINS"), 1);
-        saved = record_evaluations(Match::whole, print_one);
-        symbol_fixtures::recorded().clear();
-    }
-    void TearDown() override
-    {
-        evaluate_exchange = saved;
-        Information_directory::TearDown();
-    }
-    static std::string messages()
-    {
-        std::string all;
-        for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
-        symbol_fixtures::recorded().clear();
-        return all;
-    }
+    Chains() : Loaded_program({"chains", chains_info, "CHAINS", print_one}) {}
 };
 
 TEST_F(Chains, APointerComponentIsFollowedOneLevelInsideAValue)

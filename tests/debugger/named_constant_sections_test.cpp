@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fortran/expr_parser.h"
-#include "information_directory.h"
+#include "loaded_program_fixture.h"
 #include "recording_gdb.h"
 
 namespace {
@@ -48,29 +48,9 @@ std::string two(const std::string &command, Recorder &)
     return command == "print i_\n" ? "$1 = 2\n" : "";
 }
 
-class ConstantSections : public symbol_fixtures::Information_directory {
+class ConstantSections : public loaded_program::Loaded_program {
 protected:
-    Frame_exchange saved = nullptr;
-    void SetUp() override
-    {
-        Information_directory::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(load_program_info("consts", program_info, "CONSTS"), 1);
-        saved = record_evaluations(Match::whole, two);
-        symbol_fixtures::recorded().clear();
-    }
-    void TearDown() override
-    {
-        evaluate_exchange = saved;
-        Information_directory::TearDown();
-    }
-    static std::string messages()
-    {
-        std::string all;
-        for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
-        symbol_fixtures::recorded().clear();
-        return all;
-    }
+    ConstantSections() : Loaded_program({"consts", program_info, "CONSTS", two}) {}
 };
 
 TEST_F(ConstantSections, SectionsAreTakenFromTheValueStore)

@@ -64,23 +64,8 @@ struct Reply_reader : ::testing::Test {
 using Lines = std::vector<std::string>;
 
 // The messages the reporter writes, captured like the screen.
-struct Message_capture {
-    FILE *saved = message_stream;
-    FILE *file = std::tmpfile();
-    Message_capture() { message_stream = file; }
-    ~Message_capture()
-    {
-        message_stream = saved;
-        std::fclose(file);
-    }
-    std::string take()
-    {
-        std::fflush(file);
-        std::rewind(file);
-        std::string text;
-        for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
-        return text;
-    }
+struct Message_capture : Stream_capture {
+    Message_capture() : Stream_capture(message_stream) {}
 };
 
 TEST_F(Reply_reader, CollectedLinesEndInANewlineAlone)

@@ -1,4 +1,6 @@
-// The debugger's screen captured in a temporary file for the command tests.
+// What the debugger writes to one of its streams (the screen, the
+// messages) captured in a temporary file for the command tests, the
+// stream given back when the capture ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +11,16 @@
 
 #include "commands/command_table.h"
 
-struct Screen_capture {
-    FILE *saved = screen;
+struct Stream_capture {
+    FILE *&stream;
+    FILE *saved;
     FILE *file = std::tmpfile();
-    Screen_capture() { screen = file; }
-    ~Screen_capture()
+    explicit Stream_capture(FILE *&captured) : stream(captured), saved(captured) { stream = file; }
+    Stream_capture(const Stream_capture &) = delete;
+    Stream_capture &operator=(const Stream_capture &) = delete;
+    ~Stream_capture()
     {
-        screen = saved;
+        stream = saved;
         std::fclose(file);
     }
     // What was written since the last call.
@@ -29,4 +34,8 @@ struct Screen_capture {
         ftruncate(fileno(file), 0);
         return text;
     }
+};
+
+struct Screen_capture : Stream_capture {
+    Screen_capture() : Stream_capture(screen) {}
 };

@@ -49,6 +49,11 @@ TEST_F(Stack, WhereListsTheFramesInFortranTerms)
          "    OUTER`INNER(OUTER`INNER`Z) at line 41 in \"prog.f90\"\n"
          "    OUTER`INNER(OUTER`INNER`Z) at line 41 in \"prog.f90\"\n"
          "    SUB(host) at line 28 in \"prog.f90\"\n"},
+        {"the length passed beside a CHARACTER dummy is no argument; a name that only ends in Len is one",
+         "#0  sub_ (k_=0x7ffe \"fortran \", k_Len=8) at /src/prog.f90:28\n"
+         "#1  0x00005555555552b5 in sub_ (acc_Len=3, k_=0x7ffe) at /src/prog.f90:28\n",
+         "    SUB(SUB`K) at line 28 in \"prog.f90\"\n"
+         "    SUB(acc_Len, SUB`K) at line 28 in \"prog.f90\"\n"},
         {"C functions of the run-time and a library", 
          "#0  0x00007ffff7e4e1f0 in __GI___libc_write (fd=1, buf=0x5555, nbytes=12)\n"
          "    at ../sysdeps/unix/sysv/linux/write.c:26\n"

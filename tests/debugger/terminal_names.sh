@@ -6,33 +6,10 @@
 # function's name.
 #   terminal_names.sh KELVO FIXTURES GDBWRAP
 set -u
-kelvo=$1 fixtures=$2 gdbwrap=$3
-socket=kelvo_names_$$
-work=$(mktemp -d)
-cp -r "$fixtures/scopes/." "$work/"
-finish() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap finish EXIT
+. "$(dirname "$0")/terminal_pane.sh"
+terminal_setup "$@" names scopes
 
-screen_text() { tmux -L "$socket" capture-pane -p -S -500 -t "$1"; }
-# Waits until pane $1 holds the text N times (default once).
-wait_for() {
-    local pane=$1 text=$2 times=${3:-1}
-    for _ in $(seq 1 300); do
-        [ "$(screen_text "$pane" | grep -cF -- "$text")" -ge "$times" ] && return 0
-        sleep 0.1
-    done
-    echo "never saw: $text (x$times)"
-    screen_text "$pane"
-    exit 1
-}
-keys() { tmux -L "$socket" send-keys -t "$@"; }
-
-tmux -L "$socket" -f /dev/null new-session -d -s scopes -x 150 -y 60 \
-    "cd '$work' && KELVO_DBXPATH='$gdbwrap' '$kelvo' scopes; echo KELVO-EXIT=\$?; sleep 120"
-wait_for scopes "(kelvo)"
+start scopes
 keys scopes "stop at 32" Enter
 wait_for scopes "[1] stop at 32"
 keys scopes "stop at 56" Enter

@@ -5,70 +5,46 @@
 # ends kelvo, which goes on to quit with status 0.
 #   terminal_signals.sh KELVO FIXTURES GDBWRAP
 set -u
-kelvo=$1 fixtures=$2 gdbwrap=$3
-socket=kelvo_signals_$$
-work=$(mktemp -d)
-cp -r "$fixtures/ttyprog/." "$work/"
-finish() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap finish EXIT
+. "$(dirname "$0")/terminal_pane.sh"
+terminal_setup "$@" signals ttyprog
 
-tmux -L "$socket" -f /dev/null new-session -d -x 150 -y 50 \
-    "cd '$work' && KELVO_DBXPATH='$gdbwrap' '$kelvo' ttyprog; echo KELVO-EXIT=\$?; sleep 120"
-
-screen_text() { tmux -L "$socket" capture-pane -p -S -500; }
-# Waits until the screen holds the text N times (default once).
-wait_for() {
-    local text=$1 times=${2:-1}
-    for _ in $(seq 1 200); do
-        [ "$(screen_text | grep -cF -- "$text")" -ge "$times" ] && return 0
-        sleep 0.1
-    done
-    echo "never saw: $text (x$times)"
-    screen_text
-    exit 1
-}
-keys() { tmux -L "$socket" send-keys "$@"; }
-
-wait_for "(kelvo)"
+start ttyprog
 # Half a command, then ^C: a fresh prompt, and the half is gone.
-keys "help qu"
+keys ttyprog "help qu"
 sleep 0.3
-keys C-c
-wait_for "(kelvo)" 2
-keys "help cont" Enter
-wait_for "Continue execution"
-keys "help" Space "st"
+keys ttyprog C-c
+wait_for ttyprog "(kelvo)" 2
+keys ttyprog "help cont" Enter
+wait_for ttyprog "Continue execution"
+keys ttyprog "help" Space "st"
 sleep 0.3
-keys 'C-\'
-wait_for "(kelvo)" 4
-keys "help next" Enter
-wait_for "Execute one line"
-wait_for "(kelvo)" 5
+keys ttyprog 'C-\'
+wait_for ttyprog "(kelvo)" 4
+keys ttyprog "help next" Enter
+wait_for ttyprog "Execute one line"
+wait_for ttyprog "(kelvo)" 5
 # ^\ while the program runs interrupts it, as ^C does.
-keys "raw break ttyprog_" Enter
-wait_for "Breakpoint 1 at"
-wait_for "(kelvo)" 6
-keys "raw run" Enter
-wait_for "Breakpoint 1, ttyprog_ ()"
-wait_for "(kelvo)" 7
-keys "raw cont" Enter
-wait_for "Word:"
-keys "spin" Enter
-wait_for "spin read"
+keys ttyprog "raw break ttyprog_" Enter
+wait_for ttyprog "Breakpoint 1 at"
+wait_for ttyprog "(kelvo)" 6
+keys ttyprog "raw run" Enter
+wait_for ttyprog "Breakpoint 1, ttyprog_ ()"
+wait_for ttyprog "(kelvo)" 7
+keys ttyprog "raw cont" Enter
+wait_for ttyprog "Word:"
+keys ttyprog "spin" Enter
+wait_for ttyprog "spin read"
 sleep 0.5
-keys 'C-\'
-wait_for "Program received signal SIGINT, Interrupt."
-wait_for "(kelvo)" 8
-keys "where" Enter
-wait_for "TTYPROG() at line"
-wait_for "(kelvo)" 9
-keys "quit" Enter
-wait_for "KELVO-EXIT=0"
+keys ttyprog 'C-\'
+wait_for ttyprog "Program received signal SIGINT, Interrupt."
+wait_for ttyprog "(kelvo)" 8
+keys ttyprog "where" Enter
+wait_for ttyprog "TTYPROG() at line"
+wait_for ttyprog "(kelvo)" 9
+keys ttyprog "quit" Enter
+wait_for ttyprog "KELVO-EXIT=0"
 
-text=$(screen_text)
+text=$(screen_text ttyprog)
 # No half line reached kelvo as a command, and no signal ended it.
 for wrong in "Unrecognised command" "Quit (core dumped)" "help qu " "help st"; do
     if grep -qF -- "$wrong" <<<"$(grep -v '\^' <<<"$text")"; then

@@ -7,35 +7,8 @@
 # at once, its pointer followed one level.
 #   terminal_watch_cells.sh KELVO FIXTURES GDBWRAP
 set -u
-kelvo=$1 fixtures=$2 gdbwrap=$3
-socket=kelvo_watch_$$
-work=$(mktemp -d)
-cp -r "$fixtures/output/." "$work/"
-cp -r "$fixtures/kinds/." "$work/"
-finish() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap finish EXIT
-
-screen_text() { tmux -L "$socket" capture-pane -p -S -500 -t "$1"; }
-# Waits until pane $1 holds the text N times (default once).
-wait_for() {
-    local pane=$1 text=$2 times=${3:-1}
-    for _ in $(seq 1 300); do
-        [ "$(screen_text "$pane" | grep -cF -- "$text")" -ge "$times" ] && return 0
-        sleep 0.1
-    done
-    echo "never saw: $text (x$times)"
-    screen_text "$pane"
-    exit 1
-}
-keys() { tmux -L "$socket" send-keys -t "$@"; }
-start() {
-    tmux -L "$socket" -f /dev/null new-session -d -s "$1" -x 150 -y 60 \
-        "cd '$work' && KELVO_DBXPATH='$gdbwrap' '$kelvo' $1; echo KELVO-EXIT=\$?; sleep 120"
-    wait_for "$1" "(kelvo)"
-}
+. "$(dirname "$0")/terminal_pane.sh"
+terminal_setup "$@" watch output kinds
 
 start output
 keys output "stop at 7" Enter
@@ -71,9 +44,7 @@ C1 = CELL(
        )
      )
 (kelvo)'
-text=$(screen_text kinds)
-block=$(awk '/^\(kelvo\) print c1$/{on=1} on{print} on && /^\(kelvo\) *$/{exit}' <<<"$text" | sed 's/ *$//')
-[ "$block" = "$expected" ] || { echo "self-referencing cell as shown:"; echo "$text"; exit 1; }
+[ "$(shown_block kinds "print c1")" = "$expected" ] || { echo "self-referencing cell as shown:"; screen_text kinds; exit 1; }
 keys kinds "print c1%next%next%next%val" Enter
 wait_for kinds "C1%NEXT%NEXT%NEXT%VAL = 1"
 keys kinds C-d

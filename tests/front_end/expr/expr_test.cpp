@@ -25,11 +25,11 @@ TEST_F(Least_expr, IntegerConstantSubtrees)
     // named constant two = 2 and a variable v.
     Symbol *t = derived_type("t");
     Symbol *k = symbol_fixtures::sym("k", S_TYPE_PARAM, nullptr);
-    k->tparam.param_kind = 1;
+    k->tparam.param_kind = TP_KIND;
     k->tparam.dtpi = 2;
     k->cdtype = CD_INTEGER8;
     Symbol *n = symbol_fixtures::sym("n", S_TYPE_PARAM, nullptr);
-    n->tparam.param_kind = 2;
+    n->tparam.param_kind = TP_LEN;
     n->tparam.dtpi = 3;
     Symbol_cell cells[2] = {{k, &cells[1]}, {n, nullptr}};
     t->dt.type_params = cells;

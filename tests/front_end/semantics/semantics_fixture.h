@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/arrayinfo.h"
+#include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "core/type_codes.h"
 #include "expr_builder.h"
 #include "symbol_fixtures.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
+#include "types/type_params.h"
 
 namespace semantics_fixture {
 
+using expr_builder::Bindings;
 using expr_builder::build;
 using expr_builder::dump;
 using symbol_fixtures::numbers;
@@ -70,6 +74,37 @@ inline Symbol *component(Symbol *type, const std::string &name, uint32_t ctype, 
 }
 
 inline uint32_t handle(const Symbol *s) { return find_symptr(s); }
+
+// A type parameter appended to the type's list, TP_KIND or TP_LEN.
+inline Symbol *type_param(Symbol *type, const std::string &name, uint8_t marker)
+{
+    Symbol *p = symbol_fixtures::sym(name, S_TYPE_PARAM, nullptr);
+    p->tparam.param_kind = marker;
+    p->type = DT_INTEGER;
+    auto *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *cell = Symbol_cell{p, nullptr};
+    Symbol_cell **at = &type->dt.type_params;
+    while (*at) at = &(*at)->next;
+    *at = cell;
+    if (marker == TP_KIND) ++type->dt.n_kind_params;
+    else ++type->dt.n_len_params;
+    return p;
+}
+
+// KIND and LEN vectors of constant values.
+inline Kind_param_ptr kinds(const std::vector<int64_t> &values)
+{
+    auto *v = static_cast<Kind_param *>(malloc90(values.size() * sizeof(Kind_param)));
+    for (size_t k = 0; k < values.size(); ++k) v[k] = Kind_param{0, values[k]};
+    return new_kind_params(int32_t(values.size()), v);
+}
+// Each LEN value a constant, or with `codes` the code of each entry.
+inline Len_param_ptr lens(const std::vector<int64_t> &values, const std::vector<int32_t> &codes = {})
+{
+    auto *v = static_cast<Len_param *>(malloc90(values.size() * sizeof(Len_param)));
+    for (size_t k = 0; k < values.size(); ++k) v[k] = Len_param{codes.empty() ? LEN_CONSTANT : codes[k], values[k]};
+    return new_len_params(int32_t(values.size()), v);
+}
 
 // An array-information record of a rank and shape kind.
 inline arrayinfo *array_spec(Symbol *s, int rank, uint8_t shape_kind)
