@@ -6,11 +6,17 @@
 // (their values on the type-parameter value stack), names of INTEGER scalar
 // named constants that have a value, and + - * / ** (binary), unary signs
 // and parentheses over such operands.  A covered node whose value is known
-// becomes a constant INTEGER scalar of its kind with the value in the value
-// store; one whose value is not known (an unknown parameter value, an
-// overflow, a division by zero, an operand that is not covered) is left
-// not constant.  Every other node is left untouched, its daughters
-// evaluated all the same.  Nothing is reported; the result is always 1.
+// becomes a constant INTEGER scalar with the value in the value store; one
+// whose value is not known (an unknown parameter value, an overflow of 64
+// bits, a division by zero, an operand that is not covered) is left not
+// constant.  Every other node is left untouched, its daughters evaluated
+// all the same.  Nothing is reported; the result is always 1.
+//
+// Values are computed in 64 bits, as the information-file reader computed
+// the layouts of the instances it loaded.  A node's kind is that of its
+// operands (the larger one), and the 8-byte INTEGER kind for a value that
+// its operands' kind cannot hold: the kind rules of a whole expression,
+// which would refuse such a value, are not this evaluator's.
 //
 // Every leaf is evaluated afresh on each call: the nodes of a derived
 // type's definition serve every instance, and a type parameter's value is
@@ -76,22 +82,28 @@ Result settle(Inode n, const Integer &v)
     return Result{COVERED, v};
 }
 
-// The value of a default INTEGER literal: digits only, within the kind.
+// The kind of a value: the one given when it holds the value, else the
+// 8-byte INTEGER kind.
+uint32_t holding_kind(int64_t v, uint32_t cdtype)
+{
+    return within_kind(v, cdtype) ? cdtype : uint32_t(CD_INTEGER8);
+}
+
+// The value of an integer literal: digits only, within 64 bits.
 Integer literal(Inode n)
 {
     Stringptr text = SYMPTR(n);
     if (text <= STRINGPTR_BASE) return UNKNOWN;
     const char *p = strptr_to_charp(text);
     if (*p == 0) return UNKNOWN;
-    int64_t huge = ihuge_intrinsic(uint32_t(default_integer)), v = 0;
+    int64_t v = 0;
     for (const char *q = p; *q; ++q) {
         if (*q < '0' || *q > '9') return UNKNOWN;
-        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, *q - '0', &v) || v > huge)
-            return UNKNOWN;
+        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, *q - '0', &v)) return UNKNOWN;
     }
     int64_t value = 0;
     if (!evali_s(text, &value)) return UNKNOWN;
-    return Integer{true, value, uint32_t(default_integer)};
+    return Integer{true, value, holding_kind(value, uint32_t(default_integer))};
 }
 
 // The value of a name: a type parameter's on the stack, an INTEGER scalar
@@ -156,8 +168,8 @@ Integer operation(uint32_t t, const Integer &a, const Integer &b)
         break;
     default: ok = power(a.value, b.value, &r); break;
     }
-    if (!ok || !within_kind(r, code)) return UNKNOWN;
-    return Integer{true, r, code};
+    if (!ok) return UNKNOWN;
+    return Integer{true, r, holding_kind(r, code)};
 }
 
 Result evaluate(Inode n, int depth)
@@ -185,8 +197,8 @@ Result evaluate(Inode n, int depth)
     if (unary(t) && count == 1) {
         Integer v = covered ? operands[0] : UNKNOWN;
         if (v.known && t == N_UMINUS) {
-            if (v.value == INT64_MIN || !within_kind(-v.value, v.cdtype)) v = UNKNOWN;
-            else v.value = -v.value;
+            if (v.value == INT64_MIN) v = UNKNOWN;
+            else v = Integer{true, -v.value, holding_kind(-v.value, v.cdtype)};
         }
         return settle(n, v);
     }

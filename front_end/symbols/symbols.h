@@ -119,12 +119,16 @@ constexpr uint32_t ATTR_POINTER_ASSIGNED = 0x80000000;
 // records (information files carry them) and tests; named by position.
 constexpr uint32_t ATTR_DECL_BIT_6 = 0x40;
 constexpr uint32_t ATTR_DECL_BIT_16 = 0x10000;
-constexpr uint32_t ATTR_DECL_BIT_23 = 0x800000;  // also set for an array given the array flag 1
+// Also: the array information is shared and must be copied before it is
+// changed.  Set for an array given the array flag 1.
+constexpr uint32_t ATTR_DECL_BIT_23 = 0x800000;
 constexpr uint32_t ATTR_DECL_BIT_26 = 0x4000000;
 constexpr uint32_t ATTR_DECL_BIT_27 = 0x8000000;
 constexpr uint32_t ATTR_DECL_BIT_29 = 0x20000000;
 
 // Third attribute word (set by `eflag`).
+// An assumed-rank array-spec "(..)".
+constexpr uint32_t EATTR_ASSUMED_RANK = 0x400;
 constexpr uint32_t EATTR_PURE = 0x800;
 constexpr uint32_t EATTR_ELEMENTAL = 0x1000;
 constexpr uint32_t EATTR_NO_SELF_CALL = 0x2000;

@@ -56,12 +56,18 @@ TEST_F(Least_expr, IntegerConstantSubtrees)
         {"(/ (- 7) 2)", "(105 t=1 k=4 c=3 f=0x1 v=-3 (107 t=1 k=4 c=3 f=0x1 v=-7 (114:7 t=1 k=4 c=3 f=0x1 v=7)) (114:2 t=1 k=4 c=3 f=0x1 "
                         "v=2))"},
         // Not known: a parameter without a value, a variable, a division by
-        // zero, an overflow of the kind; the rest of the tree is evaluated.
+        // zero, an overflow of 64 bits; the rest of the tree is evaluated.
         {"(+ n 1)", "(102 (171:n) (114:1 t=1 k=4 c=3 f=0x1 v=1))"},
         {"(+ v (paren 5))", "(102 (171:v) (109 t=1 k=4 c=3 f=0x1 v=5 (114:5 t=1 k=4 c=3 f=0x1 v=5)))"},
         {"(/ 1 0)", "(105 (114:1 t=1 k=4 c=3 f=0x1 v=1) (114:0 t=1 k=4 c=3 f=0x1 v=0))"},
-        {"(* 65536 32768)", "(104 (114:65536 t=1 k=4 c=3 f=0x1 v=65536) (114:32768 t=1 k=4 c=3 f=0x1 v=32768))"},
-        {"3000000000", "(114:3000000000)"},
+        {"(* 4294967296 4294967296)", "(104 (114:4294967296 t=1 k=8 c=14 f=0x1 v=4294967296) (114:4294967296 t=1 "
+                                      "k=8 c=14 f=0x1 v=4294967296))"},
+        {"(- (- 9223372036854775807) 2)", "(103 (107 t=1 k=8 c=14 f=0x1 v=-9223372036854775807 (114:9223372036854775807 "
+                                          "t=1 k=8 c=14 f=0x1 v=9223372036854775807)) (114:2 t=1 k=4 c=3 f=0x1 v=2))"},
+        {"9223372036854775808", "(114:9223372036854775808)"},
+        // A value its operands' kind cannot hold takes the 8-byte kind.
+        {"(* 65536 32768)", "(104 t=1 k=8 c=14 f=0x1 v=2147483648 (114:65536 t=1 k=4 c=3 f=0x1 v=65536) (114:32768 t=1 "
+                            "k=4 c=3 f=0x1 v=32768))"},
         // Other nodes are left as they stand, their daughters evaluated.
         {"(call v (+ 1 1))", "(128 (171:v) (102 t=1 k=4 c=3 f=0x1 v=2 (114:1 t=1 k=4 c=3 f=0x1 v=1) (114:1 t=1 k=4 c=3 "
                              "f=0x1 v=1)))"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/type_params.h"
+#include "types/value_store.h"
+#include "core/string_table.h"
 
 namespace semantics_fixture {
 
@@ -113,6 +116,62 @@ inline arrayinfo *array_spec(Symbol *s, int rank, uint8_t shape_kind)
     s->ai->rank = uint8_t(rank);
     s->ai->shape_kind = shape_kind;
     return s->ai;
+}
+
+// The tree with its INTEGER subtrees evaluated as the evaluator would
+// leave them: integer literals, and unary minus, parentheses, +, -, * and
+// ** over constants, become constant INTEGER scalars of the default kind
+// (of INTEGER(8) beyond its range); names become INTEGER scalars that are
+// not constant, typed from their symbols.  Other nodes keep what they hold.
+inline Inode evaluated(Inode node)
+{
+    Tree_node *n = tree_node(node);
+    for (Inode d = n->down > 0 ? Inode(n->down) : 0; d; d = NEXT(d)) evaluated(d);
+    auto constant = [&](int64_t v) {
+        uint32_t code = v >= INT32_MIN && v <= INT32_MAX ? CD_INTEGER4 : CD_INTEGER8;
+        expr_builder::integer_constant(node, v, code);
+    };
+    auto value = [](Inode x, int64_t *v) {
+        if (!x || !(tree_node(x)->flags & NODE_FLAG_CONSTANT) || tree_node(x)->type != DT_INTEGER) return false;
+        *v = get_iscalar(x);
+        return true;
+    };
+    Inode a = n->down > 0 ? Inode(n->down) : 0;
+    Inode b = a ? NEXT(a) : 0;
+    int64_t x = 0, y = 0, r = 0;
+    switch (n->ntype) {
+    case N_INTEGER_LITERAL:
+        constant(std::strtoll(strptr_to_charp(Stringptr(-n->down)), nullptr, 10));
+        break;
+    case N_NAME:
+        if (n->type == 0) {
+            const Symbol *s = symptr_to_symbolptr(SYMPTR(node));
+            expr_builder::set_attributes(node, {s->cdtype, s->type, 0, 0, 0, 0, 0});
+        }
+        break;
+    case N_UMINUS:
+        if (value(a, &x) && x != INT64_MIN) constant(-x);
+        break;
+    case N_PAREN:
+        if (value(a, &x)) constant(x);
+        break;
+    case N_PLUS: case N_MINUS: case N_TIMES: case N_POWER: {
+        if (!value(a, &x) || !value(b, &y)) break;
+        bool overflow = false;
+        if (n->ntype == N_PLUS) overflow = __builtin_add_overflow(x, y, &r);
+        else if (n->ntype == N_MINUS) overflow = __builtin_sub_overflow(x, y, &r);
+        else if (n->ntype == N_TIMES) overflow = __builtin_mul_overflow(x, y, &r);
+        else {
+            r = 1;
+            for (int64_t k = 0; k < y && !overflow; ++k) overflow = __builtin_mul_overflow(r, x, &r);
+        }
+        if (!overflow) constant(r);
+        break;
+    }
+    default:
+        break;
+    }
+    return node;
 }
 
 } // namespace semantics_fixture
