@@ -16,6 +16,12 @@ bool constant_scalar_integer(Inode node)
            n->type == DT_INTEGER;
 }
 
+int evaluate_expression(Inode node, int mode)
+{
+    int errors = ypnerr_();
+    return expr(node, mode, 0) || ypnerr_() == errors;
+}
+
 Evaluation evaluate_for_instance(Inode node, int mode, const Symbol *type)
 {
     clear_constant_flag(node);

@@ -29,6 +29,11 @@ enum Evaluation : int {
     EVALUATION_CONSTANT,
 };
 
+// expr read by the one rule on failures: 0 only when expr failed and
+// counted an error (its messages are given); an expr that gave 0 without
+// counting one gives a tree whose value is not known, and 1.
+int evaluate_expression(Inode node, int mode);
+
 // Evaluates the node with expr in the mode, its constant flag cleared
 // first; `type` is the type whose definition holds the node (null outside
 // one).  The node keeps its attributes and, when constant, its flag.
