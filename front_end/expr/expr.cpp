@@ -93,7 +93,7 @@ uint32_t holding_kind(int64_t v, uint32_t cdtype)
 Integer literal(Inode n)
 {
     Stringptr text = SYMPTR(n);
-    if (text <= STRINGPTR_BASE) return UNKNOWN;
+    if ((text & 0xF8000000u) != STRINGPTR_BASE || text == STRINGPTR_BASE) return UNKNOWN;
     const char *p = strptr_to_charp(text);
     if (*p == 0) return UNKNOWN;
     int64_t v = 0;
@@ -177,7 +177,9 @@ Result evaluate(Inode n, int depth)
     const Tree_node *p = tree_node(n);
     uint32_t t = p->ntype;
     if (p->down <= 0) {
-        if (t == N_INTEGER_LITERAL) return settle(n, literal(n));
+        // A literal node without a text is a value made by its maker
+        // (as a loaded default value), left as it is.
+        if (t == N_INTEGER_LITERAL) return p->down < 0 ? settle(n, literal(n)) : Result{NOT_COVERED, UNKNOWN};
         if (t == N_NAME) {
             Result r = name(n);
             return r.coverage == COVERED ? settle(n, r.value) : r;

@@ -30,6 +30,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "semantics/instance_evaluation.h"
+#include "semantics/pdt_default_values.h"
 #include "semantics/tp_dependence.h"
 #include "semantics/tp_value_stack.h"
 #include "semantics/type_rules.h"
@@ -411,6 +412,8 @@ struct Component_layout {
         if (d == nullptr) intrinsic_type(off);
         else derived_type();
         length_and_extent();
+        if (c->comp.definit_dtpi != 0)
+            lay_out_default_value(in.type, c, Default_value_target{cdt, ck, cl, in.dtp, in.init});
         size_and_offset(off);
         release();
     }

@@ -74,9 +74,11 @@ protected:
         module = symbol_fixtures::module_scope("m");
         current_scope = module;
     }
+    // A type with its definition scope, declared in the current scope.
     Symbol *pdt(const std::string &name, int64_t type_size, int32_t dtp_size, Symbol *parent = nullptr)
     {
-        Symbol *t = derived_type(name, parent);
+        Symbol *t = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, name, S_TYPE)->own_symbol;
+        if (parent) t->dt.parent_type = find_symptr(parent);
         t->dt.type_size = type_size;
         t->dt.dtp_size = dtp_size;
         return t;
