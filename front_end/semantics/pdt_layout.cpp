@@ -207,7 +207,7 @@ struct Component_layout {
             if (sub_image != nullptr && in.init != nullptr) std::memcpy(in.image() + at, sub_image, size_t(words));
         }
         int64_t ts = d->dt.type_size;
-        esize = ts >= 0 ? ts : (ts > -words ? sub[-ts] : NOT_KNOWN);
+        esize = ts >= 0 ? ts : (ts <= -2 && ts > -words ? sub[-ts] : NOT_KNOWN);
         if (sub_image != nullptr && recorded_dtp_vector(d, uint32_t(ck), uint32_t(cl)) != sub) std::free(sub_image);
     }
 

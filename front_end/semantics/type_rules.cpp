@@ -399,7 +399,7 @@ int64_t *create_dtp_vector(Symbol *type, uint32_t kpp, uint32_t lpp, uint8_t **i
     if (size >= 0) size = align(size, find_symptr(type), kpp, lpp, v, 0);
     int64_t type_size = type->dt.type_size;
     if (type_size < 0) {
-        if (type_size > -v[1]) v[-type_size] = size;
+        if (type_size <= -2 && type_size > -v[1]) v[-type_size] = size;
         if (size >= 0) self_element_sizes(type, kpp, lpp, v, size);
     } else if (type_size != size && (type->dt.type_flags & TF_FROM_FILE) == 0) {
         // A type read from a file keeps the file's size: it is the

@@ -422,6 +422,8 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
         {"TYPE S 0 0 70000 4\nENDTYPE\n", "load_type slot"},
         {"TYPE S 0 0 -1 4\nENDTYPE\n", "load_type slot"},
         {"TYPE S 0 0 4 -70000\nENDTYPE\n", "load_type size"},
+        // Word 1 is the vector's length (found by fuzzing).
+        {"TYPE S 0 0 4 -1\nENDTYPE\n", "load_type size"},
         {"TYPE S 0 0 4 4\n  A  0 0 1 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n", "load_components slot"},
         {"TYPE S 0 0 4 4\n  A  0 0 0 70000 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_components slot"},
@@ -432,6 +434,15 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
         // A type holding itself.
         {"TYPE S 0 0 4 4\n  A  0 0 0 0 0 0 0 0  7 S 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_components type layout"},
+        // Words named twice (found by fuzzing: the later layouts read an
+        // offset as a kind handle, an internal error): a KIND slot inside
+        // the copy of a nested instance, two slots of one word.
+        {PK + "TYPE H 0 64 17 -14\nL 3 L=1\n"
+              "  P  0 -15 3 0 0 0 0 0  7 PK(8;=(+ (Nm L) (Ci 1 1))) 0 0 0 0 0 0 0 0 0 0\n"
+              "  Q  -16 0 5 0 0 0 0 0  7 PK(4;2) 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_type slots"},
+        {"TYPE S 0 64 6 -3\nK 3 K=4\n  A  0 -3 4 5 0 0 0 0  1 =(Nm K) 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_type slots"},
     };
     for (const Case &c : cases)
         EXPECT_FATAL(load("MODULE M,1,0\n" + c.type + "ENDMOD\n"),

@@ -208,7 +208,7 @@ TEST_F(Instances, ComponentShapesInAnInstance)
     Shapeptr sh = component_shape_with_tp(x, s, 0, lens({expression(var), constant(3)}));
     EXPECT_EQ(extent_intrinsic(sh, 1), -1);
     // An extent beyond 64 bits is not known.
-    sh = component_shape_with_tp(x, s, 0, lens({constant(-INT64_MAX), constant(INT64_MAX)}));
+    sh = component_shape_with_tp(x, s, 0, lens({constant(-(int64_t(1) << 62)), constant(INT64_MAX)}));
     EXPECT_EQ(extent_intrinsic(sh, 1), -1);
 }
 
