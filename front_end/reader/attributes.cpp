@@ -135,6 +135,11 @@ void read_type_params(Info_file &f, Symbol *s, Symbol *type)
     }
     if (int(kinds.size()) < type->dt.n_kind_params || int(lens.size()) < type->dt.n_len_params)
         report_format_error(f, "too few type params");
+    // A defined type has as many values as parameters: an instance of more
+    // would be one no layout of the type describes.
+    if (type->dt.own_scope != nullptr &&
+        (int(kinds.size()) > type->dt.n_kind_params || int(lens.size()) > type->dt.n_len_params))
+        report_format_error(f, "too many type params");
     uint32_t kpp = 0, lpp = 0;
     if (!kinds.empty()) {
         Kind_param *v = static_cast<Kind_param *>(malloc90(sizeof(Kind_param) * kinds.size()));

@@ -127,7 +127,9 @@ void declare_params(Symbol *t, const std::vector<Param_entry> &list, Symbol *par
     for (size_t k = skip; k < list.size(); ++k) {
         const Param_entry &e = list[k];
         Symbol *p = symptr_to_symbolptr(new_type_param(e.name));
-        if (p->sclass != S_TYPE_PARAM) continue;
+        // A name given twice (reported) is the parameter already declared:
+        // it keeps what it is, and the counts stay those of the list.
+        if (p->sclass != S_TYPE_PARAM || p->tparam.param_kind != 0) continue;
         p->type = DT_INTEGER;
         p->cdtype = e.cdtype;
         p->kind = find_kind(e.cdtype);

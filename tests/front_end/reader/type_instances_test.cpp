@@ -167,6 +167,10 @@ TEST_F(TypeInstances, ParameterListsThatDoNotFitTheType)
         {"(x;5)", "bad kind tp spec"},
         {"(8;q)", "bad len tp spec"},
         {"(8;5]", "bad sep after tp expr"},
+        // More values than parameters (found by fuzzing: an instance no
+        // layout of the type describes).
+        {"(8;5,6)", "too many type params"},
+        {"(8,4;5)", "too many type params"},
     };
     for (const Case &c : cases) {
         std::string module = "MODULE M,1,0\n" + PT + "VAR X 1   7 PT" + c.list + " 0 0 0 0 0 0 0 0 0\nENDMOD\n";
@@ -176,6 +180,27 @@ TEST_F(TypeInstances, ParameterListsThatDoNotFitTheType)
     // A type with parameters named without a list.
     EXPECT_FATAL(load("MODULE M,1,0\n" + PT + "VAR X 1   7 PT 0 0 0 0 0 0 0 0 0\nENDMOD\n"),
                  "Invalid format (expected tp) for module file \"r.g90\"");
+    // A list for a type without parameters.
+    EXPECT_FATAL(load("MODULE M,1,0\nTYPE NP 0 0 2 4\nENDTYPE\nVAR X 1   7 NP(8;) 0 0 0 0 0 0 0 0 0\nENDMOD\n"),
+                 "Invalid format (too many type params) for module file \"r.g90\"");
+}
+
+// A parameter named twice is reported once and the type keeps the first
+// (found by fuzzing: the second was written over the first, and the counts
+// no longer matched the list).
+TEST_F(TypeInstances, AParameterNamedTwice)
+{
+    Scope *m = load("MODULE M,1,0\nTYPE PD 0 64 4 8\nK 3 K=4,L 3 K=10\n"
+                    "  A  0 8 0 0 0 0 0 0  1 8 e 0 0 0 0 0 0 0 0 0\nENDTYPE\n"
+                    "VAR X 1   7 PD(8;) 0 0 0 0 0 0 0 0 0\nENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *pd = sym(m, "PD");
+    EXPECT_EQ(pd->dt.n_kind_params, 1);
+    EXPECT_EQ(pd->dt.n_len_params, 0);
+    ASSERT_NE(pd->dt.type_params, nullptr);
+    EXPECT_EQ(pd->dt.type_params->sym->tparam.param_kind, TP_KIND);
+    EXPECT_EQ(pd->dt.type_params->next, nullptr);
+    EXPECT_NE(messages().find("K appears more than once"), std::string::npos) << messages();
 }
 
 // PK(K, N) laid out per instance.  Slots: 2 K, 3 N, 4 the instance's size;
