@@ -220,8 +220,10 @@ int eval_component_type_params(Symbol *component, uint32_t *kpp_out, uint32_t *l
         Inode n = expression_of(component->len);
         if (constant_scalar_integer(n)) l = uint32_t(len_word(get_iscalar(n)));
     }
+    // Only a component of derived type has handles: the KIND word of one of
+    // intrinsic type is a KIND number, or minus its kind expression.
     const Symbol *d = type_is_derived(component->type) ? symptr_to_symbolptr(component->type) : nullptr;
-    if (k != 0 && !all_kind_params_known(k)) {
+    if (d != nullptr && k != 0 && !all_kind_params_known(k)) {
         int32_t n = d != nullptr ? d->dt.n_kind_params : 0;
         if (n == 0 || component->comp.kdtpi == 0) Panic("cnkp/kdtpi inconsistent with akpk?");
         Kind_param *values = static_cast<Kind_param *>(malloc90(uint64_t(n) * sizeof(Kind_param)));

@@ -181,6 +181,11 @@ TEST_F(Tp_values, ComponentTypeParameters)
     EXPECT_EQ(eval_component_type_params(e, &kpp, &lpp), 1);
     EXPECT_EQ(kpp, uint32_t(e->kind));
     EXPECT_EQ(lpp, 0u);
+    // So does a component of intrinsic type: its KIND word is a KIND.
+    Symbol *i8 = component(h, "i8", DT_INTEGER, 0, 0, CD_INTEGER8);
+    i8->kind = 8;
+    EXPECT_EQ(eval_component_type_params(i8, &kpp, &lpp), 1);
+    EXPECT_EQ(kpp, 8u);
     // The second KIND value is not constant: 4853 names d's second KIND
     // parameter (the second of d's list), and the outputs stay.
     kpp = 11, lpp = 12;
