@@ -12,6 +12,12 @@
 // Each shape runs at 100, 1,000 and 5,000 files and reports the time per
 // file and per symbol, and the process's peak resident size.  The files
 // are written once per shape and size, outside the timing.
+//
+//   BM_load_separate_lengths  one module of 10,000 separate module
+//                      procedure interfaces, each with a CHARACTER dummy
+//                      of length N+1 and a CHARACTER result of length
+//                      2*N, whose length expressions the reader has
+//                      analysed
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -149,6 +155,49 @@ void load_program(benchmark::State &state, Shape shape)
     state.counters["peak_rss_mb"] = peak_rss_mb();
 }
 
+// One module file of separate module procedure interfaces.
+std::string generate_separate_lengths(int procedures)
+{
+    char templ[] = "/tmp/kelvo_load_bench_XXXXXX";
+    std::string dir = mkdtemp(templ);
+    std::string text = std::string(HEADER) + "MODULE SEP,1,0\nFILE 0,sep.f90\n";
+    for (int p = 0; p < procedures; ++p) {
+        text += "PROC F" + std::to_string(p) + " 2 14 0 0 0 3 1 a =(* (Ci 1 2) (Nm N)) 0 0 0 0 0 0 0\n";
+        text += "VAR C 3   3 1 a =(+ (Nm N) (Ci 1 1)) 0 0 2 0 0 0 1\n";
+        text += "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    }
+    text += "ENDMOD\nEND\n";
+    write(dir + "/sep.g90", text);
+    write(dir + "/sep.f90", "");
+    return dir;
+}
+
+void BM_load_separate_lengths(benchmark::State &state)
+{
+    const int procedures = int(state.range(0));
+    std::string dir = generate_separate_lengths(procedures);
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) {
+        state.SkipWithError("no directory");
+        return;
+    }
+    message_stream = fopen("/dev/null", "w");
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh_front_end();
+        state.ResumeTiming();
+        if (read_stab("sep.f90", 0) != 1) state.SkipWithError("the module did not load");
+    }
+    fclose(message_stream);
+    message_stream = stderr;
+    if (chdir(cwd) != 0) state.SkipWithError("no way back");
+    std::system(("rm -rf '" + dir + "'").c_str());
+    state.counters["time_per_procedure"] =
+        benchmark::Counter(double(procedures), benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
+    state.counters["peak_rss_mb"] = peak_rss_mb();
+}
+
 void BM_load_use_all(benchmark::State &state) { load_program(state, USE_ALL); }
 void BM_load_use_only(benchmark::State &state) { load_program(state, USE_ONLY); }
 void BM_load_chains(benchmark::State &state) { load_program(state, CHAINS); }
@@ -156,6 +205,7 @@ void BM_load_chains(benchmark::State &state) { load_program(state, CHAINS); }
 BENCHMARK(BM_load_use_all)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_use_only)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_chains)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_separate_lengths)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

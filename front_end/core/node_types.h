@@ -24,7 +24,8 @@ enum Node_type : uint32_t {
                                 // of a type-parameter value and of an upper cobound
     N_TYPE_DECL = 32,           // type declaration; file: Ty
     N_IMPLIED_DO = 82,          // implied-DO; file: DO
-    N_IMPLIED_DO_CONTROL = 84,  // implied-DO; file: Do
+    N_IMPLIED_DO_CONTROL = 84,  // implied-DO; file: Do.  Also the loop control of a counted
+                                // DO statement: the DO variable's name leaf first
     N_DEFERRED_TYPE_PARAM = 68, // a type-parameter value ":"
     N_INIT_ASSIGN = 161,        // initialisation "= value": the declarator, then the value
     N_INIT_POINTER = 162,       // initialisation "=> target"
@@ -112,8 +113,125 @@ enum Node_type : uint32_t {
     N_IM = 279,                  // %IM; file: Im
     N_COINDEXED = 298,
     N_ASSUMED_RANK_SPEC = 317,   // the array spec "(..)"
+
+    // Statements, constructs and the leaves and parts of statements that
+    // the parser support reads and builds.
+    N_PROGRAM = 7,
+    N_SUBROUTINE = 8,
+    N_ENTRY = 10,
+    N_POINTER_ASSIGNMENT = 50,
+    N_GOTO = 52,
+    N_IF_CONSTRUCT = 58,
+    N_ELSEIF = 59,
+    N_ELSE = 60,
+    N_ENDIF = 61,
+    N_FORMAT = 64,
+    N_ENDDO = 85,
+    N_EXIT = 87,
+    N_CYCLE = 88,
+    N_CONTINUE = 89,
+    N_LABEL = 126,               // leaf: the statement's own label (Symptr)
+    N_LABEL_REFERENCE = 127,     // leaf: a label referred to (Symptr)
+    N_WHERE = 135,
+    N_ELSEWHERE = 136,
+    N_END_WHERE = 138,
+    N_DEALLOCATE = 144,
+    N_DESIGNATOR_WRAPPER_146 = 146,  // an allocation's object, first
+    N_BEFORE_FIXUP = 176,        // stands before the statement tree a fix-up settles
+    N_GENERIC_SPEC = 183,        // generic specification: its name leaf first
+    N_INTERFACE_BLOCK = 186,
+    N_SELECT = 191,
+    N_CASE = 193,
+    N_END_SELECT = 197,
+    N_CALL = 198,
+    N_END = 201,
+    N_CONSTRUCT_NAME = 203,      // leaf: a construct name (Symptr)
+    N_INTERFACE_BODY = 211,      // program-unit node of an interface body
+    N_END_FORALL = 223,
+    N_SELECT_TYPE = 239,
+    N_ASSOCIATION = 240,         // associate-name leaf, then the selector; an actual argument
+                                 // holding one is seen through like a keyword argument
+    N_ASSOCIATE = 244,
+    N_END_ASSOCIATE = 245,
+    N_ASSOCIATE_NAME = 246,      // leaf: an associate name (Symptr)
+    N_BLOCK = 280,
+    N_END_BLOCK = 281,
+    N_COARRAY_DECLARATOR = 293,  // the declared name first, then its codimensions
+    N_CRITICAL = 303,
+    N_END_CRITICAL = 304,
+    N_CHANGE_TEAM = 311,
+    N_COARRAY_ASSOCIATION = 312, // a coarray declarator, then the selector
+    N_END_TEAM = 313,
+    N_SELECT_RANK = 318,
+    N_RANK = 319,
+    N_COMMON_NAME = 31,          // leaf: a COMMON block (Symptr)
+
+    // OpenMP directives that open regions, and SECTION.
+    N_OMP_CRITICAL = 329,
+    N_OMP_END_CRITICAL = 334,
+    N_OMP_MASKED = 354,
+    N_OMP_MASTER = 355,
+    N_OMP_ORDERED = 360,
+    N_OMP_PARALLEL = 361,
+    N_OMP_PARALLEL_SECTIONS = 363,
+    N_OMP_PARALLEL_WORKSHARE = 364,
+    N_OMP_SECTION = 370,
+    N_OMP_SECTIONS = 371,
+    N_OMP_SINGLE = 373,
+    N_OMP_TASK = 375,
+    N_OMP_TASKGROUP = 376,
+    N_OMP_WORKSHARE = 382,
+
+    // Provisional references: the grammar's guess at what N(list) is,
+    // 1000 plus the node type of the reading guessed.  Every node type
+    // above N_PROVISIONAL is provisional.
+    N_PROVISIONAL = 1000,
+    N_PROVISIONAL_SUBSTRING = 1110,
+    N_PROVISIONAL_ELEMENT = 1113,
+    N_PROVISIONAL_REFERENCE = 1128,
+    N_PROVISIONAL_SECTION = 1202,
     N_COMPONENT_2 = 434,         // described and checked as a component reference
     N_CONVERTED_VALUE = 579,     // leaf: a value converted for a component's default
+    // Nodes the evaluation of leaves and designators looks for around a
+    // leaf.
+    N_STATEMENTS_2 = 2,          // nodes whose daughters are statements
+    N_STATEMENTS_3 = 3,
+    N_STATEMENTS_4 = 4,
+    N_STATEMENTS_5 = 5,
+    N_STATEMENTS_6 = 6,
+    N_STATEMENTS_204 = 204,
+    N_UNRESTRICTED_26 = 26,      // a variable under these is never restricted
+    N_UNRESTRICTED_44 = 44,      // in a specification or constant expression
+    N_DATA_STMT = 42,
+    N_DATA_VALUE = 45,           // a value of a DATA statement
+    N_DATA_REPEATED_VALUE = 46,  // the repeated value r*c
+    N_ARGUMENT_LIST = 48,        // the dummy-argument list of an ENTRY
+    N_ASSIGNMENT_STMT = 49,
+    N_ASSIGN_STMT = 51,
+    N_COMPUTED_GOTO = 53,
+    N_ASSIGNED_GOTO = 54,
+    N_ARITHMETIC_IF = 55,
+    N_IF_STMT = 57,
+    N_STOP_STMT = 62,
+    N_PAUSE_STMT = 63,
+    N_WRITE_STMT = 71,
+    N_READ_STMT = 72,
+    N_PRINT_STMT = 73,
+    N_OPEN_STMT = 74,
+    N_CLOSE_STMT = 75,
+    N_INQUIRE_STMT = 76,
+    N_BACKSPACE_STMT = 77,
+    N_ENDFILE_STMT = 78,
+    N_REWIND_STMT = 79,
+    N_NULLIFY_STMT = 143,
+    N_IMAGE_STAT = 147,          // STAT= of an image selector
+    N_STMT_FUNCTION_STMT = 156,
+    N_RETURN_STMT = 199,
+    N_SUBROUTINE_CALL_RESOLVED = 217,  // a CALL resolved through a generic or binding
+    N_OMP_UPDATED_VARIABLE = 221,      // its first daughter is updated by an OpenMP directive
+    N_ERROR_STOP_STMT = 285,
+    N_IMAGE_TEAM = 299,          // TEAM= of an image selector
+    N_IMAGE_TEAM_NUMBER = 300,   // TEAM_NUMBER= of an image selector
     // Nodes that messages describe as their first daughter.
     N_WRAPPER_702 = 702,
     N_WRAPPER_738 = 738,

@@ -170,7 +170,13 @@ void yy_prev_tkn(int32_t *type, Stringptr *text)
 }
 uint32_t get_place() { return 0; }
 int32_t get_abslin_info() { return 0; }
-int32_t yy_lookahead_label() { return 0; }
+// The label of the statement being parsed: none, except where a test has
+// set one for the parser-support operations that read it.
+namespace {
+int32_t lookahead_label_for_testing = 0;
+}
+int32_t yy_lookahead_label() { return lookahead_label_for_testing; }
+void set_lookahead_label_for_testing(int32_t label) { lookahead_label_for_testing = label; }
 int32_t yy_snarf_label() { return 0; }
 int32_t this_semicolon_seen() { return 0; }
 

@@ -55,6 +55,10 @@ void yy_prev_tkn(int32_t *type, Stringptr *text);
 uint32_t get_place();
 int32_t get_abslin_info();
 int32_t yy_lookahead_label();
+// For tests only: what yy_lookahead_label gives (the Stringptr of a label's
+// digits, or 0 for none) until it is set again.  Nothing else in the system
+// calls it.
+void set_lookahead_label_for_testing(int32_t label);
 int32_t yy_snarf_label();
 int32_t this_semicolon_seen();
 void init_lexer(void *p);

@@ -120,7 +120,7 @@ const char *const english_blockname_string[blockname_string_rows] = {
     "a CHANGE TEAM construct",
     "a CRITICAL construct",
     "an !$OMP MASKED construct",
-    "a SELECT TYPE construct",
+    "a SELECT RANK construct",
     "block",
 };
 
@@ -411,7 +411,7 @@ const char *const nihongo_blockname_string[blockname_string_rows] = {
     "a CHANGE TEAM construct",
     "a CRITICAL construct",
     "an !$OMP MASKED construct",
-    "a SELECT TYPE construct",
+    "a SELECT RANK construct",
     "block",
 };
 

@@ -1,29 +1,29 @@
-// The expression evaluator's entry point, in its least form: it evaluates
-// the integer-constant subtrees of a tree and leaves everything else as it
-// stands.
+// The expression evaluator's entry point, in its least form.
 //
-// Covered are integer literals (default INTEGER), names of type parameters
-// (their values on the type-parameter value stack), names of INTEGER scalar
-// named constants that have a value, and + - * / ** (binary), unary signs
-// and parentheses over such operands.  A covered node whose value is known
-// becomes a constant INTEGER scalar with the value in the value store; one
-// whose value is not known (an unknown parameter value, an overflow of 64
-// bits, a division by zero, an operand that is not covered) is left not
-// constant.  Every other node is left untouched, its daughters evaluated
-// all the same.  Nothing is reported; the result is always 1.
+// The tree is walked children before parents, and the walk stops at the
+// first handler that fails (after the handler's own messages).  Every leaf
+// is evaluated by the leaf evaluation (names bound to their symbols,
+// literals turned into values); substring ranges, array elements,
+// triplets, sections and coindexed objects by their evaluators; the
+// operators + - * / are typed by the result type of their operands with
+// the rank and shape of elemental operations, and the integer-constant
+// arithmetic (those four, **, the unary signs and parentheses over
+// constant INTEGER scalars) is folded.  Every other node is left as it
+// stands, its daughters evaluated all the same.  A node is read by the
+// node type it has once its daughters are done, since a leaf may retype
+// its parent.
 //
-// Values are computed in 64 bits, as the information-file reader computed
-// the layouts of the instances it loaded.  A node's kind is that of its
-// operands (the larger one), and the 8-byte INTEGER kind for a value that
-// its operands' kind cannot hold: the kind rules of a whole expression,
-// which would refuse such a value, are not this evaluator's.
-//
-// Every leaf is evaluated afresh on each call: the nodes of a derived
-// type's definition serve every instance, and a type parameter's value is
-// the one established at the time of the call.
+// Integer folding reports nothing: an overflow or a division by zero
+// leaves the node not constant.  Every leaf is evaluated afresh on each
+// call: the nodes of a derived type's definition serve every instance,
+// and a type parameter's value is the one established at the time.
 #include "expr/expr.h"
 
 #include "core/node_types.h"
+#include "diagnostics/diagnostics.h"
+#include "expr/binary_shapes.h"
+#include "expr/designators.h"
+#include "expr/leaves.h"
 #include "core/parse_tree.h"
 #include "core/string_table.h"
 #include "core/type_codes.h"
@@ -48,15 +48,6 @@ struct Integer {
 
 constexpr Integer UNKNOWN{false, 0, 0};
 
-// What the least form makes of a node: not one it covers (left
-// untouched), or a covered one with its value or without.
-enum Coverage { NOT_COVERED, COVERED };
-
-struct Result {
-    Coverage coverage;
-    Integer value;
-};
-
 bool within_kind(int64_t v, uint32_t cdtype)
 {
     int64_t huge = ihuge_intrinsic(cdtype);
@@ -74,63 +65,25 @@ void make_constant(Inode n, const Integer &v)
     store_iscalar(n, v.value);
 }
 
-// Writes a covered node: constant with its value, or not constant.
-Result settle(Inode n, const Integer &v)
+// Writes a folded node: constant with its value, or not constant.
+void settle(Inode n, const Integer &v)
 {
     if (v.known) make_constant(n, v);
     else tree_node(n)->flags &= ~NODE_FLAG_CONSTANT;
-    return Result{COVERED, v};
 }
 
-// The kind of a value: the one given when it holds the value, else the
-// 8-byte INTEGER kind.
-uint32_t holding_kind(int64_t v, uint32_t cdtype)
+// The value of a node that the leaf evaluation or the folding made a
+// constant INTEGER scalar.
+Integer integer_value(Inode n)
 {
-    return within_kind(v, cdtype) ? cdtype : uint32_t(CD_INTEGER8);
-}
-
-// The value of an integer literal: digits only, within 64 bits.
-Integer literal(Inode n)
-{
-    Stringptr text = SYMPTR(n);
-    if ((text & 0xF8000000u) != STRINGPTR_BASE || text == STRINGPTR_BASE) return UNKNOWN;
-    const char *p = strptr_to_charp(text);
-    if (*p == 0) return UNKNOWN;
-    int64_t v = 0;
-    for (const char *q = p; *q; ++q) {
-        if (*q < '0' || *q > '9') return UNKNOWN;
-        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, *q - '0', &v)) return UNKNOWN;
-    }
-    int64_t value = 0;
-    if (!evali_s(text, &value)) return UNKNOWN;
-    return Integer{true, value, holding_kind(value, uint32_t(default_integer))};
-}
-
-// The value of a name: a type parameter's on the stack, an INTEGER scalar
-// named constant's.  NOT_COVERED for any other name.
-Result name(Inode n)
-{
-    Symptr h = SYMPTR(n);
-    if (h <= SYMPTR_BASE || h > SYMPTR_BASE + n_symbols) return Result{NOT_COVERED, UNKNOWN};
-    Symbol *s = ultimate_target(symptr_to_symbolptr(h));
-    if (s == nullptr) return Result{NOT_COVERED, UNKNOWN};
-    uint32_t code = is_integer_cdtype(s->cdtype) ? s->cdtype : uint32_t(default_integer);
-    if (s->sclass == S_TYPE_PARAM) {
-        int64_t v = 0;
-        if (!get_type_parameter_value(s, &v)) return Result{COVERED, UNKNOWN};
-        return Result{COVERED, Integer{true, v, code}};
-    }
-    if (s->sclass == S_PARAMETER && s->type == DT_INTEGER && s->ai == nullptr && s->param.value != 0) {
-        Inode value = s->param.value;
-        const Tree_node *vn = tree_node(value);
-        if ((vn->flags & NODE_FLAG_CONSTANT) && vn->rank == 0 && vn->type == DT_INTEGER && value_exists(value))
-            return Result{COVERED, Integer{true, get_iscalar(value), code}};
-    }
-    return Result{NOT_COVERED, UNKNOWN};
+    const Tree_node *p = tree_node(n);
+    if (!(p->flags & NODE_FLAG_CONSTANT) || p->type != DT_INTEGER || p->rank != 0 ||
+        (p->flags & NODE_FLAG_PROCEDURE) || !is_integer_cdtype(p->cdtype) || !value_exists(n))
+        return UNKNOWN;
+    return Integer{true, get_iscalar(n), p->cdtype};
 }
 
 bool unary(uint32_t t) { return t == N_PAREN || t == N_UPLUS || t == N_UMINUS; }
-bool binary(uint32_t t) { return t == N_PLUS || t == N_MINUS || t == N_TIMES || t == N_DIVIDE || t == N_POWER; }
 
 // x ** y in INTEGER arithmetic; false on overflow or 0 to a negative power.
 bool power(int64_t x, int64_t y, int64_t *r)
@@ -168,54 +121,88 @@ Integer operation(uint32_t t, const Integer &a, const Integer &b)
         break;
     default: ok = power(a.value, b.value, &r); break;
     }
-    if (!ok) return UNKNOWN;
-    return Integer{true, r, holding_kind(r, code)};
+    if (!ok || !within_kind(r, code)) return UNKNOWN;
+    return Integer{true, r, code};
 }
 
-Result evaluate(Inode n, int depth)
+// + - * /: the type of the result, its rank and shape; an INTEGER result
+// of constant operands folded.  Operands whose types do not combine are
+// left for the full checks of the operators: the node is left as it
+// stands.  0 when the operands' shapes do not conform (reported).
+int typed_operation(Inode n, uint32_t t, Inode a, Inode b)
 {
-    const Tree_node *p = tree_node(n);
-    uint32_t t = p->ntype;
-    if (p->down <= 0) {
-        // A literal node without a text is a value made by its maker
-        // (as a loaded default value), left as it is.
-        if (t == N_INTEGER_LITERAL) return p->down < 0 ? settle(n, literal(n)) : Result{NOT_COVERED, UNKNOWN};
-        if (t == N_NAME) {
-            Result r = name(n);
-            return r.coverage == COVERED ? settle(n, r.value) : r;
+    const Tree_node *pa = tree_node(a), *pb = tree_node(b);
+    uint32_t code = binary_op_result(pa->cdtype, pb->cdtype);
+    if (code == 0) return 1;
+    int32_t rank = resolve_2rank(a, b);
+    int errors = ypnerr_();
+    Shapeptr shape = resolve_2shape(a, b);
+    if (rank < 0 || ypnerr_() > errors) return 0;
+    if (rank == 0) {
+        Integer v = operation(t, integer_value(a), integer_value(b));
+        if (v.known) {
+            settle(n, v);
+            return 1;
         }
-        return Result{NOT_COVERED, UNKNOWN};
     }
-    if (depth >= MAX_DEPTH) return Result{NOT_COVERED, UNKNOWN};
-    Integer operands[2] = {UNKNOWN, UNKNOWN};
-    bool covered = true;
-    int count = 0;
-    for (Inode d = Inode(p->down); d != 0; d = NEXT(d)) {
-        Result r = evaluate(d, depth + 1);
-        if (r.coverage != COVERED) covered = false;
-        if (count < 2) operands[count] = r.value;
-        ++count;
+    Tree_node *p = tree_node(n);
+    SET_TYPE_INFO(n, code, uint32_t(find_dtype(code)), uint32_t(find_kind(code)), 0, uint32_t(rank));
+    p->shape = shape;
+    p->flags &= ~(NODE_FLAG_CONSTANT | NODE_FLAG_POLYMORPHIC | NODE_FLAG_PROCEDURE | NODE_FLAG_POINTER |
+                  NODE_FLAG_ALLOCATABLE);
+    return 1;
+}
+
+// The node once its daughters are done.
+int evaluate_node(Inode n)
+{
+    uint32_t t = tree_node(n)->ntype;
+    switch (t) {
+    case N_SE: return evsssp(n);
+    case N_ARELM: return evarel(n);
+    case N_TRIPLET: return ev_triplet(n);
+    case N_AM:
+    case N_SECTION: return ev_array_section(n);
+    case N_COINDEXED: return evcoindexed(n);
+    default: break;
     }
+    Inode a = Inode(DOWN(n));
+    Inode b = NEXT(a);
+    int count = b == 0 ? 1 : NEXT(b) == 0 ? 2 : 3;
+    if ((t == N_PLUS || t == N_MINUS || t == N_TIMES || t == N_DIVIDE) && count == 2)
+        return typed_operation(n, t, a, b);
+    if (t == N_POWER && count == 2) settle(n, operation(t, integer_value(a), integer_value(b)));
     if (unary(t) && count == 1) {
-        Integer v = covered ? operands[0] : UNKNOWN;
+        Integer v = integer_value(a);
         if (v.known && t == N_UMINUS) {
-            if (v.value == INT64_MIN) v = UNKNOWN;
-            else v = Integer{true, -v.value, holding_kind(-v.value, v.cdtype)};
+            if (v.value == INT64_MIN || !within_kind(-v.value, v.cdtype)) v = UNKNOWN;
+            else v.value = -v.value;
         }
-        return settle(n, v);
+        settle(n, v);
     }
-    if (binary(t) && count == 2) return settle(n, covered ? operation(t, operands[0], operands[1]) : UNKNOWN);
-    return Result{NOT_COVERED, UNKNOWN};
+    return 1;
+}
+
+int evaluate(Inode n, int mode, Stringptr name, int depth)
+{
+    if (DOWN(n) < 0) return evleaf(n, mode, name);
+    if (DOWN(n) == 0) {
+        // The leaves that hold no handle; a node without daughters of any
+        // other type is left as it stands.
+        uint32_t t = tree_node(n)->ntype;
+        return t == N_DF || t == N_LABEL_REFERENCE ? evleaf(n, mode, name) : 1;
+    }
+    if (depth >= MAX_DEPTH) return 1;
+    for (Inode d = Inode(DOWN(n)); d != 0; d = NEXT(d))
+        if (!evaluate(d, mode, name, depth + 1)) return 0;
+    return evaluate_node(n);
 }
 
 } // namespace
 
 int expr(Inode node, int mode, int leaf)
 {
-    (void)mode;
-    (void)leaf;
     if (node == 0) return 1;
     ++expr_calls;
-    evaluate(node, 0);
-    return 1;
+    return evaluate(node, mode, Stringptr(leaf), 0);
 }

@@ -6,9 +6,15 @@
 #include "core/uindex.h"
 #include "semantics/program_units.h"
 
-// Evaluation modes: an ordinary expression, a specification expression, a
-// constant expression, a component specification expression.
-enum : int { EXPR_ORDINARY = 0, EXPR_SPECIFICATION = 1, EXPR_CONSTANT = 2, EXPR_COMPONENT_SPEC = 5 };
+// Evaluation modes.
+enum : int {
+    EXPR_ORDINARY = 0,
+    EXPR_SPECIFICATION = 1,
+    EXPR_CONSTANT = 2,
+    EXPR_DATA = 3,                     // a DATA value or DATA implied-DO limit
+    EXPR_STATEMENT_FUNCTION = 4,       // a statement function's definition
+    EXPR_COMPONENT_SPEC = 5,
+};
 
 // Evaluates the tree in place; 1 when it succeeded, 0 after an error was
 // reported; a null node gives 1.  For now the least form: the integer-

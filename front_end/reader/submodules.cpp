@@ -67,51 +67,55 @@ void settle_bindings(Scope *unit)
     }
 }
 
-void analyse_component_expressions(Scope *unit)
+// A loaded expression analysed.  An expression whose analysis reports an
+// error is a damaged file: the format error with the tag.  One that fails
+// without a counted error (a construct not evaluated yet, a handler that
+// fails after an earlier report) is left as loaded, and loading goes on.
+void analyse_loaded(const Info_file &f, Inode tree, int mode, const char *tag)
+{
+    int errors = ypnerr_();
+    if (!expr(tree, mode, 0) && ypnerr_() > errors) report_format_error(f, tag);
+}
+
+void analyse_component_expressions(const Info_file &f, Scope *unit)
 {
     for (Symbol *t = unit->first_type; t != nullptr; t = t->dt.next_type) {
         for (Symbol *c = t->dt.first_component; c != nullptr; c = c->comp.next_component) {
-            if (len_is_expression(c->len) && !expr(expression_of(c->len), EXPR_SPECIFICATION, 0))
-                Panic("P: $X loaded $X chrlen expr has errors", &t->name, &c->name);
+            if (len_is_expression(c->len)) analyse_loaded(f, expression_of(c->len), EXPR_SPECIFICATION, "chrlen expr");
             arrayinfo *ai = c->ai;
-            if (ai != nullptr && ai->shape_kind == 12) {
+            if (ai != nullptr && ai->shape_kind == SHAPE_PARAMETERISED) {
                 for (int d = 0; d < ai->rank; ++d) {
                     const Dimension_entry &e = ai->dims[d];
-                    if (e.lower_kind == BOUND_COMPONENT_EXPR && !expr(Inode(e.lower), EXPR_CONSTANT, 0))
-                        Panic("P: $X loaded $X dim $I lower expr has errors", &t->name, &c->name, d + 1);
-                    if (e.upper_kind == BOUND_COMPONENT_EXPR && !expr(Inode(e.upper), EXPR_CONSTANT, 0))
-                        Panic("P: $X loaded $X dim $I upper expr has errors", &t->name, &c->name, d + 1);
+                    if (e.lower_kind == BOUND_COMPONENT_EXPR) analyse_loaded(f, Inode(e.lower), EXPR_CONSTANT, "dim expr");
+                    if (e.upper_kind == BOUND_COMPONENT_EXPR) analyse_loaded(f, Inode(e.upper), EXPR_CONSTANT, "dim expr");
                 }
             }
             Inode init = c->comp.default_init;
-            if (init != 0 && !(c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) &&
-                tree_node(init)->type == 0 && !expr(init, EXPR_CONSTANT, 0))
-                Panic("P: $X loaded $X definit has errors", &t->name, &c->name);
+            if (init != 0 && !(c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) && tree_node(init)->type == 0)
+                analyse_loaded(f, init, EXPR_CONSTANT, "definit");
         }
     }
 }
 
-void analyse_bounds(const Symbol *s)
+void analyse_bounds(const Info_file &f, const Symbol *s)
 {
     const arrayinfo *ai = s->ai;
     if (ai == nullptr) return;
     for (int d = 0; d < ai->rank; ++d) {
         const Dimension_entry &e = ai->dims[d];
-        if (e.lower_kind == BOUND_EXPRESSION && !expr(Inode(e.lower), EXPR_SPECIFICATION, 0))
-            Panic("Error in loaded lower bounds expression");
-        if (e.upper_kind == BOUND_EXPRESSION && !expr(Inode(e.upper), EXPR_SPECIFICATION, 0))
-            Panic("Error in loaded upper bounds expression");
+        if (e.lower_kind == BOUND_EXPRESSION) analyse_loaded(f, Inode(e.lower), EXPR_SPECIFICATION, "bounds expr");
+        if (e.upper_kind == BOUND_EXPRESSION) analyse_loaded(f, Inode(e.upper), EXPR_SPECIFICATION, "bounds expr");
     }
 }
 
-void analyse_separate_procedures(Scope *unit)
+void analyse_separate_procedures(const Info_file &f, Scope *unit)
 {
     for (uint32_t k = 0; k < unit->hash_size; ++k) {
         Symbol *p = unit->hash[k];
         if (p == nullptr || !is_proc_kind(p, PK_SEPARATE_INTERFACE)) continue;
-        analyse_bounds(p->target != nullptr ? p->target : p);
+        analyse_bounds(f, p->target != nullptr ? p->target : p);
         for (Symbol_cell *c = p->proc.dummies; c != nullptr; c = c->next)
-            if (c->sym->sclass == S_VARIABLE) analyse_bounds(c->sym);
+            if (c->sym->sclass == S_VARIABLE) analyse_bounds(f, c->sym);
     }
 }
 
@@ -206,8 +210,8 @@ Symbol *reader_load_submodule(Symbol *ancestor, const char *text, Stringptr pare
     current_scope = unit_scope;
     Symbol *saved_pu = current_pu;
     current_pu = unit;
-    analyse_component_expressions(unit_scope);
-    analyse_separate_procedures(unit_scope);
+    analyse_component_expressions(f, unit_scope);
+    analyse_separate_procedures(f, unit_scope);
     current_scope = saved;
     current_pu = nullptr;
     (void)saved_pu;

@@ -141,13 +141,15 @@ bool count_elements(arrayinfo *r)
     int64_t product = 1;
     for (int k = 0; k < r->rank; ++k) {
         const Dimension_entry &d = r->dims[k];
-        int64_t extent;
-        if (__builtin_sub_overflow(d.upper, d.lower, &extent) || __builtin_add_overflow(extent, 1, &extent) ||
-            extent >= ARRAY_LIMIT) {
+        // An upper bound below the lower one is an empty extent, however far
+        // apart the two are.
+        int64_t extent = 0;
+        if (d.upper >= d.lower &&
+            (__builtin_sub_overflow(d.upper, d.lower, &extent) || __builtin_add_overflow(extent, 1, &extent) ||
+             extent >= ARRAY_LIMIT)) {
             display_error_message(MC_ERROR, 3775);
             return false;
         }
-        if (extent < 0) extent = 0;
         if (!__ZUNf90_multiply_i64_by_i64(&product, extent)) {
             display_error_message(MC_ERROR, 3776);
             return false;

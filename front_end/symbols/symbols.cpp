@@ -101,19 +101,33 @@ Symptr find_symptr(const Symbol *s)
           int32_t(scope_id));
 }
 
-Symbol *ultimate_target(Symbol *s)
+namespace {
+
+bool is_reference_class(const Symbol *s, bool every_kind)
+{
+    if (s->sclass == S_REFERENCE) return true;
+    return every_kind && (s->sclass == S_MODPROC || s->sclass == S_HOSTREF);
+}
+
+Symbol *end_of_references(Symbol *s, bool every_kind)
 {
     // A second pointer moving at half speed meets the first one only when
     // the chain runs in a circle.
     Symbol *slow = s;
     uint32_t steps = 0;
-    while (s->sclass == S_REFERENCE && s->target != nullptr) {
+    while (is_reference_class(s, every_kind) && s->target != nullptr) {
         s = s->target;
         if ((++steps & 1u) == 0) slow = slow->target;
         if (s == slow) Panic("Chain of references through $X runs in a circle", s);
     }
     return s;
 }
+
+} // namespace
+
+Symbol *ultimate_entity(Symbol *s) { return end_of_references(s, true); }
+
+Symbol *ultimate_target(Symbol *s) { return end_of_references(s, false); }
 
 // ---------------------------------------------------------------------------
 // Hash tables.

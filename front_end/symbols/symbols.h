@@ -78,6 +78,8 @@ enum : uint8_t {
     STG_OTHER = 4,                    // a class the storage checks leave alone
     STG_COMMON = 5,
     STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
+    STG_CLASS_8 = 8,                  // a class information files carry; such a variable
+                                      // may appear in a specification expression
     STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list
     STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list
     STG_VARIABLE_REFERENCED = 13,     // variable bounds, on the automatic reference list
@@ -376,6 +378,14 @@ struct Place_cell {
 
 struct Label_fields {         // 1
     int32_t alt_return;       // -1 for an alternate-return label "*n"
+    // The statement parser's words (scanner/parser_support.h).
+    Inode stmt;               // the statement the label stands on, 0 until defined
+    uint32_t branch_refs;     // nonzero: branched to before a DO named it as terminal
+    uint32_t endif_mark;      // 1: the label stands on an END IF that closed its IF
+    int32_t if_depth;         // the construct-stack depth of that IF
+    int32_t construct_kind;   // kind of the construct the label is defined in
+    Inode block;              // before the definition the block of the first
+                              // branch to it, after it the block it is defined in
     uint32_t def_file;        // place of definition, 0 0 while undefined
     uint32_t def_line;
 };
@@ -499,6 +509,7 @@ struct Entry_fields {         // 16 (target: result variable)
     uint32_t def_file;
     uint32_t def_line;
     Symbol *procedure;        // the procedure the entry belongs to
+    uint32_t entry_word;      // 0 until the ENTRY statement has been analysed
 };
 
 struct Procedure_fields {     // 17 (target: result variable)
@@ -519,6 +530,7 @@ struct Procedure_fields {     // 17 (target: result variable)
     uint8_t known_code;       // intrinsic-module procedure code (0 for any other)
     Symbol_cell *modprocs;    // module procedures hung on this one
     Symbol_cell *internal_procs;
+    uint32_t entry_word;      // 0 until the unit's own statement has been analysed
 };
 
 struct Component_fields {     // 18, 26
@@ -713,6 +725,10 @@ inline uint32_t probe_step(Stringptr name, uint32_t mask) { return (name % mask)
 // a reference, or the last reference when its target is null.  A chain
 // that runs in a circle is a Panic.
 Symbol *ultimate_target(Symbol *s);
+// The same over every kind of reference symbol: references (19), MODULE
+// PROCEDURE names standing for a procedure (20) and host-reference links
+// (21), in any mix.  A symbol that is none of them is its own end.
+Symbol *ultimate_entity(Symbol *s);
 
 // A stand-alone symbol hash.  Nothing in this system inserts into one.
 struct Symhash {

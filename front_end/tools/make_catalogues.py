@@ -36,6 +36,10 @@ Rules applied to the catalogue texts:
   * The Japanese catalogues repeat the English texts (ASCII is valid
     Shift_JIS) so that both take the same arguments in the same order.
 
+A line of catalogue_overrides.tsv whose first field is "table:row" (for
+example "blockname_string:23") replaces that row of a phrase table, in both
+languages.
+
 The phrase tables are read from the catalogue section's row lists; their
 Japanese twins repeat the English rows, except the reason phrases of
 node_is_writable_condition and the two BLOCK texts, whose Japanese wording
@@ -219,21 +223,33 @@ def looks_like_slip(text):
 # ---------------------------------------------------------------------------
 # Overrides.
 
+PHRASE_ROW = re.compile(r'^(\w+):(\d+)$')
+
+
 def read_overrides(path):
-    overrides = {}
+    """The catalogue overrides by number, and the phrase-row overrides by
+    (table, row): a first field "table:row" names a row of a phrase table."""
+    overrides, rows = {}, {}
     with open(path, encoding="utf-8") as f:
         for ln, line in enumerate(f, 1):
             line = line.rstrip("\n")
             if not line or line.startswith("#"):
                 continue
             fields = line.split("\t")
+            m = PHRASE_ROW.match(fields[0]) if len(fields) == 3 else None
+            if m:
+                key = (m.group(1), int(m.group(2)))
+                if key in rows:
+                    sys.exit(f"{path}:{ln}: row {fields[0]} given twice")
+                rows[key] = fields[1]
+                continue
             if len(fields) != 3 or not fields[0].isdigit():
                 sys.exit(f"{path}:{ln}: expected number, text and reason separated by tabs")
             n = int(fields[0])
             if n in overrides:
                 sys.exit(f"{path}:{ln}: number {n} given twice")
             overrides[n] = fields[1]
-    return overrides
+    return overrides, rows
 
 
 # ---------------------------------------------------------------------------
@@ -405,7 +421,7 @@ def main():
     args = ap.parse_args()
 
     quoted = collect_quoted(args.docs_dir)
-    overrides = read_overrides(args.overrides)
+    overrides, row_overrides = read_overrides(args.overrides)
     problems = []
 
     final, origin = {}, {}
@@ -446,6 +462,12 @@ def main():
 
     section = catalogue_section(args.docs_dir)
     tables = read_phrase_tables(section)
+    for (name, row), text in row_overrides.items():
+        table = dict(tables).get(name)
+        if table is None or row >= len(table):
+            problems.append(f"override for {name}:{row}, which is no phrase-table row")
+        else:
+            table[row] = text
     block = read_block_texts(section)
     expected = header_tables(os.path.join(REPO, "front_end", "diagnostics", "catalogues.h"))
     got = [(n, len(rows)) for n, rows in tables]

@@ -188,6 +188,7 @@ constexpr Head heads[] = {
 struct Builder {
     const std::string &text;
     const Bindings &names;
+    const Unbound *unbound = nullptr;
     bool failed = false;
 
     void fail(const std::string &what)
@@ -205,6 +206,8 @@ struct Builder {
             if (s == 0) continue;
             if (Symbol *sym = find_symbol(s, S_NAME, current_scope)) return sym;
         }
+        if (unbound != nullptr && *unbound)
+            if (Symbol *sym = (*unbound)(name)) return sym;
         fail("no symbol for the name " + name);
         return nullptr;
     }
@@ -221,7 +224,15 @@ struct Builder {
         if (a == "_") return PT_create(N_DF, 0);
         if (is_integer(a)) return text_leaf(N_INTEGER_LITERAL, a);
         if (is_real(a)) return text_leaf(N_REAL_LITERAL, a);
-        if (a[0] == '\'') return text_leaf(N_CHARACTER_LITERAL, a);
+        if (a[0] == '\'') {
+            // The text without its delimiters, a doubled quote one quote.
+            std::string t;
+            for (size_t i = 1; i + 1 < a.size(); ++i) {
+                t += a[i];
+                if (a[i] == '\'' && a[i + 1] == '\'') ++i;
+            }
+            return text_leaf(N_CHARACTER_LITERAL, t);
+        }
         std::string u = upper(a);
         if (u == ".TRUE." || u == ".FALSE.") return text_leaf(N_LOGICAL_LITERAL, u);
         if (component_of) {
@@ -390,14 +401,16 @@ void dump_into(std::string &out, Inode n, int depth)
 
 } // namespace
 
-Inode build(const std::string &text, const Bindings &names)
+Inode build(const std::string &text, const Bindings &names) { return build(text, names, Unbound{}); }
+
+Inode build(const std::string &text, const Bindings &names, const Unbound &unbound)
 {
     Parser parser{text};
     Sexp e = parser.parse();
     parser.skip();
     if (!parser.failed && parser.at != text.size()) parser.fail("text after the expression");
     if (parser.failed) return 0;
-    Builder b{text, names};
+    Builder b{text, names, &unbound};
     return b.make(e, 0);
 }
 

@@ -12,7 +12,7 @@
 // names.  A name binds to the symbol given for it in the bindings, else to
 // the symbol the lookup from the current scope finds (as written, then in
 // upper case); a name that binds to nothing is a test failure.  Literals
-// hold their text.
+// hold their text (a character literal's without its delimiters).
 //
 // Heads: + - (binary, or unary with one operand) * / ** // < <= == /= > >=
 // .and. .or. .not. .eqv. .neqv.; paren, elem, section, vsection (vector
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -42,6 +43,10 @@ using Bindings = std::map<std::string, Symbol *>;
 // The tree of an S-expression; 0 (and a test failure) when it cannot be
 // built.
 Inode build(const std::string &text, const Bindings &names = {});
+// The same, with the symbol for a name that binds to nothing given by
+// `unbound` (for example a name entered as a use) instead of a failure.
+using Unbound = std::function<Symbol *(const std::string &name)>;
+Inode build(const std::string &text, const Bindings &names, const Unbound &unbound);
 
 // The i-th daughter (from 0) of a node; 0 when there is none.
 Inode daughter(Inode node, int i);

@@ -1,6 +1,6 @@
-// The least form of the expression evaluator: integer-constant subtrees
-// are evaluated, everything else is left as it stands, and nothing is
-// reported.
+// The least form of the expression evaluator: leaves and designators are
+// evaluated, the four arithmetic operators typed, integer-constant
+// subtrees folded, everything else left as it stands.
 #include <gtest/gtest.h>
 
 #include "expr/expr.h"
@@ -25,12 +25,15 @@ TEST_F(Least_expr, IntegerConstantSubtrees)
     // named constant two = 2 and a variable v.
     Symbol *t = derived_type("t");
     Symbol *k = symbol_fixtures::sym("k", S_TYPE_PARAM, nullptr);
-    k->tparam.param_kind = TP_KIND;
+    k->tparam.param_kind = 1;
     k->tparam.dtpi = 2;
+    k->type = DT_INTEGER;
     k->cdtype = CD_INTEGER8;
     Symbol *n = symbol_fixtures::sym("n", S_TYPE_PARAM, nullptr);
-    n->tparam.param_kind = TP_LEN;
+    n->tparam.param_kind = 2;
     n->tparam.dtpi = 3;
+    n->type = DT_INTEGER;
+    n->cdtype = CD_INTEGER4;
     Symbol_cell cells[2] = {{k, &cells[1]}, {n, nullptr}};
     t->dt.type_params = cells;
     t->dt.n_kind_params = t->dt.n_len_params = 1;
@@ -45,41 +48,46 @@ TEST_F(Least_expr, IntegerConstantSubtrees)
         const char *tree;
         const char *dump;
     } cases[] = {
-        {"(+ (* 3 4) 1)", "(102 t=1 k=4 c=3 f=0x1 v=13 (104 t=1 k=4 c=3 f=0x1 v=12 (114:3 t=1 k=4 c=3 f=0x1 v=3) (114:4 t=1 k=4 c=3 "
-                          "f=0x1 v=4)) (114:1 t=1 k=4 c=3 f=0x1 v=1))"},
+        {"(+ (* 3 4) 1)",
+         "(102 t=1 k=4 c=3 f=0x1 v=13 (104 t=1 k=4 c=3 f=0x1 v=12 (114:3 t=1 c=3 f=0x1 v=3) (114:4 t=1 c=3 f=0x1 v=4)) (114:1 t=1 c=3 f=0x1 v=1))"},
         // A type parameter has its established value and kind.
-        {"(* k 2)", "(104 t=1 k=8 c=14 f=0x1 v=16 (171:k t=1 k=8 c=14 f=0x1 v=8) (114:2 t=1 k=4 c=3 f=0x1 v=2))"},
-        {"(- two)", "(107 t=1 k=2 c=2 f=0x1 v=-2 (171:two t=1 k=2 c=2 f=0x1 v=2))"},
-        {"(** 2 10)", "(108 t=1 k=4 c=3 f=0x1 v=1024 (114:2 t=1 k=4 c=3 f=0x1 v=2) (114:10 t=1 k=4 c=3 f=0x1 v=10))"},
-        {"(** 2 (- 1))", "(108 t=1 k=4 c=3 f=0x1 v=0 (114:2 t=1 k=4 c=3 f=0x1 v=2) (107 t=1 k=4 c=3 f=0x1 v=-1 (114:1 t=1 k=4 c=3 "
-                         "f=0x1 v=1)))"},
-        {"(/ (- 7) 2)", "(105 t=1 k=4 c=3 f=0x1 v=-3 (107 t=1 k=4 c=3 f=0x1 v=-7 (114:7 t=1 k=4 c=3 f=0x1 v=7)) (114:2 t=1 k=4 c=3 f=0x1 "
-                        "v=2))"},
+        {"(* k 2)",
+         "(104 t=1 k=8 c=14 f=0x1 v=16 (171:k t=1 c=14 f=0x1 v=8) (114:2 t=1 c=3 f=0x1 v=2))"},
+        {"(- two)",
+         "(107 t=1 k=2 c=2 f=0x1 v=-2 (171:two t=1 c=2 f=0x1 v=2))"},
+        {"(** 2 10)",
+         "(108 t=1 k=4 c=3 f=0x1 v=1024 (114:2 t=1 c=3 f=0x1 v=2) (114:10 t=1 c=3 f=0x1 v=10))"},
+        {"(** 2 (- 1))",
+         "(108 t=1 k=4 c=3 f=0x1 v=0 (114:2 t=1 c=3 f=0x1 v=2) (107 t=1 k=4 c=3 f=0x1 v=-1 (114:1 t=1 c=3 f=0x1 v=1)))"},
+        {"(/ (- 7) 2)",
+         "(105 t=1 k=4 c=3 f=0x1 v=-3 (107 t=1 k=4 c=3 f=0x1 v=-7 (114:7 t=1 c=3 f=0x1 v=7)) (114:2 t=1 c=3 f=0x1 v=2))"},
         // Not known: a parameter without a value, a variable, a division by
-        // zero, an overflow of 64 bits; the rest of the tree is evaluated.
-        {"(+ n 1)", "(102 (171:n) (114:1 t=1 k=4 c=3 f=0x1 v=1))"},
-        {"(+ v (paren 5))", "(102 (171:v) (109 t=1 k=4 c=3 f=0x1 v=5 (114:5 t=1 k=4 c=3 f=0x1 v=5)))"},
-        {"(/ 1 0)", "(105 (114:1 t=1 k=4 c=3 f=0x1 v=1) (114:0 t=1 k=4 c=3 f=0x1 v=0))"},
-        {"(* 4294967296 4294967296)", "(104 (114:4294967296 t=1 k=8 c=14 f=0x1 v=4294967296) (114:4294967296 t=1 "
-                                      "k=8 c=14 f=0x1 v=4294967296))"},
-        {"(- (- 9223372036854775807) 2)", "(103 (107 t=1 k=8 c=14 f=0x1 v=-9223372036854775807 (114:9223372036854775807 "
-                                          "t=1 k=8 c=14 f=0x1 v=9223372036854775807)) (114:2 t=1 k=4 c=3 f=0x1 v=2))"},
-        {"9223372036854775808", "(114:9223372036854775808)"},
-        // A value its operands' kind cannot hold takes the 8-byte kind.
-        {"(* 65536 32768)", "(104 t=1 k=8 c=14 f=0x1 v=2147483648 (114:65536 t=1 k=4 c=3 f=0x1 v=65536) (114:32768 t=1 "
-                            "k=4 c=3 f=0x1 v=32768))"},
+        // zero, an overflow of the kind: typed, not constant.
+        {"(+ n 1)",
+         "(102 t=1 k=4 c=3 (171:n t=1 c=3) (114:1 t=1 c=3 f=0x1 v=1))"},
+        {"(+ v (paren 5))",
+         "(102 t=1 k=4 c=3 (171:v t=1 c=3) (109 t=1 k=4 c=3 f=0x1 v=5 (114:5 t=1 c=3 f=0x1 v=5)))"},
+        {"(/ 1 0)",
+         "(105 t=1 k=4 c=3 (114:1 t=1 c=3 f=0x1 v=1) (114:0 t=1 c=3 f=0x1 v=0))"},
+        {"(* 65536 32768)",
+         "(104 t=1 k=4 c=3 (114:65536 t=1 c=3 f=0x1 v=65536) (114:32768 t=1 c=3 f=0x1 v=32768))"},
         // Other nodes are left as they stand, their daughters evaluated.
-        {"(call v (+ 1 1))", "(128 (171:v) (102 t=1 k=4 c=3 f=0x1 v=2 (114:1 t=1 k=4 c=3 f=0x1 v=1) (114:1 t=1 k=4 c=3 "
-                             "f=0x1 v=1)))"},
-        {"(< 1 2)", "(96 (114:1 t=1 k=4 c=3 f=0x1 v=1) (114:2 t=1 k=4 c=3 f=0x1 v=2))"},
+        {"(call v (+ 1 1))",
+         "(128 (171:v t=1 c=3) (102 t=1 k=4 c=3 f=0x1 v=2 (114:1 t=1 c=3 f=0x1 v=1) (114:1 t=1 c=3 f=0x1 v=1)))"},
+        {"(< 1 2)",
+         "(96 (114:1 t=1 c=3 f=0x1 v=1) (114:2 t=1 c=3 f=0x1 v=2))"},
     };
     for (const Case &c : cases) {
         Inode tree = build(c.tree, names);
-        EXPECT_EQ(expr(tree, EXPR_CONSTANT, 0), 1) << c.tree;
+        EXPECT_EQ(expr(tree, EXPR_ORDINARY, 0), 1) << c.tree;
         EXPECT_EQ(dump(tree), c.dump) << c.tree;
     }
     unestablish_type_param_values();
     EXPECT_TRUE(recorded().empty());
+    // A literal beyond the default INTEGER is an error.
+    EXPECT_EQ(expr(build("3000000000"), EXPR_ORDINARY, 0), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{3022});
+    recorded().clear();
 
     // Evaluated again with k not known, the nodes lose their constant
     // flags: no node keeps a value of another instance.

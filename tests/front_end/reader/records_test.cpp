@@ -2,7 +2,9 @@
 // named interfaces, AAINFO, IMPORT, the length expressions of separate
 // module procedures, and USE of a name that is no module.
 #include "death_test.h"
+#include "core/type_spec.h"
 #include "expr/expr.h"
+#include "expr_builder.h"
 #include "reader/info_reader.h"
 #include "reader/loaded_types.h"
 #include "reader_fixture.h"
@@ -136,20 +138,74 @@ TEST_F(Records, ImportInAnInterfaceBody)
     EXPECT_NE(sym(m, "I2"), nullptr);
 }
 
+// The length tree of a loaded CHARACTER entity, dumped.
+std::string length_tree(const Symbol *s)
+{
+    return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
+}
+
 TEST_F(Records, LengthExpressionsOfSeparateModuleProceduresOnly)
 {
     const char *body = "VAR C 3   3 1 a =(Nm N) 0 0 2 0 0 0 1\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
-    int64_t before = expr_calls;
-    ASSERT_NE(load(std::string("PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
-    EXPECT_EQ(expr_calls, before + 1);
+    Scope *m = load(std::string("PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body);
+    ASSERT_NE(m, nullptr);
+    // Analysed: the name is bound to the dummy N and typed INTEGER.
+    Scope *s = find_scope(sym(m, "S"));
+    EXPECT_EQ(length_tree(find_in_scope(mkstring("C"), S_NAME, s, 1, 0)), "(171:N t=1 k=4 c=3)");
+    EXPECT_EQ(messages(), "");
 }
 
 TEST_F(Records, LengthExpressionsOfModuleProceduresAreLeft)
 {
     const char *body = "VAR C 3   3 1 a =(Nm N) 0 0 2 0 0 0 1\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
-    int64_t before = expr_calls;
-    ASSERT_NE(load(std::string("PROC S 2 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body), nullptr);
-    EXPECT_EQ(expr_calls, before);
+    Scope *m = load(std::string("PROC S 2 8 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + body);
+    ASSERT_NE(m, nullptr);
+    Scope *s = find_scope(sym(m, "S"));
+    EXPECT_EQ(length_tree(find_in_scope(mkstring("C"), S_NAME, s, 1, 0)), "(171:N)");
+}
+
+TEST_F(Records, LengthsOfASeparateModuleProcedureEvaluate)
+{
+    // FUNCTION F(C, N, M): CHARACTER(N+1) F; CHARACTER(2*M) C.
+    const char *f = "PROC F 3 14 0 0 0 3 1 a =(+ (Nm N) (Ci 1 1)) 0 0 0 0 0 0 0\n"
+                    "VAR C 3   3 1 a =(* (Ci 1 2) (Nm M)) 0 0 2 0 0 0 1\n"
+                    "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nVAR M 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    Scope *m = load(f);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *fn = sym(m, "F");
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(length_tree(fn), "(102 t=1 k=4 c=3 (171:N t=1 k=4 c=3) (114:1 t=1 c=3 f=0x1 v=1))");
+    Symbol *c = find_in_scope(mkstring("C"), S_NAME, find_scope(fn), 1, 0);
+    EXPECT_EQ(length_tree(c), "(104 t=1 k=4 c=3 (114:2 t=1 c=3 f=0x1 v=2) (171:M t=1 k=4 c=3))");
+}
+
+TEST_F(Records, ALengthOfANamedConstantFolds)
+{
+    const char *f = "PROC G 1 14 0 0 0 3 1 a =(+ (Nm N) (Ci 1 1)) 0 0 0 0 0 0 0\n"
+                    "PARAMETER N 1 4 3 0 0 0 0 0 0 0 0\n=3\n"
+                    "VAR X 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    Scope *m = load(f);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(length_tree(sym(m, "G")), "(102 t=1 k=4 c=3 f=0x1 v=4 (171:N t=1 k=4 c=3 f=0x1 v=3) (114:1 t=1 c=3 f=0x1 v=1))");
+}
+
+TEST_F(Records, LoadedNamesNoExpressionTakesAValueFromAreErrors)
+{
+    // A length naming a name whose role the file never settles, a derived-
+    // type name, and a component name with no component reference above
+    // it: errors in the loading, never the end of the program.
+    const char *f = "PROC H 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "VAR C 3   3 1 a =(+ (Nm U) (Ci 1 1)) 0 0 2 0 0 0 1\n"
+                    "VAR D 3   3 1 a =(Nc Q) 0 0 2 0 0 0 1\n"
+                    "VAR E 3   3 1 a =(Nt TT) 0 0 2 0 0 0 1\nENDPROC\n";
+    Scope *m = load(f);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(messages(), "Error: Derived type TT used but not defined\n"
+                          "Error: Component Q is not part of a component reference\n");
+    Scope *h = find_scope(sym(m, "H"));
+    EXPECT_EQ(length_tree(find_in_scope(mkstring("E"), S_NAME, h, 1, 0)).substr(0, 15), "(163:TT t=12)");
 }
 
 TEST_F(Records, UseOfTheMainProgramsName)

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "core/settings.h"
+#include "core/type_spec.h"
+#include "expr_builder.h"
 #include "death_test.h"
 #include "reader_fixture.h"
 #include "symbols/symbol_lookup.h"
@@ -117,6 +119,60 @@ TEST_F(Submodules, CompatibilityFlagFromVersion14)
     EXPECT_NE(load(), nullptr);
     EXPECT_NE(messages().find("(was compiled with the -compatible option)"), std::string::npos)
         << messages();
+}
+
+} // namespace
+
+namespace {
+
+// PS(K, N): R is REAL(K) with the default value 7 (given as an expression);
+// C is CHARACTER(N); PB(K): A is INTEGER A(1:K), its upper bound held per
+// instance.
+const char *const PARAMETERISED_TYPES =
+    "TYPE PS 0 64 11 -4\n"
+    "K 3 K=4,L 3 N=10\n"
+    "  R  0 -5 6 7 0 0 0 0  2 =(Nm K) 4 -4 0 0 0 0 0 0 0 0\n:= (Ci 1 7)\n"
+    "  C  -8 -9 0 0 10 0 0 0  3 1 a =(Nm N) 0 0 0 0 0 0 0 0\n"
+    "ENDTYPE\n"
+    "TYPE PB 0 64 10 -3\n"
+    "K 3 K=1\n"
+    "  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 12 -1 5 6 1 6 1 7 (Nm K)),0 0 0\n"
+    "ENDTYPE\n";
+
+TEST_F(Submodules, ComponentExpressionsOfAParameterisedTypeAreAnalysedSilently)
+{
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", PARAMETERISED_TYPES));
+    Symbol *s = load();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(messages(), "");
+    Scope *unit = find_scope(s);
+    Symbol *ps = find_in_scope(mkstring("PS"), S_TYPE, unit, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    Symbol *c = ps->dt.first_component->comp.next_component;
+    // The length: the LEN parameter N, typed, not constant.
+    EXPECT_EQ(expr_builder::dump(expression_of(c->len)), "(171:N t=1 k=4 c=3)");
+    // The default value, a constant.
+    Symbol *r = ps->dt.first_component;
+    ASSERT_NE(r->comp.default_init, 0u);
+    EXPECT_NE(tree_node(r->comp.default_init)->flags & NODE_FLAG_CONSTANT, 0u);
+    // The upper bound held per instance: the KIND parameter K, typed.
+    Symbol *pb = find_in_scope(mkstring("PB"), S_TYPE, unit, 1, 0);
+    ASSERT_NE(pb, nullptr);
+    const arrayinfo *ai = pb->dt.first_component->ai;
+    ASSERT_NE(ai, nullptr);
+    ASSERT_EQ(ai->shape_kind, SHAPE_PARAMETERISED);
+    ASSERT_EQ(ai->dims[0].upper_kind, BOUND_COMPONENT_EXPR);
+    EXPECT_EQ(expr_builder::dump(Inode(ai->dims[0].upper)), "(171:K t=1 k=4 c=3)");
+}
+
+TEST_F(Submodules, AComponentExpressionInErrorIsADamagedFile)
+{
+    // A default value naming a variable of the submodule: refused in a
+    // constant expression, so the file is damaged.
+    std::string records = std::string("VAR V 1   1 4 3 0 0 0 0 0 0 0 0\n") +
+                          "TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n:= (Nm V)\nENDTYPE\n";
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", records.c_str()));
+    EXPECT_FATAL(load(), "Invalid format (definit) for module file \"mod.sub.sub\"");
 }
 
 } // namespace

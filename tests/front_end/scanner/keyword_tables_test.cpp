@@ -24,7 +24,9 @@ void expect_sorted_and_counted(const Table_shape &shape)
     for (int k = 0; k < t.n_rows; k++) {
         ASSERT_NE(t.rows[k].text, nullptr) << "row " << k;
         EXPECT_NE(t.rows[k].text[0], '\0') << "row " << k;
-        if (k > 0) EXPECT_LT(std::strcmp(t.rows[k - 1].text, t.rows[k].text), 0) << t.rows[k].text;
+        if (k > 0) {
+            EXPECT_LT(std::strcmp(t.rows[k - 1].text, t.rows[k].text), 0) << t.rows[k].text;
+        }
         // Every row is found by the bisection, at itself.
         EXPECT_EQ(find_keyword(t, t.rows[k].text), &t.rows[k]);
     }

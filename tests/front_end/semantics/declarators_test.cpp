@@ -12,6 +12,9 @@
 #include "semantics/declarators.h"
 #include "semantics/program_units.h"
 #include "semantics_fixture.h"
+#include "core/alloc.h"
+#include "core/node_types.h"
+#include "core/string_table.h"
 #include "types/shape_store.h"
 
 namespace {
@@ -56,6 +59,31 @@ protected:
         Semantics::SetUp();
         unit = symbol_fixtures::unit_scope(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE);
         push_current_pu(unit->own_symbol);
+        // Bounds beyond the default INTEGER are INTEGER(8) named constants,
+        // as a declarator names them.
+        big("two40", int64_t(1) << 40);
+        big("two41", int64_t(1) << 41);
+        big("two39", int64_t(1) << 39);
+        big("huge8", INT64_MAX);
+    }
+    // A dummy argument: a variable whose value a specification expression
+    // may use.
+    static Symbol *dummy(const std::string &name)
+    {
+        Symbol *s = entity(name);
+        s->flags |= ATTR_DUMMY;
+        s->storage_class = STG_DUMMY;
+        return s;
+    }
+    static void big(const std::string &name, int64_t value)
+    {
+        Symbol *s = entity(name, S_PARAMETER, DT_INTEGER, CD_INTEGER8);
+        s->kind = 8;
+        s->param.value = expr_builder::integer_constant(PT_leaf(N_INTEGER_LITERAL, int64_t(mkstring("0"))), value,
+                                                        CD_INTEGER8);
+        auto *image = static_cast<int64_t *>(malloc90(sizeof(int64_t)));
+        *image = value;
+        s->param.value_copy = image;
     }
     // An entity with an array-information record for `count` dimensions.
     Symbol *array(const std::string &name, int count = 1, int sclass = S_VARIABLE, uint32_t flags = 0)
@@ -85,7 +113,7 @@ protected:
 
 TEST_F(Declarators, ShapeKindsOfDeclarators)
 {
-    entity("n");
+    dummy("n");
     const uint32_t dummy = ATTR_DUMMY;
     struct Case {
         const char *what;
@@ -104,15 +132,15 @@ TEST_F(Declarators, ShapeKindsOfDeclarators)
         {"A(10, 0:-1): an empty extent", "(bounds 10) (bounds 0 (- 1))", S_VARIABLE, 0, 1, SHAPE_EXPLICIT, 2, 0,
          AI_EVALUATED, {}, "1/1:10/1 0/1:-1/1"},
         {"A(2:5, -1:1)", "(bounds 2 5) (bounds (- 1) 1)", S_VARIABLE, 0, 1, SHAPE_EXPLICIT, 2, 12, AI_EVALUATED, {}},
-        {"A(2**40)", "(bounds (** 2 40))", S_VARIABLE, 0, 0, SHAPE_EXPLICIT, 1, 0, 0, {3775}},
-        {"A(2**40-1)", "(bounds (- (** 2 40) 1))", S_VARIABLE, 0, 1, SHAPE_EXPLICIT, 1, (int64_t(1) << 40) - 1,
+        {"A(2**40)", "(bounds two40)", S_VARIABLE, 0, 0, SHAPE_EXPLICIT, 1, 0, 0, {3775}},
+        {"A(2**40-1)", "(bounds (- two40 1))", S_VARIABLE, 0, 1, SHAPE_EXPLICIT, 1, (int64_t(1) << 40) - 1,
          AI_EVALUATED, {}},
         {"A(2**20, 2**20)", "(bounds (** 2 20)) (bounds (** 2 20))", S_VARIABLE, 0, 0, SHAPE_EXPLICIT, 2, 0, 0, {3777}},
-        {"A(2**39, 2**39, 2**39)", "(bounds (** 2 39)) (bounds (** 2 39)) (bounds (** 2 39))", S_VARIABLE, 0, 0,
+        {"A(2**39, 2**39, 2**39)", "(bounds two39) (bounds two39) (bounds two39)", S_VARIABLE, 0, 0,
          SHAPE_EXPLICIT, 3, 0, 0, {3776}},
-        {"A(-huge:huge), an extent beyond 64 bits", "(bounds (- 9223372036854775807) 9223372036854775807)",
+        {"A(-huge:huge), an extent beyond 64 bits", "(bounds (- huge8) huge8)",
          S_VARIABLE, 0, 0, SHAPE_EXPLICIT, 1, 0, 0, {3775}},
-        {"A(0:-huge-1), empty", "(bounds 0 (- (- 9223372036854775807) 1))", S_VARIABLE, 0, 1, SHAPE_EXPLICIT, 1, 0,
+        {"A(0:-huge-1), empty", "(bounds 0 (- (- huge8) 1))", S_VARIABLE, 0, 1, SHAPE_EXPLICIT, 1, 0,
          AI_EVALUATED, {}},
         {"A(2:) of a dummy", "(colon 2)", S_VARIABLE, dummy, 1, SHAPE_ASSUMED, 1, 0, AI_EVALUATED, {}, "2/1:0/3"},
         {"A(2:) of a local", "(colon 2)", S_VARIABLE, 0, 0, SHAPE_ASSUMED, 1, 0, AI_EVALUATED, {3779}},
@@ -356,7 +384,7 @@ TEST_F(Declarators, StorageClasses)
 
 TEST_F(Declarators, VariableBounds)
 {
-    Symbol *n = entity("n");
+    Symbol *n = dummy("n");
     Scope *module = symbol_fixtures::module_scope("MOD");
     Scope *main = symbol_fixtures::unit_scope(global_scope, "MAIN", PK_MAIN);
     Scope *block = create_new_scope(main, SCOPE_BLOCK, nullptr);
@@ -440,6 +468,23 @@ TEST_F(Declarators, SharedRecordsOfAStatement)
     EXPECT_EQ(d->ai->shape_kind, SHAPE_ASSUMED);
     EXPECT_EQ(colons->shape_kind, SHAPE_COLONS);
 
+    // A rank-one "*" is left open by the evaluation and settled per
+    // entity: implied shape for a named constant, assumed size otherwise.
+    arrayinfo *star = mk_ai(1);
+    ev_dimensions(evaluated(build("(star)")), star, 1);
+    EXPECT_EQ(star->shape_kind, SHAPE_STAR_RANK_ONE);
+    Symbol *named = array("named", 1, S_PARAMETER, ATTR_DECL_BIT_23);
+    Symbol *dummy = array("dummy", 1, S_VARIABLE, ATTR_DUMMY);
+    EXPECT_EQ(copy_array_info(build("dummy"), star), 1);
+    EXPECT_EQ(dummy->ai, star);
+    EXPECT_EQ(star->shape_kind, SHAPE_ASSUMED_SIZE);
+    star->shape_kind = SHAPE_STAR_RANK_ONE;
+    // A record shared with others is copied before it is changed.
+    EXPECT_EQ(copy_array_info(build("named"), star), 1);
+    EXPECT_NE(named->ai, star);
+    EXPECT_EQ(named->ai->shape_kind, SHAPE_IMPLIED);
+    EXPECT_EQ(star->shape_kind, SHAPE_STAR_RANK_ONE);
+
     // A function's RESULT variable shares the record with the function.
     Symbol *f = entity("F", S_PROCEDURE, DT_REAL, CD_REAL4);
     Symbol *r = array("r", 1);
@@ -451,7 +496,7 @@ TEST_F(Declarators, SharedRecordsOfAStatement)
     // without a second message.
     recorded().clear();
     arrayinfo *huge = mk_ai(1);
-    ev_dimensions(evaluated(build("(bounds (** 2 41))")), huge, 1);
+    ev_dimensions(evaluated(build("(bounds two41)")), huge, 1);
     EXPECT_EQ(numbers(), std::vector<int>{3775});
     array("h", 1);
     EXPECT_EQ(copy_array_info(build("h"), huge), 0);
@@ -460,7 +505,7 @@ TEST_F(Declarators, SharedRecordsOfAStatement)
 
 TEST_F(Declarators, Codimensions)
 {
-    entity("n");
+    dummy("n");
     struct Case {
         const char *what;
         const char *specs;
@@ -556,7 +601,7 @@ TEST_F(Declarators, ValuesAgainstDeclaredShapes)
     // An upper bound past 64 bits is refused.
     recorded().clear();
     Symbol *far = array("far", 1, S_PARAMETER);
-    EXPECT_EQ(ev_array_declarator(declarator("far", "(star 9223372036854775807) (star)"), 1), 1);
+    EXPECT_EQ(ev_array_declarator(declarator("far", "(star huge8) (star)"), 1), 1);
     EXPECT_EQ(check_xdim_and_shape(far, mkshape(Shape_record{2, {2, 1}}), nullptr, 0), 0);
     EXPECT_EQ(numbers(), (std::vector<int>{4817, 3776}));
 }
@@ -596,7 +641,7 @@ TEST_F(Declarators, ValuesAgainstBoundsOfAnInstance)
 
 TEST_F(Declarators, BoundChecks)
 {
-    entity("n");
+    dummy("n");
     Symbol *fn = entity("fn", S_PROCEDURE, DT_INTEGER, CD_INTEGER4);
     (void)fn;
     using Attributes = expr_builder::Attributes;
@@ -635,9 +680,10 @@ TEST_F(Declarators, BoundChecks)
     all_constant = 1;
     value = 77;
     kind = 9;
-    EXPECT_EQ(ev_array_bound(set_attributes(build("n"), {CD_REAL4, DT_REAL, 0, 0, 0, 0, 0}), &all_constant, &value,
-                             &kind, 1),
-              0);
+    Symbol *r = dummy("r");
+    r->type = DT_REAL;
+    r->cdtype = CD_REAL4;
+    EXPECT_EQ(ev_array_bound(build("r"), &all_constant, &value, &kind, 1), 0);
     EXPECT_EQ(value, 77);
     EXPECT_EQ(kind, 9);
     EXPECT_EQ(all_constant, 1);

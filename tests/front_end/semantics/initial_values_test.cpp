@@ -136,7 +136,7 @@ TEST_F(Initial_values, TypesAndConstancy)
         Symbol *s = declared("e" + std::to_string(k++), c.sclass, c.type, 0);
         EXPECT_EQ(check_initial_value(s, c.value), c.result) << c.what;
         EXPECT_EQ(reported(), c.messages) << c.what;
-        if (c.sclass == S_VARIABLE) EXPECT_EQ(s->param.value_copy, nullptr) << c.what;
+        if (c.sclass == S_VARIABLE) { EXPECT_EQ(s->param.value_copy, nullptr) << c.what; }
     }
     // The named constant holds the converted integer; a named constant set
     // before gets no warning.
@@ -389,7 +389,7 @@ TEST_F(Pointer_initialisation, DataTargets)
         int result = c.messages.size() == 1 && c.messages[0] == "5590/15" ? 1 : 0;
         EXPECT_EQ(check_initial_value(p, v), result) << c.what;
         EXPECT_EQ(reported(), c.messages) << c.what;
-        if (result) EXPECT_NE(p->flags & ATTR_POINTER_ASSIGNED, 0u) << c.what;
+        if (result) { EXPECT_NE(p->flags & ATTR_POINTER_ASSIGNED, 0u) << c.what; }
     }
     // Two texts: the vector subscript, and the target described whole.
     recorded().clear();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include "semantics/tp_value_stack.h"
 #include "semantics/type_rules.h"
+#include "symbols/intrinsic_names.h"
 
 namespace {
 
@@ -448,8 +449,12 @@ TEST_F(Default_values, ArrayDefaultsAgainstTheInstancesShape)
 TEST_F(Default_values, DefaultsThatAreNotConstant)
 {
     Symbol *i = t->dt.first_component;
-    // The reference as evaluated: INTEGER, not constant.
-    i->comp.default_init = build("(call f k)", {{"f", entity("f")}, {"k", k}});
+    // A reference to an intrinsic function that nothing folds yet: the
+    // evaluation leaves it INTEGER and not constant.
+    Symbol *f = entity("f", S_PROCEDURE);
+    f->pkind = PK_INTRINSIC;
+    f->len = GENERIC_HUGE;
+    i->comp.default_init = build("(call f k)", {{"f", f}, {"k", k}});
     expr_builder::set_attributes(i->comp.default_init, {CD_INTEGER4, DT_INTEGER});
     EXPECT_FATAL(create_dtp_vector(t, kinds({8}), 0, nullptr),
                  "Invalid default initialisation expression for component i of type t");

@@ -161,21 +161,24 @@ TEST_F(Tp_values, KindsOfTheParametersOwnTypes)
 
 TEST_F(Tp_values, ComponentTypeParameters)
 {
-    // TYPE d(a, b): two KIND parameters; TYPE h(l): LEN l, holding
-    // c, TYPE(d(l + 1, b = v)) with v a variable, and e, TYPE(d(4, 2)).
+    // TYPE d(a, b): two KIND parameters; TYPE h(l): KIND l, holding
+    // c, TYPE(d(l + 1, b = f())) with f an external function, and e,
+    // TYPE(d(4, 2)).
     Symbol *d = pdt("d", -4, 5);
     type_param(d, "a", KIND, 2);
     type_param(d, "b", KIND, 3);
     Symbol *h = pdt("h", -3, 20);
-    Symbol *l = type_param(h, "l", LEN, 2);
+    Symbol *l = type_param(h, "l", KIND, 2);
     Symbol *c = component(h, "c", handle(d));
     c->comp.kdtpi = 4;
     Inode l_plus_1 = build("(+ l 1)", {{"l", l}});
-    c->kind = int32_t(kind_exprs({l_plus_1, build("v", {{"v", entity("v")}})}));
+    Symbol *f = entity("f", S_PROCEDURE);
+    f->pkind = PK_IMPLICIT_EXTERNAL;
+    c->kind = int32_t(kind_exprs({l_plus_1, build("(call f)", {{"f", f}})}));
     Symbol *e = component(h, "e", handle(d));
     e->kind = int32_t(kinds({4, 2}));
 
-    establish_type_param_values(h, 0, lens({constant(6)}), nullptr);
+    establish_type_param_values(h, kinds({6}), 0, nullptr);
     uint32_t kpp = 11, lpp = 12;
     // A fully known component keeps its handles.
     EXPECT_EQ(eval_component_type_params(e, &kpp, &lpp), 1);

@@ -30,6 +30,15 @@ protected:
         default_of(type_param(d, "j", KIND, 2), 2);
         default_of(type_param(d, "m", LEN, 3), 10);
     }
+    // An INTEGER dummy argument: a variable a specification expression may
+    // name.
+    static Symbol *dummy(const std::string &name)
+    {
+        Symbol *s = entity(name);
+        s->flags |= ATTR_DUMMY;
+        s->storage_class = STG_DUMMY;
+        return s;
+    }
     static void default_of(Symbol *p, int64_t value)
     {
         p->tparam.default_expr = integer_constant(build(std::to_string(value)), value);
@@ -44,7 +53,7 @@ protected:
     Outcome decode(Symbol *type, const char *list, int statement = 0)
     {
         recorded().clear();
-        Inode l = list ? build(std::string("(#172 ") + list + ")", {{"v", entity("v")}}) : 0;
+        Inode l = list ? build(std::string("(#172 ") + list + ")", {{"v", dummy("v")}}) : 0;
         Type_spec spec{handle(type), 99, 99};
         int r = decode_type_and_type_params(type, l, &spec, EXPR_SPECIFICATION, statement);
         return Outcome{r, numbers(), spec};
@@ -81,14 +90,15 @@ TEST_F(Specifiers, ListsThatDoNotFit)
         Outcome o = decode(t, c.list, c.statement);
         EXPECT_EQ(o.result, c.numbers.empty() ? 1 : 0) << c.list;
         EXPECT_EQ(o.numbers, c.numbers) << c.list;
-        if (c.line && !recorded().empty()) EXPECT_EQ(recorded()[0].line, c.line) << c.list;
+        if (c.line && !recorded().empty()) { EXPECT_EQ(recorded()[0].line, c.line) << c.list; }
     }
 }
 
 TEST_F(Specifiers, ValuesThatAreNoIntegerScalars)
 {
     // The values as the evaluator leaves them: a REAL constant, an array, a
-    // procedure.
+    // procedure (given to a reference, which the evaluator leaves as it
+    // stands).
     struct Case {
         expr_builder::Attributes value;
         int number;
@@ -99,7 +109,7 @@ TEST_F(Specifiers, ValuesThatAreNoIntegerScalars)
     };
     for (const Case &c : cases) {
         recorded().clear();
-        Inode list = build("(#172 2 x)", {{"x", entity("x")}});
+        Inode list = build("(#172 2 (call x))", {{"x", dummy("x")}});
         expr_builder::set_attributes(NEXT(expr_builder::daughter(list, 0)), c.value);
         Type_spec spec{handle(t), 0, 0};
         EXPECT_EQ(decode_type_and_type_params(t, list, &spec, EXPR_SPECIFICATION, 0), 0) << c.number;
@@ -149,7 +159,7 @@ TEST_F(Specifiers, ValuesDefaultsAndTheirHandles)
 
 TEST_F(Specifiers, TheInitialValueChecksDoNotRepeatTheChecks)
 {
-    Inode list = build("(#172 (+ 1 1) (* 3 v))", {{"v", entity("v")}});
+    Inode list = build("(#172 (+ 1 1) (* 3 v))", {{"v", dummy("v")}});
     Type_spec spec{handle(t), 0, 0};
     ASSERT_EQ(decode_type_and_type_params(t, list, &spec, EXPR_SPECIFICATION, 0), 1);
     int64_t calls = expr_calls;

@@ -2,6 +2,7 @@
 // fixed-size types, parameterised types through the instances recorded in
 // their cache (dtp vectors), nested vectors, parent types, and the exact
 // bytes of derived values.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,6 +47,14 @@ protected:
     void TearDown() override
     {
         for (Symbol *t : types) {
+            // The vectors the layouts made are the heap's; the test's own
+            // are kept in `vectors`.
+            for (int32_t i = 0; i < t->dt.n_pdt_instances; ++i) {
+                int64_t *v = t->dt.pdt_instance_dtp[i];
+                bool own = std::any_of(vectors.begin(), vectors.end(),
+                                       [v](const std::vector<int64_t> &w) { return w.data() == v; });
+                if (!own) std::free(v);
+            }
             std::free(t->dt.pdt_instance_kpp);
             std::free(t->dt.pdt_instance_lpp);
             std::free(t->dt.pdt_instance_dtp);
@@ -84,6 +93,8 @@ protected:
     Symbol *param(Symbol *owner, const std::string &name, uint8_t kind, int32_t dtpi)
     {
         Symbol *p = sym(name, S_TYPE_PARAM, nullptr);
+        p->type = DT_INTEGER;  // a type parameter is an INTEGER
+        p->cdtype = CD_INTEGER4;
         p->tparam.param_kind = kind;
         p->tparam.dtpi = dtpi;
         Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
