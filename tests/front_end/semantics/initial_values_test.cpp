@@ -98,6 +98,14 @@ TEST_F(Initial_values, CharacterLengths)
         EXPECT_EQ(reported(), k.messages) << k.len;
         EXPECT_EQ(image_text(s, k.image.size()), k.image) << k.len;
     }
+    // At the information level that shows Info, the padding is 3672.
+    int saved_level = info_level_option;
+    info_level_option = 5;
+    recorded().clear();
+    Symbol *padded = declared("c5i", S_PARAMETER, DT_CHARACTER, 0, 5);
+    EXPECT_EQ(check_initial_value(padded, text_scalar("abc")), 1);
+    EXPECT_EQ(reported(), std::vector<std::string>{"3672/" + std::to_string(MC_INFO)});
+    info_level_option = saved_level;
     // A named constant of no constant length.
     recorded().clear();
     Symbol *deferred = declared("d", S_PARAMETER, DT_CHARACTER, 0, int32_t(LEN_DEFERRED));
