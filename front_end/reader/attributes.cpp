@@ -211,12 +211,14 @@ void read_dimensions(Info_file &f, Symbol *s, arrayinfo *ai, bool trees)
         dim.lower_kind = uint8_t(readint(f));
         dim.upper_kind = uint8_t(readint(f));
         const bool last = d + 1 == ai->rank;
+        bool lower_tree = true;
         if (component && (dim.lower_kind == BOUND_EXPRESSION || dim.lower_kind == BOUND_COMPONENT_EXPR)) {
             dim.words[0] = uint16_t(readint(f));
             dim.lower = expression_bound(f, ',');
         } else if (dim.lower_kind == BOUND_EXPRESSION && trees) {
             dim.lower = expression_bound(f, ',');
         } else {
+            lower_tree = false;
             dim.lower = read_Long_look(f, nullptr);
         }
         if (component && (dim.upper_kind == BOUND_EXPRESSION || dim.upper_kind == BOUND_COMPONENT_EXPR)) {
@@ -234,8 +236,12 @@ void read_dimensions(Info_file &f, Symbol *s, arrayinfo *ai, bool trees)
             continue;
         // The bounds hung under a grouping node of the anchor.
         Inode lower = 0, upper = 0;
+        // A lower bound read as a number is hung only as the literal of a
+        // constant (a bound of 1, written or not, hangs nothing): a number
+        // of any other kind is no tree, and only a damaged file has one.
         if (dim.lower_kind == BOUND_CONSTANT) lower = dim.lower != 1 ? integer_leaf(dim.lower) : 0;
-        else lower = Inode(dim.lower);
+        else if (lower_tree) lower = Inode(dim.lower);
+        else if (dim.lower_kind != BOUND_IMPLICIT_ONE) report_format_error(f, "Unrecognised lower type");
         if (dim.upper_kind == BOUND_EXPRESSION) upper = Inode(dim.upper);
         else if (dim.upper_kind == BOUND_CONSTANT) upper = integer_leaf(dim.upper);
         else if (dim.upper_kind != BOUND_DEFERRED && dim.upper_kind != BOUND_ASSUMED_SIZE)

@@ -468,6 +468,15 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
          "load_type slots"},
         {"TYPE S 0 64 6 -3\nK 3 K=4\n  A  0 -3 4 5 0 0 0 0  1 =(Nm K) 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_type slots"},
+        // A lower bound beside an upper bound tree whose kind makes it no
+        // tree (found by fuzzing: its number was hung in the bound tree as
+        // a node, moving another tree's node or an internal error).
+        {"TYPE S 0 64 10 -3\nL 3 N=1\n  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 2 -1 5 6 3 2 1 7 8 (Nm N)),0 0 0\n"
+         "ENDTYPE\n",
+         "Unrecognised lower type"},
+        {"TYPE S 0 64 10 -3\nL 3 N=1\n  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 2 -1 5 6 0 2 99999999 7 8 (Nm N)),"
+         "0 0 0\nENDTYPE\n",
+         "Unrecognised lower type"},
     };
     for (const Case &c : cases)
         EXPECT_FATAL(load("MODULE M,1,0\n" + c.type + "ENDMOD\n"),
