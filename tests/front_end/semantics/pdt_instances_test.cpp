@@ -175,6 +175,13 @@ TEST_F(Instances, AnExtensionRecordsItsParentsInstance)
     EXPECT_EQ(get_kind_param(t->dt.pdt_instance_kpp[1], 1), 4);
     EXPECT_EQ(t->dt.pdt_instance_lpp[1], 0u);
     EXPECT_NE(t->dt.pdt_instance_dtp[1], nullptr);
+    // Without kinds likewise: the parent's instance has no kind handle.
+    kpp = 0;
+    lpp = n5;
+    maybe_add_unique_tp_to_type(e, &kpp, &lpp, nullptr, nullptr);
+    ASSERT_EQ(t->dt.n_pdt_instances, 3);
+    EXPECT_EQ(t->dt.pdt_instance_kpp[2], 0u);
+    EXPECT_TRUE(eq_len_params(t->dt.pdt_instance_lpp[2], n5));
     EXPECT_TRUE(recorded().empty());
 }
 
