@@ -501,8 +501,11 @@ bool sized_entity(const Symbol *s)
     if (is_derived_type_code(c)) {
         const Symbol *t = symptr_to_symbolptr(c);
         if (t->dt.type_size >= 0) return true;
-        return all_kind_params_known(Kind_param_ptr(s->kind)) &&
-               constant_len_params(Len_param_ptr(s->len));
+        // A zero handle gives no values: known only when the type has no
+        // parameters of that sort.
+        bool kinds = s->kind == 0 ? t->dt.n_kind_params == 0 : all_kind_params_known(Kind_param_ptr(s->kind)) != 0;
+        bool lens = s->len == 0 ? t->dt.n_len_params == 0 : constant_len_params(Len_param_ptr(s->len)) != 0;
+        return kinds && lens;
     }
     if (is_character_cdtype(c)) return s->len >= 0;
     return true;

@@ -232,9 +232,12 @@ struct Component_layout {
             }
         }
         // The element: a pointer's or allocatable's descriptor, else one
-        // instance (a component whose values are not constant has none).
+        // instance (a component whose values are not constant has none, nor
+        // has one of a type met again inside its own layout, which only a
+        // damaged file can hold).
         if (indirect()) esize = storage_size(c);
-        else if (known_handles(uint32_t(c->kind), uint32_t(c->len))) esize = array_element_size(c);
+        else if (!being_laid_out_again() && known_handles(uint32_t(c->kind), uint32_t(c->len)))
+            esize = array_element_size(c);
         if (indirect() && c->comp.kdtpi != 0) in.put(c->comp.kdtpi, ck);
         if (d->dt.n_kind_params > 0 && d->dt.dtp_size > 0 && d != in.type &&
             (d->dt.type_flags & TF_LAYOUT_IN_PROGRESS) == 0) {

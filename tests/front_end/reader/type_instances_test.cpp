@@ -484,6 +484,19 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
             << c.type;
 }
 
+// A value given to a component of an instance without lengths in a type
+// still being read, the component's type being that type itself: the
+// instance's values are known (found by fuzzing: the zero length handle was
+// read as a list of lengths, an internal error), the type is not laid out
+// again inside its own layout (which recursed without end), and the value
+// of a component whose size is not known is a format error.
+TEST_F(TypeInstances, AValueOfAComponentOfAnInstanceWithoutLengths)
+{
+    EXPECT_FATAL(load("MODULE M,1,0\nTYPE NODE 0 64 6 -3\nK 3 K=4\n"
+                      "  NEXT  0 0 0 0 0 0 0 0  7 NODE(8;) 0 0 0 0 0 15 0 0 0 0\n=    2 (N \nENDTYPE\nENDMOD\n"),
+                 "Invalid format (load_value size) for module file \"r.g90\"");
+}
+
 // ---------------------------------------------------------------------------
 // IMPORT of a derived result type.
 
