@@ -484,6 +484,29 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
             << c.type;
 }
 
+// The default value of a component of an instance of a type that has KIND
+// parameters only (found by fuzzing: the zero length handle was read as a
+// list of lengths, an internal error on a valid file).
+TEST_F(TypeInstances, ADefaultValueOfAComponentOfAnInstanceOfKindsOnly)
+{
+    // D(K): I, INTEGER, at 0 = 7; Z, REAL(K), at 8.  W holds N, D(8), at 0
+    // with a default value of its 16 bytes.
+    Scope *m = load("MODULE M,1,0\nTYPE D 0 80 6 -3\nK 3 K=4\n"
+                    "  I  0 4 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n=7\n"
+                    "  Z  8 0 4 5 0 0 0 0  2 =(Nm K) 4 -4 0 0 0 0 0 0 0 0\nENDTYPE\n"
+                    "TYPE W 0 0 0 16\n  N  0 16 0 0 0 0 0 0  7 D(8;) 0 0 0 0 0 0 0 0 0 0\n"
+                    "= 7 0 0 0 0 0 0 0 0 0 0 0 0 0 f0 3f\nENDTYPE\nENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *n = component(sym(m, "W"), "N");
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(n->comp.default_init, 0u);
+    const auto *bytes = static_cast<const uint8_t *>(get_valuep(n->comp.default_init));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[15], 0x3f);
+    EXPECT_EQ(messages(), "");
+}
+
 // A value given to a component of an instance without lengths in a type
 // still being read, the component's type being that type itself: the
 // instance's values are known (found by fuzzing: the zero length handle was
