@@ -215,9 +215,9 @@ TEST_F(Submodules, ComponentExpressionsWithOperatorsEvaluate)
               "(104 t=1 k=4 c=3 (171:K t=1 k=4 c=3) (114:2 t=1 c=3 f=0x1 v=2))");
 }
 
-// An expression that stops at a construct not evaluated yet (here an
-// array constructor) is left as loaded, without a message; one in error is
-// a damaged file, with the tag of its place.
+// A component default that is an array constructor is evaluated as it
+// loads, without a message; one in error is a damaged file, with the tag
+// of its place.
 TEST_F(Submodules, ComponentExpressionsThatStopOrFail)
 {
     const std::string seam = "TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 1 2 1 1 1 2),0 0 0\n"
@@ -230,7 +230,8 @@ TEST_F(Submodules, ComponentExpressionsThatStopOrFail)
     ASSERT_NE(pd, nullptr);
     Inode init = pd->dt.first_component->comp.default_init;
     EXPECT_EQ(tree_node(init)->ntype, uint32_t(N_ARRAY_CONSTRUCTOR));
-    EXPECT_EQ(tree_node(init)->type, 0u);
+    EXPECT_EQ(tree_node(init)->type, uint32_t(DT_INTEGER));
+    EXPECT_EQ(tree_node(init)->rank, 1u);
 
     struct Case {
         const char *types;

@@ -357,13 +357,13 @@ protected:
         r->comp.comp_offset = -9;
         r->comp.comp_size = -10;
         r->comp.definit_dtpi = 11;
-        r->comp.default_init = fold_driver::int_scalar(CD_INTEGER4, 3);
+        r->comp.default_init = build("3");
         z = component(t, "z", DT_COMPLEX, 0, 0, CD_COMPLEX8);
         z->kind = 8;
         z->comp.comp_offset = -12;
         z->comp.comp_size = 16;
         z->comp.definit_dtpi = 13;
-        z->comp.default_init = fold_driver::dcomplex_scalar(1.5, -2.5);
+        z->comp.default_init = build("(cplx 1.5D0 (- 2.5D0))");
     }
     Symbol *t = nullptr, *k = nullptr, *r = nullptr, *z = nullptr;
 };
@@ -408,7 +408,7 @@ TEST_F(Default_values, AnExtensionsImageHoldsItsParentsRecords)
     s->comp.comp_offset = -15;
     s->comp.comp_size = 3;
     s->comp.definit_dtpi = 16;
-    s->comp.default_init = fold_driver::text_scalar("ab");
+    s->comp.default_init = build("'ab'");
     uint8_t *image = nullptr;
     int64_t *v = create_dtp_vector(e, kinds({8}), 0, &image);
     ASSERT_NE(image, nullptr);
@@ -430,7 +430,7 @@ TEST_F(Default_values, ArrayDefaultsAgainstTheInstancesShape)
     x->comp.definit_dtpi = 5;
     arrayinfo *ai = array_spec(x, 1, SHAPE_EXPLICIT_VARIABLE);
     ai->dims[0] = Dimension_entry{1, int64_t(name("n", n)), BOUND_IMPLICIT_ONE, BOUND_COMPONENT_EXPR, {0, 4, 0}};
-    x->comp.default_init = fold_driver::array<int32_t>(CD_INTEGER4, {1, 2, 3});
+    x->comp.default_init = build("(array 1 2 3)");
     // Each instance checks the value (a fixed shape for a shape that
     // depends on n is questionable).
     int64_t *v = create_dtp_vector(a, kinds({3}), 0, nullptr);
@@ -449,13 +449,10 @@ TEST_F(Default_values, ArrayDefaultsAgainstTheInstancesShape)
 TEST_F(Default_values, DefaultsThatAreNotConstant)
 {
     Symbol *i = t->dt.first_component;
-    // A reference to an intrinsic function that nothing folds yet: the
-    // evaluation leaves it INTEGER and not constant.
-    Symbol *f = entity("f", S_PROCEDURE);
-    f->pkind = PK_INTRINSIC;
-    f->len = GENERIC_HUGE;
-    i->comp.default_init = build("(call f k)", {{"f", f}, {"k", k}});
-    expr_builder::set_attributes(i->comp.default_init, {CD_INTEGER4, DT_INTEGER});
+    // An array constructor whose type specifier's length is a variable
+    // (a length selector is no constant expression): the evaluation
+    // succeeds and leaves it not constant.
+    i->comp.default_init = build("(array (#18 (kw len n)) 'a')", {{"n", entity("n")}});
     EXPECT_FATAL(create_dtp_vector(t, kinds({8}), 0, nullptr),
                  "Invalid default initialisation expression for component i of type t");
     t->dt.type_flags |= TF_FROM_FILE;
