@@ -140,6 +140,7 @@ Symptr do_variable()
     own->pkind = PK_EXTERNAL;
     own->type = DT_SUBROUTINE;
     unit->own_symbol = own;
+    own->proc.own_scope_id = unit->id;
     current_scope = unit;
     push_current_pu(own);
     create_new_symbol(&i, &v, mkstring("I"), S_VARIABLE, unit);
