@@ -9,7 +9,6 @@ int not_evaluated_yet(const char *construct)
     return 0;
 }
 
-int ev_structure_cons(Inode, int, int) { return not_evaluated_yet("A structure constructor"); }
 int evsubstr(Inode, int) { return not_evaluated_yet("A substring"); }
 int ev_component(Inode, Inode, Inode, int) { return not_evaluated_yet("A component reference"); }
 int ev_type_parameter_enquiry(Inode, int) { return not_evaluated_yet("A type-parameter enquiry"); }

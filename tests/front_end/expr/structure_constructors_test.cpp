@@ -1,0 +1,170 @@
+// Structure constructors through the expression driver: the type named,
+// the checks before the values, the node's attributes, the constant built
+// byte for byte in the instance layout (conversion, broadcast, defaults,
+// cleared gaps, unallocated and disassociated slots), and a second
+// evaluation that does not evaluate typed values again.
+#include "constructor_fixture.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/arrayinfo.h"
+#include "diagnostics/diagnostics.h"
+#include "expr/seams.h"
+#include "types/value_store.h"
+
+namespace {
+
+using namespace constructor_fixture;
+
+class Structure_constructors : public Constructors {
+protected:
+    // TYPE t: INTEGER(4) i at 0; REAL(8) r at 8; INTEGER(4) a(3) at 16;
+    // INTEGER(4), ALLOCATABLE :: h at 32 (8 bytes); size 40, bytes 4-7
+    // and 28-31 a gap.
+    Symbol *t = nullptr, *i = nullptr, *r = nullptr, *a = nullptr, *h = nullptr;
+    void SetUp() override
+    {
+        Constructors::SetUp();
+        t = defined_type("t");
+        t->dt.type_size = 40;
+        i = place(component(t, "i", DT_INTEGER, 0, 0, CD_INTEGER4), 0, 4);
+        r = place(component(t, "r", DT_REAL, 0, 0, CD_REAL8), 8, 8);
+        r->kind = 8;
+        a = place(component(t, "a", DT_INTEGER, 0, 0, CD_INTEGER4), 16, 12);
+        bounds(a, {{1, 3}});
+        h = place(component(t, "h", DT_INTEGER, ATTR_ALLOCATABLE, 0, CD_INTEGER4), 32, 8);
+        bounds(h, {{1, 1}}, SHAPE_DEFERRED);
+        h->ai->size = -1;
+    }
+    static Symbol *place(Symbol *c, int64_t offset, int64_t size)
+    {
+        c->comp.comp_offset = offset;
+        c->comp.comp_size = size;
+        return c;
+    }
+    std::vector<unsigned char> bytes(Inode n, size_t count)
+    {
+        const auto *p = static_cast<const unsigned char *>(get_valuep(n));
+        return std::vector<unsigned char>(p, p + count);
+    }
+};
+
+template <typename T> void put(std::vector<unsigned char> &b, size_t at, T v) { std::memcpy(&b[at], &v, sizeof v); }
+
+TEST_F(Structure_constructors, TheConstantInTheInstanceLayout)
+{
+    // t(1, 3, 7): 3 converted to REAL(8), 7 broadcast to a(1:3), h
+    // unallocated; the gaps zero.
+    Inode n = build("(#142 t 1 3 7)", {{"t", t}});
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    EXPECT_EQ(tree_node(n)->type, handle(t));
+    EXPECT_EQ(tree_node(n)->cdtype, handle(t));
+    EXPECT_EQ(tree_node(n)->rank, 0u);
+    ASSERT_TRUE(tree_node(n)->flags & NODE_FLAG_CONSTANT);
+    std::vector<unsigned char> want(40, 0);
+    put<int32_t>(want, 0, 1);
+    put<double>(want, 8, 3.0);
+    put<int32_t>(want, 16, 7), put<int32_t>(want, 20, 7), put<int32_t>(want, 24, 7);
+    EXPECT_EQ(bytes(n, 40), want);
+    // The omitted allocatable component is noted, not refused.
+    EXPECT_EQ(recorded().size(), 1u) << lines();
+
+    // A value that is not constant: typed, no value.
+    Symbol *v = variable("v");
+    Inode open = build("(#142 t v 3.5 (array 1 2 3))", {{"t", t}, {"v", v}});
+    ASSERT_EQ(walk(open, EXPR_ORDINARY), 1) << lines();
+    EXPECT_EQ(tree_node(open)->type, handle(t));
+    EXPECT_FALSE(tree_node(open)->flags & NODE_FLAG_CONSTANT);
+    EXPECT_FALSE(value_exists(open));
+}
+
+TEST_F(Structure_constructors, DefaultsOnly)
+{
+    // TYPE d: INTEGER(2) :: k = 5 at 0; REAL :: x = 1.5 at 4; size 8.
+    Symbol *d = defined_type("d");
+    d->dt.type_size = 8;
+    Symbol *k = place(component(d, "k", DT_INTEGER, 0, 0, CD_INTEGER2), 0, 2);
+    k->kind = 2;
+    k->comp.default_init = build("(kind 5 2)");
+    ASSERT_EQ(walk(k->comp.default_init, EXPR_CONSTANT), 1);
+    Symbol *x = place(component(d, "x", DT_REAL, 0, 0, CD_REAL4), 4, 4);
+    x->comp.default_init = build("1.5");
+    ASSERT_EQ(walk(x->comp.default_init, EXPR_CONSTANT), 1);
+    d->dt.type_flags |= TF_DEFAULT_INIT;
+    Inode n = build("(#142 d)", {{"d", d}});
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    std::vector<unsigned char> want(8, 0);
+    put<int16_t>(want, 0, 5);
+    put<float>(want, 4, 1.5f);
+    EXPECT_EQ(bytes(n, 8), want);
+}
+
+TEST_F(Structure_constructors, RefusedBeforeTheValues)
+{
+    Symbol *undefined = semantics_fixture::derived_type("u");
+    struct Case {
+        const char *tree;
+        Symbol *type;
+        int mode;
+        int number;
+    } cases[] = {
+        {"(#142 t 1 2 3)", t, 4, 3071},  // in a statement-function definition
+        {"(#142 u 1)", undefined, EXPR_ORDINARY, 3159},
+    };
+    for (const Case &c : cases) {
+        recorded().clear();
+        Inode n = build(c.tree, {{"t", t}, {"u", undefined}});
+        EXPECT_EQ(walk(n, c.mode), 0) << c.tree;
+        EXPECT_EQ(numbers(), std::vector<int>{c.number}) << c.tree << lines();
+        EXPECT_EQ(tree_node(n)->cdtype, 0u) << c.tree;
+    }
+}
+
+TEST_F(Structure_constructors, ASecondEvaluationKeepsTypedValues)
+{
+    Inode n = build("(#142 t 1 3 7)", {{"t", t}});
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    const int64_t calls = expr_calls;
+    ASSERT_EQ(ev_structure_cons(n, EXPR_CONSTANT, 0), 1) << lines();
+    EXPECT_EQ(expr_calls, calls);
+    // Asked to, it evaluates them again.
+    ASSERT_EQ(ev_structure_cons(n, EXPR_CONSTANT, 1), 1) << lines();
+    EXPECT_GT(expr_calls, calls);
+}
+
+TEST_F(Structure_constructors, PointerSlots)
+{
+    // TYPE pt: INTEGER :: n at 0; INTEGER, POINTER :: p at 8 (16 bytes);
+    // size 24.
+    Symbol *pt = defined_type("pt");
+    pt->dt.type_size = 24;
+    place(component(pt, "n", DT_INTEGER, 0, 0, CD_INTEGER4), 0, 4);
+    place(component(pt, "p", DT_INTEGER, ATTR_POINTER, 0, CD_INTEGER4), 8, 16);
+    Symbol *v = variable("v", DT_INTEGER, CD_INTEGER4, ATTR_TARGET);
+    auto constructor = [&](Inode value) {
+        Inode n = build("(#142 pt 4)", {{"pt", pt}});
+        ASSERT_EQ(walk(daughter(n, 1), EXPR_CONSTANT), 1);
+        PT_appsub(n, value);
+        recorded().clear();
+        ASSERT_EQ(ev_structure_cons(n, EXPR_CONSTANT, 0), 1) << lines();
+        std::vector<unsigned char> want(24, 0);
+        put<int32_t>(want, 0, 4);
+        if (!(tree_node(value)->flags & NODE_FLAG_POINTER)) put<uint32_t>(want, 8, value);
+        EXPECT_EQ(bytes(n, 24), want);
+    };
+    // NULL(), constant as the intrinsic leaves it: disassociated, 64 zero
+    // bits, no message.
+    Inode null = null_reference();
+    tree_node(null)->flags |= NODE_FLAG_CONSTANT;
+    constructor(null);
+    EXPECT_TRUE(recorded().empty()) << lines();
+    // A target is no constant: the constructor is typed without a value.
+    Inode n = build("(#142 pt 4)", {{"pt", pt}});
+    ASSERT_EQ(walk(daughter(n, 1), EXPR_CONSTANT), 1);
+    PT_appsub(n, designating(build("v", {{"v", v}}), v));
+    ASSERT_EQ(ev_structure_cons(n, EXPR_ORDINARY, 0), 1) << lines();
+    EXPECT_FALSE(value_exists(n));
+}
+
+} // namespace
