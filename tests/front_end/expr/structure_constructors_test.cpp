@@ -5,6 +5,7 @@
 // evaluation that does not evaluate typed values again.
 #include "constructor_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -131,6 +132,44 @@ TEST_F(Structure_constructors, ASecondEvaluationKeepsTypedValues)
     // Asked to, it evaluates them again.
     ASSERT_EQ(ev_structure_cons(n, EXPR_CONSTANT, 1), 1) << lines();
     EXPECT_GT(expr_calls, calls);
+}
+
+TEST_F(Structure_constructors, AParentValueIsTheLeadingBytes)
+{
+    // TYPE, EXTENDS(t) :: e: INTEGER(8) :: m at 40; size 48.
+    Symbol *e = defined_type("e", t);
+    e->dt.type_size = 48;
+    Symbol *m = place(component(e, "m", DT_INTEGER, 0, 0, CD_INTEGER8), 40, 8);
+    m->kind = 8;
+    Inode n = build("(#142 e (kw t (#142 t 1 3 7)) (kw m 9))", {{"e", e}, {"t", t}});
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    ASSERT_TRUE(value_exists(n));
+    std::vector<unsigned char> want(48, 0);
+    put<int32_t>(want, 0, 1);
+    put<double>(want, 8, 3.0);
+    put<int32_t>(want, 16, 7), put<int32_t>(want, 20, 7), put<int32_t>(want, 24, 7);
+    put<int64_t>(want, 40, 9);
+    EXPECT_EQ(bytes(n, 48), want);
+}
+
+TEST_F(Structure_constructors, AParameterWithoutDefault)
+{
+    // TYPE q(k, l): no list, and l has no default: 4856 names l (no. 2).
+    Symbol *q = defined_type("q");
+    Symbol *k = type_param(q, "k", TP_KIND);
+    k->tparam.default_expr = build("4");
+    k->tparam.default_value = 4;
+    type_param(q, "l", TP_LEN);
+    Inode n = build("(#142 q)", {{"q", q}});
+    EXPECT_EQ(walk(n, EXPR_CONSTANT), 0);
+    ASSERT_EQ(numbers(), std::vector<int>{4856}) << lines();
+    EXPECT_NE(recorded()[0].line.find("(no. 2)"), std::string::npos) << lines();
+    for (Symbol_cell *c = q->dt.type_params; c != nullptr;) {
+        Symbol_cell *next = c->next;
+        std::free(c);
+        c = next;
+    }
+    q->dt.type_params = nullptr;
 }
 
 TEST_F(Structure_constructors, PointerSlots)
