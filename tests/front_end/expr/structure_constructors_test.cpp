@@ -4,6 +4,7 @@
 // cleared gaps, unallocated and disassociated slots), and a second
 // evaluation that does not evaluate typed values again.
 #include "constructor_fixture.h"
+#include "../semantics/pdt_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,38 @@ TEST_F(Structure_constructors, AParameterWithoutDefault)
         c = next;
     }
     q->dt.type_params = nullptr;
+}
+
+// TYPE p(k): COMPLEX(k) :: z = (1.5D0, -2.5D0) (KIND in slot 3, cdtype 4,
+// offset 0, size 5, default 6); size in slot 7.  p(8)() holds a COMPLEX
+// double default, which the dtp vector keeps in a record.
+TEST_F(Structure_constructors, ADefaultOfTheInstanceFromItsVector)
+{
+    Symbol *pt = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, "p", S_TYPE)->own_symbol;
+    pt->dt.type_size = -7;
+    pt->dt.dtp_size = 8;
+    Symbol *k = pdt_fixture::type_param(pt, "k", TP_KIND, 2);
+    Symbol *z = component(pt, "z", DT_COMPLEX, 0, 0, CD_COMPLEX4);
+    z->kind = pdt_fixture::word_of(build("k", {{"k", k}}));
+    z->comp.kdtpi = 3;
+    z->comp.icdtype_dtpi = 4;
+    z->comp.comp_size = -5;
+    z->comp.definit_dtpi = 6;
+    z->comp.default_init = build("(cplx 1.5D0 (- 2.5D0))");
+    pt->dt.type_flags |= TF_DEFAULT_INIT;
+    Inode n = build("(#142 p (#172 8))", {{"p", pt}});
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    ASSERT_TRUE(value_exists(n)) << lines();
+    std::vector<unsigned char> want(16, 0);
+    put<double>(want, 0, 1.5);
+    put<double>(want, 8, -2.5);
+    EXPECT_EQ(bytes(n, 16), want);
+    for (Symbol_cell *c = pt->dt.type_params; c != nullptr;) {
+        Symbol_cell *next = c->next;
+        std::free(c);
+        c = next;
+    }
+    pt->dt.type_params = nullptr;
 }
 
 TEST_F(Structure_constructors, PointerSlots)
