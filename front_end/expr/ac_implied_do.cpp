@@ -406,14 +406,23 @@ bool linear_form(Loop &l)
     void *buffer = malloc90(checked_byte_count(n, size));
     if (value_exists(l.node)) free_valuep(l.node);
     store_valuep(l.node, buffer);
-    const int64_t d = int64_t(f.a * l.step);
+    // Every element lies between the first and the last, so neither the
+    // elements nor (with two or more of them) the difference overflow; the
+    // value after the last is never formed.
+    const int64_t d = n > 1 ? int64_t(f.a * l.step) : 0;
     int64_t v = int64_t(first);
     if (l.cdtype == CD_INTEGER4) {
         auto *out = static_cast<int32_t *>(buffer);
-        for (int64_t k = 0; k < n; ++k, v += d) out[k] = int32_t(v);
+        for (int64_t k = 0; k < n; ++k) {
+            out[k] = int32_t(v);
+            if (k + 1 < n) v += d;
+        }
     } else if (l.cdtype == CD_INTEGER8) {
         auto *out = static_cast<int64_t *>(buffer);
-        for (int64_t k = 0; k < n; ++k, v += d) out[k] = v;
+        for (int64_t k = 0; k < n; ++k) {
+            out[k] = v;
+            if (k + 1 < n) v += d;
+        }
     } else {
         Panic("P: ev_lc_ac_ido bad cdtype");
     }
