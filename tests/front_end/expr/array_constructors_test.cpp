@@ -11,6 +11,7 @@
 
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
+#include "expr/array_constructors.h"
 #include "expr/seams.h"
 #include "types/shape_store.h"
 #include "types/value_store.h"
@@ -151,6 +152,52 @@ TEST_F(Array_constructors, ItemsThatCannotJoin)
         EXPECT_FALSE(constant(t)) << k.tree;
         EXPECT_EQ(tree_node(t)->shape, 0u) << k.tree;
     }
+}
+
+// The checks of items as their evaluation leaves them: the first item
+// that cannot type the constructor, values known to be absent, and the
+// note of a polymorphic item (which does not stop the evaluation).
+TEST_F(Array_constructors, ItemChecks)
+{
+    Symbol *v = variable("v");
+    using expr_builder::Attributes;
+    const Attributes integer{CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, 0};
+    struct Case {
+        const char *what;
+        Attributes first;
+        int result;
+        int number;
+    } cases[] = {
+        {"a procedure", {CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, NODE_FLAG_PROCEDURE}, 0, 3072},
+        {"a disassociated pointer", {CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, NODE_FLAG_POINTER | NODE_FLAG_CONSTANT}, 0, 3073},
+        {"an unallocated allocatable", {CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, NODE_FLAG_ALLOCATABLE | NODE_FLAG_CONSTANT}, 0, 3074},
+        {"CLASS(*)", {0, DT_CLASS_STAR, 0, 0, 0, 0, 0}, 0, 4518},
+        {"a polymorphic item", {CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, NODE_FLAG_POLYMORPHIC}, 1, 4520},
+    };
+    for (const Case &c : cases) {
+        recorded().clear();
+        Inode n = build("(array v v)", {{"v", v}});
+        expr_builder::set_attributes(daughter(n, 0), c.first);
+        expr_builder::set_attributes(daughter(n, 1), integer);
+        EXPECT_EQ(eval_array_cons(n, 0), c.result) << c.what;
+        EXPECT_EQ(numbers(), std::vector<int>{c.number}) << c.what << lines();
+    }
+}
+
+// A byte count that does not fit is a request no allocation meets.
+TEST_F(Array_constructors, ByteCountsAreChecked)
+{
+    struct Case {
+        int64_t count, size;
+        uint64_t bytes;
+    } cases[] = {
+        {3, 4, 12},
+        {0, 8, 0},
+        {int64_t(1) << 61, 8, UINT64_MAX},  // [(1.0D0, i = 1, 2_8**61)]
+        {INT64_MAX, 3, UINT64_MAX},
+        {-1, 4, UINT64_MAX},
+    };
+    for (const Case &c : cases) EXPECT_EQ(checked_byte_count(c.count, c.size), c.bytes) << c.count << " " << c.size;
 }
 
 TEST_F(Array_constructors, TypeSpecifierSelectors)
