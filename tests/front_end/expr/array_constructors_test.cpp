@@ -333,8 +333,11 @@ TEST_F(Array_constructors, ImpliedDoErrorsPopTheirEntry)
     // A limit that names the loop's own variable is an extension; the loop
     // runs.
     recorded().clear();
-    Inode self = build("(array " + ido("i", "i", "1 (+ 0 2)") + ")");
-    ASSERT_EQ(walk(self, EXPR_CONSTANT), 1) << lines();
+    Inode self = build("(array " + ido("i", "i", "1 (+ i 2)") + ")");
+    ASSERT_EQ(walk(self, EXPR_ORDINARY), 1) << lines();
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3081, MC_EXTENSION_ZUN}})) << lines();
+    EXPECT_EQ(extent(self), -1);
+    EXPECT_EQ(ac_ido_sp, 0);
 }
 
 TEST_F(Array_constructors, LoopsUpToTheLargestInteger8End)
