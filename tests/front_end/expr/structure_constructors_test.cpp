@@ -205,6 +205,40 @@ TEST_F(Structure_constructors, ADefaultOfTheInstanceFromItsVector)
     pt->dt.type_params = nullptr;
 }
 
+// [TYPE(t) :: t(...)] with the type named through a reference to another
+// scope's entity: the specifier's leaf is rebound to the type itself.
+TEST_F(Structure_constructors, ATypeSpecifierThroughAReference)
+{
+    Symbol *ref = entity("tr", S_REFERENCE, DT_UNKNOWN, 0);
+    ref->target = t;
+    Inode spec = PT_leaf(N_TYPE_NAME, handle(ref));
+    Inode item = build("(#142 t 1 3 7)", {{"t", t}});
+    Inode n = PT_new2(N_ARRAY_CONSTRUCTOR, spec, item);
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    EXPECT_EQ(SYMPTR(spec), handle(t));
+    EXPECT_EQ(tree_node(n)->type, handle(t));
+    EXPECT_EQ(tree_node(n)->rank, 1u);
+    ASSERT_TRUE(value_exists(n));
+    EXPECT_EQ(std::memcmp(get_valuep(n), get_valuep(item), 40), 0);
+}
+
+TEST_F(Structure_constructors, CharacterComponentsTakeTheirLength)
+{
+    // TYPE c: CHARACTER(3) :: s at 0, CHARACTER(2) :: w(2) at 3; size 8.
+    Symbol *c = defined_type("c");
+    c->dt.type_size = 8;
+    Symbol *s = place(component(c, "s", DT_CHARACTER, 0, 0, CD_CHARACTER), 0, 3);
+    s->len = 3;
+    Symbol *w = place(component(c, "w", DT_CHARACTER, 0, 0, CD_CHARACTER), 3, 4);
+    w->len = 2;
+    bounds(w, {{1, 2}});
+    // 'ab' padded, 'xyz' cut and repeated; byte 7 a cleared gap.
+    Inode n = build("(#142 c 'ab' 'xyz')", {{"c", c}});
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    ASSERT_TRUE(value_exists(n));
+    EXPECT_EQ(bytes(n, 8), (std::vector<unsigned char>{'a', 'b', ' ', 'x', 'y', 'x', 'y', 0}));
+}
+
 TEST_F(Structure_constructors, PointerSlots)
 {
     // TYPE pt: INTEGER :: n at 0; INTEGER, POINTER :: p at 8 (16 bytes);
