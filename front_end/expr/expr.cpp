@@ -158,8 +158,11 @@ int evaluate_whole(Inode node, int mode, int leaf)
 
 } // namespace
 
+int64_t expr_calls = 0;
+
 int expr(Inode node, int mode, int leaf)
 {
+    ++expr_calls;
     Inode current = node;
     uint32_t depth = 0;
     for (;;) {

@@ -25,3 +25,6 @@ enum : int {
 // `leaf` is handed unchanged to the leaf evaluation and to the parts of a
 // kind-suffixed literal.
 int expr(Inode node, int mode, int leaf);
+// The number of calls of expr so far (callers that must not evaluate a
+// tree twice are checked by it).
+extern int64_t expr_calls;

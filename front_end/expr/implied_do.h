@@ -9,8 +9,10 @@
 
 struct Symbol;
 
-// One open loop (40 bytes): its variable, the current value, the loop's
-// own words, and whether the current value is known (non-zero while it is).
+// One open loop (40 bytes): its variable, the current value, the end value
+// and the step (words 0 and 1), and whether the current value is known
+// (non-zero while it is).  At most 98 loops are open at once: the 99th is
+// refused before it is pushed.
 struct Array_implied_do {
     Symbol *variable;
     int64_t value;
@@ -21,6 +23,6 @@ struct Array_implied_do {
 static_assert(sizeof(Array_implied_do) == 40, "an array-constructor implied-DO entry is 40 bytes");
 static_assert(offsetof(Array_implied_do, value_valid) == 36, "the valid flag is at byte 36");
 
-constexpr int ARRAY_IMPLIED_DO_DEPTH = 64;
+constexpr int ARRAY_IMPLIED_DO_DEPTH = 99;
 extern Array_implied_do ac_ido_stack[ARRAY_IMPLIED_DO_DEPTH];
 extern int32_t ac_ido_sp;

@@ -9,10 +9,6 @@ int not_evaluated_yet(const char *construct)
     return 0;
 }
 
-int decode_nondecl_type_spec(Inode, uint32_t) { return not_evaluated_yet("A type specifier in an expression"); }
-int ev_ac_ido(Inode, int, Inode) { return not_evaluated_yet("An implied DO in an array constructor"); }
-int eval_array_cons(Inode, Inode) { return not_evaluated_yet("An array constructor"); }
-int ev_structure_cons(Inode, int, int) { return not_evaluated_yet("A structure constructor"); }
 int evsubstr(Inode, int) { return not_evaluated_yet("A substring"); }
 int ev_component(Inode, Inode, Inode, int) { return not_evaluated_yet("A component reference"); }
 int ev_type_parameter_enquiry(Inode, int) { return not_evaluated_yet("A type-parameter enquiry"); }

@@ -135,6 +135,11 @@ void read_type_params(Info_file &f, Symbol *s, Symbol *type)
     }
     if (int(kinds.size()) < type->dt.n_kind_params || int(lens.size()) < type->dt.n_len_params)
         report_format_error(f, "too few type params");
+    // A defined type has as many values as parameters: an instance of more
+    // would be one no layout of the type describes.
+    if (type->dt.own_scope != nullptr &&
+        (int(kinds.size()) > type->dt.n_kind_params || int(lens.size()) > type->dt.n_len_params))
+        report_format_error(f, "too many type params");
     uint32_t kpp = 0, lpp = 0;
     if (!kinds.empty()) {
         Kind_param *v = static_cast<Kind_param *>(malloc90(sizeof(Kind_param) * kinds.size()));
@@ -206,12 +211,14 @@ void read_dimensions(Info_file &f, Symbol *s, arrayinfo *ai, bool trees)
         dim.lower_kind = uint8_t(readint(f));
         dim.upper_kind = uint8_t(readint(f));
         const bool last = d + 1 == ai->rank;
+        bool lower_tree = true;
         if (component && (dim.lower_kind == BOUND_EXPRESSION || dim.lower_kind == BOUND_COMPONENT_EXPR)) {
             dim.words[0] = uint16_t(readint(f));
             dim.lower = expression_bound(f, ',');
         } else if (dim.lower_kind == BOUND_EXPRESSION && trees) {
             dim.lower = expression_bound(f, ',');
         } else {
+            lower_tree = false;
             dim.lower = read_Long_look(f, nullptr);
         }
         if (component && (dim.upper_kind == BOUND_EXPRESSION || dim.upper_kind == BOUND_COMPONENT_EXPR)) {
@@ -229,8 +236,12 @@ void read_dimensions(Info_file &f, Symbol *s, arrayinfo *ai, bool trees)
             continue;
         // The bounds hung under a grouping node of the anchor.
         Inode lower = 0, upper = 0;
+        // A lower bound read as a number is hung only as the literal of a
+        // constant (a bound of 1, written or not, hangs nothing): a number
+        // of any other kind is no tree, and only a damaged file has one.
         if (dim.lower_kind == BOUND_CONSTANT) lower = dim.lower != 1 ? integer_leaf(dim.lower) : 0;
-        else lower = Inode(dim.lower);
+        else if (lower_tree) lower = Inode(dim.lower);
+        else if (dim.lower_kind != BOUND_IMPLICIT_ONE) report_format_error(f, "Unrecognised lower type");
         if (dim.upper_kind == BOUND_EXPRESSION) upper = Inode(dim.upper);
         else if (dim.upper_kind == BOUND_CONSTANT) upper = integer_leaf(dim.upper);
         else if (dim.upper_kind != BOUND_DEFERRED && dim.upper_kind != BOUND_ASSUMED_SIZE)
@@ -490,8 +501,11 @@ bool sized_entity(const Symbol *s)
     if (is_derived_type_code(c)) {
         const Symbol *t = symptr_to_symbolptr(c);
         if (t->dt.type_size >= 0) return true;
-        return all_kind_params_known(Kind_param_ptr(s->kind)) &&
-               constant_len_params(Len_param_ptr(s->len));
+        // A zero handle gives no values: known only when the type has no
+        // parameters of that sort.
+        bool kinds = s->kind == 0 ? t->dt.n_kind_params == 0 : all_kind_params_known(Kind_param_ptr(s->kind)) != 0;
+        bool lens = s->len == 0 ? t->dt.n_len_params == 0 : constant_len_params(Len_param_ptr(s->len)) != 0;
+        return kinds && lens;
     }
     if (is_character_cdtype(c)) return s->len >= 0;
     return true;

@@ -2,6 +2,7 @@
 // components with their attribute parts and default values, the CONTAINS
 // part of bindings, and after the type its storage order, alignment and
 // default-initialisation procedure.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -124,11 +125,13 @@ void declare_params(Symbol *t, const std::vector<Param_entry> &list, Symbol *par
     for (size_t k = skip; k < list.size(); ++k) {
         const Param_entry &e = list[k];
         Symbol *p = symptr_to_symbolptr(new_type_param(e.name));
-        if (p->sclass != S_TYPE_PARAM) continue;
+        // A name given twice (reported) is the parameter already declared:
+        // it keeps what it is, and the counts stay those of the list.
+        if (p->sclass != S_TYPE_PARAM || p->tparam.param_kind != 0) continue;
         p->type = DT_INTEGER;
         p->cdtype = e.cdtype;
         p->kind = find_kind(e.cdtype);
-        p->tparam.param_kind = e.is_kind ? 1 : 2;
+        p->tparam.param_kind = e.is_kind ? TP_KIND : TP_LEN;
         p->tparam.dtpi = slot++;
         if (e.has_default) {
             p->tparam.default_value = e.default_value;
@@ -347,6 +350,56 @@ void read_contains_part(Info_file &f, Symbol *t)
     }
 }
 
+// The words of an instance's vector that a type's records name (its
+// parents' included): one word a slot, a run of words the copy of a nested
+// instance.  Two that meet would have one word hold two values (an offset
+// in place of a kind handle), which only a damaged file can ask for: it is
+// a format error.  A type whose slot word is 0 has no vector (its
+// parameters are numbered from 2 whatever its parent's are) and is not
+// checked.
+void check_slots(const Info_file &f, const Symbol *t)
+{
+    if (t->dt.dtp_size == 0) return;
+    std::vector<std::pair<int64_t, int64_t>> runs;  // [first, past the last)
+    auto slot = [&runs](int64_t s, int64_t words = 1) {
+        if (s > 0) runs.push_back({s, s + words});
+    };
+    auto word = [&slot](int64_t w) {
+        if (w < 0 && w > -MAX_DTP_WORDS) slot(-w);
+    };
+    for (const Symbol_cell *c = t->dt.type_params; c != nullptr; c = c->next)
+        if (c->sym != nullptr && c->sym->sclass == S_TYPE_PARAM) slot(c->sym->tparam.dtpi);
+    int generation = 0;
+    for (const Symbol *u = t; u != nullptr && u->sclass == S_TYPE && generation++ < 64;
+         u = u->dt.parent_type != 0 ? symptr_to_symbolptr(u->dt.parent_type) : nullptr) {
+        word(u->dt.type_size);
+        for (const Symbol *c = u->dt.first_component; c != nullptr; c = c->comp.next_component) {
+            const Component_fields &k = c->comp;
+            int64_t nested = 1;
+            if (is_derived_type_code(c->type) && !(c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) &&
+                !(c->eeflags & EEATTR_PROC_POINTER)) {
+                const Symbol *d = symptr_to_symbolptr(c->type);
+                if (d->sclass == S_TYPE && d->dt.type_params != nullptr) nested = dtp_vector_length(d);
+            }
+            slot(k.kdtpi, nested);
+            for (int64_t s : {int64_t(k.icdtype_dtpi), int64_t(k.len_dtpi), int64_t(k.elsize_dtpi),
+                              int64_t(k.definit_dtpi)})
+                slot(s);
+            word(k.comp_offset);
+            word(k.comp_size);
+            if (c->ai == nullptr) continue;
+            for (int d = 0; d < c->ai->rank && d < 31; ++d)
+                for (uint16_t w : c->ai->dims[d].words)
+                    if (is_dtp_slot(w)) slot(w);
+            for (uint16_t w : c->ai->component_words)
+                if (is_dtp_slot(w)) slot(w);
+        }
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t k = 1; k < runs.size(); ++k)
+        if (runs[k].first < runs[k - 1].second) report_format_error(f, "load_type slots");
+}
+
 Symbol *declare_dummy(Symbol *proc, Stringptr name)
 {
     // The arguments are dummies (the end-of-scope checks of the VALUE
@@ -456,7 +509,9 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
     int look = 0;
     t->dt.type_size = read_Long_look(f, &look);
     if (look != '\n') report_format_error(f, "load_type");
-    if (t->dt.type_size < -MAX_DTP_WORDS) report_format_error(f, "load_type size");
+    // A size below 0 is minus the slot holding it; word 1 is the vector's
+    // length, no slot.
+    if (t->dt.type_size < -MAX_DTP_WORDS || t->dt.type_size == -1) report_format_error(f, "load_type size");
     Symptr tp = find_symptr(t);
     begin_scope(SCOPE_DERIVED_TYPE);
     iname_scope(tp);
@@ -526,6 +581,7 @@ void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env)
         t->dt.type_align = int32_t(alignment);
     }
     if (flags & TF_DEFAULT_INIT) types[t].init_procedure = declare_init_procedure(t);
+    check_slots(f, t);
     // Instances met inside the definition (those of POINTER and ALLOCATABLE
     // components of the type itself) are laid out now that every component
     // is known, when every parameter value is known.

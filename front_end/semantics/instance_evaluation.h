@@ -6,7 +6,10 @@
 // The nodes of a definition serve every instance: each evaluation clears
 // the node's constant flag before it, and the caller clears it again once
 // it has taken the value (integer_for_instance does both), so that no node
-// keeps the value of one instance.
+// keeps the value of one instance.  A tree that names no type parameter
+// has one value for every instance and keeps its flag: the evaluator does
+// not compute every kind of value yet (a REAL or CHARACTER constant keeps
+// the value it was given), and such a value belongs to no one instance.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,11 @@ enum Evaluation : int {
     EVALUATION_CONSTANT,
 };
 
+// expr read by the one rule on failures: 0 only when expr failed and
+// counted an error (its messages are given); an expr that gave 0 without
+// counting one gives a tree whose value is not known, and 1.
+int evaluate_expression(Inode node, int mode);
+
 // Evaluates the node with expr in the mode, its constant flag cleared
 // first; `type` is the type whose definition holds the node (null outside
 // one).  The node keeps its attributes and, when constant, its flag.
@@ -43,4 +51,5 @@ bool constant_scalar_integer(Inode node);
 // constant flag is cleared again after.
 Evaluation integer_for_instance(Inode node, int mode, const Symbol *type, int64_t *value);
 
-void clear_constant_flag(Inode node);
+// Clears the node's constant flag when its tree names a type parameter.
+void forget_instance_value(Inode node);

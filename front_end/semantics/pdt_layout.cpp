@@ -30,6 +30,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "semantics/instance_evaluation.h"
+#include "semantics/pdt_default_values.h"
 #include "semantics/tp_dependence.h"
 #include "semantics/tp_value_stack.h"
 #include "semantics/type_rules.h"
@@ -206,7 +207,7 @@ struct Component_layout {
             if (sub_image != nullptr && in.init != nullptr) std::memcpy(in.image() + at, sub_image, size_t(words));
         }
         int64_t ts = d->dt.type_size;
-        esize = ts >= 0 ? ts : (ts > -words ? sub[-ts] : NOT_KNOWN);
+        esize = ts >= 0 ? ts : (ts <= -2 && ts > -words ? sub[-ts] : NOT_KNOWN);
         if (sub_image != nullptr && recorded_dtp_vector(d, uint32_t(ck), uint32_t(cl)) != sub) std::free(sub_image);
     }
 
@@ -231,9 +232,12 @@ struct Component_layout {
             }
         }
         // The element: a pointer's or allocatable's descriptor, else one
-        // instance (a component whose values are not constant has none).
+        // instance (a component whose values are not constant has none, nor
+        // has one of a type met again inside its own layout, which only a
+        // damaged file can hold).
         if (indirect()) esize = storage_size(c);
-        else if (known_handles(uint32_t(c->kind), uint32_t(c->len))) esize = array_element_size(c);
+        else if (!being_laid_out_again() && known_handles(uint32_t(c->kind), uint32_t(c->len)))
+            esize = array_element_size(c);
         if (indirect() && c->comp.kdtpi != 0) in.put(c->comp.kdtpi, ck);
         if (d->dt.n_kind_params > 0 && d->dt.dtp_size > 0 && d != in.type &&
             (d->dt.type_flags & TF_LAYOUT_IN_PROGRESS) == 0) {
@@ -411,6 +415,8 @@ struct Component_layout {
         if (d == nullptr) intrinsic_type(off);
         else derived_type();
         length_and_extent();
+        if (c->comp.definit_dtpi != 0)
+            lay_out_default_value(in.type, c, Default_value_target{cdt, ck, cl, in.dtp, in.init});
         size_and_offset(off);
         release();
     }

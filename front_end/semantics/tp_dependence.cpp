@@ -51,8 +51,6 @@ bool occurs(Inode n, uint8_t which, bool outside_constants)
     return false;
 }
 
-constexpr uint8_t KIND_PARAMETER = 1, LEN_PARAMETER = 2;
-
 bool designator_node(uint32_t ntype)
 {
     return ntype == N_COMPONENT || ntype == N_ARELM || ntype == N_SECTION || ntype == N_SUBSTRING;
@@ -122,12 +120,12 @@ struct Elemental_check {
         Symptr h = SYMPTR(name);
         if (h <= SYMPTR_BASE || h > SYMPTR_BASE + n_symbols) return 1;
         Symbol *p2 = symptr_to_symbolptr(h);
-        if (p2->sclass != S_TYPE_PARAM || p2->tparam.param_kind != LEN_PARAMETER) return 1;
+        if (p2->sclass != S_TYPE_PARAM || p2->tparam.param_kind != TP_LEN) return 1;
         const Symbol *d = symptr_to_symbolptr(pn->type);
         int32_t i = 0;
         bool found = false;
         for (const Symbol_cell *c = d->dt.type_params; c != nullptr && !found; c = c->next) {
-            if (c->sym == nullptr || c->sym->tparam.param_kind != LEN_PARAMETER) continue;
+            if (c->sym == nullptr || c->sym->tparam.param_kind != TP_LEN) continue;
             ++i;
             found = c->sym == p2;
         }
@@ -178,11 +176,11 @@ struct Elemental_check {
 
 } // namespace
 
-int kind_parameter_occurs_in_expr(Inode node) { return occurs(node, KIND_PARAMETER, false); }
+int kind_parameter_occurs_in_expr(Inode node) { return occurs(node, TP_KIND, false); }
 
-int len_parameter_occurs_in_expr(Inode node) { return occurs(node, LEN_PARAMETER, false); }
+int len_parameter_occurs_in_expr(Inode node) { return occurs(node, TP_LEN, false); }
 
-int expr_depends_on_lentp(Inode node) { return occurs(node, LEN_PARAMETER, true); }
+int expr_depends_on_lentp(Inode node) { return occurs(node, TP_LEN, true); }
 
 int check_elemental_fun_res_type_params(Inode node, Scope *function_scope, Symbol *parameter)
 {

@@ -111,7 +111,7 @@ Symbol *kind_parameter(const Symbol *type, int32_t j, int32_t *position)
     int32_t n = 0, at = 0;
     for (const Symbol_cell *c = type->dt.type_params; c != nullptr; c = c->next) {
         ++at;
-        if (c->sym != nullptr && c->sym->tparam.param_kind == 1 && ++n == j) {
+        if (c->sym != nullptr && c->sym->tparam.param_kind == TP_KIND && ++n == j) {
             *position = at;
             return c->sym;
         }
@@ -157,7 +157,7 @@ void establish_type_param_values(Symbol *type, uint32_t kpp, uint32_t lpp, int64
     for (const Symbol_cell *c = type->dt.type_params; c != nullptr; c = c->next) {
         Symbol *p = c->sym;
         if (p == nullptr || p->sclass != S_TYPE_PARAM) continue;
-        if (p->tparam.param_kind == 1) {
+        if (p->tparam.param_kind == TP_KIND) {
             Tp_value_entry e = kind_entry(p, kpp, ++j, &all_known, &kind_exprs);
             put_slot(dtp, p->tparam.dtpi, e.value);
             add_entry(v, e);
@@ -220,8 +220,10 @@ int eval_component_type_params(Symbol *component, uint32_t *kpp_out, uint32_t *l
         Inode n = expression_of(component->len);
         if (constant_scalar_integer(n)) l = uint32_t(len_word(get_iscalar(n)));
     }
+    // Only a component of derived type has handles: the KIND word of one of
+    // intrinsic type is a KIND number, or minus its kind expression.
     const Symbol *d = type_is_derived(component->type) ? symptr_to_symbolptr(component->type) : nullptr;
-    if (k != 0 && !all_kind_params_known(k)) {
+    if (d != nullptr && k != 0 && !all_kind_params_known(k)) {
         int32_t n = d != nullptr ? d->dt.n_kind_params : 0;
         if (n == 0 || component->comp.kdtpi == 0) Panic("cnkp/kdtpi inconsistent with akpk?");
         Kind_param *values = static_cast<Kind_param *>(malloc90(uint64_t(n) * sizeof(Kind_param)));

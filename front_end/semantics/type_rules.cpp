@@ -45,15 +45,104 @@ template <typename Equal> bool same_params(uint32_t a, uint32_t b, Equal equal)
     return equal(a, b) != 0;
 }
 
+// The hash of an instance's parameter values, equal for every pair of
+// handles that the matching rule takes for one instance.
+uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+
+uint64_t values_hash(uint32_t kpp, uint32_t lpp)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    h = mix(h, kpp != 0);
+    if (kpp != 0) {
+        int32_t n = number_of_kind_params(kpp);
+        for (int32_t j = 1; j <= n; ++j)
+            h = known_kind_param(kpp, j) ? mix(mix(h, 1), uint64_t(get_kind_param(kpp, j)))
+                                         : mix(mix(h, 2), kind_param_expr(kpp, j));
+    }
+    h = mix(h, lpp != 0);
+    if (lpp != 0) {
+        int32_t n = number_of_len_params(lpp);
+        for (int32_t i = 1; i <= n; ++i) {
+            Len_param p = get_len_param(lpp, i);
+            h = mix(h, uint64_t(uint32_t(p.code)));
+            if (p.code == LEN_CONSTANT) h = mix(h, uint64_t(p.value));
+            else if (p.code == LEN_EXPRESSION) h = mix(h, uint32_t(uint64_t(p.value)));
+        }
+    }
+    return h;
+}
+
+bool matches(const Type_fields &t, int32_t i, uint32_t kpp, uint32_t lpp)
+{
+    return same_params(t.pdt_instance_kpp[i], kpp, eq_kind_params) &&
+           same_params(t.pdt_instance_lpp[i], lpp, eq_len_params);
+}
+
+} // namespace
+
+// The instances of a type by the hash of their values: open addressing over
+// instance numbers plus one (0 an empty slot), at most half full.  A type
+// with few instances is searched in order without it.
+struct Pdt_instance_index {
+    uint32_t mask;
+    int32_t *slots;
+};
+
+namespace {
+
+constexpr int32_t INDEXED_FROM = 16;
+
+void index_instance(Pdt_instance_index *x, const Type_fields &t, int32_t i)
+{
+    uint64_t h = values_hash(t.pdt_instance_kpp[i], t.pdt_instance_lpp[i]);
+    uint32_t at = uint32_t(h) & x->mask;
+    while (x->slots[at] != 0) at = (at + 1) & x->mask;
+    x->slots[at] = i + 1;
+}
+
+// The index made (or grown) for the instances recorded so far.
+void reindex(Type_fields &t)
+{
+    Pdt_instance_index *x = t.pdt_instance_index;
+    if (x == nullptr) {
+        x = static_cast<Pdt_instance_index *>(malloc90(sizeof(Pdt_instance_index)));
+        *x = Pdt_instance_index{0, nullptr};
+        t.pdt_instance_index = x;
+    }
+    uint32_t size = 64;
+    while (size < uint32_t(t.n_pdt_instances) * 4) size *= 2;
+    std::free(x->slots);
+    x->slots = static_cast<int32_t *>(malloc90(uint64_t(size) * sizeof(int32_t)));
+    std::fill(x->slots, x->slots + size, 0);
+    x->mask = size - 1;
+    for (int32_t i = 0; i < t.n_pdt_instances; ++i) index_instance(x, t, i);
+}
+
+// The new instance i entered in the index (which is made once the type has
+// enough instances, and grown before it is half full).
+void note_instance(Type_fields &t, int32_t i)
+{
+    if (t.n_pdt_instances < INDEXED_FROM) return;
+    Pdt_instance_index *x = t.pdt_instance_index;
+    if (x == nullptr || uint32_t(t.n_pdt_instances) * 2 > x->mask + 1) reindex(t);
+    else index_instance(x, t, i);
+}
+
 // Index in the type's list of the first instance matching (kpp, lpp), or -1.
+// Instances that match one another are never both recorded, so the match
+// the index finds is the first.
 int32_t find_instance(const Symbol *type, uint32_t kpp, uint32_t lpp)
 {
     const Type_fields &t = type->dt;
-    for (int32_t i = 0; i < t.n_pdt_instances; ++i) {
-        if (same_params(t.pdt_instance_kpp[i], kpp, eq_kind_params) &&
-            same_params(t.pdt_instance_lpp[i], lpp, eq_len_params))
-            return i;
+    const Pdt_instance_index *x = t.pdt_instance_index;
+    if (x == nullptr) {
+        for (int32_t i = 0; i < t.n_pdt_instances; ++i)
+            if (matches(t, i, kpp, lpp)) return i;
+        return -1;
     }
+    uint32_t at = uint32_t(values_hash(kpp, lpp)) & x->mask;
+    for (; x->slots[at] != 0; at = (at + 1) & x->mask)
+        if (matches(t, x->slots[at] - 1, kpp, lpp)) return x->slots[at] - 1;
     return -1;
 }
 
@@ -247,6 +336,7 @@ void maybe_add_unique_tp_to_type(Symbol *type, uint32_t *kpp, uint32_t *lpp, int
         t.pdt_instance_lpp[i] = *lpp;
         t.pdt_instance_dtp[i] = nullptr;
         t.pdt_instance_init[i] = nullptr;
+        note_instance(t, i);
     }
     record_parent_instance(type, *kpp, *lpp);
     *kpp = t.pdt_instance_kpp[i];
@@ -309,7 +399,7 @@ int64_t *create_dtp_vector(Symbol *type, uint32_t kpp, uint32_t lpp, uint8_t **i
     if (size >= 0) size = align(size, find_symptr(type), kpp, lpp, v, 0);
     int64_t type_size = type->dt.type_size;
     if (type_size < 0) {
-        if (type_size > -v[1]) v[-type_size] = size;
+        if (type_size <= -2 && type_size > -v[1]) v[-type_size] = size;
         if (size >= 0) self_element_sizes(type, kpp, lpp, v, size);
     } else if (type_size != size && (type->dt.type_flags & TF_FROM_FILE) == 0) {
         // A type read from a file keeps the file's size: it is the

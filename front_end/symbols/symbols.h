@@ -459,6 +459,9 @@ struct Type_fields {          // 4
     uint32_t *pdt_instance_lpp;     // Len_param_ptr of each instance (0 none)
     int64_t **pdt_instance_dtp;     // its dtp vector, or null
     uint8_t **pdt_instance_init;    // its default-initialisation image, or null
+    // The instances by their parameter values (semantics/type_rules.cpp),
+    // made once the type has many; null before.
+    struct Pdt_instance_index *pdt_instance_index;
 };
 
 struct Impref_fields {        // 5 (target: the host type it stands for)

@@ -180,7 +180,7 @@ uint32_t kind_from_dtp(const Symbol *type, const int64_t *dtp)
     int32_t k = 0;
     for (const Symbol_cell *c = type->dt.type_params; c; c = c->next) {
         const Symbol *param = c->sym;
-        if (param->tparam.param_kind != 1) continue;
+        if (param->tparam.param_kind != TP_KIND) continue;
         if (k == n) {
             std::free(v);
             semerr("P: NK mismatch");

@@ -312,6 +312,12 @@ int32_t eq_kind_params(Kind_param_ptr a, Kind_param_ptr b)
     return 1;
 }
 
+int32_t number_of_len_params(Len_param_ptr lpp)
+{
+    check_lpp_nonzero(lpp);
+    return len_count(lpp);
+}
+
 int32_t constant_len_params(Len_param_ptr lpp)
 {
     check_lpp_nonzero(lpp);

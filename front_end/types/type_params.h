@@ -39,6 +39,7 @@ int64_t get_kind_param(Kind_param_ptr kpp, int32_t i);
 Inode kind_param_expr(Kind_param_ptr kpp, int32_t i);
 int32_t eq_kind_params(Kind_param_ptr a, Kind_param_ptr b);
 
+int32_t number_of_len_params(Len_param_ptr lpp);
 int32_t constant_len_params(Len_param_ptr lpp);
 int32_t has_an_assumed_len_type_param(Len_param_ptr lpp);
 int32_t has_a_deferred_len_type_param(Len_param_ptr lpp);

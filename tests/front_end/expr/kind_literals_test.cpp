@@ -304,6 +304,15 @@ TEST_F(Kind_literals, ConcatenationAndCharacterComparisons)
     EXPECT_EQ(walk(under), 1);
     EXPECT_EQ(tree_node(under)->length, (1u << 30) + 3);
 
+    // An operand of unknown length: the result's length is not known
+    // either (-1), and it has no value.
+    Symbol *star = dummy("star", DT_CHARACTER, CD_CHARACTER);
+    star->len = -1;
+    Inode unknown = build("(// star 'abc')");
+    EXPECT_EQ(walk(unknown), 1) << lines();
+    EXPECT_EQ(int32_t(tree_node(unknown)->length), -1);
+    EXPECT_FALSE(is_constant(unknown));
+
     // Comparisons pad the shorter operand with blanks; a scalar against
     // an array, on either side.
     struct Case {

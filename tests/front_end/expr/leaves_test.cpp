@@ -70,13 +70,16 @@ TEST_F(Leaves, BindingRepairsAndRefuses)
     // Through a reference chain to a derived type, as a reference's
     // function: a structure constructor, the leaf naming the type.
     Symbol *t = derived_type("point");
+    t->dt.own_scope = create_new_scope(current_scope, SCOPE_DERIVED_TYPE, nullptr);
     Symbol *r1 = entity("r1", S_REFERENCE, DT_UNKNOWN, 0);
     Symbol *r2 = entity("r2", S_HOSTREF, DT_UNKNOWN, 0);
     r1->target = r2;
     r2->target = t;
     Inode constructor = build("(call r1)", {{"r1", r1}});
     EXPECT_EQ(eval(constructor), 1);
-    EXPECT_EQ(dump(constructor), "(142 (171:point t=12))");
+    // The constructor is then evaluated: typed as the type, constant (the
+    // type has no components).
+    EXPECT_EQ(dump(constructor), "(142 t=point f=0x1 (171:point t=12))");
 
     // TYPE(*): only as an actual argument (of a reference, a CALL, or as a
     // keyword argument's value).

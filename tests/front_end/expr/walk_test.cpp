@@ -209,9 +209,6 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
         const char *construct;
     } cases[] = {
         {"(+ (substr c 1 2) 'x')", "substring"},
-        {"(+ (#142 t) 1)", "structure constructor"},
-        {"(+ (array 1 2) 1)", "array constructor"},
-        {"(+ (array (iodo n n 1 2)) 1)", "implied DO"},
         {"(+ (#147 n) 1)", "image-selector specifier"},
         {"(+ (#299 n) 1)", "image-selector specifier"},
         {"(+ (#300 n) 1)", "image-selector specifier"},

@@ -167,6 +167,10 @@ TEST_F(TypeInstances, ParameterListsThatDoNotFitTheType)
         {"(x;5)", "bad kind tp spec"},
         {"(8;q)", "bad len tp spec"},
         {"(8;5]", "bad sep after tp expr"},
+        // More values than parameters (found by fuzzing: an instance no
+        // layout of the type describes).
+        {"(8;5,6)", "too many type params"},
+        {"(8,4;5)", "too many type params"},
     };
     for (const Case &c : cases) {
         std::string module = "MODULE M,1,0\n" + PT + "VAR X 1   7 PT" + c.list + " 0 0 0 0 0 0 0 0 0\nENDMOD\n";
@@ -176,6 +180,27 @@ TEST_F(TypeInstances, ParameterListsThatDoNotFitTheType)
     // A type with parameters named without a list.
     EXPECT_FATAL(load("MODULE M,1,0\n" + PT + "VAR X 1   7 PT 0 0 0 0 0 0 0 0 0\nENDMOD\n"),
                  "Invalid format (expected tp) for module file \"r.g90\"");
+    // A list for a type without parameters.
+    EXPECT_FATAL(load("MODULE M,1,0\nTYPE NP 0 0 2 4\nENDTYPE\nVAR X 1   7 NP(8;) 0 0 0 0 0 0 0 0 0\nENDMOD\n"),
+                 "Invalid format (too many type params) for module file \"r.g90\"");
+}
+
+// A parameter named twice is reported once and the type keeps the first
+// (found by fuzzing: the second was written over the first, and the counts
+// no longer matched the list).
+TEST_F(TypeInstances, AParameterNamedTwice)
+{
+    Scope *m = load("MODULE M,1,0\nTYPE PD 0 64 4 8\nK 3 K=4,L 3 K=10\n"
+                    "  A  0 8 0 0 0 0 0 0  1 8 e 0 0 0 0 0 0 0 0 0\nENDTYPE\n"
+                    "VAR X 1   7 PD(8;) 0 0 0 0 0 0 0 0 0\nENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *pd = sym(m, "PD");
+    EXPECT_EQ(pd->dt.n_kind_params, 1);
+    EXPECT_EQ(pd->dt.n_len_params, 0);
+    ASSERT_NE(pd->dt.type_params, nullptr);
+    EXPECT_EQ(pd->dt.type_params->sym->tparam.param_kind, TP_KIND);
+    EXPECT_EQ(pd->dt.type_params->next, nullptr);
+    EXPECT_NE(messages().find("K appears more than once"), std::string::npos) << messages();
 }
 
 // PK(K, N) laid out per instance.  Slots: 2 K, 3 N, 4 the instance's size;
@@ -422,6 +447,8 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
         {"TYPE S 0 0 70000 4\nENDTYPE\n", "load_type slot"},
         {"TYPE S 0 0 -1 4\nENDTYPE\n", "load_type slot"},
         {"TYPE S 0 0 4 -70000\nENDTYPE\n", "load_type size"},
+        // Word 1 is the vector's length (found by fuzzing).
+        {"TYPE S 0 0 4 -1\nENDTYPE\n", "load_type size"},
         {"TYPE S 0 0 4 4\n  A  0 0 1 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n", "load_components slot"},
         {"TYPE S 0 0 4 4\n  A  0 0 0 70000 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_components slot"},
@@ -432,11 +459,65 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
         // A type holding itself.
         {"TYPE S 0 0 4 4\n  A  0 0 0 0 0 0 0 0  7 S 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_components type layout"},
+        // Words named twice (found by fuzzing: the later layouts read an
+        // offset as a kind handle, an internal error): a KIND slot inside
+        // the copy of a nested instance, two slots of one word.
+        {PK + "TYPE H 0 64 17 -14\nL 3 L=1\n"
+              "  P  0 -15 3 0 0 0 0 0  7 PK(8;=(+ (Nm L) (Ci 1 1))) 0 0 0 0 0 0 0 0 0 0\n"
+              "  Q  -16 0 5 0 0 0 0 0  7 PK(4;2) 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_type slots"},
+        {"TYPE S 0 64 6 -3\nK 3 K=4\n  A  0 -3 4 5 0 0 0 0  1 =(Nm K) 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "load_type slots"},
+        // A lower bound beside an upper bound tree whose kind makes it no
+        // tree (found by fuzzing: its number was hung in the bound tree as
+        // a node, moving another tree's node or an internal error).
+        {"TYPE S 0 64 10 -3\nL 3 N=1\n  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 2 -1 5 6 3 2 1 7 8 (Nm N)),0 0 0\n"
+         "ENDTYPE\n",
+         "Unrecognised lower type"},
+        {"TYPE S 0 64 10 -3\nL 3 N=1\n  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 2 -1 5 6 0 2 99999999 7 8 (Nm N)),"
+         "0 0 0\nENDTYPE\n",
+         "Unrecognised lower type"},
     };
     for (const Case &c : cases)
         EXPECT_FATAL(load("MODULE M,1,0\n" + c.type + "ENDMOD\n"),
                      std::string("Invalid format (") + c.tag + ") for module file \"r.g90\"")
             << c.type;
+}
+
+// The default value of a component of an instance of a type that has KIND
+// parameters only (found by fuzzing: the zero length handle was read as a
+// list of lengths, an internal error on a valid file).
+TEST_F(TypeInstances, ADefaultValueOfAComponentOfAnInstanceOfKindsOnly)
+{
+    // D(K): I, INTEGER, at 0 = 7; Z, REAL(K), at 8.  W holds N, D(8), at 0
+    // with a default value of its 16 bytes.
+    Scope *m = load("MODULE M,1,0\nTYPE D 0 80 6 -3\nK 3 K=4\n"
+                    "  I  0 4 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n=7\n"
+                    "  Z  8 0 4 5 0 0 0 0  2 =(Nm K) 4 -4 0 0 0 0 0 0 0 0\nENDTYPE\n"
+                    "TYPE W 0 0 0 16\n  N  0 16 0 0 0 0 0 0  7 D(8;) 0 0 0 0 0 0 0 0 0 0\n"
+                    "= 7 0 0 0 0 0 0 0 0 0 0 0 0 0 f0 3f\nENDTYPE\nENDMOD\n");
+    ASSERT_NE(m, nullptr);
+    Symbol *n = component(sym(m, "W"), "N");
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(n->comp.default_init, 0u);
+    const auto *bytes = static_cast<const uint8_t *>(get_valuep(n->comp.default_init));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[15], 0x3f);
+    EXPECT_EQ(messages(), "");
+}
+
+// A value given to a component of an instance without lengths in a type
+// still being read, the component's type being that type itself: the
+// instance's values are known (found by fuzzing: the zero length handle was
+// read as a list of lengths, an internal error), the type is not laid out
+// again inside its own layout (which recursed without end), and the value
+// of a component whose size is not known is a format error.
+TEST_F(TypeInstances, AValueOfAComponentOfAnInstanceWithoutLengths)
+{
+    EXPECT_FATAL(load("MODULE M,1,0\nTYPE NODE 0 64 6 -3\nK 3 K=4\n"
+                      "  NEXT  0 0 0 0 0 0 0 0  7 NODE(8;) 0 0 0 0 0 15 0 0 0 0\n=    2 (N \nENDTYPE\nENDMOD\n"),
+                 "Invalid format (load_value size) for module file \"r.g90\"");
 }
 
 // ---------------------------------------------------------------------------

@@ -19,30 +19,18 @@ namespace pdt_fixture {
 
 using namespace semantics_fixture;
 
-constexpr uint8_t KIND = 1, LEN = 2;
+constexpr uint8_t KIND = TP_KIND, LEN = TP_LEN;
 
 // A type parameter (KIND or LEN) appended to a type's list, INTEGER of the
 // cdtype, its value in slot `dtpi`.
 inline Symbol *type_param(Symbol *type, const std::string &name, uint8_t which, int32_t dtpi,
                           uint32_t cdtype = CD_INTEGER4)
 {
-    Symbol *p = symbol_fixtures::sym(name, S_TYPE_PARAM, nullptr);
-    p->type = DT_INTEGER;
+    Symbol *p = semantics_fixture::type_param(type, name, which);
     p->cdtype = cdtype;
-    p->tparam.param_kind = which;
     p->tparam.dtpi = dtpi;
-    Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-    *cell = Symbol_cell{p, nullptr};
-    Symbol_cell **end = &type->dt.type_params;
-    while (*end) end = &(*end)->next;
-    *end = cell;
-    if (which == KIND) ++type->dt.n_kind_params;
-    else ++type->dt.n_len_params;
     return p;
 }
-
-// A KIND handle of constant values: the shared fixture's.
-using semantics_fixture::kinds;
 
 // A KIND handle of values given by expressions (0 for a constant value,
 // taken from `values`).
@@ -63,6 +51,8 @@ inline Len_param_ptr lens(const std::vector<Len_param> &values)
 
 inline Len_param constant(int64_t v) { return Len_param{LEN_CONSTANT, v}; }
 inline Len_param expression(Inode n) { return Len_param{LEN_EXPRESSION, int64_t(n)}; }
+// An assumed ("*") or deferred (":") entry, or one of another code.
+inline Len_param coded(int64_t code) { return Len_param{int32_t(code), 0}; }
 
 // The KIND or LEN word of an expression.
 inline int32_t word_of(Inode n) { return int32_t(expression_word(n)); }
@@ -84,9 +74,11 @@ protected:
         module = symbol_fixtures::module_scope("m");
         current_scope = module;
     }
+    // A type with its definition scope, declared in the current scope.
     Symbol *pdt(const std::string &name, int64_t type_size, int32_t dtp_size, Symbol *parent = nullptr)
     {
-        Symbol *t = derived_type(name, parent);
+        Symbol *t = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, name, S_TYPE)->own_symbol;
+        if (parent) t->dt.parent_type = find_symptr(parent);
         t->dt.type_size = type_size;
         t->dt.dtp_size = dtp_size;
         return t;

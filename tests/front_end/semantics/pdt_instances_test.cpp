@@ -101,6 +101,31 @@ TEST_F(Instances, CopiesOfAKindOnlyInstanceAndFreshLayoutsWithLengths)
     EXPECT_TRUE(recorded().empty());
 }
 
+// Many instances of one type: each found again by equal values under other
+// handles, none recorded twice.
+TEST_F(Instances, ManyInstancesAreFoundByTheirValues)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> recorded_handles;
+    const int64_t big = int64_t(1) << 40;  // values that are not packed into the handle
+    for (int64_t j = 0; j < 60; ++j) {
+        uint32_t kpp = kinds({j % 3 == 0 ? big + j : j}), lpp = j % 4 == 0 ? 0 : lens({constant(j % 5 == 0 ? big : j)});
+        maybe_add_unique_tp_to_type(t, &kpp, &lpp, nullptr, nullptr);
+        recorded_handles.push_back({kpp, lpp});
+    }
+    uint32_t none_k = 0, none_l = 0;
+    maybe_add_unique_tp_to_type(t, &none_k, &none_l, nullptr, nullptr);
+    ASSERT_EQ(t->dt.n_pdt_instances, 61);
+    for (int64_t j = 0; j < 60; ++j) {
+        uint32_t kpp = kinds({j % 3 == 0 ? big + j : j}), lpp = j % 4 == 0 ? 0 : lens({constant(j % 5 == 0 ? big : j)});
+        maybe_add_unique_tp_to_type(t, &kpp, &lpp, nullptr, nullptr);
+        EXPECT_EQ(kpp, recorded_handles[size_t(j)].first) << j;
+        EXPECT_EQ(lpp, recorded_handles[size_t(j)].second) << j;
+    }
+    EXPECT_EQ(t->dt.n_pdt_instances, 61);
+    EXPECT_EQ(maybe_add_unique_kind_to_type(t, kinds({7})), kinds({7}));
+    EXPECT_EQ(t->dt.n_pdt_instances, 62);
+}
+
 // A request without lengths is not handed the vector of an instance that
 // has them (its LEN values would be the request's).
 TEST_F(Instances, AKindHandleAloneIsNotGivenAnInstancesLengths)
@@ -152,6 +177,13 @@ TEST_F(Instances, AnExtensionRecordsItsParentsInstance)
     EXPECT_EQ(get_kind_param(t->dt.pdt_instance_kpp[1], 1), 4);
     EXPECT_EQ(t->dt.pdt_instance_lpp[1], 0u);
     EXPECT_NE(t->dt.pdt_instance_dtp[1], nullptr);
+    // Without kinds likewise: the parent's instance has no kind handle.
+    kpp = 0;
+    lpp = n5;
+    maybe_add_unique_tp_to_type(e, &kpp, &lpp, nullptr, nullptr);
+    ASSERT_EQ(t->dt.n_pdt_instances, 3);
+    EXPECT_EQ(t->dt.pdt_instance_kpp[2], 0u);
+    EXPECT_TRUE(eq_len_params(t->dt.pdt_instance_lpp[2], n5));
     EXPECT_TRUE(recorded().empty());
 }
 
@@ -185,7 +217,7 @@ TEST_F(Instances, ComponentShapesInAnInstance)
     Shapeptr sh = component_shape_with_tp(x, s, 0, lens({expression(var), constant(3)}));
     EXPECT_EQ(extent_intrinsic(sh, 1), -1);
     // An extent beyond 64 bits is not known.
-    sh = component_shape_with_tp(x, s, 0, lens({constant(-INT64_MAX), constant(INT64_MAX)}));
+    sh = component_shape_with_tp(x, s, 0, lens({constant(-(int64_t(1) << 62)), constant(INT64_MAX)}));
     EXPECT_EQ(extent_intrinsic(sh, 1), -1);
 }
 

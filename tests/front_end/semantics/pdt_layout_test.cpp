@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "death_test.h"
+#include "constant_fold_driver.h"
 #include "pdt_fixture.h"
+#include "types/value_store.h"
+
+#include <cstring>
 #include "semantics/tp_value_stack.h"
 #include "semantics/type_rules.h"
+#include "symbols/intrinsic_names.h"
 
 namespace {
 
@@ -319,6 +324,142 @@ TEST_F(Layout, DamagedInformation)
     ASSERT_GE(w.size(), 2u);
     EXPECT_EQ(w[0], 1);
     EXPECT_EQ(w[1], -1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace pdt_fixture;
+
+class Default_values : public Layout {
+protected:
+    // TYPE t(k): INTEGER(k) :: i = k * 2 (KIND slot 3, cdtype 4, size 5,
+    // default 6); REAL(k) :: r = 3 (KIND 7, cdtype 8, offset 9, size 10,
+    // default 11); COMPLEX(8) :: z = (1.5, -2.5) (offset 12, size 16,
+    // default 13); size in slot 14.
+    void SetUp() override
+    {
+        Layout::SetUp();
+        t = pdt("t", -14, 15);
+        k = type_param(t, "k", KIND, 2);
+        Symbol *i = component(t, "i", DT_INTEGER, 0, 0, CD_INTEGER4);
+        i->kind = word_of(name("k", k));
+        i->comp.kdtpi = 3;
+        i->comp.icdtype_dtpi = 4;
+        i->comp.comp_size = -5;
+        i->comp.definit_dtpi = 6;
+        i->comp.default_init = build("(* k 2)", {{"k", k}});
+        r = component(t, "r", DT_REAL, 0, 0, CD_REAL4);
+        r->kind = word_of(name("k", k));
+        r->comp.kdtpi = 7;
+        r->comp.icdtype_dtpi = 8;
+        r->comp.comp_offset = -9;
+        r->comp.comp_size = -10;
+        r->comp.definit_dtpi = 11;
+        r->comp.default_init = build("3");
+        z = component(t, "z", DT_COMPLEX, 0, 0, CD_COMPLEX8);
+        z->kind = 8;
+        z->comp.comp_offset = -12;
+        z->comp.comp_size = 16;
+        z->comp.definit_dtpi = 13;
+        z->comp.default_init = build("(cplx 1.5D0 (- 2.5D0))");
+    }
+    Symbol *t = nullptr, *k = nullptr, *r = nullptr, *z = nullptr;
+};
+
+TEST_F(Default_values, ValuesInTheWordOrInARecord)
+{
+    uint8_t *image = nullptr;
+    int64_t *v = create_dtp_vector(t, kinds({8}), 0, &image);
+    double real8 = 3.0;
+    int64_t bits = 0;
+    std::memcpy(&bits, &real8, sizeof real8);
+    //                        k  i: kind cdtype size value  r: kind cdtype offset size value  z: offset record  size
+    EXPECT_EQ(slots(v), (std::vector<int64_t>{8, 8, CD_INTEGER8, 8, 16, 8, CD_REAL8, 8, 8, bits, 16, 1, 32}));
+    ASSERT_EQ(n_pdt_default_init_values, 1);
+    const double *parts = static_cast<const double *>(definit_dtpi_value_ptr(z, CD_COMPLEX8, v));
+    EXPECT_EQ(parts[0], 1.5);
+    EXPECT_EQ(parts[1], -2.5);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(image, image + 15), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    // The single-precision instance holds its value in the low bytes.
+    int64_t *w = create_dtp_vector(t, kinds({4}), 0, nullptr);
+    float real4 = 3.0f;
+    int64_t low = 0;
+    std::memcpy(&low, &real4, sizeof real4);
+    EXPECT_EQ(w[6], 8);
+    EXPECT_EQ(w[11], low);
+    EXPECT_EQ(w[13], 2);
+    EXPECT_TRUE(recorded().empty());
+}
+
+// An extension whose parent has a default held in a record and which adds
+// another: both bytes are set, in one image as long as its vector.
+TEST_F(Default_values, AnExtensionsImageHoldsItsParentsRecords)
+{
+    Symbol *e = pdt("e", -17, 18, t);
+    Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *cell = Symbol_cell{k, nullptr};
+    e->dt.type_params = cell;
+    e->dt.n_kind_params = 1;
+    Symbol *s = component(e, "s", DT_CHARACTER, 0, 0, CD_CHARACTER);
+    s->len = 3;
+    s->comp.comp_offset = -15;
+    s->comp.comp_size = 3;
+    s->comp.definit_dtpi = 16;
+    s->comp.default_init = build("'ab'");
+    uint8_t *image = nullptr;
+    int64_t *v = create_dtp_vector(e, kinds({8}), 0, &image);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(v[1], 18);
+    EXPECT_EQ(image[13], 1);
+    EXPECT_EQ(image[16], 1);
+    EXPECT_EQ(std::string(static_cast<const char *>(definit_dtpi_value_ptr(s, CD_CHARACTER, v)), 3), "ab ");
+    EXPECT_EQ(recorded().size(), 0u);
+}
+
+TEST_F(Default_values, ArrayDefaultsAgainstTheInstancesShape)
+{
+    // TYPE a(n): INTEGER :: x(n) = [1, 2, 3] (size in slot 3, upper
+    // bound 4, default 5); size in 6; n a KIND parameter.
+    Symbol *a = pdt("a", -6, 7);
+    Symbol *n = type_param(a, "n", KIND, 2);
+    Symbol *x = component(a, "x", DT_INTEGER, 0, 0, CD_INTEGER4);
+    x->comp.comp_size = -3;
+    x->comp.definit_dtpi = 5;
+    arrayinfo *ai = array_spec(x, 1, SHAPE_EXPLICIT_VARIABLE);
+    ai->dims[0] = Dimension_entry{1, int64_t(name("n", n)), BOUND_IMPLICIT_ONE, BOUND_COMPONENT_EXPR, {0, 4, 0}};
+    x->comp.default_init = build("(array 1 2 3)");
+    // Each instance checks the value (a fixed shape for a shape that
+    // depends on n is questionable).
+    int64_t *v = create_dtp_vector(a, kinds({3}), 0, nullptr);
+    EXPECT_EQ(numbers(), std::vector<int>{4947});
+    EXPECT_EQ(v[5], int64_t(reinterpret_cast<intptr_t>(get_valuep(x->comp.default_init))));
+    recorded().clear();
+    create_dtp_vector(a, kinds({4}), 0, nullptr);
+    ASSERT_EQ(numbers(), (std::vector<int>{4948, 4947}));
+    EXPECT_EQ(recorded()[0].line, "Error: For type and type parameters a(n=4), dimension 1 of component x has extent 4 "
+                                  "but that dimension of its default value has extent 3");
+}
+
+// A default value the evaluator leaves not constant: not known for a type
+// read from a file (the compiler accepted it), the end of the run for a
+// declared type.
+TEST_F(Default_values, DefaultsThatAreNotConstant)
+{
+    Symbol *i = t->dt.first_component;
+    // An array constructor whose type specifier's length is a variable
+    // (a length selector is no constant expression): the evaluation
+    // succeeds and leaves it not constant.
+    i->comp.default_init = build("(array (#18 (kw len n)) 'a')", {{"n", entity("n")}});
+    EXPECT_FATAL(create_dtp_vector(t, kinds({8}), 0, nullptr),
+                 "Invalid default initialisation expression for component i of type t");
+    t->dt.type_flags |= TF_FROM_FILE;
+    int64_t *v = create_dtp_vector(t, kinds({8}), 0, nullptr);
+    EXPECT_EQ(v[6], TP_VALUE_NOT_KNOWN);
+    EXPECT_EQ(v[14], 32);
+    EXPECT_TRUE(recorded().empty());
 }
 
 } // namespace

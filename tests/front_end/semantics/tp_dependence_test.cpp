@@ -67,7 +67,7 @@ protected:
         Symbol *z = names["z"];
         z->type = z->cdtype = handle(pt);
         z->kind = int32_t(kinds({4}));
-        z->len = int32_t(lens(std::vector<Len_param>{{int32_t(LEN_DEFERRED), 0}}));
+        z->len = int32_t(lens({coded(LEN_DEFERRED)}));
         for (const char *g : {"len", "size", "abs"}) {
             Symbol *s = symbol_fixtures::sym(g, S_PROCEDURE, nullptr);
             s->pkind = PK_INTRINSIC;

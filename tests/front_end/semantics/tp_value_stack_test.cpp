@@ -62,8 +62,8 @@ TEST_F(Tp_values, LookupsOfOneEstablishedInstance)
         {"constants", kinds({8}), lens({constant(5)}), {1, 8}, {1, 5}, 8, 5},
         {"no LEN vector", kinds({8}), 0, {1, 8}, {0, unknown}, 8, 0},
         {"no KIND vector", 0, lens({constant(5)}), {0, unknown}, {1, 5}, unknown, 5},
-        {"assumed", kinds({8}), lens(std::vector<Len_param>{{int32_t(LEN_ASSUMED), 0}}), {1, 8}, {0, -1}, 8, star},
-        {"deferred", kinds({8}), lens(std::vector<Len_param>{{int32_t(LEN_DEFERRED), 0}}), {1, 8}, {0, -2}, 8, star},
+        {"assumed", kinds({8}), lens({coded(LEN_ASSUMED)}), {1, 8}, {0, -1}, 8, star},
+        {"deferred", kinds({8}), lens({coded(LEN_DEFERRED)}), {1, 8}, {0, -2}, 8, star},
         // Values given by expressions are read from the nodes: constant or
         // not known.
         {"constant expressions", kind_exprs({constant_expr}), lens({expression(constant_expr)}), {1, 4}, {1, 4},
@@ -112,7 +112,7 @@ TEST_F(Tp_values, NestedEstablishmentsSeeTheTopVectorOnly)
     unestablish_type_param_values();
 
     EXPECT_PANIC(unestablish_type_param_values(), "unestablish_type_param_values not established");
-    EXPECT_PANIC(establish_type_param_values(t, kinds({8}), lens(std::vector<Len_param>{{0, 0}}), nullptr), "Undefined len param value");
+    EXPECT_PANIC(establish_type_param_values(t, kinds({8}), lens({coded(0)}), nullptr), "Undefined len param value");
 }
 
 // The kinds of the parameters' own types given by expressions of the KIND
@@ -187,6 +187,11 @@ TEST_F(Tp_values, ComponentTypeParameters)
     EXPECT_EQ(eval_component_type_params(e, &kpp, &lpp), 1);
     EXPECT_EQ(kpp, uint32_t(e->kind));
     EXPECT_EQ(lpp, 0u);
+    // So does a component of intrinsic type: its KIND word is a KIND.
+    Symbol *i8 = component(h, "i8", DT_INTEGER, 0, 0, CD_INTEGER8);
+    i8->kind = 8;
+    EXPECT_EQ(eval_component_type_params(i8, &kpp, &lpp), 1);
+    EXPECT_EQ(kpp, 8u);
     // The second KIND value is a function reference, which is not
     // evaluated yet: not known, without a message; the outputs stay.
     kpp = 11, lpp = 12;
