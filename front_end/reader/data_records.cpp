@@ -111,6 +111,9 @@ void load_parameter(Info_file &f)
     load_namesym(f, p);
     p->param.value = load_value(f, p);
     int64_t size = storage_size(p);
+    // An array constant of no elements has no value; a storage size that
+    // says otherwise comes from a damaged array record.
+    if (size >= 1 && !value_exists(p->param.value)) report_format_error(f, "load_value size");
     bool derived = is_derived_type_code(p->cdtype);
     if (derived && p->ai == nullptr) {
         p->param.value_copy = get_valuep(p->param.value);

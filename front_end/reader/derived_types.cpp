@@ -375,6 +375,10 @@ void check_slots(const Info_file &f, const Symbol *t)
         word(u->dt.type_size);
         for (const Symbol *c = u->dt.first_component; c != nullptr; c = c->comp.next_component) {
             const Component_fields &k = c->comp;
+            // A length slot is a CHARACTER component's: no layout fills
+            // one of a component of derived type, whose lengths are in its
+            // instance, and the alignment would read it as a length list.
+            if (is_derived_type_code(c->type) && k.len_dtpi != 0) report_format_error(f, "load_type slots");
             int64_t nested = 1;
             if (is_derived_type_code(c->type) && !(c->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) &&
                 !(c->eeflags & EEATTR_PROC_POINTER)) {

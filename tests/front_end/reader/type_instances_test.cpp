@@ -468,6 +468,10 @@ TEST_F(TypeInstances, DamagedLayoutRecordsAreFormatErrors)
          "load_type slots"},
         {"TYPE S 0 64 6 -3\nK 3 K=4\n  A  0 -3 4 5 0 0 0 0  1 =(Nm K) 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n",
          "load_type slots"},
+        // A length slot of a component of derived type (found by fuzzing:
+        // the alignment read the unfilled word as the component's lengths
+        // and found no such instance, an internal error).
+        {PK + "TYPE H 0 64 6 -3\n  Q  0 0 0 0 5 0 0 0  7 PK(4;2) 0 0 0 0 0 0 0 0 0 0\nENDTYPE\n", "load_type slots"},
         // A lower bound beside an upper bound tree whose kind makes it no
         // tree (found by fuzzing: its number was hung in the bound tree as
         // a node, moving another tree's node or an internal error).
