@@ -16,6 +16,7 @@
 #include "backend/conversation.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -117,16 +118,18 @@ bool usable_core(const std::string &core)
     child_fails("cannot exec gdb");
 }
 
-// gdb has ended (and is reaped) within `ms` milliseconds.
+// gdb has ended (and is reaped) within `ms` milliseconds.  The wait is
+// measured on the clock: counting the pauses would stretch it on a loaded
+// machine, where each one lasts longer than asked.
 bool back_end_ends_within(int ms)
 {
-    constexpr int STEP_MS = 1;
-    for (int waited = 0;; waited += STEP_MS) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
         int status;
         pid_t r = waitpid(dbx_pid, &status, WNOHANG);
         if (r == dbx_pid || (r < 0 && errno == ECHILD)) return true;
-        if (waited >= ms) return false;
-        usleep(STEP_MS * 1000);
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        usleep(1000);
     }
 }
 

@@ -62,8 +62,8 @@ bool uses_qualified_form(const Symbol *s)
     case S_TYPE:
     case S_NAMELIST: return true;
     case S_VARIABLE:
-        return (s->access != ACCESS_NONE && s->storage_class != SC_COMMON) ||
-               (s->storage_class == SC_INNER_REF && (s->flags & ATTR_INNER_REF));
+        return (s->access != ACCESS_NONE && s->storage_class != STG_COMMON) ||
+               (s->storage_class == STG_INNER_REF && (s->flags & ATTR_INNER_REF));
     case S_ENTRY:
         return s->access != ACCESS_NONE && s->entry.procedure != nullptr &&
                s->entry.procedure->pkind == PK_MODULE;
@@ -153,7 +153,7 @@ std::string symbol_name_core(Symbol *s)
 {
     s = ultimate_target(s);
     if (s->sclass == S_TYPE) return "struct " + base_name(s, 0);
-    if (is_variable_sc(s, SC_SAVED) || is_variable_sc(s, SC_SAVED_14)) {
+    if (is_variable_sc(s, STG_STATIC_REFERENCED) || is_variable_sc(s, STG_STATIC_14)) {
         // A static variable is named after its procedure's C function: the
         // function's own name, never its result ("f_VAR_x_", not
         // "f_ResultVAR_x_").
@@ -180,8 +180,8 @@ void trace_mangled(const std::string &text)
 // frame and to dummy arguments.
 bool lives_in_a_frame(const Symbol *s)
 {
-    return (s->sclass == S_VARIABLE && s->storage_class != SC_COMMON &&
-            s->storage_class != SC_SAVED && s->storage_class != SC_SAVED_14) ||
+    return (s->sclass == S_VARIABLE && s->storage_class != STG_COMMON &&
+            s->storage_class != STG_STATIC_REFERENCED && s->storage_class != STG_STATIC_14) ||
            (s->flags & ATTR_DUMMY);
 }
 
@@ -227,16 +227,16 @@ std::string c_access_expression(Symbol *s)
 
     // Where in the frame or in static storage.
     bool own_inner = own != nullptr && (own->flags & ATTR_INNER_REF);
-    if (is_variable_sc(s, SC_EQUIVALENCE)) {
+    if (is_variable_sc(s, STG_EQUIVALENCE)) {
         Scope *scope = scope_of(s);
         if (is_module_scope(scope) && own_of(scope) != nullptr) out += base_name(own_of(scope), 0);
         out += "EQ" + std::to_string(s->var.equiv_group) + ".";
-    } else if (is_variable_sc(s, SC_COMMON)) {
+    } else if (is_variable_sc(s, STG_COMMON)) {
         if (s->target != nullptr) out += base_name(s->target, 0) + ".";
-    } else if (is_variable_sc(s, SC_FRAME) || is_variable_sc(s, SC_FRAME_13) ||
-               is_variable_sc(s, SC_FRAME_15)) {
+    } else if (is_variable_sc(s, STG_AUTOMATIC_REFERENCED) || is_variable_sc(s, STG_VARIABLE_REFERENCED) ||
+               is_variable_sc(s, STG_FRAME_15)) {
         out += "locals.";
-    } else if (is_variable_sc(s, SC_RESULT) && s->result_of != nullptr &&
+    } else if (is_variable_sc(s, STG_RESULT) && s->result_of != nullptr &&
                s->result_of->sclass == S_ENTRY && s->result_of->entry.procedure != nullptr) {
         // An ENTRY's result is kept as the procedure's.
         Symbol *proc = s->result_of->entry.procedure;
@@ -319,9 +319,9 @@ char *write_var(Symbol *s, char *buffer)
     std::string out;
     if ((s->flags & ATTR_POINTER) && s->ai == nullptr) out += "*";
     if (s->sclass == S_VARIABLE && s->ai == nullptr &&
-        (s->storage_class == SC_DUMMY || s->storage_class == SC_INNER_REF ||
-         s->storage_class == SC_BY_POINTER ||
-         (s->storage_class == SC_FRAME && (s->flags & ATTR_DUMMY))))
+        (s->storage_class == STG_DUMMY || s->storage_class == STG_INNER_REF ||
+         s->storage_class == STG_BY_POINTER ||
+         (s->storage_class == STG_AUTOMATIC_REFERENCED && (s->flags & ATTR_DUMMY))))
         out += "*";
     out += c_access_expression(s);
     copy_out(out, buffer, C_NAME_BUFFER);

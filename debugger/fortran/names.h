@@ -35,25 +35,6 @@ struct Symbol;
 constexpr size_t C_NAME_BUFFER = 2048;
 constexpr size_t QUOTED_NAME_BUFFER = 512;
 
-// The storage classes the debug information gives a variable, as far as
-// they decide where the generated C keeps it.
-enum Storage_class : uint8_t {
-    SC_UNKNOWN = 0,
-    SC_STATIC = 1,
-    SC_AUTOMATIC = 2,
-    SC_DUMMY = 3,          // reached through a pointer parameter
-    SC_RESULT = 4,         // a function (or ENTRY) result variable
-    SC_COMMON = 5,         // member of the COMMON block its target names
-    SC_INNER_REF = 8,      // referenced from an inner scope: named like a module entity
-    SC_EQUIVALENCE = 9,    // member of the union "EQ<n>"
-    SC_BY_POINTER = 10,    // reached through a pointer
-    SC_SAVED = 11,         // static, named after its procedure ("VAR_")
-    SC_FRAME = 12,         // member of the procedure's frame structure "locals"
-    SC_FRAME_13 = 13,
-    SC_SAVED_14 = 14,
-    SC_FRAME_15 = 15,
-};
-
 // ---------------------------------------------------------------------------
 // Fortran to C.
 

@@ -151,7 +151,7 @@ Symbol *unmangle_here(std::string text)
     if ((at = text.find('.')) != std::string::npos) {
         Symbol *r = unmangle(text.substr(at + 1));
         current_scope = entry;
-        if (r == nullptr || !(r->sclass == S_VARIABLE && r->storage_class == SC_COMMON)) return r;
+        if (r == nullptr || !(r->sclass == S_VARIABLE && r->storage_class == STG_COMMON)) return r;
         std::string prefix = text.substr(0, at);
         if (prefix.size() > MAX_COMMON_PREFIX || prefix.empty() || r->target == nullptr)
             return nullptr;

@@ -92,7 +92,7 @@ std::string comment_text(const Symbol *s)
     const Symbol *block = common_block_of(s);
     if (s->result_of != nullptr)
         out = "  ! RESULT of " + std::string(name_of(s->result_of));
-    else if ((s->storage_class == SC_COMMON || s->storage_class == SC_INNER_REF) && block != nullptr)
+    else if ((s->storage_class == STG_COMMON || s->storage_class == STG_INNER_REF) && block != nullptr)
         out = "  ! in COMMON/" + std::string(name_of(block)) + "/";
     else if ((s->flags & ATTR_EQUIV_COMMON) && block != nullptr)
         out = "  ! EQUIVALENCEd into COMMON/" + std::string(name_of(block)) + "/";

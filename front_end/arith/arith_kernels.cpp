@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "arith/half_convert.h"
+#include "core/generic_numbers.h"
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
 #include "types/kinds.h"
@@ -331,16 +332,16 @@ int d_negate(double *r, double a) { *r = -a; return ST_NORMAL; }
 int dd_negate(DDReal *r, double ah, double al) { *r = DDReal{-ah, -al}; return ST_NORMAL; }
 int h_negate(float *r, float a) { *r = -a; return ST_NORMAL; }
 
-const Kernel_table rplus_fun{kernel_slot(r_plus), kernel_slot(d_plus), kernel_slot(dd_plus), kernel_slot(h_plus), 0, nullptr};
-const Kernel_table rminus_fun{kernel_slot(r_minus), kernel_slot(d_minus), kernel_slot(dd_minus), kernel_slot(h_minus), 0, nullptr};
-const Kernel_table rtimes_fun{kernel_slot(r_times), kernel_slot(d_times), kernel_slot(dd_times), kernel_slot(h_times), 0, nullptr};
-const Kernel_table rdivide_fun{kernel_slot(r_divide), kernel_slot(d_divide), kernel_slot(dd_divide), kernel_slot(h_divide), 0, nullptr};
-const Kernel_table rexponi_fun{kernel_slot(r_exponi), kernel_slot(d_exponi), kernel_slot(dd_exponi), kernel_slot(h_exponi), 0, nullptr};
-const Kernel_table rexponr_fun{kernel_slot(r_exponr), kernel_slot(d_exponr), kernel_slot(dd_exponr), kernel_slot(h_exponr), 0, nullptr};
-const Kernel_table rexponr15_fun{kernel_slot(r_exponr15), kernel_slot(d_exponr15), kernel_slot(dd_exponr15), kernel_slot(h_exponr15), 0, nullptr};
-const Kernel_table cplus_fun{kernel_slot(c_plus), kernel_slot(dc_plus), kernel_slot(ddc_plus), kernel_slot(hc_plus), 0, nullptr};
-const Kernel_table cminus_fun{kernel_slot(c_minus), kernel_slot(dc_minus), kernel_slot(ddc_minus), kernel_slot(hc_minus), 0, nullptr};
-const Kernel_table ctimes_fun{kernel_slot(c_times), kernel_slot(dc_times), kernel_slot(ddc_times), kernel_slot(hc_times), 0, nullptr};
-const Kernel_table cdivide_fun{kernel_slot(c_divide), kernel_slot(dc_divide), kernel_slot(ddc_divide), kernel_slot(hc_divide), 0, nullptr};
-const Kernel_table cexponc_fun{kernel_slot(c_exponc), kernel_slot(dc_exponc), kernel_slot(ddc_exponc), kernel_slot(hc_exponc), 0, nullptr};
-const Kernel_table negate_fun{kernel_slot(f_negate), kernel_slot(d_negate), kernel_slot(dd_negate), kernel_slot(h_negate), 0, "-"};
+const Kernel_table rplus_fun{kernel_slot(r_plus), kernel_slot(d_plus), kernel_slot(dd_plus), kernel_slot(h_plus), GENERIC_NONE, nullptr};
+const Kernel_table rminus_fun{kernel_slot(r_minus), kernel_slot(d_minus), kernel_slot(dd_minus), kernel_slot(h_minus), GENERIC_NONE, nullptr};
+const Kernel_table rtimes_fun{kernel_slot(r_times), kernel_slot(d_times), kernel_slot(dd_times), kernel_slot(h_times), GENERIC_NONE, nullptr};
+const Kernel_table rdivide_fun{kernel_slot(r_divide), kernel_slot(d_divide), kernel_slot(dd_divide), kernel_slot(h_divide), GENERIC_NONE, nullptr};
+const Kernel_table rexponi_fun{kernel_slot(r_exponi), kernel_slot(d_exponi), kernel_slot(dd_exponi), kernel_slot(h_exponi), GENERIC_NONE, nullptr};
+const Kernel_table rexponr_fun{kernel_slot(r_exponr), kernel_slot(d_exponr), kernel_slot(dd_exponr), kernel_slot(h_exponr), GENERIC_NONE, nullptr};
+const Kernel_table rexponr15_fun{kernel_slot(r_exponr15), kernel_slot(d_exponr15), kernel_slot(dd_exponr15), kernel_slot(h_exponr15), GENERIC_NONE, nullptr};
+const Kernel_table cplus_fun{kernel_slot(c_plus), kernel_slot(dc_plus), kernel_slot(ddc_plus), kernel_slot(hc_plus), GENERIC_NONE, nullptr};
+const Kernel_table cminus_fun{kernel_slot(c_minus), kernel_slot(dc_minus), kernel_slot(ddc_minus), kernel_slot(hc_minus), GENERIC_NONE, nullptr};
+const Kernel_table ctimes_fun{kernel_slot(c_times), kernel_slot(dc_times), kernel_slot(ddc_times), kernel_slot(hc_times), GENERIC_NONE, nullptr};
+const Kernel_table cdivide_fun{kernel_slot(c_divide), kernel_slot(dc_divide), kernel_slot(ddc_divide), kernel_slot(hc_divide), GENERIC_NONE, nullptr};
+const Kernel_table cexponc_fun{kernel_slot(c_exponc), kernel_slot(dc_exponc), kernel_slot(ddc_exponc), kernel_slot(hc_exponc), GENERIC_NONE, nullptr};
+const Kernel_table negate_fun{kernel_slot(f_negate), kernel_slot(d_negate), kernel_slot(dd_negate), kernel_slot(h_negate), GENERIC_NONE, "-"};

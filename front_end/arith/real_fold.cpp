@@ -18,6 +18,7 @@
 #include "arith/half_convert.h"
 #include "arith/unp.h"
 #include "core/alloc.h"
+#include "core/generic_numbers.h"
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "core/settings.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-constexpr int32_t GENERIC_NEAREST = 75;
-constexpr int32_t GENERIC_SIGN = 96;
 constexpr float HALF_TINY = 0x1p-14f;
 
 // The symbol of the intrinsic as referenced: the result's first daughter.

@@ -25,6 +25,7 @@ int32_t dci_option = 0;
 int32_t Warn_subnormal = 0;
 int32_t overflow_warnings = 1;
 int32_t round_hreal_option = 0;
+int32_t f90_sign_option = 0;
 int32_t info_level_option = 2;
 int32_t fopenmp_level = 31;
 int32_t in_parser = 0;

@@ -34,6 +34,9 @@ extern int32_t overflow_warnings;
 // Round every half-precision intermediate result (and every integer read
 // as half) to half at once, rather than carrying it at single precision.
 extern int32_t round_hreal_option;
+// SIGN(A, B) of a real negative zero B: 0 gives -|A| (B's sign bit), 1
+// gives |A| (a zero B counts as not negative).
+extern int32_t f90_sign_option;
 extern int32_t info_level_option;
 extern int32_t fopenmp_level;
 extern int32_t in_parser;

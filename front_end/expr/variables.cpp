@@ -377,7 +377,7 @@ bool is_restricted(const Leaf &l)
         return false;
     bool dummy = is_dummy(v);
     return (elemental_unit() && dummy) || (v->flags & ATTR_OPTIONAL) || (dummy && v->intent == 2) ||
-           (!dummy && v->storage_class != STG_COMMON && v->storage_class != STG_CLASS_8 && !(v->flags & ATTR_EQUIV_COMMON));
+           (!dummy && v->storage_class != STG_COMMON && v->storage_class != STG_INNER_REF && !(v->flags & ATTR_EQUIV_COMMON));
 }
 
 // A CHARACTER variable whose length is not a constant.

@@ -3,36 +3,23 @@
 // tables.
 //
 // Each kernel computes one element through the run-time library (SCALE of
-// single and half through the C library's scalbnf) and
-// classifies its result by one of the result tests:
-//   complete: R infinite 4; NaN 5; zero 3 when X is not zero (a NaN X is
-//             not zero), else 1; below tiny 2 when X is zero or not below
-//             tiny, else 1; otherwise 1.
-// Tiny is the smallest normal number of the kernel's precision (single for
-// the half kernels; the high part for double-double).  The kernels report
-// nothing; the drivers turn the status into messages.
-//
+// single and half through the C library's scalbnf) and classifies its
+// result by one of the result tests of intrinsics/result_tests.h: SCALE
+// and SET_EXPONENT by the complete test, BESSEL_JN by the underflow test,
+// BESSEL_YN by the pole test after its own argument checks.  The kernels
+// report nothing; the drivers turn the status into messages.
 #include "intrinsics/elemental_kernels.h"
 
 #include <climits>
 #include <cmath>
 
 #include "arith/half_convert.h"
+#include "core/generic_numbers.h"
 #include "core/settings.h"
+#include "intrinsics/result_tests.h"
 #include "types/kinds.h"
 
 namespace {
-
-template <class T> bool below(T x, T tiny) { return x != T(0) && std::fabs(x) < tiny; }
-
-template <class T> int complete_test(T r, T x, T tiny)
-{
-    if (std::isinf(r)) return ST_OVERFLOW;
-    if (std::isnan(r)) return ST_NAN;
-    if (r == T(0)) return (x != T(0) || std::isnan(x)) ? ST_UNDERFLOW : ST_NORMAL;
-    if (below(r, tiny)) return (x == T(0) || !below(x, tiny)) ? ST_SUBNORMAL : ST_NORMAL;
-    return ST_NORMAL;
-}
 
 int clamp_to_int32(int64_t i)
 {
@@ -41,31 +28,8 @@ int clamp_to_int32(int64_t i)
     return int(i);
 }
 
-// The half rule of early rounding: infinity, NaN and zero keep their
-// statuses, the rounding's status replaces the others.
-int round_half_early(float *r, float x)
-{
-    const int s = complete_test(*r, x, ftiny_value);
-    if (s == ST_OVERFLOW || s == ST_NAN || *r == 0.0f) return s;
-    return round_float_to_HReal_as_float(r, *r);
-}
-
 // The order of a Bessel function as the double routines take it (32 bits).
 int bessel_order(int64_t n) { return clamp_to_int32(n); }
-
-int jn_status(double r, double x, double tiny)
-{
-    if (r == 0.0) return x != 0.0 ? ST_UNDERFLOW : ST_NORMAL;
-    if (below(r, tiny) && (x == 0.0 || !below(x, tiny))) return ST_SUBNORMAL;
-    return ST_NORMAL;
-}
-
-int yn_after(double r)
-{
-    if (std::isinf(r)) return ST_OVERFLOW;
-    if (std::isnan(r)) return ST_NAN;
-    return ST_NORMAL;
-}
 
 // The rounding of a half Bessel result when half results are rounded early.
 int round_half_bessel(float *r)
@@ -118,44 +82,43 @@ int dd_integral_result(int64_t *v, DDReal f)
 int r_scale(int64_t i, float *r, float x)
 {
     *r = std::scalbn(x, clamp_to_int32(i));
-    return complete_test(*r, x, ftiny_value);
+    return result_test<COMPLETE_TEST>(*r, x, ftiny_value);
 }
 
 int d_scale(int64_t i, double *r, double x)
 {
     *r = __ZUNf90_scale_d(clamp_to_int32(i), x);
-    return complete_test(*r, x, dtiny_value);
+    return result_test<COMPLETE_TEST>(*r, x, dtiny_value);
 }
 
 int dd_scale(int64_t i, DDReal *r, double xh, double xl)
 {
     *r = __ZUNf90_scale_dd(clamp_to_int32(i), xh, xl);
-    return complete_test(r->hi, xh, ddtiny_value.hi);
+    return result_test<COMPLETE_TEST>(r->hi, xh, ddtiny_value.hi);
 }
 
 int h_scale(int64_t i, float *r, float x)
 {
     *r = std::scalbn(x, clamp_to_int32(i));
-    if (round_hreal_option != 0) return round_half_early(r, x);
-    return complete_test(*r, x, ftiny_value);
+    return half_result_test<COMPLETE_TEST, ROUND_EARLY>(r, x);
 }
 
 int r_set_exponent(int64_t i, float *r, float x)
 {
     *r = __ZUNf90_set_exponent_r(x, i);
-    return complete_test(*r, x, ftiny_value);
+    return result_test<COMPLETE_TEST>(*r, x, ftiny_value);
 }
 
 int d_set_exponent(int64_t i, double *r, double x)
 {
     *r = __ZUNf90_set_exponent_d(x, i);
-    return complete_test(*r, x, dtiny_value);
+    return result_test<COMPLETE_TEST>(*r, x, dtiny_value);
 }
 
 int dd_set_exponent(int64_t i, DDReal *r, double xh, double xl)
 {
     *r = __ZUNf90_set_exponent_dd(xh, xl, i);
-    return complete_test(r->hi, xh, ddtiny_value.hi);
+    return result_test<COMPLETE_TEST>(r->hi, xh, ddtiny_value.hi);
 }
 
 int h_set_exponent(int64_t i, float *r, float x)
@@ -175,19 +138,19 @@ int h_set_exponent(int64_t i, float *r, float x)
 int r_bessel_jn(int64_t n, float *r, float x)
 {
     *r = __ZUNf90_jn_f(n, x);
-    return jn_status(*r, x, ftiny_value);
+    return result_test<UNDERFLOW_TEST>(*r, x, ftiny_value);
 }
 
 int d_bessel_jn(int64_t n, double *r, double x)
 {
     *r = __ZUNf90_jn(bessel_order(n), x);
-    return jn_status(*r, x, dtiny_value);
+    return result_test<UNDERFLOW_TEST>(*r, x, dtiny_value);
 }
 
 int dd_bessel_jn(int64_t n, DDReal *r, double xh, double xl)
 {
     *r = __ZUNf90_bessel_jn_dd(n, xh, xl);
-    return jn_status(r->hi, xh, ddtiny_value.hi);
+    return result_test<UNDERFLOW_TEST>(r->hi, xh, ddtiny_value.hi);
 }
 
 int h_bessel_jn(int64_t n, float *r, float x)
@@ -202,7 +165,7 @@ int r_bessel_yn(int64_t n, float *r, float x)
     if (x < 0.0f) return ST_NAN;
     if (x == 0.0f) return ST_OVERFLOW;
     *r = __ZUNf90_yn_f(n, x);
-    return yn_after(*r);
+    return result_test<POLE_TEST>(*r, x, ftiny_value);
 }
 
 int d_bessel_yn(int64_t n, double *r, double x)
@@ -210,13 +173,13 @@ int d_bessel_yn(int64_t n, double *r, double x)
     if (x < 0.0) return ST_NAN;
     if (x == 0.0) return ST_OVERFLOW;
     *r = __ZUNf90_yn(bessel_order(n), x);
-    return yn_after(*r);
+    return result_test<POLE_TEST>(*r, x, dtiny_value);
 }
 
 int dd_bessel_yn(int64_t n, DDReal *r, double xh, double xl)
 {
     *r = __ZUNf90_bessel_yn_dd(n, xh, xl);
-    return yn_after(r->hi);
+    return result_test<POLE_TEST>(r->hi, xh, ddtiny_value.hi);
 }
 
 int h_bessel_yn(int64_t n, float *r, float x)
@@ -224,7 +187,7 @@ int h_bessel_yn(int64_t n, float *r, float x)
     if (int s = r_bessel_yn(n, r, x); s != ST_NORMAL) return s;
     if (*r == 0.0f) return ST_UNDERFLOW;
     if (round_hreal_option != 0) return round_half_bessel(r);
-    return (below(*r, ftiny_value) && !below(x, ftiny_value)) ? ST_SUBNORMAL : ST_NORMAL;
+    return (below_tiny(*r, ftiny_value) && !below_tiny(x, ftiny_value)) ? ST_SUBNORMAL : ST_NORMAL;
 }
 
 int r_ceiling(int64_t *v, float x) { return integral_result(v, std::ceil(x)); }
@@ -256,10 +219,10 @@ int h_exponent(uint32_t bits, int64_t *v)
     return ST_NORMAL;
 }
 
-const Kernel_table scale_fun{kernel_slot(r_scale), kernel_slot(d_scale), kernel_slot(dd_scale), kernel_slot(h_scale), 90, "SCALE"};
-const Kernel_table set_exponent_fun{kernel_slot(r_set_exponent), kernel_slot(d_set_exponent), kernel_slot(dd_set_exponent), kernel_slot(h_set_exponent), 94, "SET_EXPONENT"};
-const Kernel_table bessel_jn_fun{kernel_slot(r_bessel_jn), kernel_slot(d_bessel_jn), kernel_slot(dd_bessel_jn), kernel_slot(h_bessel_jn), 139, "BESSEL_JN"};
-const Kernel_table bessel_yn_fun{kernel_slot(r_bessel_yn), kernel_slot(d_bessel_yn), kernel_slot(dd_bessel_yn), kernel_slot(h_bessel_yn), 142, "BESSEL_YN"};
-const Kernel_table ceiling_fun{kernel_slot(r_ceiling), kernel_slot(d_ceiling), kernel_slot(dd_ceiling), nullptr, 18, "CEILING"};
-const Kernel_table floor_fun{kernel_slot(r_floor), kernel_slot(d_floor), kernel_slot(dd_floor), nullptr, 36, "FLOOR"};
-const Kernel_table exponent_fun{kernel_slot(r_exponent), kernel_slot(d_exponent), kernel_slot(dd_exponent), kernel_slot(h_exponent), 35, "EXPONENT"};
+const Kernel_table scale_fun{kernel_slot(r_scale), kernel_slot(d_scale), kernel_slot(dd_scale), kernel_slot(h_scale), GENERIC_SCALE, "SCALE"};
+const Kernel_table set_exponent_fun{kernel_slot(r_set_exponent), kernel_slot(d_set_exponent), kernel_slot(dd_set_exponent), kernel_slot(h_set_exponent), GENERIC_SET_EXPONENT, "SET_EXPONENT"};
+const Kernel_table bessel_jn_fun{kernel_slot(r_bessel_jn), kernel_slot(d_bessel_jn), kernel_slot(dd_bessel_jn), kernel_slot(h_bessel_jn), GENERIC_BESSEL_JN, "BESSEL_JN"};
+const Kernel_table bessel_yn_fun{kernel_slot(r_bessel_yn), kernel_slot(d_bessel_yn), kernel_slot(dd_bessel_yn), kernel_slot(h_bessel_yn), GENERIC_BESSEL_YN, "BESSEL_YN"};
+const Kernel_table ceiling_fun{kernel_slot(r_ceiling), kernel_slot(d_ceiling), kernel_slot(dd_ceiling), nullptr, GENERIC_CEILING, "CEILING"};
+const Kernel_table floor_fun{kernel_slot(r_floor), kernel_slot(d_floor), kernel_slot(dd_floor), nullptr, GENERIC_FLOOR, "FLOOR"};
+const Kernel_table exponent_fun{kernel_slot(r_exponent), kernel_slot(d_exponent), kernel_slot(dd_exponent), kernel_slot(h_exponent), GENERIC_EXPONENT, "EXPONENT"};

@@ -156,7 +156,7 @@ void load_common(Info_file &f)
         if (aligned - offset == 4 && !pointer &&
             (m->cdtype == CD_REAL8 || m->cdtype == CD_COMPLEX8) &&
             (b->common.common_flags & COMMON_FLAG_ALIGN4) &&
-            m->storage_class == STORAGE_ALIGN4_MEMBER) {
+            m->storage_class == STG_INNER_REF) {
             if (offset % 4 != 0) report_format_error(f, "load_common alignment");
             aligned = offset;
         }

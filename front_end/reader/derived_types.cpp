@@ -42,10 +42,8 @@ std::unordered_map<const Symbol *, Loaded_component> components;
 constexpr size_t MAX_PARAM_NAME = 198;
 // Slot numbers of type parameters start here.
 constexpr int32_t FIRST_TP_SLOT = 2;
-// PASS words of procedure-pointer components and bindings.
 // The strictest alignment of any datum.
 constexpr int64_t STRICTEST_ALIGNMENT = 8;
-constexpr Stringptr PASS_NONE = Stringptr(-2), PASS_DEFAULT = Stringptr(-1);
 // Binding flags.
 constexpr uint32_t BINDING_DEFERRED = 0x1, BINDING_NON_OVERRIDABLE = 0x2;
 
@@ -355,7 +353,7 @@ Symbol *declare_dummy(Symbol *proc, Stringptr name)
     // attribute of N ask for it) and referenced.
     Symbol *d = declare_symbol(name, S_VARIABLE);
     d->flags |= ATTR_REFERENCED | ATTR_DUMMY;
-    d->storage_class = STORAGE_CLASS_DUMMY;
+    d->storage_class = STG_DUMMY;
     Symbol_cell **at = &proc->proc.dummies;
     while (*at != nullptr) at = &(*at)->next;
     Symbol_cell *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));

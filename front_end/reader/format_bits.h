@@ -24,11 +24,7 @@ constexpr uint32_t TYPE_EVENT_LOCK = 0x400000u | 0x800000u;
 
 // COMMON flags: a double member allowed at a 4-byte boundary.
 constexpr uint32_t COMMON_FLAG_ALIGN4 = 0x2u;
-// Storage class of a member allowed there.
-constexpr uint8_t STORAGE_ALIGN4_MEMBER = 8;
-
-// Storage class of a dummy argument.
-constexpr uint8_t STORAGE_CLASS_DUMMY = 3;
+// A member allowed there is of storage class STG_INNER_REF.
 
 // AAINFO flag byte: bit 0 is cleared.
 constexpr uint8_t AAINFO_CLEARED_BIT = 0x1u;

@@ -122,7 +122,7 @@ void add_symbol(std::string &out, Symbol *s, const char *indent)
 {
     add(out, "%s%s class %d type %s kind %d len %d cdtype %s", indent, text(s->name), s->sclass,
         type_text(s->type).c_str(), s->kind, s->len, type_text(s->cdtype).c_str());
-    if (s->storage_class != 0) add(out, " storage %d", s->storage_class);
+    if (s->storage_class != STG_UNDECIDED) add(out, " storage %d", s->storage_class);
     if (s->access != 0) add(out, " access %d", s->access);
     if (s->intent != 0) add(out, " intent %d", s->intent);
     if (s->sclass == S_PROCEDURE) add(out, " pkind %d dummies %d", s->pkind, s->proc.n_dummies);

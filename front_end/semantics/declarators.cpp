@@ -254,7 +254,7 @@ int check_variable_bounds(Symbol *s)
     case STG_AUTOMATIC_REFERENCED:
         s->storage_class = STG_VARIABLE_REFERENCED;
         return 1;
-    case STG_DUMMY: case STG_OTHER: case STG_AUTOMATIC_VARIABLE: case STG_VARIABLE_REFERENCED:
+    case STG_DUMMY: case STG_RESULT: case STG_AUTOMATIC_VARIABLE: case STG_VARIABLE_REFERENCED:
         return 1;
     default:
         Panic("Bad stg $I for var-bounds array $X", int32_t(s->storage_class), s);

@@ -2,6 +2,7 @@
 // form: what the interface declares is copied into the procedure.
 #include "semantics/named_interfaces.h"
 
+#include "symbols/symbol_entry.h"
 #include "symbols/symbols.h"
 
 int64_t decode_named_interface_calls = 0;
@@ -25,4 +26,16 @@ void decode_named_interface(Symbol *proc, void *unused)
     }
     if (proc->target == nullptr) proc->target = i->target;
     proc->eflags |= i->eflags;
+}
+
+Symbol *build_intrinsic_interface(Symbol *intrinsic)
+{
+    Symbol *hidden = symptr_to_symbolptr(create_hidden_intrinsic(intrinsic->proc.intrinsic_index));
+    // Built before: the hidden procedure is declared in the current scope
+    // once and keeps what it was given.
+    if (hidden->proc.dummies != nullptr || hidden->proc.interface != 0) return hidden;
+    hidden->proc.interface = find_symptr(intrinsic);
+    hidden->eeflags |= EEATTR_ABSTRACT;
+    decode_named_interface(hidden, nullptr);
+    return hidden;
 }

@@ -260,7 +260,7 @@ void addto_common(Symptr sp, Symptr bp)
     if (s->sclass == S_PROCEDURE) n = 1065;
     else if (s->sclass == S_ENTRY) n = 1064;
     else if (s->sclass != S_NAME && !variable) n = 1066;
-    else if (variable && (s->storage_class == 5 || s->storage_class == 8)) {
+    else if (variable && (s->storage_class == STG_COMMON || s->storage_class == STG_INNER_REF)) {
         display_error_message(MC_ERROR, 1067, s->name, s->target != nullptr ? s->target->name : 0);
         return;
     } else if (s->flags & ATTR_DUMMY) n = 1068;
@@ -268,7 +268,7 @@ void addto_common(Symptr sp, Symptr bp)
     else if (s->result_of != nullptr) n = 1071;
     else if (s->flags & ATTR_ALLOCATABLE) n = 1072;
     else if (s->eeflags & EEATTR_PROTECTED) n = 1073;
-    else if (variable && s->storage_class >= 2) {
+    else if (variable && s->storage_class >= STG_AUTOMATIC) {
         display_error_message(MC_FATAL, 1075, s->name);
         return;
     } else if (variable && s->var.bind_name != 0) {
@@ -305,7 +305,7 @@ void addto_common(Symptr sp, Symptr bp)
     while (*at != nullptr) at = &(*at)->next;
     *at = cell;
     symbol_set_type(s, S_VARIABLE);
-    s->storage_class = 5;
+    s->storage_class = STG_COMMON;
     s->target = b;
 
     if (!type_is_derived(s->type)) return;

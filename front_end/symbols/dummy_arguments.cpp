@@ -27,9 +27,6 @@ constexpr uint32_t TYPE_SUBROUTINE_ALT_RETURN = 17;
 constexpr uint32_t NAME_LEAF = 171;
 
 // Storage classes of a variable.
-constexpr uint8_t STORAGE_DUMMY = 3;
-constexpr uint8_t STORAGE_RESULT = 4;
-constexpr uint8_t STORAGE_COMMON = 5;
 // The procedure status byte of a procedure that is a function result.
 constexpr uint8_t STATUS_RESULT = 4;
 
@@ -127,9 +124,9 @@ void check_dummy_role(Symbol *d)
         display_error_message(MC_ERROR, 1044, find_symptr(d));
     } else if (a & ATTR_SAVE) {
         display_error_message(MC_ERROR, 1045, find_symptr(d));
-    } else if (d->sclass == S_VARIABLE && d->storage_class == STORAGE_RESULT) {
+    } else if (d->sclass == S_VARIABLE && d->storage_class == STG_RESULT) {
         display_error_message(MC_ERROR, 1047, find_symptr(d));
-    } else if (d->sclass == S_VARIABLE && d->storage_class == STORAGE_COMMON) {
+    } else if (d->sclass == S_VARIABLE && d->storage_class == STG_COMMON) {
         display_error_message(MC_ERROR, 1048, find_symptr(d));
     } else if (d->sclass == S_ENTRY) {
         display_error_message(MC_ERROR, 1049, d->name);
@@ -189,7 +186,7 @@ Symptr new_dummy_arg(Stringptr name)
     }
 
     if (d->sclass == S_PROCEDURE && d->pkind == PK_IMPLICIT_EXTERNAL) d->pkind = PK_DUMMY;
-    else if (d->sclass == S_VARIABLE && d->storage_class == 0) d->storage_class = STORAGE_DUMMY;
+    else if (d->sclass == S_VARIABLE && d->storage_class == STG_UNDECIDED) d->storage_class = STG_DUMMY;
 
     bool listed = (k == SCOPE_PROGRAM_UNIT && p != nullptr && p->sclass == S_PROCEDURE &&
                    p->pkind != PK_MAIN && p->pkind != PK_BLOCK_DATA) ||
@@ -316,7 +313,7 @@ void declare_result(Symptr rp)
         r->eflags |= EATTR_ERROR_REPORTED;
         return;
     }
-    if (variable && r->storage_class == STORAGE_COMMON) {
+    if (variable && r->storage_class == STG_COMMON) {
         display_error_message(MC_ERROR, 1350, rp);
         return;
     }
@@ -324,7 +321,7 @@ void declare_result(Symptr rp)
         display_error_message(MC_ERROR, 1351, rp);
         return;
     }
-    if (variable && r->storage_class != 0 && !(r->storage_class == STORAGE_RESULT && cur->kind == SCOPE_ENTRY)) {
+    if (variable && r->storage_class != STG_UNDECIDED && !(r->storage_class == STG_RESULT && cur->kind == SCOPE_ENTRY)) {
         display_error_message(MC_ERROR, 1352, rp);
         return;
     }
@@ -346,7 +343,7 @@ void declare_result(Symptr rp)
         if (r->ai != nullptr) f->ai = r->ai;
         if (r->result_of == nullptr) {
             if (r->sclass == S_PROCEDURE) r->proc.status = STATUS_RESULT;
-            else r->storage_class = STORAGE_RESULT;
+            else r->storage_class = STG_RESULT;
             r->result_of = f;
         }
         return;
@@ -365,7 +362,7 @@ void declare_result(Symptr rp)
     if (r->flags & ATTR_RESULT_EXCLUDED) display_error_message(MC_ERROR, 1355, r->name);
     else r->flags = f->flags & ATTR_EXPLICIT_TYPE;
     if (r->sclass == S_PROCEDURE) r->proc.status = STATUS_RESULT;
-    else r->storage_class = STORAGE_RESULT;
+    else r->storage_class = STG_RESULT;
     r->result_of = f;
 }
 

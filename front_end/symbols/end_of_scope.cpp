@@ -535,7 +535,7 @@ void module_symbol_checks(Scope *cur, Symbol *s, uint8_t def, bool absent, Queue
         (s->pkind == PK_UNKNOWN || (s->pkind == PK_INTRINSIC && s->proc.intrinsic_index == 0)))
         lookup_intrinsic(s, q);
     type_untyped_in_module(s, q);
-    if (s->sclass == S_VARIABLE && s->ai == nullptr && s->storage_class == 0) set_var_storage(s);
+    if (s->sclass == S_VARIABLE && s->ai == nullptr && s->storage_class == STG_UNDECIDED) set_var_storage(s);
     if (is_entity(s)) consistency_check(s, q);
     check_procedure_common_clash(s, q);
 }
@@ -645,7 +645,7 @@ void block_symbol_checks(Scope *cur, Symbol *s, Queued_message **q)
             (s->sclass != S_PROCEDURE ||
              (s->pkind >= PK_EXTERNAL && s->pkind <= PK_INTERNAL) || s->pkind == PK_STMT_FN))
             implicit_type(s, q);
-        if (s->sclass == S_VARIABLE && s->storage_class == 0) set_var_storage(s);
+        if (s->sclass == S_VARIABLE && s->storage_class == STG_UNDECIDED) set_var_storage(s);
         consistency_check(s, q);
     }
     if (s->sclass == S_PROCEDURE && s->pkind == PK_INTRINSIC && s->proc.intrinsic_index == 0)

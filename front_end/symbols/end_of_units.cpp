@@ -323,7 +323,7 @@ void settle_passed_names(Scope *s, bool report, Queued_message **queue)
             add_msg(queue, x, 1107, MC_WARNING);
         // A SAVEd name is static whatever the scope's SAVE-all state.
         if (x->ai == nullptr && !(x->type == DT_CHARACTER && x->len < 0) && (x->flags & ATTR_DUMMY) == 0)
-            x->storage_class = s->save_all != 0 || (x->flags & ATTR_SAVE) ? 1 : 2;
+            x->storage_class = s->save_all != 0 || (x->flags & ATTR_SAVE) ? STG_STATIC : STG_AUTOMATIC;
     }
     current_scope = saved;
 }
@@ -765,7 +765,7 @@ void settle_unit_entity(Symbol *x, Scope_end &e)
     if (is_proc_kind(x, PK_UNKNOWN) || (is_proc_kind(x, PK_INTRINSIC) && x->proc.intrinsic_index == 0))
         lookup_intrinsic(x, &e.queue);
     if (x->type == 0 && (!is_proc(x) || typable_procedure(x, false))) implicit_type(x, &e.queue);
-    if (x->sclass == S_VARIABLE && x->storage_class == 0) set_var_storage(x);
+    if (x->sclass == S_VARIABLE && x->storage_class == STG_UNDECIDED) set_var_storage(x);
     record_inner_ref(x, e.unit ? e.own : nullptr, &e.result_marked);
     if (!(x == e.own && e.own_checked)) consistency_check(x, &e.queue);
     check_procedure_common_clash(x, &e.queue);
@@ -790,7 +790,7 @@ void settle_subprogram_entity(Symbol *x, Scope_end &e)
         else typed = true;
         if (typed) implicit_type(x, &e.queue);
     }
-    if (x->sclass == S_VARIABLE && x->ai == nullptr && x->storage_class == 0) set_var_storage(x);
+    if (x->sclass == S_VARIABLE && x->ai == nullptr && x->storage_class == STG_UNDECIDED) set_var_storage(x);
     record_inner_ref(x, e.unit ? e.own : nullptr, &e.result_marked);
     consistency_check(x, &e.queue);
     check_procedure_common_clash(x, &e.queue);

@@ -32,7 +32,7 @@ void clear_entity_and_class_fields(Symbol *s)
 {
     s->access = 0;
     s->intent = 0;
-    s->storage_class = 0;
+    s->storage_class = STG_UNDECIDED;
     s->pkind = PK_UNKNOWN;
     s->ai = nullptr;
     s->coai = nullptr;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "core/generic_numbers.h"
+
 struct Symbol;
 struct Queued_message;
 
@@ -22,35 +24,9 @@ struct Intrinsic_name {
     int32_t generic;
 };
 
-// Generic numbers that the semantic checks name.
-enum : int32_t { GENERIC_MVBITS = 74, GENERIC_NULL = 118, GENERIC_MOVE_ALLOC = 131 };
-// Generic numbers that the evaluation of leaves names: the enquiry
-// functions, and the intrinsics a BOZ literal may be an argument of.
-enum : int32_t {
-    GENERIC_ALLOCATED = 9, GENERIC_ASSOCIATED = 13, GENERIC_BIT_SIZE = 16, GENERIC_CMPLX = 20,
-    GENERIC_DBLE = 27, GENERIC_DIGITS = 28, GENERIC_EPSILON = 33, GENERIC_HUGE = 38,
-    GENERIC_IAND = 40, GENERIC_IEOR = 45, GENERIC_INT = 47, GENERIC_IOR = 48, GENERIC_KIND = 51,
-    GENERIC_MAXEXPONENT = 64, GENERIC_MINEXPONENT = 69,
-    GENERIC_PRECISION = 79, GENERIC_PRESENT = 80, GENERIC_RADIX = 82, GENERIC_RANGE = 85,
-    GENERIC_REAL = 86, GENERIC_TINY = 107,
-    GENERIC_EXTENDS_TYPE_OF = 122, GENERIC_NEW_LINE = 128,
-    GENERIC_SAME_TYPE_AS = 129, GENERIC_BGE = 143, GENERIC_BGT = 144, GENERIC_BLE = 145,
-    GENERIC_BLT = 146, GENERIC_DSHIFTL = 147, GENERIC_DSHIFTR = 148, GENERIC_IS_CONTIGUOUS = 159,
-    GENERIC_MERGE_BITS = 164, GENERIC_STORAGE_SIZE = 173, GENERIC_LCOBOUND = 176,
-    GENERIC_UCOBOUND = 177, GENERIC_COSHAPE = 193, GENERIC_RANK = 200,
-};
 // Intrinsic-module procedure codes (Procedure_fields::known_code) of the
 // IEEE_SUPPORT_ enquiries: a closed range.
 enum : uint8_t { KNOWN_IEEE_SUPPORT_FIRST = 20, KNOWN_IEEE_SUPPORT_LAST = 31 };
-// Generic numbers that checks outside the intrinsic tables read.
-enum Intrinsic_generic : int32_t {
-    GENERIC_LBOUND = 52,
-    GENERIC_LEN = 53,
-    GENERIC_SHAPE = 95,
-    GENERIC_SIZE = 99,
-    GENERIC_UBOUND = 111,
-};
-
 // Each table is sorted by name in byte order (strcmp).
 constexpr int32_t INTRINSIC_TABLE_SIZE = 160;       // Fortran 95
 constexpr int32_t F95_INTRINSIC_TABLE_SIZE = 2;     // further Fortran 95 names

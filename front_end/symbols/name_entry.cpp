@@ -170,7 +170,7 @@ Symbol *reconcile(Symbol *f, Stringptr name, int n, int use, int pending, bool i
         return f;
     }
     if (n == S_PROCEDURE) {
-        if (c == S_VARIABLE && f->storage_class == 4 && f->type == 0 && !use &&
+        if (c == S_VARIABLE && f->storage_class == STG_RESULT && f->type == 0 && !use &&
             (f->flags & ATTR_USED_AS_VALUE) == 0) {
             clear_class_fields(f);
             f->sclass = S_PROCEDURE;
@@ -1267,7 +1267,7 @@ void import_all()
             wanted = s->ai == nullptr && (s->flags & ATTR_LOCAL_DECLARATION) == 0 &&
                      !(s->sclass == S_PROCEDURE && s->pkind == PK_INTRINSIC) &&
                      !(s->sclass == S_VARIABLE &&
-                       (s->storage_class == 5 || s->storage_class == 4));
+                       (s->storage_class == STG_COMMON || s->storage_class == STG_RESULT));
         }
         if (!wanted) continue;
         Symbol *e = nullptr;

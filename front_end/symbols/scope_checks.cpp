@@ -87,7 +87,7 @@ bool is_character_len_below(const Symbol *v, int32_t limit)
 // Storage class 1 (static) or 2 (automatic) of a local entity.
 uint8_t local_storage_class(const Scope *s)
 {
-    return is_module(s) || is_main_program_scope(s) || s->save_all != 0 ? 1 : 2;
+    return is_module(s) || is_main_program_scope(s) || s->save_all != 0 ? STG_STATIC : STG_AUTOMATIC;
 }
 
 [[noreturn]] void dummy_outside_subprogram(Symbol *v)
@@ -147,7 +147,7 @@ void check_varsym(Symbol *v, Queued_message **queue)
     uint32_t ee = v->eeflags;
     bool dummy = (a & ATTR_DUMMY) != 0;
 
-    if (v->storage_class != 5) {
+    if (v->storage_class != STG_COMMON) {
         bool ended = false;
 
         // Referenced but never set.
@@ -176,11 +176,11 @@ void check_varsym(Symbol *v, Queued_message **queue)
         }
 
         // Storage class of a variable never used.
-        if (!ended && v->storage_class == 0 && (a & ATTR_STORAGE_SETTLED) == 0 &&
+        if (!ended && v->storage_class == STG_UNDECIDED && (a & ATTR_STORAGE_SETTLED) == 0 &&
             (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_NULLIFIED)) == 0) {
             if (dummy) {
                 if (s->kind != SCOPE_PROGRAM_UNIT) dummy_outside_subprogram(v);
-                v->storage_class = 3;
+                v->storage_class = STG_DUMMY;
                 ended = true;
             } else if (v->ai == nullptr && !is_character_len_below(v, 0) && !has_len_type_params(v)) {
                 v->storage_class = local_storage_class(s);
@@ -198,7 +198,7 @@ void check_varsym(Symbol *v, Queued_message **queue)
             ended = true;
         }
 
-        if (!ended && dummy && v->storage_class == 0) v->storage_class = 3;
+        if (!ended && dummy && v->storage_class == STG_UNDECIDED) v->storage_class = STG_DUMMY;
     }
 
     if (in_notpresent_module || own_proc_kind(s, 10)) semerr("P: Should not have called check_varsym!");
@@ -216,7 +216,7 @@ void check_for_unused_var(Symbol *v, Queued_message **queue)
     uint32_t a = v->flags;
     uint32_t ee = v->eeflags;
     uint8_t sc = v->storage_class;
-    bool kept_storage = sc == 4 || sc == 5 || sc == 8;
+    bool kept_storage = sc == STG_RESULT || sc == STG_COMMON || sc == STG_INNER_REF;
 
     if ((a & ATTR_EXEMPT_UNUSED) == 0 && (v->eflags & EATTR_ERROR_REPORTED) == 0 &&
         (ee & (EEATTR_ALLOCATED | EEATTR_DEALLOCATED | EEATTR_DECL_REFERENCED | EEATTR_NULLIFIED)) == 0 &&
@@ -338,10 +338,10 @@ void consistency_check(Symbol *x, Queued_message **queue)
 
     // 5. Assumed length.
     if (x->type == DT_CHARACTER && x->len == int32_t(LEN_ASSUMED) && x->sclass != S_PARAMETER && !dummy &&
-        !(x->sclass == S_VARIABLE && x->storage_class == 19)) {
+        !(x->sclass == S_VARIABLE && x->storage_class == STG_DECLARED_19)) {
         Symbol *y = x->sclass >= S_NAME && x->result_of != nullptr ? x->result_of : x;
         int n = 0;
-        if ((y->sclass == S_VARIABLE && y->storage_class != 3) ||
+        if ((y->sclass == S_VARIABLE && y->storage_class != STG_DUMMY) ||
             (y->sclass != S_VARIABLE && y->sclass != S_ENTRY && y->sclass != S_PROCEDURE)) {
             n = 1130;
         } else if (y->sclass == S_PROCEDURE) {
@@ -627,7 +627,7 @@ void check_namesym(Symbol *r, Queued_message **list)
         if (dummy) {
             if (s->kind != SCOPE_PROGRAM_UNIT) dummy_outside_subprogram(r);
             symbol_set_type(r, S_VARIABLE);
-            r->storage_class = 3;
+            r->storage_class = STG_DUMMY;
             if (!own_proc_kind(s, 10) && !own_proc_kind(s, 14) && !in_notpresent_module)
                 check_for_unused_var(r, list);
             return;
@@ -660,6 +660,6 @@ void check_namesym(Symbol *r, Queued_message **list)
 
     // 6.
     symbol_set_type(r, S_VARIABLE);
-    if (dummy) r->storage_class = 3;
+    if (dummy) r->storage_class = STG_DUMMY;
     check_for_unused_var(r, list);
 }

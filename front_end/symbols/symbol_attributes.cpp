@@ -166,11 +166,11 @@ void set_save(Symptr xp)
         if (x->flags & ATTR_SAVE) display_error_message(MC_ERROR, 1240, xp);
         else if (x->flags & ATTR_DUMMY) display_error_message(MC_ERROR, 1242, xp);
         else if (x->sclass == S_NAME) x->flags |= ATTR_SAVE;
-        else if (x->storage_class == 4) display_error_message(MC_ERROR, 1243, xp);
-        else if (x->storage_class == 5) display_error_message(MC_ERROR, 1241, xp);
-        else if (x->storage_class >= 2) display_error_message(MC_ERROR, 1244, xp);
+        else if (x->storage_class == STG_RESULT) display_error_message(MC_ERROR, 1243, xp);
+        else if (x->storage_class == STG_COMMON) display_error_message(MC_ERROR, 1241, xp);
+        else if (x->storage_class >= STG_AUTOMATIC) display_error_message(MC_ERROR, 1244, xp);
         else {
-            x->storage_class = 1;
+            x->storage_class = STG_STATIC;
             x->flags |= ATTR_SAVE;
         }
         return;
@@ -348,9 +348,9 @@ void set_var_storage(Symbol *v)
 {
     Symbol *dt = derived_type_of(v->type);
     if (v->type == DT_INTEGER && (v->flags & ATTR_DECL_BIT_6) && (v->flags & ATTR_STORAGE_7_EXCLUDED) == 0)
-        v->storage_class = 7;
+        v->storage_class = STG_UNADDRESSED_INTEGER;
     else if (!((v->type == DT_CHARACTER && v->len < 0) || (dt != nullptr && dt->dt.n_len_params > 0)))
-        v->storage_class = 2;
+        v->storage_class = STG_AUTOMATIC;
 
     Scope *s = scope_of(v);
     if (s == nullptr) s = current_scope;
@@ -358,15 +358,15 @@ void set_var_storage(Symbol *v)
     bool main_program = s->kind == SCOPE_PROGRAM_UNIT && own != nullptr &&
                         own->sclass == S_PROCEDURE && own->pkind == PK_MAIN;
     if (cosmp_option && v->coai != nullptr && (v->flags & ATTR_ALLOCATABLE) && main_program) {
-        v->storage_class = 2;
+        v->storage_class = STG_AUTOMATIC;
         return;
     }
     if (s->kind == SCOPE_MODULE || s->kind == SCOPE_SUBMODULE || main_program) {
-        v->storage_class = 1;
+        v->storage_class = STG_STATIC;
         return;
     }
     if (s->save_all != 0) {
-        if (v->type == DT_CHARACTER ? v->len >= 0 : v->len == 0) v->storage_class = 1;
+        if (v->type == DT_CHARACTER ? v->len >= 0 : v->len == 0) v->storage_class = STG_STATIC;
     }
 }
 
@@ -381,7 +381,7 @@ namespace {
 bool storage_from_file(const Symbol *v)
 {
     uint8_t c = v->storage_class;
-    return !(c <= 4 || c == 7);
+    return !(c <= STG_RESULT || c == STG_UNADDRESSED_INTEGER);
 }
 
 } // namespace
@@ -392,8 +392,8 @@ void check_for_iref(Symbol *x)
     Symbol *own = current_scope->own_symbol;
     bool variable = x->sclass == S_VARIABLE;
     bool procedure = x->sclass == S_PROCEDURE;
-    // Storage classes 5 and 8 are both members of COMMON.
-    bool in_common = variable && (x->storage_class == 5 || x->storage_class == 8);
+    // Both classes are members of COMMON.
+    bool in_common = variable && (x->storage_class == STG_COMMON || x->storage_class == STG_INNER_REF);
     if (!((variable && !in_common) || x == own ||
           (procedure && ((x->flags & ATTR_DUMMY) || (x->eeflags & EEATTR_PROC_POINTER)))))
         return;
@@ -406,24 +406,24 @@ void check_for_iref(Symbol *x)
     };
 
     if (cosmp_option) {
-        record(first, 12);
+        record(first, STG_AUTOMATIC_REFERENCED);
         return;
     }
     if (current_scope->kind == SCOPE_SUBMODULE) return;
     uint8_t sc = x->storage_class;
-    if (variable && (sc == 12 || sc == 13 || sc == 15)) {
-        record(first, 12);
+    if (variable && (sc == STG_AUTOMATIC_REFERENCED || sc == STG_VARIABLE_REFERENCED || sc == STG_FRAME_15)) {
+        record(first, STG_AUTOMATIC_REFERENCED);
         return;
     }
-    if ((variable && (sc == 1 || sc == 11 || sc == 14)) ||
+    if ((variable && (sc == STG_STATIC || sc == STG_STATIC_REFERENCED || sc == STG_STATIC_14)) ||
         (procedure && (x->flags & (ATTR_INITIALISED | ATTR_SAVE))) || own->pkind == PK_MAIN) {
-        record(second, 11);
+        record(second, STG_STATIC_REFERENCED);
         return;
     }
     bool save_all = current_scope->save_all != 0;
-    if (!save_all || (x->flags & ATTR_DUMMY) || (variable && sc == 4) ||
+    if (!save_all || (x->flags & ATTR_DUMMY) || (variable && sc == STG_RESULT) ||
         (procedure && (x->pkind == PK_EXTERNAL || x->pkind == PK_MODULE))) {
-        record(first, 12);
+        record(first, STG_AUTOMATIC_REFERENCED);
         return;
     }
     // Under SAVE, what cannot be static stays where it is.  Such a variable
@@ -431,7 +431,7 @@ void check_for_iref(Symbol *x)
     // one), so a class here is no internal error.
     if (variable && ((x->type == DT_CHARACTER && x->len < 0) || (x->type != DT_CHARACTER && x->len != 0) || x->ai != nullptr))
         return;
-    record(second, 11);
+    record(second, STG_STATIC_REFERENCED);
 }
 
 // ---------------------------------------------------------------------------

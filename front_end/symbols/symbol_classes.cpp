@@ -99,9 +99,9 @@ void settyp_direct(Symbol *s, int n)
     case S_VARIABLE:
         s->sclass = S_VARIABLE;
         clear_class_fields(s);
-        s->storage_class = 0;
-        if (is_dummy(s)) s->storage_class = 3;
-        else if (has_flag(s, ATTR_SAVE)) s->storage_class = 1;
+        s->storage_class = STG_UNDECIDED;
+        if (is_dummy(s)) s->storage_class = STG_DUMMY;
+        else if (has_flag(s, ATTR_SAVE)) s->storage_class = STG_STATIC;
         return;
     case S_PARAMETER: {
         s->sclass = S_PARAMETER;
@@ -145,7 +145,7 @@ void settyp_direct(Symbol *s, int n)
     case S_IDOVAR:
         if (s->sclass == S_NAME) {
             clear_class_fields(s);
-            s->storage_class = 0;
+            s->storage_class = STG_UNDECIDED;
         }
         s->sclass = S_IDOVAR;
         return;
@@ -294,7 +294,7 @@ Scope *innermost_module()
 
 bool in_blank_common(const Symbol *s)
 {
-    return s->sclass == S_VARIABLE && s->storage_class == 5 && s->target != nullptr &&
+    return s->sclass == S_VARIABLE && s->storage_class == STG_COMMON && s->target != nullptr &&
            std::strcmp(strptr_to_charp(s->target->name), "$common") == 0;
 }
 
@@ -357,7 +357,7 @@ void check_allocatable(Symbol *s)
         display_error_message(MC_ERROR, 1885, s, current_scope, "ALLOCATABLE");
     else if (has_flag(s, ATTR_POINTER)) report(MC_ERROR, 1291, s);
     else if (has_flag(s, ATTR_ALLOCATABLE)) report(MC_ERROR, 1292, s);
-    else if (s->sclass == S_VARIABLE && s->storage_class == 5) report(MC_ERROR, 1293, s);
+    else if (s->sclass == S_VARIABLE && s->storage_class == STG_COMMON) report(MC_ERROR, 1293, s);
     else if (has_flag(s, ATTR_EQUIVALENCE)) report(MC_ERROR, 1294, s);
     else if (s->result_of != nullptr) report(MC_EXTENSION_F2003_98, 1295, s);
     else if (is_proc_kind(s, 6)) report(MC_ERROR, 1686, s);
@@ -398,7 +398,7 @@ void check_initialised(Symbol *s)
             checked = true;
         }
     }
-    if (!checked && s->sclass == S_VARIABLE && s->storage_class == 5 && s->target != nullptr &&
+    if (!checked && s->sclass == S_VARIABLE && s->storage_class == STG_COMMON && s->target != nullptr &&
         !in_block_data()) {
         if (dusty_option) {
             display_error_message(MC_NONSTANDARD, 1077, s->name, s->target->name);
@@ -410,9 +410,9 @@ void check_initialised(Symbol *s)
 
     if (s->sclass == S_NAME) symbol_set_type(s, S_VARIABLE);
     if (s->sclass == S_VARIABLE) {
-        if (s->storage_class == 0) s->storage_class = 1;
-        else if (s->storage_class != 1 && s->storage_class != 5) report(MC_ERROR, 1312, s);
-        if (s->storage_class == 5 && s->target != nullptr && s->target->sclass == S_COMMON)
+        if (s->storage_class == STG_UNDECIDED) s->storage_class = STG_STATIC;
+        else if (s->storage_class != STG_STATIC && s->storage_class != STG_COMMON) report(MC_ERROR, 1312, s);
+        if (s->storage_class == STG_COMMON && s->target != nullptr && s->target->sclass == S_COMMON)
             s->target->common.common_flags |= COMMON_HAS_INITIALISED_MEMBER;
     }
 }
@@ -767,7 +767,7 @@ void sym_eeflag(Symbol *s, uint32_t b)
     case EEATTR_CONTIGUOUS: eeflag_contiguous(s); break;
     case EEATTR_PROTECTED:
         if (current_scope->kind != SCOPE_MODULE) display_error_message(MC_ERROR, 1416);
-        else if (s->sclass == S_VARIABLE && (s->storage_class == 5 || has_flag(s, ATTR_EQUIV_COMMON)))
+        else if (s->sclass == S_VARIABLE && (s->storage_class == STG_COMMON || has_flag(s, ATTR_EQUIV_COMMON)))
             display_error_message(MC_ERROR, 1417, s->name);
         else if (s->sclass == S_PARAMETER) display_error_message(MC_ERROR, 1185, s, "PROTECTED");
         break;

@@ -316,7 +316,7 @@ void find_forward_reference_to_modproc(Symbol *f, Symbol *m, Scope *scope)
     }
     if (r->sclass >= S_NAME && r->sclass != S_PARAMETER && r->sclass != S_ENTRY &&
         r->sclass != S_PROCEDURE && r->ai == nullptr) {
-        if (r->sclass == S_VARIABLE && (r->storage_class == 4 || r->storage_class == 5)) return;
+        if (r->sclass == S_VARIABLE && (r->storage_class == STG_RESULT || r->storage_class == STG_COMMON)) return;
         if ((r->flags & ATTR_DECLARED_HERE) == 0)
             display_error_message(MC_ERROR, 1152, f->name, r->name);
     }

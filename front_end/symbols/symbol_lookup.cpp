@@ -594,8 +594,8 @@ Symbol *find_name_clash(Symbol *x, Stringptr name, Scope *scope)
     for (Symbol *e; (e = scope->hash[i]) != nullptr; i = (i + step) & mask) {
         if (e->name != name || e == x) continue;
         if (e->sclass == S_NAMELIST) return e;
-        if (e->sclass == S_VARIABLE && e->storage_class != 5 && e->storage_class != 12 &&
-            e->storage_class != 13)
+        if (e->sclass == S_VARIABLE && e->storage_class != STG_COMMON && e->storage_class != STG_AUTOMATIC_REFERENCED &&
+            e->storage_class != STG_VARIABLE_REFERENCED)
             return e;
     }
     return nullptr;

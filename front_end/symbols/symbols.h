@@ -68,21 +68,32 @@ enum Procedure_kind : uint8_t {
     PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
 };
 
-// Storage classes (Symbol::storage_class of a variable) that the semantic
-// checks decide.
+// Storage classes (Symbol::storage_class of a variable): the ones the
+// semantic checks decide, and the ones the information files give, which
+// also say where the generated C keeps the variable.
 enum : uint8_t {
     STG_UNDECIDED = 0,
     STG_STATIC = 1,
     STG_AUTOMATIC = 2,
-    STG_DUMMY = 3,
-    STG_OTHER = 4,                    // a class the storage checks leave alone
-    STG_COMMON = 5,
+    STG_DUMMY = 3,                    // a dummy argument, reached through a pointer parameter
+    STG_RESULT = 4,                   // a function (or ENTRY) result variable
+    STG_COMMON = 5,                   // a member of the COMMON block its target names
     STG_AUTOMATIC_VARIABLE = 6,       // automatic with variable bounds
-    STG_CLASS_8 = 8,                  // a class information files carry; such a variable
-                                      // may appear in a specification expression
-    STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list
-    STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list
+    STG_UNADDRESSED_INTEGER = 7,      // an INTEGER whose address is never taken (not passed,
+                                      // pointed at, a target or EQUIVALENCEd)
+    STG_INNER_REF = 8,                // referenced from an inner scope: named like a module
+                                      // entity; may appear in a specification expression
+    STG_EQUIVALENCE = 9,              // a member of the union of its EQUIVALENCE set
+    STG_BY_POINTER = 10,              // reached through a pointer
+    STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list;
+                                      // named after its procedure ("VAR_")
+    STG_AUTOMATIC_REFERENCED = 12,    // automatic, on the automatic reference list; a
+                                      // member of the procedure's frame structure
     STG_VARIABLE_REFERENCED = 13,     // variable bounds, on the automatic reference list
+    STG_STATIC_14 = 14,               // static, named after its procedure, as 11
+    STG_FRAME_15 = 15,                // a member of the frame structure, as 12
+    STG_DECLARED_19 = 19,             // set by the compiler's declaration analysis; such a
+                                      // variable may be CHARACTER(LEN=*)
     STG_PER_THREAD = 21,              // a per-thread copy, or a host variable reached from
                                       // a contained scope
 };
@@ -184,6 +195,13 @@ constexpr uint32_t EEATTR_NOT_DERIVED_REPORTED = 0x100000;
 constexpr uint32_t EEATTR_UNDEFINED_TYPE_REPORTED = 0x200000;
 // A polymorphic entity in the current descriptor layout.
 constexpr uint32_t EEATTR_CURRENT_LAYOUT = 0x4000000;
+// Marks on the dummies of the intrinsic-module procedures that take an
+// actual of any type (C_LOC, C_FUNLOC), of any rank, and a pointer of any
+// type (C_F_POINTER, C_F_PROCPOINTER); they arrive with the module's
+// information and are tested when a generic reference is resolved.
+constexpr uint32_t EEATTR_ANY_TYPE_ARG = 0x4000;
+constexpr uint32_t EEATTR_ANY_RANK_ARG = 0x1000000;
+constexpr uint32_t EEATTR_ANY_TYPE_POINTER_ARG = 0x8000000;
 
 // Type flags of a derived type.
 constexpr uint32_t TF_SEQUENCE = 0x1;
@@ -563,6 +581,11 @@ struct Hostref_fields {       // 21 (target: next link or the host entity)
     Stringptr link_name;      // with a USE match only
     uint32_t pending_class;   // 0 none, 13 any, else the class required
 };
+
+// The PASS word (pass_name) of a binding or procedure pointer component
+// that names no passed-object dummy: NOPASS, or PASS without a name (the
+// first dummy).
+constexpr Stringptr PASS_NONE = Stringptr(-2), PASS_DEFAULT = Stringptr(-1);
 
 struct Tbp_fields {           // 25
     Symbol *procedure;        // implementing procedure

@@ -233,7 +233,7 @@ void yydtype(Symptr sp, const Type_spec &spec)
     }
 
     // 11. A variable in COMMON.
-    if (r->sclass == S_VARIABLE && r->storage_class == 5) check_common_type(r, spec);
+    if (r->sclass == S_VARIABLE && r->storage_class == STG_COMMON) check_common_type(r, spec);
 }
 
 // ---------------------------------------------------------------------------
@@ -311,7 +311,7 @@ void set_bind_c_name(Symptr sp, Stringptr name)
         else s->common.bind_name = name;
     } else if (s->sclass == S_VARIABLE) {
         if (s->var.bind_name != 0) display_error_message(MC_ERROR, 1669, sp);
-        else if (s->storage_class == 5) display_error_message(MC_ERROR, 1670, sp, s->target);
+        else if (s->storage_class == STG_COMMON) display_error_message(MC_ERROR, 1670, sp, s->target);
         else if (s->flags & ATTR_EQUIVALENCE) display_error_message(MC_ERROR, 1671, sp);
         else s->var.bind_name = name;
     } else {

@@ -106,7 +106,7 @@ void complete_one(Symbol *l, Symbol *r, const Symbol *m)
     }
     default: break;
     }
-    if (l->sclass == S_VARIABLE && l->storage_class == 4) {
+    if (l->sclass == S_VARIABLE && l->storage_class == STG_RESULT) {
         display_error_message(MC_ERROR, 1178, m->name, l->name);
     } else if (l->sclass == S_NAME) {  // a dummy argument
         display_error_message(MC_ERROR, 1179, l->name, m->name);

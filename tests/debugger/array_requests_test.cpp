@@ -35,7 +35,7 @@ protected:
     }
     Symbol *array(const char *name, uint32_t type, uint32_t cdtype, const std::vector<Bound> &dims)
     {
-        Symbol *s = variable(name, sub_scope, SC_AUTOMATIC, 0, type);
+        Symbol *s = variable(name, sub_scope, STG_AUTOMATIC, 0, type);
         s->cdtype = cdtype;
         s->kind = 4;
         s->ai = array_of(dims);

@@ -38,8 +38,8 @@ protected:
         numeric("D", DT_REAL, CD_REAL8, 8);
         numeric("Z", DT_COMPLEX, CD_COMPLEX4, 4);
         numeric("ZD", DT_COMPLEX, CD_COMPLEX8, 8);
-        numeric("C", DT_COMPLEX, CD_COMPLEX4, 4, SC_DUMMY, ATTR_DUMMY);
-        numeric("ZP", DT_COMPLEX, CD_COMPLEX4, 4, SC_AUTOMATIC, ATTR_POINTER);
+        numeric("C", DT_COMPLEX, CD_COMPLEX4, 4, STG_DUMMY, ATTR_DUMMY);
+        numeric("ZP", DT_COMPLEX, CD_COMPLEX4, 4, STG_AUTOMATIC, ATTR_POINTER);
         recorder().canned = {
             {"print x_\n", "$1 = 1.00000002e+20\n"},
             {"print d_\n", "$2 = 1e+40\n"},
@@ -59,7 +59,7 @@ protected:
         keep_memory_errors = 0;
         Sub_requests::TearDown();
     }
-    void numeric(const char *name, uint32_t type, uint32_t cdtype, int32_t kind, int storage = SC_AUTOMATIC,
+    void numeric(const char *name, uint32_t type, uint32_t cdtype, int32_t kind, int storage = STG_AUTOMATIC,
                  uint32_t flags = 0)
     {
         Symbol *v = variable(name, sub_scope, storage, flags, type);

@@ -47,10 +47,10 @@ protected:
         evaluate_exchange = recording_exchange;
         sub_scope = procedure(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE, &sub);
         current_scope = sub_scope;
-        w = character("W", -1, SC_DUMMY, ATTR_DUMMY);
-        c1 = character("C1", 1, SC_AUTOMATIC, 0);
-        d1 = character("D1", 1, SC_DUMMY, ATTR_DUMMY);
-        s = character("S", 8, SC_AUTOMATIC, 0);
+        w = character("W", -1, STG_DUMMY, ATTR_DUMMY);
+        c1 = character("C1", 1, STG_AUTOMATIC, 0);
+        d1 = character("D1", 1, STG_DUMMY, ATTR_DUMMY);
+        s = character("S", 8, STG_AUTOMATIC, 0);
         recorded().clear();
     }
     void TearDown() override

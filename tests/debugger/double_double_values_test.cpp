@@ -45,12 +45,12 @@ protected:
         Names::SetUp();
         saved_exchange = record_evaluations(Match::whole, print_number);
         quad = procedure(global_scope, "QUAD", PK_EXTERNAL, DT_SUBROUTINE, &quad_symbol);
-        q = typed(variable("Q", quad, SC_AUTOMATIC, 0, DT_REAL), CD_DDREAL);
-        qd = typed(variable("QD", quad, SC_DUMMY, ATTR_DUMMY, DT_REAL), CD_DDREAL);
+        q = typed(variable("Q", quad, STG_AUTOMATIC, 0, DT_REAL), CD_DDREAL);
+        qd = typed(variable("QD", quad, STG_DUMMY, ATTR_DUMMY, DT_REAL), CD_DDREAL);
         add_dummy(quad_symbol, qd);
-        z = typed(variable("Z", quad, SC_AUTOMATIC, 0, DT_COMPLEX), CD_DDCOMPLEX);
-        d = typed(variable("D", quad, SC_AUTOMATIC, 0, DT_REAL), CD_REAL8);
-        x = typed(variable("X", quad, SC_AUTOMATIC, 0, DT_REAL), CD_REAL4);
+        z = typed(variable("Z", quad, STG_AUTOMATIC, 0, DT_COMPLEX), CD_DDCOMPLEX);
+        d = typed(variable("D", quad, STG_AUTOMATIC, 0, DT_REAL), CD_REAL8);
+        x = typed(variable("X", quad, STG_AUTOMATIC, 0, DT_REAL), CD_REAL4);
         current_scope = quad;
     }
     void TearDown() override

@@ -61,7 +61,7 @@ TEST_F(ForwardNames, BaseNamesOfEveryKindOfOwner)
 
 TEST_F(ForwardNames, NameClashSuffixAndReferencesFollowed)
 {
-    Symbol *clash = variable("Q", sub_scope, SC_AUTOMATIC, ATTR_NAME_CLASH);
+    Symbol *clash = variable("Q", sub_scope, STG_AUTOMATIC, ATTR_NAME_CLASH);
     EXPECT_EQ(c_base_name(clash), "q_sq");
     Symbol *group = sym("NML", S_NAMELIST, sub_scope);
     EXPECT_EQ(c_base_name(group), "sub_MP_nml");
@@ -114,13 +114,13 @@ TEST_F(ForwardNames, AccessExpressionsInsideAndOutsideTheOwner)
         EXPECT_EQ(lvalue(t.entity, t.from), t.lvalue) << t.what;
     }
     // A scalar POINTER is reached through its pointer; an array POINTER is not.
-    Symbol *p = variable("P", sub_scope, SC_AUTOMATIC, ATTR_POINTER);
+    Symbol *p = variable("P", sub_scope, STG_AUTOMATIC, ATTR_POINTER);
     EXPECT_EQ(lvalue(p, sub_scope), "*p_");
-    Symbol *pd = variable("PD", sub_scope, SC_DUMMY, ATTR_POINTER | ATTR_DUMMY);
+    Symbol *pd = variable("PD", sub_scope, STG_DUMMY, ATTR_POINTER | ATTR_DUMMY);
     EXPECT_EQ(lvalue(pd, sub_scope), "**pd_");
-    Symbol *fd = variable("FD", sub_scope, SC_FRAME, ATTR_DUMMY);
+    Symbol *fd = variable("FD", sub_scope, STG_AUTOMATIC_REFERENCED, ATTR_DUMMY);
     EXPECT_EQ(lvalue(fd, sub_scope), "*locals.fd_");
-    Symbol *arr = variable("ARR", sub_scope, SC_DUMMY, ATTR_DUMMY | ATTR_POINTER);
+    Symbol *arr = variable("ARR", sub_scope, STG_DUMMY, ATTR_DUMMY | ATTR_POINTER);
     arr->ai = array_of({{1, 10, 1, 1}});
     EXPECT_EQ(lvalue(arr, sub_scope), "arr_");
 }
@@ -158,7 +158,7 @@ TEST_F(FunctionResults, ResultNamesFollowTheFunctionsShape)
 {
     EXPECT_EQ(access(fn, fs), "fn_Result");
     EXPECT_EQ(access(fn, global_scope), "fn_");  // outside, the function itself
-    Symbol *sv = variable("S", fs, SC_SAVED);
+    Symbol *sv = variable("S", fs, STG_STATIC_REFERENCED);
     EXPECT_EQ(access(sv, fs), "fn_VAR_s_");
 
     fn->ai = array_of({{1, 10, 1, 1}});
@@ -169,7 +169,7 @@ TEST_F(FunctionResults, ResultNamesFollowTheFunctionsShape)
     fn->flags &= ~ATTR_POINTER;
 
     // A RESULT clause names the result variable instead.
-    Symbol *r = variable("R", fs, SC_RESULT);
+    Symbol *r = variable("R", fs, STG_RESULT);
     r->result_of = fn;
     fn->target = r;
     EXPECT_EQ(access(fn, fs), "fn_");
@@ -202,7 +202,7 @@ TEST_F(FunctionResults, EntryResultsAreTheProceduresResult)
     e->type = DT_REAL;
     // The ENTRY's name inside the function stands for the function's result.
     EXPECT_EQ(access(e, fs), "fn_Result");
-    Symbol *ev = variable("E", fs, SC_RESULT);
+    Symbol *ev = variable("E", fs, STG_RESULT);
     ev->result_of = e;
     EXPECT_EQ(access(ev, fs), "fn_Result");
     fn->flags |= ATTR_INNER_REF;

@@ -200,23 +200,23 @@ protected:
         Names::SetUp();
         sub_scope = procedure(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE, &sub);
         other_scope = procedure(global_scope, "OTHER", PK_EXTERNAL, DT_SUBROUTINE, nullptr);
-        x = variable("X", sub_scope, SC_AUTOMATIC);
-        k = variable("K", sub_scope, SC_DUMMY, ATTR_DUMMY, DT_INTEGER);
+        x = variable("X", sub_scope, STG_AUTOMATIC);
+        k = variable("K", sub_scope, STG_DUMMY, ATTR_DUMMY, DT_INTEGER);
         add_dummy(sub, k);
         blk = sym("BLK", S_COMMON, sub_scope);
         blank = sym("$common", S_COMMON, sub_scope);
-        c = variable("C", sub_scope, SC_COMMON);
+        c = variable("C", sub_scope, STG_COMMON);
         c->target = blk;
-        cb = variable("CB", sub_scope, SC_COMMON);
+        cb = variable("CB", sub_scope, STG_COMMON);
         cb->target = blank;
-        eq = variable("EQ", sub_scope, SC_EQUIVALENCE);
+        eq = variable("EQ", sub_scope, STG_EQUIVALENCE);
         eq->var.equiv_group = 3;
-        saved = variable("S", sub_scope, SC_SAVED);
-        saved14 = variable("S14", sub_scope, SC_SAVED_14);
-        framed = variable("Y", sub_scope, SC_FRAME, ATTR_INNER_REF);
-        framed13 = variable("Y13", sub_scope, SC_FRAME_13);
-        framed15 = variable("Y15", sub_scope, SC_FRAME_15);
-        inner_ref = variable("HV", sub_scope, SC_INNER_REF, ATTR_INNER_REF);
+        saved = variable("S", sub_scope, STG_STATIC_REFERENCED);
+        saved14 = variable("S14", sub_scope, STG_STATIC_14);
+        framed = variable("Y", sub_scope, STG_AUTOMATIC_REFERENCED, ATTR_INNER_REF);
+        framed13 = variable("Y13", sub_scope, STG_VARIABLE_REFERENCED);
+        framed15 = variable("Y15", sub_scope, STG_FRAME_15);
+        inner_ref = variable("HV", sub_scope, STG_INNER_REF, ATTR_INNER_REF);
         sub_inner_scope = procedure(sub_scope, "INNER", PK_INTERNAL, DT_SUBROUTINE, &sub_inner);
 
         prog_scope = procedure(global_scope, "PROG", PK_MAIN, DT_UNKNOWN, &prog);
@@ -227,17 +227,17 @@ protected:
         main_type = sym("T", S_TYPE, main_scope);
 
         m_scope = module("M", &m);
-        v = variable("V", m_scope, SC_STATIC);
+        v = variable("V", m_scope, STG_STATIC);
         v->access = ACCESS_PUBLIC;
         f_scope = procedure(m_scope, "F", PK_MODULE, DT_REAL, &f);
         procedure(f_scope, "G", PK_INTERNAL, DT_SUBROUTINE, &g);
         m_type = sym("T", S_TYPE, m_scope);
-        m_eq = variable("E", m_scope, SC_EQUIVALENCE);
+        m_eq = variable("E", m_scope, STG_EQUIVALENCE);
         m_eq->var.equiv_group = 2;
         m1_scope = module("M_1", &m1);
         procedure(m1_scope, "F_1", PK_MODULE, DT_REAL, &f1);
         procedure(global_scope, "MY_SUB", PK_EXTERNAL, DT_SUBROUTINE, &my_sub);
-        a_b = variable("A_B", sub_scope, SC_INNER_REF);  // kind byte 8, no inner reference
+        a_b = variable("A_B", sub_scope, STG_INNER_REF);  // kind byte 8, no inner reference
     }
 
     Scope *sub_scope, *other_scope, *sub_inner_scope, *prog_scope, *main_scope, *m_scope, *f_scope,

@@ -93,11 +93,11 @@ TEST_F(ReverseNames, F77NamesLoseTheirSecondUnderscore)
 
 TEST_F(ReverseNames, LongestNamePartAndCommonPrefix)
 {
-    Symbol *longest = variable("ABCDEFGHIJABCDEFGHIJABCDEFGHIJA", sub_scope, SC_AUTOMATIC);
+    Symbol *longest = variable("ABCDEFGHIJABCDEFGHIJABCDEFGHIJA", sub_scope, STG_AUTOMATIC);
     current_scope = sub_scope;
     EXPECT_EQ(unmangle_symbol_name("abcdefghijabcdefghijabcdefghija_"), longest);  // 32 characters
     Symbol *long_block = sym("ABCDEFGHIJABCDEFGHIJABCDEFGHI", S_COMMON, sub_scope);
-    Symbol *member = variable("Z", sub_scope, SC_COMMON);
+    Symbol *member = variable("Z", sub_scope, STG_COMMON);
     member->target = long_block;
     EXPECT_EQ(unmangle_symbol_name("abcdefghijabcdefghijabcdefghi_.z_"), member);  // prefix of 30
     long_block->name = S("ABCDEFGHIJABCDEFGHIJABCDEFGHIJ");
@@ -168,9 +168,9 @@ TEST_F(ReverseNames, QualifiedNamesCarryAtMostTwoScopeQualifiers)
     Scope *host_scope = procedure(m_scope, "HOST", PK_MODULE, DT_SUBROUTINE, &host);
     Symbol *inner;
     Scope *inner_scope = procedure(host_scope, "INNER", PK_INTERNAL, DT_SUBROUTINE, &inner);
-    Symbol *xi = variable("XI", inner_scope, SC_AUTOMATIC);
+    Symbol *xi = variable("XI", inner_scope, STG_AUTOMATIC);
     Scope *block = named_scope(inner_scope, SCOPE_BLOCK, "B", S_CONSTRUCT);
-    Symbol *xb = variable("XB", block, SC_AUTOMATIC);
+    Symbol *xb = variable("XB", block, STG_AUTOMATIC);
     EXPECT_EQ(quoted_scope_name(inner_scope), "M`HOST`INNER");
     EXPECT_EQ(quoted_symbol_name(xi), "M`HOST`INNER`XI");
     EXPECT_EQ(quoted_scope_name(block), "HOST`INNER`B");

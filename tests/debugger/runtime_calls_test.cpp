@@ -21,7 +21,7 @@ protected:
     }
     // An array of SUB with the given storage, attributes and dimensions.
     Symbol *array(const char *name, uint8_t shape_kind, const std::vector<Bound> &dims, uint32_t cdtype = CD_REAL4,
-                  int storage = SC_AUTOMATIC, uint32_t flags = 0)
+                  int storage = STG_AUTOMATIC, uint32_t flags = 0)
     {
         uint32_t type = is_integer_cdtype(cdtype)   ? DT_INTEGER
                         : is_real_cdtype(cdtype)    ? DT_REAL
@@ -113,14 +113,14 @@ TEST_F(Runtime_calls, SectionOfTooFewOrTooManyDimensions)
 TEST_F(Runtime_calls, WholeArraysByGroup)
 {
     Symbol *a = array("A", 1, {ONE_TO_10, {0, 4, 1, 1}});
-    Symbol *v = array("V", 2, {{1, 0, 2, 2}}, CD_INTEGER4, SC_DUMMY, ATTR_DUMMY);
-    Symbol *d = array("D", 5, {{1, 0, 5, 3}}, CD_REAL8, SC_DUMMY, ATTR_DUMMY);
-    Symbol *p = array("P", 8, {{1, 0, 5, 3}}, CD_INTEGER4, SC_AUTOMATIC, ATTR_POINTER);
-    Symbol *q = array("Q", 8, {{1, 0, 5, 3}}, CD_INTEGER4, SC_DUMMY, ATTR_POINTER | ATTR_DUMMY);
-    Symbol *al = array("AL", 8, {{1, 0, 5, 3}, {1, 0, 5, 3}}, CD_REAL4, SC_AUTOMATIC, ATTR_ALLOCATABLE);
+    Symbol *v = array("V", 2, {{1, 0, 2, 2}}, CD_INTEGER4, STG_DUMMY, ATTR_DUMMY);
+    Symbol *d = array("D", 5, {{1, 0, 5, 3}}, CD_REAL8, STG_DUMMY, ATTR_DUMMY);
+    Symbol *p = array("P", 8, {{1, 0, 5, 3}}, CD_INTEGER4, STG_AUTOMATIC, ATTR_POINTER);
+    Symbol *q = array("Q", 8, {{1, 0, 5, 3}}, CD_INTEGER4, STG_DUMMY, ATTR_POINTER | ATTR_DUMMY);
+    Symbol *al = array("AL", 8, {{1, 0, 5, 3}, {1, 0, 5, 3}}, CD_REAL4, STG_AUTOMATIC, ATTR_ALLOCATABLE);
     Symbol *ch = array("CH", 1, {{1, 3, 1, 1}}, CD_CHARACTER);
     ch->len = 4;
-    Symbol *cd = array("CD", 8, {{1, 0, 5, 3}}, CD_CHARACTER, SC_AUTOMATIC, ATTR_ALLOCATABLE);
+    Symbol *cd = array("CD", 8, {{1, 0, 5, 3}}, CD_CHARACTER, STG_AUTOMATIC, ATTR_ALLOCATABLE);
     cd->len = 6;
     struct Case {
         Symbol *s;
@@ -160,7 +160,7 @@ TEST_F(Runtime_calls, WholeArraysByGroup)
 
 TEST_F(Runtime_calls, AssumedSizeTakesTheLastSubscript)
 {
-    Symbol *b = array("B", 3, {{1, 1, 1, 4}}, CD_REAL4, SC_DUMMY, ATTR_DUMMY);
+    Symbol *b = array("B", 3, {{1, 1, 1, 4}}, CD_REAL4, STG_DUMMY, ATTR_DUMMY);
     Command_list c;
     uint32_t error = 9;
     EXPECT_EQ(produce_array_element(b, c, error, "b_(7)"), 4);
@@ -178,7 +178,7 @@ TEST_F(Runtime_calls, AssumedSizeTakesTheLastSubscript)
     EXPECT_EQ(show_array_section(b, "(SEC_FIXEDLOW,2,1)", c), 0);
     EXPECT_EQ(show_whole_array(b, c), 0);
     // Held with a bounds object, its last extent is not known either.
-    Symbol *w = array("W", 4, {{1, 1, 1, 4}}, CD_REAL4, SC_DUMMY, ATTR_DUMMY);
+    Symbol *w = array("W", 4, {{1, 1, 1, 4}}, CD_REAL4, STG_DUMMY, ATTR_DUMMY);
     EXPECT_EQ(show_whole_array(w, c), 0);
     EXPECT_EQ(show_array_section(w, "(SEC_FIXED,2,6,2)", c), 2);
     c.clear();
@@ -193,7 +193,7 @@ TEST_F(Runtime_calls, BoundsThatCannotBeReadAreRefused)
 {
     // A two-dimensional assumed-size array: the last subscript stands for
     // the last extent only.
-    Symbol *b2 = array("B2", 3, {{1, 3, 1, 1}, {1, 1, 1, 4}}, CD_REAL4, SC_DUMMY, ATTR_DUMMY);
+    Symbol *b2 = array("B2", 3, {{1, 3, 1, 1}, {1, 1, 1, 4}}, CD_REAL4, STG_DUMMY, ATTR_DUMMY);
     Command_list c;
     uint32_t error;
     EXPECT_EQ(produce_array_element(b2, c, error, "b2_(2,5)"), 4);
@@ -234,9 +234,9 @@ TEST_F(Runtime_calls, ElementsArePaddedToSevenSubscripts)
 
 TEST_F(Runtime_calls, ElementsByGroup)
 {
-    Symbol *v = array("V", 2, {{1, 0, 2, 2}}, CD_INTEGER4, SC_DUMMY, ATTR_DUMMY);
-    Symbol *d = array("D", 6, {{1, 0, 5, 3}, {1, 0, 5, 3}}, CD_COMPLEX8, SC_DUMMY, ATTR_DUMMY);
-    Symbol *al = array("AL", 8, {{1, 0, 5, 3}}, CD_LOGICAL4, SC_AUTOMATIC, ATTR_ALLOCATABLE);
+    Symbol *v = array("V", 2, {{1, 0, 2, 2}}, CD_INTEGER4, STG_DUMMY, ATTR_DUMMY);
+    Symbol *d = array("D", 6, {{1, 0, 5, 3}, {1, 0, 5, 3}}, CD_COMPLEX8, STG_DUMMY, ATTR_DUMMY);
+    Symbol *al = array("AL", 8, {{1, 0, 5, 3}}, CD_LOGICAL4, STG_AUTOMATIC, ATTR_ALLOCATABLE);
     Symbol *odd = array("ODD", 9, {ONE_TO_10});
     struct Case {
         Symbol *s;
@@ -267,9 +267,9 @@ TEST_F(Runtime_calls, ElementsByGroup)
 
 TEST_F(Runtime_calls, SectionsByGroup)
 {
-    Symbol *v = array("V", 4, {{1, 1, 1, 4}}, CD_INTEGER4, SC_DUMMY, ATTR_DUMMY);
-    Symbol *p = array("P", 8, {{1, 0, 5, 3}}, CD_REAL4, SC_AUTOMATIC, ATTR_POINTER);
-    Symbol *al = array("AL", 8, {{1, 0, 5, 3}}, CD_REAL4, SC_AUTOMATIC, ATTR_ALLOCATABLE);
+    Symbol *v = array("V", 4, {{1, 1, 1, 4}}, CD_INTEGER4, STG_DUMMY, ATTR_DUMMY);
+    Symbol *p = array("P", 8, {{1, 0, 5, 3}}, CD_REAL4, STG_AUTOMATIC, ATTR_POINTER);
+    Symbol *al = array("AL", 8, {{1, 0, 5, 3}}, CD_REAL4, STG_AUTOMATIC, ATTR_ALLOCATABLE);
     struct Case {
         Symbol *s;
         int n;
@@ -345,10 +345,10 @@ TEST_F(Runtime_calls, AssignmentSequences)
                          "call __ZUNf90_store_upper(1,(Offset)10)\n"
                          "call __ZUNf90_store_lower(1,(Offset)1)\n"
                          "call __ZUNf90_warray_asgn_f(4,\"A\",&a_,1,0)\n");
-    Symbol *v = array("V", 2, {{1, 0, 2, 2}}, CD_INTEGER4, SC_DUMMY, ATTR_DUMMY);
-    Symbol *b = array("B", 3, {{1, 1, 1, 4}}, CD_REAL4, SC_DUMMY, ATTR_DUMMY);
-    Symbol *d = array("D", 5, {{1, 0, 5, 3}}, CD_REAL8, SC_DUMMY, ATTR_DUMMY);
-    Symbol *al = array("AL", 8, {{1, 0, 5, 3}}, CD_CHARACTER, SC_AUTOMATIC, ATTR_ALLOCATABLE);
+    Symbol *v = array("V", 2, {{1, 0, 2, 2}}, CD_INTEGER4, STG_DUMMY, ATTR_DUMMY);
+    Symbol *b = array("B", 3, {{1, 1, 1, 4}}, CD_REAL4, STG_DUMMY, ATTR_DUMMY);
+    Symbol *d = array("D", 5, {{1, 0, 5, 3}}, CD_REAL8, STG_DUMMY, ATTR_DUMMY);
+    Symbol *al = array("AL", 8, {{1, 0, 5, 3}}, CD_CHARACTER, STG_AUTOMATIC, ATTR_ALLOCATABLE);
     al->len = 3;
     struct Case {
         Symbol *s;
@@ -395,7 +395,7 @@ TEST_F(Runtime_calls, AssignmentSequences)
     EXPECT_EQ(asgn_array_section(a, "a_", none), 0);
     EXPECT_EQ(asgn_array_section(a, "a_(1,2)", none), 0);
     Symbol *odd = array("ODD", 9, {ONE_TO_10});
-    Symbol *scalar = variable("X", sub_scope, SC_AUTOMATIC, 0, DT_REAL);
+    Symbol *scalar = variable("X", sub_scope, STG_AUTOMATIC, 0, DT_REAL);
     uint32_t error;
     EXPECT_EQ(asgn_whole_array(odd, "odd_", none), 0);
     EXPECT_EQ(asgn_array_section(odd, "odd_(1)", none), 0);
@@ -412,10 +412,10 @@ TEST_F(Runtime_calls, AssignmentSequences)
 
 TEST_F(Runtime_calls, CharacterValues)
 {
-    Symbol *s = variable("S", sub_scope, SC_AUTOMATIC, 0, DT_CHARACTER);
+    Symbol *s = variable("S", sub_scope, STG_AUTOMATIC, 0, DT_CHARACTER);
     s->cdtype = CD_CHARACTER;
     s->len = 8;
-    Symbol *t = variable("T", sub_scope, SC_DUMMY, ATTR_DUMMY, DT_CHARACTER);
+    Symbol *t = variable("T", sub_scope, STG_DUMMY, ATTR_DUMMY, DT_CHARACTER);
     t->cdtype = CD_CHARACTER;
     t->len = -1;
     Command_list c;
@@ -428,10 +428,10 @@ TEST_F(Runtime_calls, CharacterValues)
     EXPECT_EQ(joined(c), "call __ZUNf90_pschar(\"S\",s_,8)|\n"
                          "call __ZUNf90_pschar(\"T\",t_,t_Len)|\n"
                          "call __ZUNf90_pschar(\"NAME\",&r_.name_[0],5)|\n");
-    Symbol *cd = array("CD", 5, {{1, 0, 5, 3}}, CD_CHARACTER, SC_DUMMY, ATTR_DUMMY);
+    Symbol *cd = array("CD", 5, {{1, 0, 5, 3}}, CD_CHARACTER, STG_DUMMY, ATTR_DUMMY);
     cd->len = -1;
     EXPECT_EQ(produce_char_length(cd), "cd_.len");
-    Symbol *dl = array("DL", 8, {{1, 0, 5, 3}}, CD_CHARACTER, SC_AUTOMATIC, ATTR_ALLOCATABLE);
+    Symbol *dl = array("DL", 8, {{1, 0, 5, 3}}, CD_CHARACTER, STG_AUTOMATIC, ATTR_ALLOCATABLE);
     dl->len = -2;
     EXPECT_EQ(produce_char_length(dl), "dl_.len");
     Command_list whole;

@@ -86,28 +86,28 @@ protected:
         catch_quit = core_active = 0;
 
         m_scope = module("M", &m);
-        v = variable("V", m_scope, SC_STATIC, 0, DT_INTEGER);
+        v = variable("V", m_scope, STG_STATIC, 0, DT_INTEGER);
         v->access = ACCESS_PUBLIC;
         msub_scope = procedure(m_scope, "MSUB", PK_MODULE, DT_SUBROUTINE, &msub);
         dummy(msub, "N", msub_scope);
 
         prog_scope = procedure(global_scope, "PROG", PK_MAIN, DT_UNKNOWN, &prog);
         program_name = S("PROG");
-        variable("I", prog_scope, SC_AUTOMATIC, 0, DT_INTEGER);
-        total = variable("TOTAL", prog_scope, SC_AUTOMATIC, 0, DT_INTEGER);
-        variable("X", prog_scope, SC_AUTOMATIC);
+        variable("I", prog_scope, STG_AUTOMATIC, 0, DT_INTEGER);
+        total = variable("TOTAL", prog_scope, STG_AUTOMATIC, 0, DT_INTEGER);
+        variable("X", prog_scope, STG_AUTOMATIC);
 
         sub_scope = procedure(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE, &sub);
         dummy(sub, "K", sub_scope);
         dummy(sub, "ACC", sub_scope);
-        variable("J", sub_scope, SC_AUTOMATIC, 0, DT_INTEGER);
-        saved = variable("S", sub_scope, SC_SAVED, 0, DT_INTEGER);
+        variable("J", sub_scope, STG_AUTOMATIC, 0, DT_INTEGER);
+        saved = variable("S", sub_scope, STG_STATIC_REFERENCED, 0, DT_INTEGER);
 
         outer_scope = procedure(global_scope, "OUTER", PK_EXTERNAL, DT_SUBROUTINE, &outer);
         dummy(outer, "X", outer_scope);
-        y = variable("Y", outer_scope, SC_AUTOMATIC);
+        y = variable("Y", outer_scope, STG_AUTOMATIC);
         inner_scope = procedure(outer_scope, "INNER", PK_INTERNAL, DT_SUBROUTINE, &inner);
-        variable("Z", inner_scope, SC_AUTOMATIC);
+        variable("Z", inner_scope, STG_AUTOMATIC);
 
         wide_scope = procedure(global_scope, "WIDE", PK_EXTERNAL, DT_SUBROUTINE, &wide);
         for (const char *name : {"FIRST_ARGUMENT", "SECOND_ARGUMENT", "THIRD_ARGUMENT",
@@ -126,7 +126,7 @@ protected:
 
     void dummy(Symbol *proc, const char *name, Scope *scope)
     {
-        add_dummy(proc, variable(name, scope, SC_DUMMY, ATTR_DUMMY, DT_INTEGER));
+        add_dummy(proc, variable(name, scope, STG_DUMMY, ATTR_DUMMY, DT_INTEGER));
     }
 
     static void reply(const std::string &command, const std::string &lines)

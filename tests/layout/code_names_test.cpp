@@ -1,7 +1,8 @@
 // Every numbered code has one name: within each enumeration of the headers
-// that name the front end's codes (node types, type classes, cdtypes), no
-// value is given two names, and no name is given twice.  The headers are
-// read as text, as the include rules are.
+// that name the front end's codes (node types, type classes, cdtypes, the
+// generic numbers of the intrinsics), no value is given two names, and no
+// name is given twice.  The headers are read as text, as the include rules
+// are.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ std::string file_text(const fs::path &p)
 TEST(CodeNames, EachCodeOfEachEnumerationHasOneName)
 {
     const fs::path top = KELVO_SOURCE_DIR;
-    const char *headers[] = {"front_end/core/node_types.h", "front_end/core/type_codes.h"};
+    const char *headers[] = {"front_end/core/node_types.h", "front_end/core/type_codes.h",
+                             "front_end/core/generic_numbers.h"};
     static const std::regex enumeration(R"(enum\s+(\w+)[^{;]*\{([^}]*)\})");
     static const std::regex entry(R"(^\s*(\w+)\s*=\s*(0x[0-9a-fA-F]+|\d+)\s*,?)");
     for (const char *h : headers) {
@@ -54,6 +56,21 @@ TEST(CodeNames, EachCodeOfEachEnumerationHasOneName)
         }
         EXPECT_GT(enumerations, 0) << h;
     }
+}
+
+// The intrinsic name tables give each generic name its own number by name,
+// and a name that is only a specific GENERIC_NONE.
+TEST(CodeNames, EachIntrinsicNameHasTheGenericNumberOfItsName)
+{
+    std::string text = file_text(fs::path(KELVO_SOURCE_DIR) / "front_end/symbols/intrinsic_names.cpp");
+    static const std::regex row(R"re(\{"([A-Z_0-9]+)",\s*\w+,\s*(\w+)\})re");
+    int rows = 0;
+    for (std::sregex_iterator r(text.begin(), text.end(), row), end; r != end; ++r) {
+        ++rows;
+        std::string generic = (*r)[2].str();
+        EXPECT_TRUE(generic == "GENERIC_NONE" || generic == "GENERIC_" + (*r)[1].str()) << (*r)[0];
+    }
+    EXPECT_GT(rows, 200);
 }
 
 } // namespace
