@@ -19,6 +19,7 @@
 #include "expr/operands.h"
 #include "expr/operators.h"
 #include "expr/seams.h"
+#include "semantics/do_control.h"
 #include "symbols/intrinsic_names.h"
 #include "symbols/symbols.h"
 

@@ -16,7 +16,6 @@ int ev_structure_cons(Inode, int, int) { return not_evaluated_yet("A structure c
 int evsubstr(Inode, int) { return not_evaluated_yet("A substring"); }
 int ev_component(Inode, Inode, Inode, int) { return not_evaluated_yet("A component reference"); }
 int ev_type_parameter_enquiry(Inode, int) { return not_evaluated_yet("A type-parameter enquiry"); }
-int decode_do_spec(Inode, int) { return not_evaluated_yet("A DO specification"); }
 int ev_deferred_reference(Inode, int) { return not_evaluated_yet("A reference of deferred meaning"); }
 int ev_image_selector_specifier(Inode, Inode, int) { return not_evaluated_yet("An image-selector specifier"); }
 int evfunc(Inode, int) { return not_evaluated_yet("A function reference"); }

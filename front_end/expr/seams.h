@@ -30,8 +30,6 @@ int evsubstr(Inode substring, int mode);
 int ev_component(Inode reference, Inode base, Inode part, int mode);
 // A type-parameter enquiry.
 int ev_type_parameter_enquiry(Inode enquiry, int mode);
-// A DO specification; `io` is 1 in an input/output list.
-int decode_do_spec(Inode spec, int io);
 // A name reference whose meaning was deferred to its evaluation.
 int ev_deferred_reference(Inode reference, int mode);
 // A STAT=, TEAM= or TEAM_NUMBER= specifier of an image selector.

@@ -95,5 +95,16 @@ int read_token(token_record *t, char *text_buffer);
 
 } // namespace free_form
 
-// The fixed form's entry points (fixed_scanner_init, fixed_read_token) are
-// declared here, in namespace fixed_form, beside the free form's.
+namespace fixed_form {
+
+// Prepares the fixed-form scanner for a main source file read from
+// scanner::source.  The statement field ends at max_line_length, which
+// must lie in 7 to 1049, and a statement has at most max_continuations
+// continuation lines, at least 0; other settings are an internal error.
+void fixed_scanner_init();
+// The next token: its code (also stored in the record).  A token with text
+// has it copied into text_buffer (SCANNER_TEXT_BUFFER bytes), followed by a
+// NUL, and the record's text points there.
+int fixed_read_token(token_record *t, char *text_buffer);
+
+} // namespace fixed_form

@@ -9,8 +9,6 @@
 //   bit 2  D lines compiled      bit 3  the dusty setting
 //   bit 4  no long-line warnings bits 5-6  continuation limit 255, 39, 19, 1
 //   bit 7  132 columns (fixed form), else 72
-// Until the fixed-form scanner is built, both forms are scanned as free
-// form.
 //
 // A fatal end of the compilation (exit with status 2) is a reported error,
 // not a finding: in the fuzz build exit is intercepted through the linker's
@@ -80,7 +78,7 @@ void apply_settings(uint8_t byte)
     n_I_options = 0;
 }
 
-void scan(const char *name)
+void scan(const char *name, bool fixed)
 {
     FILE *f = std::fopen(name, "rb");
     if (f == nullptr) std::abort();
@@ -89,12 +87,13 @@ void scan(const char *name)
     static char text[SCANNER_TEXT_BUFFER];
     in_input = true;
     if (setjmp(fatal_return) == 0) {
-        free_form::free_scanner_init();
+        if (fixed) fixed_form::fixed_scanner_init();
+        else free_form::free_scanner_init();
         long n = 0;
         for (;; n++) {
             if (n == TOKEN_LIMIT) std::abort();  // no progress: a finding
             token_record t{};
-            int code = free_form::read_token(&t, text);
+            int code = fixed ? fixed_form::fixed_read_token(&t, text) : free_form::read_token(&t, text);
             if (code == TERROR || (code >= TERRNUM && code <= TERRKND)) {
                 set_error_file_line(t.file, t.line, t.column);
                 lexer_error(code, text);
@@ -134,7 +133,7 @@ int source_scanner_fuzz_one(const uint8_t *data, size_t size)
     const char *name = (settings & 1) ? "fuzz.f" : "fuzz.f90";
     write_bytes(name, data + 1, size - 1);
     write_bytes("a.inc", data + 1, size - 1);
-    scan(name);
+    scan(name, (settings & 1) != 0);
     return 0;
 }
 

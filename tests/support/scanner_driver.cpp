@@ -29,13 +29,12 @@ struct Form_entry {
     int (*read)(token_record *, char *);
 };
 
-// The entry points of each form.  The fixed form's are added beside the
-// free form's when it is built.
+// The entry points of each form.
 const Form_entry *entry_of(Source_form form)
 {
     static const Form_entry free_entry{free_form::free_scanner_init, free_form::read_token};
-    if (form == Source_form::free_form) return &free_entry;
-    return nullptr;
+    static const Form_entry fixed_entry{fixed_form::fixed_scanner_init, fixed_form::fixed_read_token};
+    return form == Source_form::free_form ? &free_entry : &fixed_entry;
 }
 
 Scan_result *recording = nullptr;

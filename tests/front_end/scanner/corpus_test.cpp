@@ -58,6 +58,16 @@ const Divergence divergences[] = {
     {"openmp_sentinel_errors.f90", 14,
      "an ordinary line continued by an OpenMP directive line: gfortran names the continued "
      "statement's line, the scanner the continuation line (15), where the mismatch stands"},
+    {"fixed_openmp_transitions.f", 12,
+     "an ordinary line continued by an OpenMP directive line: gfortran names the continued "
+     "statement's line, the scanner the continuation line (13), where the mismatch stands"},
+    {"fixed_continuation_errors.f", 7,
+     "a continuation line with a label: gfortran also names the statement it continues; the "
+     "scanner names the continuation line (8), where the label stands"},
+    {"fixed_continuation_errors.f", 9,
+     "gfortran drops the first line, whose column 6 continues nothing, and then misses the "
+     "PROGRAM statement that the END closes; the scanner takes that line as the initial line of "
+     "its statement (with 4036 on line 5), so the END is in order"},
 };
 
 bool diverges(const std::string &file, int line)
