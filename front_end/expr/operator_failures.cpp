@@ -85,9 +85,17 @@ int no_procedure_for_operator(Inode node, Inode first, Inode second)
     }
 }
 
+// An operand of no known type (a name whose role nothing settled, or a
+// node after an earlier error) has nothing to report by: the operation
+// fails without a message of its own.
+namespace {
+bool untyped(const Tree_node *operand) { return operand->cdtype == 0; }
+} // namespace
+
 int no_procedure_for_concatenation(Inode, Inode left, Inode right)
 {
     const Tree_node *l = tree_node(left), *r = tree_node(right);
+    if (untyped(l) || untyped(r)) return 0;
     const bool lchar = l->type == DT_CHARACTER, rchar = r->type == DT_CHARACTER;
     if (!(lchar && rchar && l->cdtype == r->cdtype)) {
         if (lchar && rchar) report_type_pair(concat_string, left, right);
@@ -105,6 +113,7 @@ int no_procedure_for_relation(Inode node, Inode left, Inode right)
 {
     Stringptr op = operator_name(node);
     const Tree_node *l = tree_node(left), *r = tree_node(right);
+    if (untyped(l) || untyped(r)) return 0;
     if (l->type == DT_LOGICAL && r->type == DT_LOGICAL) {
         display_error_message(MC_ERROR, 3179, text_of(op));
     } else if (is_derived_type_code(l->type) && l->type == r->type) {

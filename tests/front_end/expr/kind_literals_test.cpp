@@ -60,7 +60,9 @@ TEST_F(Kind_literals, IntegersFitTheirKind)
         Inode tree = c.negated ? PT_new(N_UMINUS, kl) : kl;
         EXPECT_EQ(walk(tree), c.result) << c.digits << "_" << c.kind;
         EXPECT_EQ(messages(), c.messages) << c.digits << "_" << c.kind << "\n" << lines();
-        if (c.result) EXPECT_EQ(get_iscalar(tree), c.value) << c.digits;
+        if (c.result) {
+            EXPECT_EQ(get_iscalar(tree), c.value) << c.digits;
+        }
     }
     // The kind named by a constant is shown by the name visible here.
     recorded().clear();

@@ -365,7 +365,9 @@ TEST_F(Operators, TheIntegerRangeRule)
                                              : isoverrange_integer_comparison(op, variable_node, constant, &truth);
                     SCOPED_TRACE(std::to_string(op) + " c=" + std::to_string(c) + " side=" + std::to_string(side));
                     EXPECT_EQ(decided, same ? 1 : 0);
-                    if (same && decided) EXPECT_EQ(truth, first ? 1 : 0);
+                    if (same && decided) {
+                        EXPECT_EQ(truth, first ? 1 : 0);
+                    }
                 }
             }
         }

@@ -116,6 +116,23 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
         // On an object of derived type, a component.
         {"(#175 v (text KIND))", N_COMPONENT, 0, {{3000, MC_REMARK}}, "component reference"},
     };
+    // Through an inner component reference to its component leaf, which
+    // holds the component (a CHARACTER one): v%name%LEN.
+    Symbol *name = component(t, "NAME", DT_CHARACTER, 0, 0, CD_CHARACTER);
+    store_symbol(name, t->dt.own_scope);
+    name->scope_id = t->dt.own_scope->id;
+    Inode inner = build("(#175 (% v NAME) (text LEN))");
+    ASSERT_EQ(tree_node(daughter(daughter(inner, 0), 1))->ntype, uint32_t(N_COMPONENT_NAME));
+    recorded().clear();
+    EXPECT_EQ(walk(inner), 0);
+    EXPECT_EQ(tree_node(inner)->ntype, uint32_t(N_TP_ENQUIRY));
+    // The inner reference, evaluated first, is where the walk stops.
+    EXPECT_NE(lines().find("component reference"), std::string::npos) << lines();
+    // An inner component still given as text counts only once it holds
+    // the component: the outer reference stays one.
+    Inode text = build("(#175 (#175 v (text NAME)) (text LEN))");
+    walk(text);
+    EXPECT_EQ(tree_node(text)->ntype, uint32_t(N_COMPONENT));
     for (const Case &k : cases) {
         recorded().clear();
         Inode tree = build(k.tree);

@@ -56,6 +56,19 @@ TEST_F(Loaded_expressions, ALengthInErrorIsReportedAndLoadingGoesOn)
         {"(_ (Ci 3 128) (Ci 1 1))", "Error: Integer literal 128 too large for specified kind _1"},
         {"(// (Ci 1 1) (Cc 1 a))", "Error: Left-hand operand to intrinsic operator // is type INTEGER instead of CHARACTER"},
     };
+    // A name of no type (here a lower-case name, which no implicit rule
+    // types): its own error, and the operation on it stops without one
+    // (never at an internal error).
+    const char *untyped[] = {"(// (Cc 2 ab) (Nm c))", "(== (Nm c) (Cc 1 a))", "(< (Ci 1 1) (Nm c))"};
+    for (int k = 0; k < 3; ++k) {
+        symbol_fixtures::recorded().clear();
+        const std::string unit = "U" + std::to_string(k);
+        std::string g = "VN 0 0 4 0 0 0\nMODULE " + unit + ",1,0\nPROC H 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n" +
+                        "VAR D 3   3 1 a =" + untyped[k] + " 0 0 2 0 0 0 1\nENDPROC\nENDMOD\nEND\n";
+        write_file("u" + std::to_string(k) + ".g90", g);
+        EXPECT_EQ(read_stab(("u" + std::to_string(k) + ".f90").c_str(), 0), 1) << untyped[k];
+        EXPECT_EQ(messages(), "Error: Implicit type for c\n") << untyped[k];
+    }
     for (const Case &c : cases) {
         symbol_fixtures::recorded().clear();
         std::string g = std::string("VN 0 0 4 0 0 0\nMODULE M") + std::to_string(&c - cases) +
