@@ -70,8 +70,11 @@ int finish_fold(Inode result, const Kernel_table &table, const Fold_state &state
 {
     const bool op = table.generic == 0 && (style == OPERATOR_OR_INTRINSIC || style == REAL_WITH_INTEGER ||
                                            style == COMPLEX_OPERATOR);
-    const bool half_text = style == OPERATOR_OR_INTRINSIC && tree_node(result)->cdtype == CD_HREAL &&
-                           describable(result) != 0;
+    // Whether a half result is named by its text: asked only when there is
+    // a message to give, since it looks at the whole operand tree.
+    const auto half_text = [&] {
+        return style == OPERATOR_OR_INTRINSIC && tree_node(result)->cdtype == CD_HREAL && describable(result) != 0;
+    };
     const bool by_symbol = style == ONE_ARGUMENT_SYMBOL || style == TO_INTEGER ||
                            (style == REAL_WITH_INTEGER && !op);
     const char *name = table.name ? table.name : "";
@@ -79,11 +82,11 @@ int finish_fold(Inode result, const Kernel_table &table, const Fold_state &state
     case 1: case 2: case 3:
         if (style != TO_INTEGER) {
             if (state.underflow) {
-                if (half_text) display_error_message(MC_WARNING, 5331, int32_t(description_of(result)));
+                if (half_text()) display_error_message(MC_WARNING, 5331, int32_t(description_of(result)));
                 else if (op) display_error_message(MC_WARNING, 4301, describe_type_and_kind_of_node(result), name);
                 else display_error_message(MC_WARNING, 4299, name);
             } else if (state.subnormal && Warn_subnormal != 0) {
-                if (half_text) display_error_message(MC_WARNING, 5333, int32_t(description_of(result)));
+                if (half_text()) display_error_message(MC_WARNING, 5333, int32_t(description_of(result)));
                 else if (op) display_error_message(MC_WARNING, 4302, describe_type_and_kind_of_node(result), name);
                 else display_error_message(MC_WARNING, 4300, name);
             }
@@ -91,7 +94,7 @@ int finish_fold(Inode result, const Kernel_table &table, const Fold_state &state
         set_constant(result);
         return 1;
     case 4:
-        if (half_text) display_error_message(MC_ERROR, 5330, int32_t(description_of(result)));
+        if (half_text()) display_error_message(MC_ERROR, 5330, int32_t(description_of(result)));
         else if (op) display_error_message(MC_ERROR, 4015, describe_type_and_kind_of_node(result), name);
         else if (by_symbol) display_error_message(MC_ERROR, 4432, referenced_symbol(result));
         else display_error_message(MC_ERROR, 4433, name);
@@ -129,30 +132,43 @@ bool half_operand_context(Inode result)
     return (t >= N_LT && t <= N_PAREN) || t == N_FUNCTION_REFERENCE;
 }
 
+// The search runs over the subtree without recursion: down through first
+// daughters, across to next siblings, and up through parents, never above
+// the node it started at, so a long chain of operations costs no stack.
 int has_a_subnormal_arithmetic_primary(Inode node)
 {
+    Inode current = node;
     for (;;) {
-        const Tree_node *p = tree_node(node);
-        if (p->cdtype != CD_HREAL) return 0;
-        switch (p->ntype) {
-        case N_KIND_LITERAL: case N_NAME: {
-            if ((p->flags & NODE_FLAG_CONSTANT) == 0 || p->rank != 0) return 0;
-            const float v = std::fabs(get_hscalar(node));
-            return v > 0.0f && v < HALF_TINY;
+        const Tree_node *p = tree_node(current);
+        Inode below = 0;
+        if (p->cdtype == CD_HREAL) {
+            switch (p->ntype) {
+            case N_KIND_LITERAL: case N_NAME:
+                if ((p->flags & NODE_FLAG_CONSTANT) && p->rank == 0 && value_exists(current)) {
+                    const float v = std::fabs(get_hscalar(current));
+                    if (v > 0.0f && v < HALF_TINY) return 1;
+                }
+                break;
+            case N_PLUS: case N_MINUS: case N_TIMES: case N_DIVIDE: case N_UPLUS: case N_UMINUS: case N_PAREN:
+                if (p->down > 0) below = Inode(p->down);
+                break;
+            default:
+                break;
+            }
         }
-        case N_PLUS: case N_MINUS: case N_TIMES: case N_DIVIDE: {
-            const Inode left = Inode(p->down);
-            if (has_a_subnormal_arithmetic_primary(left)) return 1;
-            node = NEXT(left);
-            break;
+        if (below != 0) {
+            current = below;
+            continue;
         }
-        case N_UPLUS: case N_UMINUS: case N_PAREN:
-            node = Inode(p->down);
-            break;
-        default:
-            return 0;
+        // Across, or up until a node with a next sibling, inside the subtree.
+        for (;;) {
+            if (current == node) return 0;
+            if (NEXT(current) != 0) {
+                current = NEXT(current);
+                break;
+            }
+            current = UP(current);
         }
-        if (node == 0) return 0;
     }
 }
 

@@ -47,6 +47,7 @@ constexpr uint32_t NODE_FLAG_POLYMORPHIC = 1u << 1;
 constexpr uint32_t NODE_FLAG_PROCEDURE = 1u << 2;    // the node names a procedure
 constexpr uint32_t NODE_FLAG_POINTER = 1u << 3;      // a pointer designator or result
 constexpr uint32_t NODE_FLAG_ALLOCATABLE = 1u << 4;  // an allocatable designator or result
+constexpr uint32_t NODE_FLAG_INTRINSIC_DONE = 1u << 6;  // an intrinsic reference already analysed
 constexpr uint32_t NODE_FLAG_COINDEXED = 1u << 7;    // the designator involves a coindexed object
 
 constexpr uint32_t TREE_CHUNK_NODES = 4096;

@@ -1,208 +1,194 @@
-// The expression evaluator's entry point, in its least form.
+// The expression driver: the walk of one tree in place, children before
+// parents, daughters in sibling order.
 //
-// The tree is walked children before parents, and the walk stops at the
-// first handler that fails (after the handler's own messages).  Every leaf
-// is evaluated by the leaf evaluation (names bound to their symbols,
-// literals turned into values); substring ranges, array elements,
-// triplets, sections and coindexed objects by their evaluators; the
-// operators + - * / are typed by the result type of their operands with
-// the rank and shape of elemental operations, and the integer-constant
-// arithmetic (those four, **, the unary signs and parentheses over
-// constant INTEGER scalars) is folded.  Every other node is left as it
-// stands, its daughters evaluated all the same.  A node is read by the
-// node type it has once its daughters are done, since a leaf may retype
-// its parent.
+// The walk keeps a current node and a depth (the levels descended below
+// the starting node) and no stack: it descends through first daughters,
+// evaluates a node that has no daughters to walk (a leaf, or a node
+// evaluated as a whole), and then climbs: to the next sibling when there
+// is one, else to the parent, which is evaluated once all its daughters
+// are.  When the climb is back at the starting node the tree is done; the
+// starting node's siblings are never visited.  So a deep chain of
+// operators costs a counter, not native stack; the only recursion is into
+// the items of an array constructor and the two parts of a kind-suffixed
+// literal, which are trees of their own.
 //
-// Integer folding reports nothing: an overflow or a division by zero
-// leaves the node not constant.  Every leaf is evaluated afresh on each
-// call: the nodes of a derived type's definition serve every instance,
-// and a type parameter's value is the one established at the time.
+// The tree may change under the walk.  On arrival, before anything below
+// it is evaluated, a component reference on an object of intrinsic type
+// is retyped as a type-parameter enquiry (x%KIND, a(1)%LEN), and a
+// resolved defined operation is restored to the operator node it was
+// built from, so that a tree evaluated again resolves its operators
+// afresh.  An evaluator may retype or rebuild the node it evaluates; the
+// climb goes on from that node's sibling or parent as they stand after it.
+//
+// The first evaluator that returns 0 ends the walk: nothing evaluated
+// before is undone, nothing after is touched.
 #include "expr/expr.h"
 
+#include <cstring>
+
 #include "core/node_types.h"
-#include "diagnostics/diagnostics.h"
-#include "expr/binary_shapes.h"
-#include "expr/designators.h"
-#include "expr/leaves.h"
 #include "core/parse_tree.h"
 #include "core/string_table.h"
-#include "core/type_codes.h"
-#include "semantics/tp_value_stack.h"
+#include "diagnostics/diagnostics.h"
+#include "expr/evnode.h"
+#include "expr/leaves.h"
+#include "expr/operands.h"
+#include "expr/seams.h"
 #include "symbols/symbols.h"
-#include "types/kinds.h"
-#include "types/literals.h"
-#include "types/value_store.h"
-
-int64_t expr_calls = 0;
 
 namespace {
 
-// Trees nested deeper than this are left as they stand below it.
-constexpr int MAX_DEPTH = 4096;
-
-struct Integer {
-    bool known;
-    int64_t value;
-    uint32_t cdtype;
-};
-
-constexpr Integer UNKNOWN{false, 0, 0};
-
-bool within_kind(int64_t v, uint32_t cdtype)
+// The type specifiers that may head an array constructor.
+bool type_specifier(uint32_t ntype)
 {
-    int64_t huge = ihuge_intrinsic(cdtype);
-    return v >= -huge - 1 && v <= huge;
-}
-
-void make_constant(Inode n, const Integer &v)
-{
-    Tree_node *p = tree_node(n);
-    SET_TYPE_INFO(n, v.cdtype, DT_INTEGER, uint32_t(find_kind(v.cdtype)), 0, 0);
-    p->shape = 0;
-    p->flags = (p->flags & ~(NODE_FLAG_POLYMORPHIC | NODE_FLAG_PROCEDURE | NODE_FLAG_POINTER |
-                             NODE_FLAG_ALLOCATABLE)) |
-               NODE_FLAG_CONSTANT;
-    store_iscalar(n, v.value);
-}
-
-// Writes a folded node: constant with its value, or not constant.
-void settle(Inode n, const Integer &v)
-{
-    if (v.known) make_constant(n, v);
-    else tree_node(n)->flags &= ~NODE_FLAG_CONSTANT;
-}
-
-// The value of a node that the leaf evaluation or the folding made a
-// constant INTEGER scalar.
-Integer integer_value(Inode n)
-{
-    const Tree_node *p = tree_node(n);
-    if (!(p->flags & NODE_FLAG_CONSTANT) || p->type != DT_INTEGER || p->rank != 0 ||
-        (p->flags & NODE_FLAG_PROCEDURE) || !is_integer_cdtype(p->cdtype) || !value_exists(n))
-        return UNKNOWN;
-    return Integer{true, get_iscalar(n), p->cdtype};
-}
-
-bool unary(uint32_t t) { return t == N_PAREN || t == N_UPLUS || t == N_UMINUS; }
-
-// x ** y in INTEGER arithmetic; false on overflow or 0 to a negative power.
-bool power(int64_t x, int64_t y, int64_t *r)
-{
-    if (y < 0) {
-        if (x == 0) return false;
-        if (x == 1) *r = 1;
-        else if (x == -1) *r = (y % 2 == 0) ? 1 : -1;
-        else *r = 0;
+    switch (ntype) {
+    case N_TS_INTEGER: case N_TS_REAL: case N_TS_DOUBLE: case N_TS_COMPLEX: case N_TS_LOGICAL:
+    case N_TS_CHARACTER: case N_TS_DOUBLE_COMPLEX: case N_TYPE_SPEC_PART: case N_TYPE_NAME:
         return true;
+    default:
+        return false;
     }
-    int64_t result = 1, base = x;
-    for (int64_t e = y; e > 0; e >>= 1) {
-        if ((e & 1) && __builtin_mul_overflow(result, base, &result)) return false;
-        if (e > 1 && __builtin_mul_overflow(base, base, &base)) return false;
-    }
-    *r = result;
-    return true;
 }
 
-Integer operation(uint32_t t, const Integer &a, const Integer &b)
+// The symbol a name leaf holds, or the component a component-name leaf
+// holds; null for any other node.
+const Symbol *named_symbol(Inode node)
 {
-    if (!a.known || !b.known) return UNKNOWN;
-    uint32_t code = binary_op_result(a.cdtype, b.cdtype);
-    if (!is_integer_cdtype(code)) return UNKNOWN;
-    int64_t r = 0;
-    bool ok = true;
-    switch (t) {
-    case N_PLUS: ok = !__builtin_add_overflow(a.value, b.value, &r); break;
-    case N_MINUS: ok = !__builtin_sub_overflow(a.value, b.value, &r); break;
-    case N_TIMES: ok = !__builtin_mul_overflow(a.value, b.value, &r); break;
-    case N_DIVIDE:
-        ok = b.value != 0 && !(a.value == INT64_MIN && b.value == -1);
-        if (ok) r = a.value / b.value;
-        break;
-    default: ok = power(a.value, b.value, &r); break;
-    }
-    if (!ok || !within_kind(r, code)) return UNKNOWN;
-    return Integer{true, r, code};
+    uint32_t t = tree_node(node)->ntype;
+    if (t != N_NAME && t != N_COMPONENT_NAME) return nullptr;
+    return symptr_to_symbolptr(SYMPTR(node));
 }
 
-// + - * /: the type of the result, its rank and shape; an INTEGER result
-// of constant operands folded.  Operands whose types do not combine are
-// left for the full checks of the operators: the node is left as it
-// stands.  0 when the operands' shapes do not conform (reported).
-int typed_operation(Inode n, uint32_t t, Inode a, Inode b)
+// x%KIND, x%LEN and their kin on an object x of intrinsic type: a
+// component reference whose part still holds the name as text, at least
+// three characters long (%RE and %IM are complex parts, never
+// enquiries), and whose base, through elements, substrings and sections
+// and through the components of inner references, is a named entity of
+// intrinsic type.  Such a reference becomes a type-parameter enquiry.
+void retype_intrinsic_enquiry(Inode reference)
 {
-    const Tree_node *pa = tree_node(a), *pb = tree_node(b);
-    uint32_t code = binary_op_result(pa->cdtype, pb->cdtype);
-    if (code == 0) return 1;
-    int32_t rank = resolve_2rank(a, b);
-    int errors = ypnerr_();
-    Shapeptr shape = resolve_2shape(a, b);
-    if (rank < 0 || ypnerr_() > errors) return 0;
-    if (rank == 0) {
-        Integer v = operation(t, integer_value(a), integer_value(b));
-        if (v.known) {
-            settle(n, v);
-            return 1;
-        }
+    Inode base = first_daughter_of(reference);
+    Inode part = base != 0 ? NEXT(base) : 0;
+    if (part == 0 || tree_node(part)->ntype != N_NAME_TEXT) return;
+    if (std::strlen(strptr_to_charp(Stringptr(SYMPTR(part)))) < 3) return;
+    Inode x = base;
+    for (;;) {
+        uint32_t t = tree_node(x)->ntype;
+        Inode d = first_daughter_of(x);
+        if (d == 0) break;
+        if (t == N_ARELM || t == N_SUBSTRING || t == N_SECTION || t == N_AM) x = d;
+        else if (t == N_COMPONENT && NEXT(d) != 0) x = NEXT(d);
+        else break;
     }
-    Tree_node *p = tree_node(n);
-    SET_TYPE_INFO(n, code, uint32_t(find_dtype(code)), uint32_t(find_kind(code)), 0, uint32_t(rank));
-    p->shape = shape;
-    p->flags &= ~(NODE_FLAG_CONSTANT | NODE_FLAG_POLYMORPHIC | NODE_FLAG_PROCEDURE | NODE_FLAG_POINTER |
-                  NODE_FLAG_ALLOCATABLE);
-    return 1;
+    const Symbol *s = named_symbol(x);
+    if (s != nullptr && s->sclass >= S_NAME && s->type != 0 && !is_derived_type_code(s->type))
+        PT_settype(reference, N_TP_ENQUIRY);
 }
 
-// The node once its daughters are done.
-int evaluate_node(Inode n)
+// A resolved defined operation becomes again the operator node it was
+// built from: the procedure leaf goes, the node takes the saved node's
+// type, and the saved node gives back the operator-name leaf it holds (a
+// user-defined operator's) or is deleted.
+void restore_defined_operation(Inode node)
 {
-    uint32_t t = tree_node(n)->ntype;
-    switch (t) {
-    case N_SE: return evsssp(n);
-    case N_ARELM: return evarel(n);
-    case N_TRIPLET: return ev_triplet(n);
-    case N_AM:
-    case N_SECTION: return ev_array_section(n);
-    case N_COINDEXED: return evcoindexed(n);
-    default: break;
-    }
-    Inode a = Inode(DOWN(n));
-    Inode b = NEXT(a);
-    int count = b == 0 ? 1 : NEXT(b) == 0 ? 2 : 3;
-    if ((t == N_PLUS || t == N_MINUS || t == N_TIMES || t == N_DIVIDE) && count == 2)
-        return typed_operation(n, t, a, b);
-    if (t == N_POWER && count == 2) settle(n, operation(t, integer_value(a), integer_value(b)));
-    if (unary(t) && count == 1) {
-        Integer v = integer_value(a);
-        if (v.known && t == N_UMINUS) {
-            if (v.value == INT64_MIN || !within_kind(-v.value, v.cdtype)) v = UNKNOWN;
-            else v.value = -v.value;
-        }
-        settle(n, v);
-    }
-    return 1;
+    Inode procedure = first_daughter_of(node);
+    if (procedure == 0) return;
+    PT_delete(procedure);
+    Inode saved = first_daughter_of(node);
+    if (saved == 0) return;
+    PT_settype(node, tree_node(saved)->ntype);
+    if (DOWN(saved) > 0) PT_delete_inplace(saved);
+    else PT_delete(saved);
 }
 
-int evaluate(Inode n, int mode, Stringptr name, int depth)
+void rewrite_on_arrival(Inode node)
 {
-    if (DOWN(n) < 0) return evleaf(n, mode, name);
-    if (DOWN(n) == 0) {
-        // The leaves that hold no handle; a node without daughters of any
-        // other type is left as it stands.
-        uint32_t t = tree_node(n)->ntype;
-        return t == N_DF || t == N_LABEL_REFERENCE ? evleaf(n, mode, name) : 1;
+    uint32_t t = tree_node(node)->ntype;
+    if (t == N_COMPONENT) retype_intrinsic_enquiry(node);
+    else if (t == N_DEFINED_OPERATION) restore_defined_operation(node);
+}
+
+// Descends into the node's daughters unless it is evaluated as a whole.
+bool walks_daughters(Inode node)
+{
+    uint32_t t = tree_node(node)->ntype;
+    return DOWN(node) > 0 && t != N_ARRAY_CONSTRUCTOR && t != N_KIND_LITERAL && t != N_STRUCTURE_CONSTRUCTOR;
+}
+
+// An array constructor: the type specifier at its head, each item in
+// order (an implied DO by its own evaluator, any other item as a tree of
+// its own with leaf flag 0), then the constructor.
+int array_constructor(Inode node, int mode)
+{
+    Inode spec = 0;
+    Inode item = first_daughter_of(node);
+    if (item != 0 && type_specifier(tree_node(item)->ntype)) {
+        spec = item;
+        if (!decode_nondecl_type_spec(spec, N_ARRAY_CONSTRUCTOR)) return 0;
+        const Tree_node *s = tree_node(spec);
+        SET_TYPE_INFO(node, s->cdtype, s->type, s->kind, s->length, 1);
+        item = NEXT(spec);
     }
-    if (depth >= MAX_DEPTH) return 1;
-    for (Inode d = Inode(DOWN(n)); d != 0; d = NEXT(d))
-        if (!evaluate(d, mode, name, depth + 1)) return 0;
-    return evaluate_node(n);
+    for (; item != 0; item = NEXT(item)) {
+        int ok = tree_node(item)->ntype == N_IMPLIED_DO ? ev_ac_ido(item, mode, spec) : expr(item, mode, 0);
+        if (!ok) return 0;
+    }
+    return eval_array_cons(node, spec);
+}
+
+// A literal with a kind suffix: the kind first, then the literal, then
+// the node.
+int kind_literal(Inode node, int mode, int leaf)
+{
+    Inode literal = first_daughter_of(node);
+    Inode kind = literal != 0 ? NEXT(literal) : 0;
+    if (kind == 0) Panic("P: Kind-suffixed literal without its kind");
+    return expr(kind, mode, leaf) && expr(literal, mode, leaf) && evnode(node, mode);
+}
+
+int evaluate_whole(Inode node, int mode, int leaf)
+{
+    switch (tree_node(node)->ntype) {
+    case N_ARRAY_CONSTRUCTOR: return array_constructor(node, mode);
+    case N_STRUCTURE_CONSTRUCTOR: return ev_structure_cons(node, mode, 1);
+    case N_KIND_LITERAL: return kind_literal(node, mode, leaf);
+    default: return evleaf(node, mode, Stringptr(leaf));
+    }
 }
 
 } // namespace
 
 int expr(Inode node, int mode, int leaf)
 {
-    if (node == 0) return 1;
-    ++expr_calls;
-    return evaluate(node, mode, Stringptr(leaf), 0);
+    Inode current = node;
+    uint32_t depth = 0;
+    for (;;) {
+        if (current == 0) return 1;
+        rewrite_on_arrival(current);
+        if (walks_daughters(current)) {
+            current = Inode(DOWN(current));
+            ++depth;
+            continue;
+        }
+        if (tree_node(current)->ntype == N_PROCEDURE_NAME && NEXT(current) != 0) {
+            // The procedure chosen by an earlier resolution is not
+            // evaluated: the name after it is, in its place.
+            current = NEXT(current);
+            continue;
+        }
+        if (tree_node(current)->ntype != N_PROCEDURE_NAME && !evaluate_whole(current, mode, leaf)) return 0;
+        // Climb to the next node to evaluate.
+        uint32_t climbed = 0;
+        for (;;) {
+            if (climbed == depth) return 1;
+            if (NEXT(current) != 0) {
+                current = NEXT(current);
+                depth -= climbed;
+                break;
+            }
+            current = UP(current);
+            if (!evnode(current, mode)) return 0;
+            ++climbed;
+        }
+    }
 }

@@ -6,21 +6,22 @@
 #include "core/uindex.h"
 #include "semantics/program_units.h"
 
-// Evaluation modes.
+// Evaluation modes: what kind of expression the tree stands in, and so
+// what it may contain.
 enum : int {
     EXPR_ORDINARY = 0,
     EXPR_SPECIFICATION = 1,
     EXPR_CONSTANT = 2,
     EXPR_DATA = 3,                     // a DATA value or DATA implied-DO limit
     EXPR_STATEMENT_FUNCTION = 4,       // a statement function's definition
-    EXPR_COMPONENT_SPEC = 5,
+    EXPR_COMPONENT_SPEC = 5,           // a component specification expression
 };
 
-// Evaluates the tree in place; 1 when it succeeded, 0 after an error was
-// reported; a null node gives 1.  For now the least form: the integer-
-// constant subtrees (literals, type parameters, INTEGER named constants and
-// the arithmetic over them) are evaluated, everything else is left as it
-// stands, nothing is reported and the result is 1.  The number of calls
-// is counted.
+// Evaluates the tree in place, children before parents: every node gets
+// its type, kind, length, rank, shape and flags, and a constant node its
+// value in the value store.  1 when the whole tree was evaluated (or the
+// node is 0); 0 as soon as one evaluator failed: after its error, or
+// silently where it meets a construct this system does not evaluate yet.
+// `leaf` is handed unchanged to the leaf evaluation and to the parts of a
+// kind-suffixed literal.
 int expr(Inode node, int mode, int leaf);
-extern int64_t expr_calls;

@@ -1,7 +1,7 @@
 // Expression trees of the information files: a parenthesised prefix form,
 // "(code{ E})", "(code len text)" or "(code name)", built into tree nodes
 // with the node constructors.  The nesting is limited, so that a damaged
-// file cannot exhaust the stack.
+// file cannot exhaust the stack, and the shape of each tree is checked.
 #include <cstring>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "core/parse_tree.h"
 #include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
+#include "reader/expression_shapes.h"
 #include "reader/records.h"
 #include "symbols/symbol_entry.h"
 #include "symbols/symbols.h"
@@ -150,4 +151,12 @@ Inode load_expr_at(Info_file &f, int depth)
 
 } // namespace
 
-Inode load_expr(Info_file &f) { return load_expr_at(f, 0); }
+// Every tree read is checked for its shape before anything evaluates it:
+// trees come from outside, and one the evaluators cannot take is a damaged
+// file.
+Inode load_expr(Info_file &f)
+{
+    Inode tree = load_expr_at(f, 0);
+    if (!expression_shape_is_valid(tree)) report_format_error(f, "expression shape");
+    return tree;
+}

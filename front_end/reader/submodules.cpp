@@ -213,8 +213,7 @@ Symbol *reader_load_submodule(Symbol *ancestor, const char *text, Stringptr pare
     analyse_component_expressions(f, unit_scope);
     analyse_separate_procedures(f, unit_scope);
     current_scope = saved;
-    current_pu = nullptr;
-    (void)saved_pu;
+    current_pu = saved_pu;
     input_version = saved_version;
     fclose(fp);
     return unit;

@@ -31,15 +31,6 @@ uint32_t ntype_of(Inode n) { return tree_node(n)->ntype; }
 
 Symbol *leaf_symbol(Inode n) { return symptr_to_symbolptr(SYMPTR(n)); }
 
-bool every_daughter_describable(Inode n, bool omitted_bounds)
-{
-    for (Inode d = first_daughter(n); d; d = NEXT(d)) {
-        if (omitted_bounds && ntype_of(d) == N_DF) continue;
-        if (!describable(d)) return false;
-    }
-    return true;
-}
-
 // The search for a polymorphic allocatable subcomponent.  `path` holds the
 // types whose search is under way (the Part's visit marks: a type met again
 // along one path is not searched again).  `empty` holds the types whose
@@ -78,32 +69,84 @@ struct Poly_search {
     }
 };
 
-} // namespace
+// How describable() treats a node: a leaf shown as written, a node shown
+// from all its daughters (or only its first, or all but the omitted bounds
+// of a subscript), or a node that has no text.
+enum Description_rule { SHOWN, NOT_SHOWN, ALL_DAUGHTERS, FIRST_DAUGHTER, DAUGHTERS_BUT_OMITTED };
 
-int describable(Inode node)
+Description_rule description_rule(uint32_t ntype)
 {
-    uint32_t ntype = ntype_of(node);
     switch (ntype) {
     case N_INTEGER_LITERAL: case N_REAL_LITERAL: case N_NAME: case N_COMPONENT_NAME:
     case N_ARGUMENT_KEYWORD: case N_WRAPPER_738:
-        return 1;
-    case N_UMINUS: case N_WRAPPER_702: {
-        Inode d = first_daughter(node);
-        return d ? describable(d) : 0;
-    }
+        return SHOWN;
+    case N_UMINUS: case N_WRAPPER_702:
+        return FIRST_DAUGHTER;
     case N_SE: case N_TRIPLET:
-        return every_daughter_describable(node, true);
+        return DAUGHTERS_BUT_OMITTED;
     case N_IMPLIED_DO: case N_IMPLIED_DO_CONTROL: case N_CONCAT: case N_POWER: case N_PAREN:
     case N_SUBSTRING: case N_ARELM: case N_FUNCTION_REFERENCE: case N_KEYWORD_ARGUMENT:
     case N_COMPONENT: case N_AM: case N_SECTION: case N_RE: case N_IM: case N_COINDEXED:
     case N_COMPONENT_2:
-        return every_daughter_describable(node, false);
+    // An array constructor without items is shown as "[]".
     case N_ARRAY_CONSTRUCTOR:
-        // An array constructor without items is shown as "[]".
-        return every_daughter_describable(node, false);
+        return ALL_DAUGHTERS;
     default:
-        if (ntype >= N_LT && ntype <= N_DIVIDE) return every_daughter_describable(node, false);
-        return 0;
+        return ntype >= N_LT && ntype <= N_DIVIDE ? ALL_DAUGHTERS : NOT_SHOWN;
+    }
+}
+
+// The next daughter of the node's parent that the parent's rule shows,
+// from the node's next sibling on; 0 when there is none.
+Inode next_shown_sibling(Inode node, Description_rule parent_rule)
+{
+    if (parent_rule == FIRST_DAUGHTER) return 0;
+    Inode d = NEXT(node);
+    if (parent_rule == DAUGHTERS_BUT_OMITTED)
+        while (d != 0 && ntype_of(d) == N_DF) d = NEXT(d);
+    return d;
+}
+
+Inode first_shown_daughter(Inode node, Description_rule rule)
+{
+    Inode d = first_daughter(node);
+    if (rule == DAUGHTERS_BUT_OMITTED)
+        while (d != 0 && ntype_of(d) == N_DF) d = NEXT(d);
+    return d;
+}
+
+} // namespace
+
+// Every node of the subtree must have a text.  The subtree is walked
+// without recursion (down through first daughters, across through
+// siblings, up through parents, never above the node it started at), so
+// that a long chain of operators costs no native stack.
+int describable(Inode node)
+{
+    Inode current = node;
+    for (;;) {
+        const Description_rule rule = description_rule(ntype_of(current));
+        if (rule == NOT_SHOWN) return 0;
+        if (rule != SHOWN) {
+            Inode d = first_shown_daughter(current, rule);
+            if (d != 0) {
+                current = d;
+                continue;
+            }
+            // A sign without its operand has no text; a list may be empty.
+            if (rule == FIRST_DAUGHTER) return 0;
+        }
+        // Across, or up until a parent's next shown daughter.
+        for (;;) {
+            if (current == node) return 1;
+            const Inode parent = UP(current);
+            const Inode next = next_shown_sibling(current, description_rule(ntype_of(parent)));
+            if (next != 0) {
+                current = next;
+                break;
+            }
+            current = parent;
+        }
     }
 }
 

@@ -182,7 +182,8 @@ constexpr Head heads[] = {
     {"array", N_ARRAY_CONSTRUCTOR}, {"coindex", N_COINDEXED}, {"re", N_RE}, {"im", N_IM},
     {"iodo", N_IMPLIED_DO}, {"dospec", N_IMPLIED_DO_CONTROL}, {"bounds", N_BOUNDS},
     {"colon", N_BOUNDS_COMPONENT}, {"star", N_BOUNDS_ASSUMED_SIZE},
-    {"dotdot", N_ASSUMED_RANK_SPEC},
+    {"dotdot", N_ASSUMED_RANK_SPEC}, {"kind", N_KIND_LITERAL}, {"cplx", N_PZ},
+    {"u1", N_USER_BINARY}, {"u2", N_USER_UNARY},
 };
 
 struct Builder {
@@ -275,6 +276,7 @@ struct Builder {
         };
         if (h == "proc") return name_leaf(N_PROCEDURE_NAME, bound(leaf_text(1)));
         if (h == "text") return text_leaf(N_NAME_TEXT, leaf_text(1));
+        if (h == "opname") return name_leaf(N_OPERATOR_NAME, bound(leaf_text(1)));
         if (h == "comp") {
             Symbol *t = bound(leaf_text(1));
             if (!t) return 0;

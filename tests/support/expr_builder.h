@@ -17,9 +17,12 @@
 // Heads: + - (binary, or unary with one operand) * / ** // < <= == /= > >=
 // .and. .or. .not. .eqv. .neqv.; paren, elem, section, vsection (vector
 // subscript), substr, range, triplet, call, gcall (through a generic),
-// sfref, defop, defasgn, %, kw, array, coindex, re, im, iodo, dospec; the
-// leaves proc (procedure-name leaf), comp (component-name leaf: (comp T c)
-// names component c of type T) and text (name given as text); the
+// sfref, defop, defasgn, %, kw, array, coindex, re, im, iodo, dospec, kind
+// (a literal with a kind suffix: (kind 127 1)), cplx (a complex literal),
+// u1 and u2 (user-defined binary and unary operators); the leaves proc
+// (procedure-name leaf), comp (component-name leaf: (comp T c) names
+// component c of type T), text (name given as text) and opname (the
+// operator-name leaf of a user-defined operator's symbol); the
 // dimension specs bounds, colon, star and dotdot; and #N, a node of type N
 // over the operands.  The component part of (% base part) is built with
 // its leftmost name taken as a component of the base's type.

@@ -138,11 +138,11 @@ TEST_F(Designators, TripletsAndSections)
     EXPECT_FALSE(is_constant(all));
 
     // A constant vector with a value out of range, and inside a WHERE.
-    Inode vec = integer_array_value(build("(array 0 1)"), {0, 1});
+    Inode vec = constant_vector({0, 1});
     Inode out_of_range = PT_new2(N_SECTION, build("a"), vec);
     EXPECT_EQ(run(out_of_range), std::make_pair(0, std::vector<int>{3139}));
     where_shape = mkvshape(2);
-    Inode vec2 = integer_array_value(build("(array 0 1)"), {0, 1});
+    Inode vec2 = constant_vector({0, 1});
     Inode in_where = PT_new2(N_SECTION, build("a"), vec2);
     recorded().clear();
     EXPECT_EQ(eval(in_where), 1);
@@ -161,7 +161,7 @@ TEST_F(Designators, ConstantSectionsAreCopied)
     EXPECT_EQ(std::vector<int32_t>(e, e + 2), (std::vector<int32_t>{4, 6}));
 
     // Q(V, 1) with V = [3, 1, 2]: Q(3,1), Q(1,1), Q(2,1).
-    Inode vec = integer_array_value(build("(array 3 1 2)"), {3, 1, 2});
+    Inode vec = constant_vector({3, 1, 2});
     Inode qv = PT_new3(N_SECTION, build("q"), vec, build("1"));
     ASSERT_EQ(eval(qv), 1);
     ASSERT_TRUE(is_constant(qv));
@@ -317,7 +317,13 @@ TEST_F(Designators, CoindexedObjects)
     cs->coai = mk_codims(UINT32_MAX, 0);
     cs->coai->corank = 1;
     cs->coai->coshape_kind = COSHAPE_EXPLICIT;
-    EXPECT_EQ(run(build("(coindex (substr cs (range 1 2)) 1)", {{"cs", cs}})), std::make_pair(0, std::vector<int>{5294}));
+    // (The substring is not evaluated yet: the coindexed object goes to its
+    // evaluator directly, its cosubscript evaluated.)
+    Inode after_substring = build("(coindex (substr cs (range 1 2)) 1)", {{"cs", cs}});
+    ASSERT_EQ(eval(daughter(after_substring, 1)), 1);
+    recorded().clear();
+    EXPECT_EQ(evcoindexed(after_substring), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{5294});
 
     // The scopes that hold a coindexed object are marked.
     EXPECT_NE(unit->flags & SCOPE_COINDEXED, 0);
@@ -351,9 +357,11 @@ TEST_F(Designators, ShapesOfBinaryOperations)
         EXPECT_EQ(s, tree_node(rank_from_shape(tree_node(l)->shape) ? l : r)->shape) << c.tree;
         EXPECT_EQ(numbers(), c.numbers) << c.tree;
     }
+    // Reported, and the evaluation goes on for operands that are not
+    // constant.
     recorded().clear();
     Inode vu = build("(+ v u)", {{"u", u}});
-    EXPECT_EQ(eval(vu), 0);
+    EXPECT_EQ(eval(vu), 1);
     EXPECT_EQ(lines(), "Error: Different vector lengths (3 and 4)\n");
 }
 

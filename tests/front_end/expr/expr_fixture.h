@@ -146,6 +146,16 @@ inline Symbol *integer_parameter(const std::string &name, const std::vector<int3
     return p;
 }
 
+// A constant INTEGER(4) vector as an expression: a name leaf of a named
+// constant of its own, declared (1:n) in the current scope.
+inline Inode constant_vector(const std::vector<int32_t> &values)
+{
+    static int serial = 0;
+    std::string name = "VECTOR" + std::to_string(++serial);
+    integer_parameter(name, values, {{1, int64_t(values.size())}});
+    return build(name);
+}
+
 // An INTEGER(8) scalar named constant of the current scope.
 inline Symbol *integer8_parameter(const std::string &name, int64_t value)
 {
@@ -175,8 +185,67 @@ inline Symbol *external(const std::string &name, uint32_t type = DT_INTEGER)
     return f;
 }
 
-// Evaluates the tree as the expression driver does; its result.
-inline int eval(Inode tree, int mode = EXPR_ORDINARY) { return expr(tree, mode, 0); }
+// The node types the expression driver evaluates: leaves, and the
+// interior nodes of expressions.  The trees of these tests also hold
+// statement nodes above their expressions (an assignment, a CALL, a DATA
+// value), which are no expressions.
+inline bool expression_node_type(uint32_t t)
+{
+    if ((t >= N_CONCAT && t <= N_ARELM) || (t >= N_INTEGER_LITERAL && t <= N_BOZ_LITERAL)) return true;
+    switch (t) {
+    case N_IMPLIED_DO: case N_IMPLIED_DO_CONTROL: case N_LABEL_REFERENCE: case N_FUNCTION_REFERENCE:
+    case N_SFREF: case N_STRUCTURE_CONSTRUCTOR: case N_IMAGE_STAT: case N_HOLLERITH: case N_ARRAY_CONSTRUCTOR:
+    case N_TYPE_SPEC_PART_2: case N_OPERATOR_NAME: case N_KEYWORD_ARGUMENT: case N_NAME: case N_COMPONENT:
+    case N_USER_BINARY: case N_USER_UNARY: case N_TRIPLET: case N_AM: case N_SECTION: case N_COMPONENT_NAME:
+    case N_NAME_TEXT: case N_ARGUMENT_KEYWORD: case N_KIND_LITERAL: case N_PROCEDURE_NAME:
+    case N_DEFINED_OPERATION: case N_FUNCTION_REFERENCE_2: case N_TP_ENQUIRY: case N_RE: case N_IM:
+    case N_COINDEXED: case N_IMAGE_TEAM: case N_IMAGE_TEAM_NUMBER: case N_PROVISIONAL_ELEMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Evaluates the tree as the expression driver does; its result.  These
+// tests are about the leaves and designators: a walk that stops without
+// an error at a construct not evaluated yet (a function reference, a
+// constructor) counts as evaluated, and the stop's Remark is not kept.
+// The daughters of a statement node are evaluated each as an expression.
+inline int eval(Inode tree, int mode = EXPR_ORDINARY)
+{
+    if (DOWN(tree) > 0 && !expression_node_type(tree_node(tree)->ntype)) {
+        for (Inode d = daughter(tree, 0); d != 0; d = NEXT(d))
+            if (!eval(d, mode)) return 0;
+        return 1;
+    }
+    const size_t before = recorded().size();
+    const int32_t level = info_level_option;
+    info_level_option = 7;
+    int r = expr(tree, mode, 0);
+    info_level_option = level;
+    bool stopped = false;
+    auto &all = recorded();
+    for (size_t i = before; i < all.size();) {
+        if (all[i].msg_class == MC_REMARK) {
+            stopped = true;
+            all.erase(all.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    return r || stopped;
+}
+
+// The walk as it is, the Remarks of constructs not evaluated yet written
+// and recorded (class 19, written from information level 7).
+inline int walk(Inode tree, int mode = EXPR_ORDINARY)
+{
+    const int32_t level = info_level_option;
+    info_level_option = 7;
+    int r = expr(tree, mode, 0);
+    info_level_option = level;
+    return r;
+}
 
 // The node's flags, its value as a 64-bit integer.
 inline uint32_t flags_of(Inode n) { return tree_node(n)->flags; }

@@ -1,6 +1,7 @@
-// The least form of the expression evaluator: leaves and designators are
-// evaluated, the four arithmetic operators typed, integer-constant
-// subtrees folded, everything else left as it stands.
+// Integer constant expressions through the expression driver: type
+// parameters with their established values, named constants, the
+// arithmetic folded, its faults reported, and no node keeping the value of
+// another instance.
 #include <gtest/gtest.h>
 
 #include "expr/expr.h"
@@ -17,9 +18,9 @@ using namespace semantics_fixture;
 using expr_builder::Bindings;
 using expr_builder::integer_constant;
 
-class Least_expr : public Semantics {};
+class Integer_expr : public Semantics {};
 
-TEST_F(Least_expr, IntegerConstantSubtrees)
+TEST_F(Integer_expr, IntegerConstantSubtrees)
 {
     // A type t(k, n) established with k = 8 and n not given; an INTEGER(2)
     // named constant two = 2 and a variable v.
@@ -47,6 +48,8 @@ TEST_F(Least_expr, IntegerConstantSubtrees)
     struct Case {
         const char *tree;
         const char *dump;
+        int result = 1;
+        std::vector<int> messages = {};
     } cases[] = {
         {"(+ (* 3 4) 1)",
          "(102 t=1 k=4 c=3 f=0x1 v=13 (104 t=1 k=4 c=3 f=0x1 v=12 (114:3 t=1 c=3 f=0x1 v=3) (114:4 t=1 c=3 f=0x1 v=4)) (114:1 t=1 c=3 f=0x1 v=1))"},
@@ -54,36 +57,41 @@ TEST_F(Least_expr, IntegerConstantSubtrees)
         {"(* k 2)",
          "(104 t=1 k=8 c=14 f=0x1 v=16 (171:k t=1 c=14 f=0x1 v=8) (114:2 t=1 c=3 f=0x1 v=2))"},
         {"(- two)",
-         "(107 t=1 k=2 c=2 f=0x1 v=-2 (171:two t=1 c=2 f=0x1 v=2))"},
+         "(107 t=1 c=2 f=0x1 v=-2 (171:two t=1 c=2 f=0x1 v=2))"},
         {"(** 2 10)",
          "(108 t=1 k=4 c=3 f=0x1 v=1024 (114:2 t=1 c=3 f=0x1 v=2) (114:10 t=1 c=3 f=0x1 v=10))"},
         {"(** 2 (- 1))",
-         "(108 t=1 k=4 c=3 f=0x1 v=0 (114:2 t=1 c=3 f=0x1 v=2) (107 t=1 k=4 c=3 f=0x1 v=-1 (114:1 t=1 c=3 f=0x1 v=1)))"},
+         "(108 t=1 k=4 c=3 f=0x1 v=0 (114:2 t=1 c=3 f=0x1 v=2) (107 t=1 c=3 f=0x1 v=-1 (114:1 t=1 c=3 f=0x1 v=1)))"},
         {"(/ (- 7) 2)",
-         "(105 t=1 k=4 c=3 f=0x1 v=-3 (107 t=1 k=4 c=3 f=0x1 v=-7 (114:7 t=1 c=3 f=0x1 v=7)) (114:2 t=1 c=3 f=0x1 v=2))"},
-        // Not known: a parameter without a value, a variable, a division by
-        // zero, an overflow of the kind: typed, not constant.
+         "(105 t=1 k=4 c=3 f=0x1 v=-3 (107 t=1 c=3 f=0x1 v=-7 (114:7 t=1 c=3 f=0x1 v=7)) (114:2 t=1 c=3 f=0x1 v=2))"},
+        // Not known: a parameter without a value, a variable: typed, not
+        // constant.  (A sign or parentheses keep the operand's kind word.)
         {"(+ n 1)",
          "(102 t=1 k=4 c=3 (171:n t=1 c=3) (114:1 t=1 c=3 f=0x1 v=1))"},
         {"(+ v (paren 5))",
-         "(102 t=1 k=4 c=3 (171:v t=1 c=3) (109 t=1 k=4 c=3 f=0x1 v=5 (114:5 t=1 c=3 f=0x1 v=5)))"},
+         "(102 t=1 k=4 c=3 (171:v t=1 c=3) (109 t=1 c=3 f=0x1 v=5 (114:5 t=1 c=3 f=0x1 v=5)))"},
+        // A division by zero and an overflow of the kind are the integer
+        // kernels' errors: the node is typed and not constant.
         {"(/ 1 0)",
-         "(105 t=1 k=4 c=3 (114:1 t=1 c=3 f=0x1 v=1) (114:0 t=1 c=3 f=0x1 v=0))"},
+         "(105 t=1 k=4 c=3 (114:1 t=1 c=3 f=0x1 v=1) (114:0 t=1 c=3 f=0x1 v=0))", 0, {4018}},
         {"(* 65536 32768)",
-         "(104 t=1 k=4 c=3 (114:65536 t=1 c=3 f=0x1 v=65536) (114:32768 t=1 c=3 f=0x1 v=32768))"},
-        // Other nodes are left as they stand, their daughters evaluated.
+         "(104 t=1 k=4 c=3 (114:65536 t=1 c=3 f=0x1 v=65536) (114:32768 t=1 c=3 f=0x1 v=32768))", 0, {4032}},
+        // A function reference is not evaluated yet: its arguments are, and
+        // the walk stops there without an error.
         {"(call v (+ 1 1))",
-         "(128 (171:v t=1 c=3) (102 t=1 k=4 c=3 f=0x1 v=2 (114:1 t=1 c=3 f=0x1 v=1) (114:1 t=1 c=3 f=0x1 v=1)))"},
+         "(128 (171:v t=1 c=3) (102 t=1 k=4 c=3 f=0x1 v=2 (114:1 t=1 c=3 f=0x1 v=1) (114:1 t=1 c=3 f=0x1 v=1)))", 0},
         {"(< 1 2)",
-         "(96 (114:1 t=1 c=3 f=0x1 v=1) (114:2 t=1 c=3 f=0x1 v=2))"},
+         "(96 t=4 k=4 c=7 f=0x1 v=1 (114:1 t=1 c=3 f=0x1 v=1) (114:2 t=1 c=3 f=0x1 v=2))"},
     };
     for (const Case &c : cases) {
         Inode tree = build(c.tree, names);
-        EXPECT_EQ(expr(tree, EXPR_ORDINARY, 0), 1) << c.tree;
+        recorded().clear();
+        EXPECT_EQ(expr(tree, EXPR_ORDINARY, 0), c.result) << c.tree;
         EXPECT_EQ(dump(tree), c.dump) << c.tree;
+        EXPECT_EQ(numbers(), c.messages) << c.tree;
     }
     unestablish_type_param_values();
-    EXPECT_TRUE(recorded().empty());
+    recorded().clear();
     // A literal beyond the default INTEGER is an error.
     EXPECT_EQ(expr(build("3000000000"), EXPR_ORDINARY, 0), 0);
     EXPECT_EQ(numbers(), std::vector<int>{3022});

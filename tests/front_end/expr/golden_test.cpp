@@ -130,7 +130,7 @@ Inode subscript(const std::string &s)
             values.push_back(std::stoi(s.substr(at, end - at)));
             at = end + 1;
         }
-        return integer_array_value(build("(array 0)"), values);
+        return constant_vector(values);
     }
     auto number = [](const std::string &t) {
         if (t.empty()) return std::string("_");

@@ -61,15 +61,34 @@ TEST_F(Expressions, Forms)
         {"(+ (Ci 1 2) (Ci 1 3))", "102[114:2 114:3]"},
         {"(-- (Nm N))", "107[171:N]"},
         {"(Cc 3 a\\134b)", "118:a\\b"},
-        {"(Sp)", "109"},
-        {"(No .PLUS.)", "169:.PLUS."},
-        {"(Nc ABC)", "208:ABC"},
+        {"(Sp (Ci 1 1))", "109[114:1]"},
+        {"(U2 (No .PLUS.) (Nm N))", "181[169:.PLUS. 171:N]"},
+        {"(% (Nm X) (Nc ABC))", "175[171:X 208:ABC]"},
         {"(Fn (Nm F) (Cc 5 a b)c))", "128[171:F 118:a b)c]"},
         {"(// (Cc 1 x) (Cc 1 y))", "90[118:x 118:y]"},
-        {"(KI (Ci 1 4))", "13[114:4]"},
-        {"(% (Nm X) (Nm Y))", "175[171:X 171:Y]"},
+        {"(Ac (KI (Ci 1 4)) (Ci 1 2))", "157[13[114:4] 114:2]"},
+        {"(Ss (% (Nm X) (Ae (Nc C) (Ci 1 1))) (Se (Df) (Ci 1 2)))", "110[175[171:X 113[208:C 114:1]] 111[112 114:2]]"},
+        {"(Sc (Nt T) (Tp (Ci 1 4) (Pa (CK 1 N) (Ci 1 2))) (Ci 1 1))", "142[163:T 172[114:4 170[209:N 114:2]] 114:1]"},
+        {"(Ac (DO (Nm I) (Do (Nm I) (Ci 1 1) (Ci 1 3))))", "157[82[171:I 84[171:I 114:1 114:3]]]"},
     };
     for (const Case &c : cases) EXPECT_EQ(shape(read_tree(c.text)), c.shape) << c.text;
+}
+
+// Trees whose nodes stand where no expression holds them, or lack the
+// daughters their evaluators read: a damaged file.
+TEST_F(Expressions, ShapesThatNoEvaluatorTakes)
+{
+    const char *cases[] = {
+        "(Sp)", "(No .PLUS.)", "(Nc ABC)", "(KI (Ci 1 4))", "(% (Nm X) (Nm Y))", "(Df (Ci 1 1))",
+        "(+ (Ci 1 1))", "(Tp (Ci 1 4))", "(KI)", "(Df)", "(CK 1 N)", "(Se (Ci 1 1) (Ci 1 2))",
+        "(* (Ci 1 1) (Ci 1 2) (Ci 1 3))", "(Ae (Nm A))", "(Ss (Nm C) (Ci 1 1))", "(U1 (Nm A) (Nm B))",
+        "(_ (Nm X) (Ci 1 4))", "(_ (Ci 1 1) (+ (Ci 1 1) (Ci 1 3)))", "(Fn (Ci 1 1))", "(Pa (CK 1 N) (Ci 1 1))",
+        "(Ac (Ci 1 1) (KI))", "(DO (Nm I) (Do (Nm I) (Ci 1 1) (Ci 1 3)))", "(Ac (DO (Nm I)))",
+        "(Te (Nm X) (Nm K))", "(Re (Nm Z) (Nm RE))", "(Pz (Ci 1 1))", "(Ty (Nm X))", "(- (*s) (Ci 1 1))",
+        "(Sc (Tp (Ci 1 4)))", "(% (Nm X) (Ae (Nm C) (Ci 1 1)))",
+    };
+    for (const char *text : cases)
+        EXPECT_FATAL(read_tree(text), "Invalid format (expression shape) for module file \"e.g90\"") << text;
 }
 
 TEST_F(Expressions, FormatErrors)
@@ -108,7 +127,7 @@ TEST_F(Expressions, DepthIsLimited)
     EXPECT_FATAL(read_tree(deep), "Invalid format (load_expr depth) for module file \"e.g90\"");
     std::string fine;
     for (int k = 0; k < 100; ++k) fine += "(Sp ";
-    fine += "(Sp)";
+    fine += "(Sp (Ci 1 1))";
     for (int k = 0; k < 100; ++k) fine += ")";
     EXPECT_EQ(shape(read_tree(fine)).substr(0, 4), "109[");
 }

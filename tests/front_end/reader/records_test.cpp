@@ -193,19 +193,24 @@ TEST_F(Records, ALengthOfANamedConstantFolds)
 
 TEST_F(Records, LoadedNamesNoExpressionTakesAValueFromAreErrors)
 {
-    // A length naming a name whose role the file never settles, a derived-
-    // type name, and a component name with no component reference above
-    // it: errors in the loading, never the end of the program.
+    // A length naming a name whose role the file never settles: loaded
+    // without an error, never the end of the program.
     const char *f = "PROC H 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
-                    "VAR C 3   3 1 a =(+ (Nm U) (Ci 1 1)) 0 0 2 0 0 0 1\n"
-                    "VAR D 3   3 1 a =(Nc Q) 0 0 2 0 0 0 1\n"
-                    "VAR E 3   3 1 a =(Nt TT) 0 0 2 0 0 0 1\nENDPROC\n";
+                    "VAR C 3   3 1 a =(+ (Nm U) (Ci 1 1)) 0 0 2 0 0 0 1\nENDPROC\n";
     Scope *m = load(f);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(messages(), "Error: Derived type TT used but not defined\n"
-                          "Error: Component Q is not part of a component reference\n");
-    Scope *h = find_scope(sym(m, "H"));
-    EXPECT_EQ(length_tree(find_in_scope(mkstring("E"), S_NAME, h, 1, 0)).substr(0, 15), "(163:TT t=12)");
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(Records, LengthsThatAreNoExpressionsAreDamagedFiles)
+{
+    // A derived-type name, and a component name with no component
+    // reference above it, are no expressions.
+    for (const char *length : {"(Nc Q)", "(Nt TT)"}) {
+        std::string g = std::string("PROC H 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nVAR D 3   3 1 a =") + length +
+                        " 0 0 2 0 0 0 1\nENDPROC\n";
+        EXPECT_FATAL(load(g), "Invalid format (expression shape) for module file \"r.g90\"") << length;
+    }
 }
 
 TEST_F(Records, UseOfTheMainProgramsName)

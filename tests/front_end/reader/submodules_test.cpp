@@ -2,11 +2,13 @@
 // unit line, the header's checks and the records read into the unit.
 #include <sys/stat.h>
 
+#include "core/node_types.h"
 #include "core/settings.h"
 #include "core/type_spec.h"
 #include "expr_builder.h"
 #include "death_test.h"
 #include "reader_fixture.h"
+#include "semantics/program_units.h"
 #include "symbols/symbol_lookup.h"
 #include "types/value_store.h"
 
@@ -173,6 +175,103 @@ TEST_F(Submodules, AComponentExpressionInErrorIsADamagedFile)
                           "TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n:= (Nm V)\nENDTYPE\n";
     write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", records.c_str()));
     EXPECT_FATAL(load(), "Invalid format (definit) for module file \"mod.sub.sub\"");
+}
+
+// The same types with operators in their expressions: the length and the
+// bound typed in specification mode, the default folded in constant mode.
+TEST_F(Submodules, ComponentExpressionsWithOperatorsEvaluate)
+{
+    const char *types =
+        "TYPE PS 0 64 11 -4\n"
+        "K 3 K=4,L 3 N=10\n"
+        "  R  0 -5 6 7 0 0 0 0  2 =(Nm K) 4 -4 0 0 0 0 0 0 0 0\n:= (+ (Ci 1 3) (* (Ci 1 2) (Sp (Ci 1 2))))\n"
+        "  C  -8 -9 0 0 10 0 0 0  3 1 a =(+ (Nm N) (Ci 1 1)) 0 0 0 0 0 0 0 0\n"
+        "ENDTYPE\n"
+        "TYPE PB 0 64 10 -3\n"
+        "K 3 K=1\n"
+        "  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 12 -1 5 6 1 6 1 7 (* (Nm K) (Ci 1 2))),0 0 0\n"
+        "ENDTYPE\n";
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", types));
+    // The program unit under analysis is the caller's again afterwards.
+    Symbol *before = ancestor;
+    current_pu = before;
+    Symbol *s = load();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(current_pu, before);
+    EXPECT_EQ(messages(), "");
+    Scope *unit = find_scope(s);
+    Symbol *ps = find_in_scope(mkstring("PS"), S_TYPE, unit, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    Symbol *r = ps->dt.first_component, *c = r->comp.next_component;
+    EXPECT_EQ(expr_builder::dump(expression_of(c->len)),
+              "(102 t=1 k=4 c=3 (171:N t=1 k=4 c=3) (114:1 t=1 c=3 f=0x1 v=1))");
+    ASSERT_NE(r->comp.default_init, 0u);
+    EXPECT_EQ(expr_builder::dump(r->comp.default_init).substr(0, 26), "(102 t=1 k=4 c=3 f=0x1 v=7");
+    Symbol *pb = find_in_scope(mkstring("PB"), S_TYPE, unit, 1, 0);
+    ASSERT_NE(pb, nullptr);
+    const arrayinfo *ai = pb->dt.first_component->ai;
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(expr_builder::dump(Inode(ai->dims[0].upper)),
+              "(104 t=1 k=4 c=3 (171:K t=1 k=4 c=3) (114:2 t=1 c=3 f=0x1 v=2))");
+}
+
+// An expression that stops at a construct not evaluated yet (here an
+// array constructor) is left as loaded, without a message; one in error is
+// a damaged file, with the tag of its place.
+TEST_F(Submodules, ComponentExpressionsThatStopOrFail)
+{
+    const std::string seam = "TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 1 2 1 1 1 2),0 0 0\n"
+                             ":= (Ac (Ci 1 3) (+ (Ci 1 1) (Ci 1 2)))\nENDTYPE\n";
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", seam.c_str()));
+    Symbol *s = load();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *pd = find_in_scope(mkstring("PD"), S_TYPE, find_scope(s), 1, 0);
+    ASSERT_NE(pd, nullptr);
+    Inode init = pd->dt.first_component->comp.default_init;
+    EXPECT_EQ(tree_node(init)->ntype, uint32_t(N_ARRAY_CONSTRUCTOR));
+    EXPECT_EQ(tree_node(init)->type, 0u);
+
+    struct Case {
+        const char *types;
+        const char *tag;
+    } cases[] = {
+        {"TYPE PS 0 64 11 -4\nK 3 K=4,L 3 N=10\n"
+         "  C  -8 -9 0 0 10 0 0 0  3 1 a =(+ (Nm N) (Cc 1 x)) 0 0 0 0 0 0 0 0\nENDTYPE\n",
+         "chrlen expr"},
+        {"TYPE PB 0 64 10 -3\nK 3 K=1\n"
+         "  A  0 -4 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 12 -1 5 6 1 6 1 7 (/ (Nm K) (Ci 1 0))),0 0 0\nENDTYPE\n",
+         "dim expr"},
+        {"TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n:= (! (Ci 1 1))\nENDTYPE\n", "definit"},
+    };
+    for (const Case &c : cases) {
+        write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0", c.types));
+        EXPECT_FATAL(load(), std::string("Invalid format (") + c.tag + ") for module file \"mod.sub.sub\"") << c.tag;
+    }
+}
+
+// The bounds of a separate module procedure's dummy in a submodule: typed
+// in specification mode; one in error is a damaged file.
+TEST_F(Submodules, BoundsOfASeparateModuleProcedure)
+{
+    auto records = [](const char *bound) {
+        return std::string("PROC S 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n") + "VAR A 3   2 4 4 0 1 0 2 0 (1 2 -1 1 2 1 " +
+               bound + "),0 0 3\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+    };
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0",
+                                       records("(+ (* (Nm N) (Ci 1 2)) (Sp (Ci 1 1)))").c_str()));
+    Symbol *s = load();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *p = find_in_scope(mkstring("S"), S_NAME, find_scope(s), 1, 0);
+    ASSERT_NE(p, nullptr);
+    const arrayinfo *ai = p->proc.dummies->sym->ai;
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(expr_builder::dump(Inode(ai->dims[0].upper)).substr(0, 17), "(102 t=1 k=4 c=3 ");
+
+    write_file("mod.sub.sub", sub_file("VN 0 0 4 0 0 0", "SUBMODULE (MOD) SUB,1,0,0",
+                                       records("(/ (Nm N) (Ci 1 0))").c_str()));
+    EXPECT_FATAL(load(), "Invalid format (bounds expr) for module file \"mod.sub.sub\"");
 }
 
 } // namespace

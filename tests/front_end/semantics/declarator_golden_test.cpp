@@ -53,10 +53,15 @@ protected:
         Scope *unit = symbol_fixtures::unit_scope(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE);
         push_current_pu(unit->own_symbol);
     }
+    // A bound as written: a literal, with kind 8 beyond the default kind,
+    // and a sign.
     static Inode bound(int64_t v)
     {
-        bool small = v >= INT32_MIN && v <= INT32_MAX;
-        return expr_builder::integer_constant(PT_create(N_INTEGER_LITERAL, 0), v, small ? CD_INTEGER4 : CD_INTEGER8);
+        bool small = v > INT32_MIN && v <= INT32_MAX;
+        uint64_t magnitude = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+        std::string literal = std::to_string(magnitude);
+        if (!small) literal = "(kind " + literal + " 8)";
+        return build(v < 0 ? "(- " + literal + ")" : literal);
     }
     // The declarator of the entity with one spec per dimension.
     static Inode declarator(Symbol *s, const Declarator_golden &g)

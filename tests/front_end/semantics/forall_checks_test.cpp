@@ -264,10 +264,10 @@ TEST_F(ForallBodies, AReferenceThatWasNeverTyped)
 TEST_F(Forall, WhereMasks)
 {
     entity("M");
-    // The masks' attributes as given: a relation, which the evaluator
-    // leaves as it stands.
+    // The masks' attributes as given: a keyword item, which the evaluator
+    // leaves as it stands (its value is evaluated, the item is not).
     auto mask = [](uint32_t type, uint32_t rank, Shapeptr shape, uint32_t flags = 0) {
-        return set_attributes(build("(== m m)"), {type == DT_LOGICAL ? uint32_t(CD_LOGICAL4) : uint32_t(CD_INTEGER4), type, 0,
+        return set_attributes(build("(kw x m)"), {type == DT_LOGICAL ? uint32_t(CD_LOGICAL4) : uint32_t(CD_INTEGER4), type, 0,
                                            0, rank, shape, flags});
     };
     Shapeptr s34 = mkshape(Shape_record{2, {3, 4}});

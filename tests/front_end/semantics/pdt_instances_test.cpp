@@ -60,9 +60,11 @@ TEST_F(Instances, CopiesOfAKindOnlyInstanceAndFreshLayoutsWithLengths)
     // a copy (no layout).
     int64_t *first = create_dtp_vector(t, k8, 0, nullptr);
     EXPECT_EQ(recorded_dtp_vector(t, k8, 0), first);
-    int64_t calls = expr_calls;
+    // The copy evaluates nothing: c's length tree keeps what it holds.
+    Inode length = expression_of(c->len);
+    tree_node(length)->type = DT_UNKNOWN;
     int64_t *second = create_dtp_vector(t, k8, 0, nullptr);
-    EXPECT_EQ(expr_calls, calls);
+    EXPECT_EQ(tree_node(length)->type, uint32_t(DT_UNKNOWN));
     EXPECT_NE(second, first);
     EXPECT_EQ(std::vector<int64_t>(second, second + 11), std::vector<int64_t>(first, first + 11));
     // Without lengths n has no value: c's length is not known, nor its
@@ -75,9 +77,9 @@ TEST_F(Instances, CopiesOfAKindOnlyInstanceAndFreshLayoutsWithLengths)
     int64_t *laid = create_dtp_vector(t, k8, n5, nullptr);
     EXPECT_EQ(slots(laid), T_8_5);
     EXPECT_EQ(recorded_dtp_vector(t, k8, n5), laid);
-    calls = expr_calls;
+    tree_node(length)->type = DT_UNKNOWN;
     int64_t *again = create_dtp_vector(t, kinds({8}), lens({constant(5)}), nullptr);
-    EXPECT_GT(expr_calls, calls);
+    EXPECT_EQ(tree_node(length)->type, uint32_t(DT_INTEGER));
     EXPECT_NE(again, laid);
     EXPECT_EQ(slots(again), T_8_5);
     EXPECT_EQ(recorded_dtp_vector(t, k8, n5), laid);

@@ -132,9 +132,12 @@ TEST_F(Tp_values, KindsOfTheParametersOwnTypes)
     p->tparam.kind_dtpi = 6;
     p->tparam.kind_expr = build("(/ k 2)", {{"k", wk}});
     std::vector<int64_t> v(8);
-    int64_t calls = expr_calls;
+    // Both kind expressions are evaluated: their roots get their types.
+    tree_node(m->tparam.kind_expr)->type = DT_UNKNOWN;
+    tree_node(p->tparam.kind_expr)->type = DT_UNKNOWN;
     establish_type_param_values(w, kinds({8, 3}), lens({constant(9)}), v.data());
-    EXPECT_EQ(expr_calls, calls + 2);
+    EXPECT_EQ(tree_node(m->tparam.kind_expr)->type, uint32_t(DT_INTEGER));
+    EXPECT_EQ(tree_node(p->tparam.kind_expr)->type, uint32_t(DT_INTEGER));
     EXPECT_EQ(v, (std::vector<int64_t>{DTP_MARK, 8, 8, 3, 9, 8, 4, 0}));
     ASSERT_EQ(tpvstack->count, 3);
     EXPECT_EQ(tpvstack->entries[1].cdtype, uint32_t(CD_INTEGER8));
@@ -162,8 +165,8 @@ TEST_F(Tp_values, KindsOfTheParametersOwnTypes)
 TEST_F(Tp_values, ComponentTypeParameters)
 {
     // TYPE d(a, b): two KIND parameters; TYPE h(l): KIND l, holding
-    // c, TYPE(d(l + 1, b = f())) with f an external function, and e,
-    // TYPE(d(4, 2)).
+    // c, TYPE(d(l + 1, b = f())) with f an external function (then
+    // b = l * 1.5), and e, TYPE(d(4, 2)).
     Symbol *d = pdt("d", -4, 5);
     type_param(d, "a", KIND, 2);
     type_param(d, "b", KIND, 3);
@@ -184,9 +187,16 @@ TEST_F(Tp_values, ComponentTypeParameters)
     EXPECT_EQ(eval_component_type_params(e, &kpp, &lpp), 1);
     EXPECT_EQ(kpp, uint32_t(e->kind));
     EXPECT_EQ(lpp, 0u);
-    // The second KIND value is not constant: 4853 names d's second KIND
-    // parameter (the second of d's list), and the outputs stay.
+    // The second KIND value is a function reference, which is not
+    // evaluated yet: not known, without a message; the outputs stay.
     kpp = 11, lpp = 12;
+    EXPECT_EQ(eval_component_type_params(c, &kpp, &lpp), 0);
+    EXPECT_EQ(kpp, 11u);
+    EXPECT_EQ(lpp, 12u);
+    EXPECT_EQ(numbers(), std::vector<int>{});
+    // A second KIND value that is no INTEGER constant: 4853 names d's
+    // second KIND parameter (the second of d's list), and the outputs stay.
+    c->kind = int32_t(kind_exprs({l_plus_1, build("(* l 1.5)", {{"l", l}})}));
     EXPECT_EQ(eval_component_type_params(c, &kpp, &lpp), 0);
     EXPECT_EQ(kpp, 11u);
     EXPECT_EQ(lpp, 12u);

@@ -1,0 +1,47 @@
+// The evaluators of the constructs this system does not evaluate yet.
+//
+// Each stands in for the evaluator of one construct under the name that
+// evaluator has: it reports the Remark "R: <construct> is not evaluated
+// yet" (class 19, which counts no error and is not written at the fixed
+// settings) and returns 0, so that the walk of the expression stops there
+// without an error.  On the debugger's road (the lengths of loaded
+// procedures) such a stop is silent: the tree stays as far as it was
+// evaluated.  An evaluator that lands replaces its stand-in here.
+#pragma once
+
+#include <cstdint>
+
+#include "core/uindex.h"
+
+// The Remark for the construct named, then 0.
+int not_evaluated_yet(const char *construct);
+
+// Array constructors: the type specifier at the head (context: the node
+// type of the construct that holds it), an implied-DO item, and the
+// constructor once its items are evaluated.
+int decode_nondecl_type_spec(Inode type_spec, uint32_t context);
+int ev_ac_ido(Inode item, int mode, Inode type_spec);
+int eval_array_cons(Inode constructor, Inode type_spec);
+// A structure constructor with its component values.
+int ev_structure_cons(Inode constructor, int mode, int evaluate_values);
+// A substring of a character designator.
+int evsubstr(Inode substring, int mode);
+// A component reference: the base and the component part.
+int ev_component(Inode reference, Inode base, Inode part, int mode);
+// A type-parameter enquiry.
+int ev_type_parameter_enquiry(Inode enquiry, int mode);
+// A DO specification; `io` is 1 in an input/output list.
+int decode_do_spec(Inode spec, int io);
+// A name reference whose meaning was deferred to its evaluation.
+int ev_deferred_reference(Inode reference, int mode);
+// A STAT=, TEAM= or TEAM_NUMBER= specifier of an image selector.
+int ev_image_selector_specifier(Inode specifier, Inode value, int mode);
+// A function reference, and a statement-function reference evaluated
+// again.
+int evfunc(Inode reference, int mode);
+int ev_sfref(Inode reference, int mode);
+// A user-defined operator: its operator-name leaf and its operands.
+int ev_user_operator(Inode node, Inode first, Inode second, int mode);
+// The search for a procedure that defines an operation without intrinsic
+// meaning whose operand is of derived type or CLASS(*).
+int find_defined_operation(Inode node, Inode first, Inode second, int mode);

@@ -1,0 +1,289 @@
+// The expression driver's walk: its order, its stop at the first failure,
+// the rewrites on arrival, the mode checks of the interior-node
+// evaluation, the stops at constructs not evaluated yet, and chains far
+// deeper than the native stack would allow.
+#include "expr_fixture.h"
+
+#include "arith/half_convert.h"
+#include "expr/evnode.h"
+#include "diagnostics/diagnostics.h"
+#include "types/value_store.h"
+
+namespace {
+
+using namespace expr_fixture;
+using expr_builder::Bindings;
+
+class Walk : public Expr {};
+
+// The catalogue numbers recorded so far, in order, with the texts of
+// their lines (to see which literal a message was about).
+std::vector<std::string> texts()
+{
+    std::vector<std::string> out;
+    for (const auto &r : recorded()) out.push_back(r.line);
+    return out;
+}
+
+bool typed(Inode n) { return tree_node(n)->cdtype != 0; }
+
+TEST_F(Walk, ChildrenBeforeParentsInSiblingOrder)
+{
+    // The literals warn (underflow to zero, evaluation goes on) and a **
+    // by a REAL power warns in a constant expression: the order of the
+    // messages is the order of the walk.
+    Inode tree = build("(+ (** 1.0E-50 1.5) (paren 2.5E-51))");
+    EXPECT_EQ(walk(tree, EXPR_CONSTANT), 1);
+    EXPECT_EQ(numbers(), (std::vector<int>{3024, 3207, 3024}));
+    auto t = texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_NE(t[0].find("1.0E-50"), std::string::npos) << t[0];
+    EXPECT_NE(t[2].find("2.5E-51"), std::string::npos) << t[2];
+
+    // A kind-suffixed literal evaluates its kind before its digits: the
+    // kind's error comes first, and the digits stay untouched.
+    recorded().clear();
+    Inode kl = build("(kind 1.0E-50 (/ 1 0))");
+    EXPECT_EQ(walk(kl), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{4018});
+    EXPECT_FALSE(typed(daughter(kl, 0)));
+}
+
+TEST_F(Walk, TheFirstFailureStopsTheWalk)
+{
+    Inode tree = build("(+ (* (/ 1 0) 2) (- 3))");
+    EXPECT_EQ(walk(tree), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{4018});
+    Inode product = daughter(tree, 0), negation = daughter(tree, 1);
+    // The division is typed and holds no value; the operand after it and
+    // every node above or after it are never reached.
+    EXPECT_TRUE(typed(daughter(product, 0)));
+    EXPECT_FALSE(is_constant(daughter(product, 0)));
+    EXPECT_FALSE(typed(daughter(product, 1)));
+    EXPECT_FALSE(typed(product));
+    EXPECT_FALSE(typed(negation));
+    EXPECT_FALSE(typed(daughter(negation, 0)));
+    EXPECT_FALSE(typed(tree));
+}
+
+TEST_F(Walk, AStartingNodeLeavesItsSiblingsAlone)
+{
+    EXPECT_EQ(expr(0, EXPR_ORDINARY, 0), 1);
+    Inode tree = build("(+ (* 2 3) (- 4))");
+    Inode product = daughter(tree, 0);
+    EXPECT_EQ(walk(product), 1);
+    EXPECT_EQ(dump(product), "(104 t=1 k=4 c=3 f=0x1 v=6 (114:2 t=1 c=3 f=0x1 v=2) (114:3 t=1 c=3 f=0x1 v=3))");
+    EXPECT_EQ(dump(daughter(tree, 1)), "(107 (114:4))");
+    EXPECT_FALSE(typed(tree));
+    // A leaf alone.
+    Inode four = daughter(daughter(tree, 1), 0);
+    EXPECT_EQ(walk(four), 1);
+    EXPECT_EQ(dump(daughter(tree, 1)), "(107 (114:4 t=1 c=3 f=0x1 v=4))");
+}
+
+TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
+{
+    Symbol *x = variable("x");
+    Symbol *a = variable("a");
+    bounds(a, {{1, 3}});
+    Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
+    bounds(c, {{1, 4}});
+    Symbol *z = variable("z", DT_COMPLEX, CD_COMPLEX4);
+    Symbol *t = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, "t", S_TYPE)->own_symbol;
+    Symbol *kind = component(t, "KIND", DT_INTEGER);
+    store_symbol(kind, t->dt.own_scope);
+    kind->scope_id = t->dt.own_scope->id;
+    Symbol *v = variable("v", handle(t), handle(t));
+    (void)x; (void)z; (void)v;
+    // The component part is built as text (#175 keeps the name unresolved) (a component reference not yet
+    // resolved); the walk stops at the enquiry or the reference, neither
+    // evaluated yet, with its Remark.
+    struct Case {
+        const char *tree;
+        uint32_t retyped;
+        int result;
+        std::vector<std::pair<int, int>> messages;
+        const char *construct;
+    } cases[] = {
+        {"(#175 x (text KIND))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
+        {"(#175 x (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
+        {"(#175 (elem a 1) (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
+        {"(#175 (section c (triplet 2 3 _)) (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}},
+         "type-parameter enquiry"},
+        // Two-letter names are never enquiries: the complex parts.
+        {"(#175 z (text RE))", N_RE, 1, {{4971, MC_EXTENSION_F2008}}, ""},
+        {"(#175 z (text IM))", N_IM, 1, {{4971, MC_EXTENSION_F2008}}, ""},
+        // On an object of derived type, a component.
+        {"(#175 v (text KIND))", N_COMPONENT, 0, {{3000, MC_REMARK}}, "component reference"},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(walk(tree), k.result) << k.tree;
+        EXPECT_EQ(tree_node(tree)->ntype, k.retyped) << k.tree;
+        EXPECT_EQ(messages(), k.messages) << k.tree << lines();
+        EXPECT_NE(lines().find(k.construct), std::string::npos) << lines();
+        EXPECT_EQ(ypnerr_(), 0) << k.tree;
+    }
+}
+
+
+TEST_F(Walk, AResolvedDefinedOperationIsItsOperatorAgain)
+{
+    Symbol *f = external("f");
+    Symbol *op = entity("myop", S_PROCEDURE);
+    Symbol *a = variable("a"), *b = variable("b");
+    Bindings names{{"f", f}, {"myop", op}, {"a", a}, {"b", b}};
+    struct Case {
+        const char *resolved;
+        const char *operator_tree;
+        int result;
+    } cases[] = {
+        // A user-defined operator gets its operator-name leaf back as first
+        // daughter; its evaluation is not built yet.
+        {"(defop (proc f) (u1 (opname myop)) a b)", "(u1 (opname myop) a b)", 0},
+        // An intrinsic operator that was overloaded has no daughters saved.
+        {"(defop (proc f) (#102) a 1)", "(+ a 1)", 1},
+        {"(defop (proc f) (#107) a)", "(- a)", 1},
+    };
+    for (const Case &c : cases) {
+        recorded().clear();
+        Inode resolved = build(c.resolved, names);
+        Inode original = build(c.operator_tree, names);
+        EXPECT_EQ(walk(resolved), c.result) << c.resolved;
+        walk(original);
+        EXPECT_EQ(dump(resolved), dump(original)) << c.resolved;
+        const std::string once = dump(resolved);
+        EXPECT_EQ(walk(resolved), c.result) << c.resolved;
+        EXPECT_EQ(dump(resolved), once) << c.resolved;
+        EXPECT_EQ(ypnerr_(), 0);
+    }
+}
+
+TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
+{
+    integer_parameter("p", {1, 2, 3}, {{1, 3}});
+    Symbol *null = intrinsic("null", GENERIC_NULL);
+    Symbol *f = external("f");
+    Symbol *n = variable("n");
+    (void)null; (void)f; (void)n;
+    struct Case {
+        const char *tree;
+        int mode;
+        int result;
+        std::vector<std::pair<int, int>> messages;
+    } cases[] = {
+        // A subobject of a constant in a statement function's body.
+        {"(elem p 2)", EXPR_STATEMENT_FUNCTION, 0, {{3062, MC_ERROR}}},
+        {"(elem p 2)", EXPR_ORDINARY, 1, {}},
+        {"(+ (elem p 2) 1)", EXPR_STATEMENT_FUNCTION, 0, {{3062, MC_ERROR}}},
+        // A function reference in a DATA implied DO: reported, and then
+        // the reference itself is not evaluated yet.
+        {"(call f 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
+        {"(call f n)", EXPR_ORDINARY, 0, {{3000, MC_REMARK}}},
+        // NULL() without arguments is exempt; with an argument it is not.
+        {"(call null)", EXPR_DATA, 0, {{3000, MC_REMARK}}},
+        {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
+    };
+    for (const Case &c : cases) {
+        recorded().clear();
+        EXPECT_EQ(walk(build(c.tree), c.mode), c.result) << c.tree;
+        EXPECT_EQ(messages(), c.messages) << c.tree << lines();
+    }
+}
+
+// Each construct whose evaluator is not built yet stops the walk with its
+// Remark and no counted error, and nothing above it is evaluated.
+TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
+{
+    Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
+    c->len = 8;
+    Symbol *f = external("f");
+    Symbol *op = entity("myop", S_PROCEDURE);
+    Symbol *t = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, "t", S_TYPE)->own_symbol;
+    Symbol *v = variable("v", handle(t), handle(t));
+    Symbol *n = variable("n");
+    (void)c; (void)f; (void)op; (void)v; (void)n;
+    struct Case {
+        const char *tree;
+        const char *construct;
+    } cases[] = {
+        {"(+ (substr c 1 2) 'x')", "substring"},
+        {"(+ (#142 t) 1)", "structure constructor"},
+        {"(+ (array 1 2) 1)", "array constructor"},
+        {"(+ (array (iodo n n 1 2)) 1)", "implied DO"},
+        {"(+ (#147 n) 1)", "image-selector specifier"},
+        {"(+ (#299 n) 1)", "image-selector specifier"},
+        {"(+ (#300 n) 1)", "image-selector specifier"},
+        {"(+ (#277 n) 1)", "type-parameter enquiry"},
+        {"(+ (#1113 n 1) 1)", "deferred meaning"},
+        {"(+ (call f 1) 1)", "function reference"},
+        {"(+ (gcall f 1) 1)", "function reference"},
+        {"(+ (sfref f 1) 1)", "statement-function reference"},
+        {"(+ (u1 (opname myop) n n) 1)", "user-defined operator"},
+        {"(+ (u2 (opname myop) n) 1)", "user-defined operator"},
+        {"(+ (+ v 1) 1)", "search for a defined operation"},
+        {"(+ (.not. v) 1)", "search for a defined operation"},
+        {"(+ (// v 'a') 1)", "search for a defined operation"},
+        {"(+ (< v 1) 1)", "search for a defined operation"},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(walk(tree), 0) << k.tree;
+        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3000, MC_REMARK}})) << k.tree << lines();
+        EXPECT_NE(lines().find(k.construct), std::string::npos) << k.tree << lines();
+        EXPECT_EQ(ypnerr_(), 0) << k.tree;
+        EXPECT_EQ(tree_node(tree)->cdtype, 0u) << k.tree;
+    }
+    // At the fixed settings the Remark is not written.
+    recorded().clear();
+    EXPECT_EQ(expr(build("(call f 1)"), EXPR_ORDINARY, 0), 0);
+    EXPECT_TRUE(recorded().empty());
+    // A DO specification reports what it finds; its own result is not the
+    // node's, and the walk goes on above it.
+    recorded().clear();
+    EXPECT_EQ(walk(build("(#84 n 1 2)")), 1);
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3000, MC_REMARK}}));
+    // The nodes with nothing to evaluate.
+    EXPECT_EQ(walk(build("(#164 1)")), 1);
+    EXPECT_EQ(walk(build("(kw x 1)")), 1);
+}
+
+TEST_F(Walk, NodesThatNeverReachTheNodeEvaluationAreInternalErrors)
+{
+    EXPECT_PANIC(evnode(build("(array 1 2)"), EXPR_ORDINARY), "EVNODE encounted array constructor");
+    EXPECT_PANIC(evnode(build("(#172 1)"), EXPR_ORDINARY), "EVNODE encounted type params");
+    EXPECT_PANIC(evnode(build("(#82 1)"), EXPR_ORDINARY), "EVNODE encountered I/O implied DO loop");
+    EXPECT_PANIC(evnode(build("(#114 1)"), EXPR_ORDINARY), "Unknown operator node (type 114)");
+}
+
+// A chain of a million nodes is walked with a counter; no evaluator
+// recurses along it either (the search of a half-precision result for a
+// subnormal primary, and the test whether a result has a text, included).
+TEST_F(Walk, MillionNodeChains)
+{
+    // ((1 - n) + n) - n ...: typed at every level, no values.
+    constexpr int links = 500000;
+    Symbol *n = variable("n");
+    Inode chain = build("1");
+    for (int i = 0; i < links; ++i) chain = PT_new2(i % 2 ? N_PLUS : N_MINUS, chain, build("n", {{"n", n}}));
+    EXPECT_EQ(walk(chain), 1);
+    EXPECT_EQ(tree_node(chain)->cdtype, uint32_t(CD_INTEGER4));
+    EXPECT_TRUE(recorded().empty()) << lines();
+
+    // (((h * 1) * 1) ... ) with h a subnormal half, each factor a literal
+    // of three nodes: the result is subnormal because a primary is, which
+    // is no warning.  (The value store holds every node's value.)
+    constexpr int factors = 250000;
+    Warn_subnormal = 1;
+    Inode half = build("(kind 1.0E-6 2)");
+    for (int i = 0; i < factors; ++i) half = PT_new2(N_TIMES, half, build("(kind 1.0 2)"));
+    recorded().clear();
+    EXPECT_EQ(walk(half), 1);
+    EXPECT_EQ(tree_node(half)->cdtype, uint32_t(CD_HREAL));
+    EXPECT_NEAR(get_hscalar(half), 1.0e-6f, 1.0e-7f);
+    EXPECT_EQ(numbers(), std::vector<int>{5336}) << lines();  // the literal's own warning
+}
+
+} // namespace

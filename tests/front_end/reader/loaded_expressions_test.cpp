@@ -1,0 +1,73 @@
+// The expressions of information files through the expression driver:
+// lengths of separate module procedures that are typed, folded, or left at
+// a construct not evaluated yet; an expression in error is a damaged file.
+#include "death_test.h"
+#include "core/type_spec.h"
+#include "expr_builder.h"
+#include "reader/info_reader.h"
+#include "reader_fixture.h"
+#include "symbols/symbol_lookup.h"
+
+using namespace reader_fixture;
+
+namespace {
+
+class Loaded_expressions : public Reader {
+protected:
+    Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
+    static std::string length_tree(const Symbol *s)
+    {
+        return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
+    }
+};
+
+// MODULE lenmod, with the interface of the separate module function
+//   CHARACTER((width)*2+1) f(c, d, n); CHARACTER(n*2+1) c; CHARACTER(LEN_TRIM(c)) d
+TEST_F(Loaded_expressions, LengthsOfASeparateModuleProcedureLoadSilently)
+{
+    copy_fixture("lengths", {"lenmod.g90", "lenmod.f90"});
+    ASSERT_EQ(read_stab("lenmod.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    Scope *m = find_scope(find_in_scope(mkstring("LENMOD"), S_MODULE, global_scope, 1, 0));
+    ASSERT_NE(m, nullptr);
+    Symbol *f = sym(m, "F");
+    ASSERT_NE(f, nullptr);
+    // The result's length folds to 7 through the named constant.
+    EXPECT_EQ(length_tree(f).substr(0, 26), "(102 t=1 k=4 c=3 f=0x1 v=7");
+    Scope *body = find_scope(f);
+    // N*2+1: typed INTEGER, not constant.
+    EXPECT_EQ(length_tree(sym(body, "C")),
+              "(102 t=1 k=4 c=3 (104 t=1 k=4 c=3 (171:N t=1 k=4 c=3) (114:2 t=1 c=3 f=0x1 v=2)) "
+              "(114:1 t=1 c=3 f=0x1 v=1))");
+    // LEN_TRIM(c): the reference is not evaluated yet, the tree stays.
+    EXPECT_EQ(length_tree(sym(body, "D")).substr(0, 5), "(128 ");
+}
+
+// The lengths of a separate module procedure in error: reported, and
+// loading goes on.
+TEST_F(Loaded_expressions, ALengthInErrorIsReportedAndLoadingGoesOn)
+{
+    struct Case {
+        const char *length;
+        const char *message;
+    } cases[] = {
+        {"(/ (Ci 1 1) (Ci 1 0))", "Error: Integer divide by zero"},
+        {"(+ (Cc 1 a) (Ci 1 1))", "Error: Incompatible data types for the + operator"},
+        {"(_ (Ci 3 128) (Ci 1 1))", "Error: Integer literal 128 too large for specified kind _1"},
+        {"(// (Ci 1 1) (Cc 1 a))", "Error: Left-hand operand to intrinsic operator // is type INTEGER instead of CHARACTER"},
+    };
+    for (const Case &c : cases) {
+        symbol_fixtures::recorded().clear();
+        std::string g = std::string("VN 0 0 4 0 0 0\nMODULE M") + std::to_string(&c - cases) +
+                        ",1,0\nPROC H 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n" + "VAR D 3   3 1 a =" + c.length +
+                        " 0 0 2 0 0 0 1\nENDPROC\nENDMOD\nEND\n";
+        const std::string name = "m" + std::to_string(&c - cases);
+        write_file(name + ".g90", g);
+        EXPECT_EQ(read_stab((name + ".f90").c_str(), 0), 1) << c.length;
+        EXPECT_NE(messages().find(c.message), std::string::npos) << c.length << "\n" << messages();
+        EXPECT_NE(find_in_scope(mkstring(("M" + std::to_string(&c - cases)).c_str()), S_MODULE, global_scope, 1, 0),
+                  nullptr);
+    }
+}
+
+} // namespace
