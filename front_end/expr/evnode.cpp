@@ -18,7 +18,10 @@
 #include "expr/expr.h"
 #include "expr/operands.h"
 #include "expr/operators.h"
+#include "expr/component_refs.h"
 #include "expr/seams.h"
+#include "expr/special_nodes.h"
+#include "expr/substrings.h"
 #include "symbols/intrinsic_names.h"
 #include "symbols/symbols.h"
 

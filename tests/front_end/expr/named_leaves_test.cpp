@@ -58,7 +58,7 @@ TEST_F(Named, ComponentsGivenAsText)
         {"x%len", ref(build("x", names), "LEN"), 0, "(175 (171:x t=2 c=4) (208:LEN))", {{4460, MC_ERROR}}},
         {"x%re", ref(build("x", names), "RE"), 0, "(175 (171:x t=2 c=4) (208:RE))", {{4460, MC_ERROR}}},
         {"n%c", ref(build("n", names), "C"), 0, "(175 (171:n t=1 c=3) (208:C))", {{4460, MC_ERROR}}},
-        {"a%b%c", ref(ref(build("a", names), "B"), "C"), 1, "(175 (175 (171:a t=outer) (207:B t=inner)) (207:C t=1 c=3))", {}},
+        {"a%b%c", ref(ref(build("a", names), "B"), "C"), 1, "(175 (175 t=inner (171:a t=outer) (207:B t=inner)) (207:C t=1 c=3))", {}},
         {"co[2]%c", ref(build("(coindex co 2)", names), "C"), 1,
          "(175 (298 t=inner f=0x80 (171:co t=inner) (114:2 t=1 c=3 f=0x1 v=2)) (207:C t=1 c=3))", {}},
     };

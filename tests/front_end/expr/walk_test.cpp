@@ -96,8 +96,8 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
     Symbol *v = variable("v", handle(t), handle(t));
     (void)x; (void)z; (void)v;
     // The component part is built as text (#175 keeps the name unresolved) (a component reference not yet
-    // resolved); the walk stops at the enquiry or the reference, neither
-    // evaluated yet, with its Remark.
+    // resolved); the walk stops at the enquiry, not evaluated yet, with its
+    // Remark, and a component of a derived-type object is evaluated.
     struct Case {
         const char *tree;
         uint32_t retyped;
@@ -113,8 +113,8 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
         // Two-letter names are never enquiries: the complex parts.
         {"(#175 z (text RE))", N_RE, 1, {{4971, MC_EXTENSION_F2008}}, ""},
         {"(#175 z (text IM))", N_IM, 1, {{4971, MC_EXTENSION_F2008}}, ""},
-        // On an object of derived type, a component.
-        {"(#175 v (text KIND))", N_COMPONENT, 0, {{3000, MC_REMARK}}, "component reference"},
+        // On an object of derived type, a component, evaluated as one.
+        {"(#175 v (text KIND))", N_COMPONENT, 1, {}, ""},
     };
     for (const Case &k : cases) {
         recorded().clear();
@@ -208,7 +208,6 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
         const char *tree;
         const char *construct;
     } cases[] = {
-        {"(+ (substr c 1 2) 'x')", "substring"},
         {"(+ (#142 t) 1)", "structure constructor"},
         {"(+ (array 1 2) 1)", "array constructor"},
         {"(+ (array (iodo n n 1 2)) 1)", "implied DO"},
@@ -216,7 +215,6 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
         {"(+ (#299 n) 1)", "image-selector specifier"},
         {"(+ (#300 n) 1)", "image-selector specifier"},
         {"(+ (#277 n) 1)", "type-parameter enquiry"},
-        {"(+ (#1113 n 1) 1)", "deferred meaning"},
         {"(+ (call f 1) 1)", "function reference"},
         {"(+ (gcall f 1) 1)", "function reference"},
         {"(+ (sfref f 1) 1)", "statement-function reference"},

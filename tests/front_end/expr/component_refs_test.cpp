@@ -1,0 +1,283 @@
+// Component references: the attributes taken from the component, the rules
+// on parts after a part-reference of non-zero rank, the parent component,
+// procedures as bases, type parameters, coarrays and coindexed objects; and
+// the folding of components, elements and sections of constants.
+#include "expr_fixture.h"
+
+#include "expr/component_refs.h"
+
+namespace {
+
+using namespace expr_fixture;
+using expr_builder::set_attributes;
+
+// type t
+//   integer :: n                     offset 0
+//   integer :: a(0:4, 5)             offset 4, 100 bytes
+//   integer, pointer :: p            offset 104
+//   integer, allocatable :: q(:)     offset 112
+//   integer, allocatable :: r        offset 168
+//   procedure(), pointer :: pp
+// end type                           112 + 64 = 176 bytes
+class Components : public Expr {
+protected:
+    Symbol *t = nullptr, *n = nullptr, *a = nullptr, *p = nullptr, *q = nullptr, *r = nullptr, *pp = nullptr;
+    void SetUp() override
+    {
+        Expr::SetUp();
+        t = derived_type("t");
+        n = component(t, "n", DT_INTEGER);
+        n->comp.comp_offset = 0;
+        n->comp.comp_size = 4;
+        a = component(t, "a", DT_INTEGER);
+        bounds(a, {{0, 4}, {1, 5}});
+        a->comp.comp_offset = 4;
+        a->comp.comp_size = 100;
+        p = component(t, "p", DT_INTEGER, ATTR_POINTER);
+        p->comp.comp_offset = 104;
+        q = component(t, "q", DT_INTEGER, ATTR_ALLOCATABLE);
+        arrayinfo *qa = array_spec(q, 1, SHAPE_DEFERRED);
+        qa->dims[0] = Dimension_entry{1, 0, BOUND_DEFERRED, BOUND_DEFERRED, {0, 0, 0}};
+        qa->flags = AI_EVALUATED;
+        q->comp.comp_offset = 112;
+        r = component(t, "r", DT_INTEGER, ATTR_ALLOCATABLE);
+        r->comp.comp_offset = 168;
+        pp = component(t, "pp", DT_INTEGER, ATTR_POINTER);
+        pp->sclass = S_PROC_COMPONENT;
+        t->dt.type_size = 176;
+        t->dt.type_align = 8;
+    }
+    uint32_t th() const { return handle(t); }
+
+    // A constant of type t: `count` instances (a scalar for 0), instance i
+    // with n = 7 + i and a(j) = 100 * i + j in element order.
+    Symbol *constant_of_t(const std::string &name, int count)
+    {
+        Symbol *c = entity(name, S_PARAMETER, th(), th());
+        const int instances = count == 0 ? 1 : count;
+        auto *bytes = static_cast<unsigned char *>(malloc90(size_t(176 * instances)));
+        std::memset(bytes, 0, size_t(176 * instances));
+        for (int i = 0; i < instances; ++i) {
+            int32_t v = 7 + i;
+            std::memcpy(bytes + 176 * i, &v, 4);
+            for (int j = 0; j < 25; ++j) {
+                int32_t e = 100 * i + j;
+                std::memcpy(bytes + 176 * i + 4 + 4 * j, &e, 4);
+            }
+        }
+        Inode v = PT_leaf(N_INTEGER_LITERAL, int64_t(mkstring("0")));
+        Shapeptr shape = 0;
+        if (count != 0) {
+            bounds(c, {{1, count}});
+            shape = shapeptr_from_symbol(c);
+        }
+        set_attributes(v, {th(), th(), 0, 0, uint32_t(count != 0), shape, NODE_FLAG_CONSTANT});
+        store_valuep(v, bytes);
+        c->param.value = v;
+        c->param.value_copy = bytes;
+        return c;
+    }
+};
+
+std::vector<int32_t> ints(Inode node)
+{
+    std::vector<int32_t> out;
+    if (tree_node(node)->rank == 0) return {int32_t(get_iscalar(node))};
+    const int64_t count = tree_node(node)->rank != 0 ? nelts_from_shape(tree_node(node)->shape) : 1;
+    if (count == 0) return out;
+    const auto *v = static_cast<const int32_t *>(get_valuep(node));
+    for (int64_t i = 0; v != nullptr && i < count; ++i) out.push_back(v[i]);
+    return out;
+}
+
+TEST_F(Components, RankAndThePartsAfterAnArrayBase)
+{
+    Symbol *x = variable("x", th(), th());
+    Symbol *xa = variable("xa", th(), th());
+    bounds(xa, {{1, 3}});
+    (void)x;
+    struct Case {
+        const char *tree;
+        int error;
+        uint32_t rank;
+    } cases[] = {
+        {"(% xa n)", 0, 1},          {"(% x a)", 0, 2},           {"(% xa a)", 3068, 0},
+        {"(% xa p)", 3069, 0},       {"(% xa (elem q 1))", 3070, 0}, {"(% xa q)", 3068, 0}, {"(% xa r)", 3070, 0},
+        {"(% x p)", 0, 0},           {"(% (elem xa 2) a)", 0, 2}, {"(% xa (elem a 1 2))", 0, 1},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        const int r = eval(tree);
+        if (k.error != 0) {
+            EXPECT_EQ(r, 0) << k.tree;
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.tree << lines();
+            continue;
+        }
+        ASSERT_EQ(r, 1) << k.tree << lines();
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        EXPECT_EQ(tree_node(tree)->type, uint32_t(DT_INTEGER)) << k.tree;
+        EXPECT_EQ(tree_node(tree)->rank, k.rank) << k.tree;
+    }
+    // The array base's shape is the reference's.
+    Inode whole = build("(% xa n)");
+    ASSERT_EQ(eval(whole), 1);
+    EXPECT_EQ(nelts_from_shape(tree_node(whole)->shape), 3);
+    // The message names the component.
+    recorded().clear();
+    eval(build("(% xa p)"));
+    EXPECT_NE(lines().find("part-name p follows"), std::string::npos) << lines();
+}
+
+TEST_F(Components, ProceduresAsBasesAndTypeParameters)
+{
+    struct Case {
+        bool described;
+        bool named;
+        int error;
+    } cases[] = {{true, true, 4822}, {false, true, 4823}, {true, false, 4824}, {false, false, 4825}};
+    for (const Case &k : cases) {
+        recorded().clear();
+        // An omitted bound cannot be described.
+        external("f", th());
+        Inode base = build(k.described ? "f" : "_");
+        set_attributes(base, {th(), th(), 0, 0, 0, 0, NODE_FLAG_PROCEDURE});
+        Inode part = build("(comp t n)");
+        ASSERT_EQ(eval(part), 1);
+        Inode ref = PT_new2(N_COMPONENT, base, k.named ? part : build("7"));
+        if (!k.named) {
+            // A nested reference whose selected part is no component name
+            // (as a reference through a procedure component leaves it).
+            PT_delete(daughter(ref, 1));
+            Inode inner = build("(comp t n)");
+            eval(inner);
+            PT_appsub(ref, PT_new2(N_COMPONENT, inner, build("8")));
+        }
+        EXPECT_EQ(ev_component(ref, base, daughter(ref, 1), EXPR_ORDINARY), 0);
+        ASSERT_EQ(messages().size(), 1u) << lines();
+        EXPECT_EQ(messages()[0].first, k.named ? (k.described ? 4822 : 4823) : (k.described ? 4824 : 4825))
+            << lines();
+    }
+}
+
+TEST_F(Components, ConstantsFold)
+{
+    constant_of_t("c", 0);
+    constant_of_t("ca", 3);
+    struct Case {
+        const char *tree;
+        std::vector<int32_t> value;
+    } cases[] = {
+        {"(% c n)", {7}},
+        {"(% ca n)", {7, 8, 9}},
+        // a(2,3) of a(0:4,5): position (2-0) + 5*(3-1) = 12.
+        {"(% c (elem a 2 3))", {12}},
+        {"(% ca (elem a 0 1))", {0, 100, 200}},
+        {"(% c (section a (triplet 0 4 2) 1))", {0, 2, 4}},
+        {"(% c (section a 1 (triplet 1 5 2)))", {1, 11, 21}},
+        {"(% c (section a (triplet 3 2 1) 1))", {}},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        ASSERT_EQ(eval(tree), 1) << k.tree << lines();
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        EXPECT_TRUE(is_constant(tree)) << k.tree;
+        EXPECT_EQ(ints(tree), k.value) << k.tree;
+    }
+    // The whole array component.
+    Inode whole = build("(% c a)");
+    ASSERT_EQ(eval(whole), 1);
+    ASSERT_TRUE(is_constant(whole));
+    EXPECT_EQ(ints(whole).size(), 25u);
+    EXPECT_EQ(ints(whole)[24], 24);
+    // A vector subscript.
+    integer_parameter("vec", {3, 1}, {{1, 2}});
+    Inode v = build("(% c (vsection a vec 1))");
+    ASSERT_EQ(eval(v), 1) << lines();
+    EXPECT_TRUE(is_constant(v));
+    EXPECT_EQ(ints(v), (std::vector<int32_t>{3, 1}));
+    // A variable subscript folds nothing and says nothing.
+    variable("i");
+    recorded().clear();
+    Inode var = build("(% c (elem a i 1))");
+    ASSERT_EQ(eval(var), 1);
+    EXPECT_FALSE(is_constant(var));
+    EXPECT_TRUE(recorded().empty()) << lines();
+}
+
+TEST_F(Components, PointerAndAllocatableComponentsOfConstants)
+{
+    constant_of_t("c", 0);
+    struct Case {
+        const char *tree;
+        int error;  // 0: constant without a value
+    } cases[] = {
+        {"(% c p)", 0},
+        {"(% c q)", 0},
+        {"(% c (elem q 1))", 4885},
+        {"(% c (section q (triplet 1 2 _)))", 4887},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(eval(tree), 1) << k.tree << lines();
+        if (k.error == 0) {
+            EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+            EXPECT_TRUE(is_constant(tree)) << k.tree;
+            EXPECT_EQ(get_valuep(tree), nullptr) << k.tree;
+        } else {
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.tree << lines();
+            EXPECT_FALSE(is_constant(tree)) << k.tree;
+        }
+    }
+}
+
+TEST_F(Components, CoarraysAndCoindexedObjects)
+{
+    Symbol *x = variable("x", th(), th());
+    (void)x;
+    struct Case {
+        uint32_t corank;
+        bool coindexed;
+        const char *part;
+        uint32_t want_corank;
+        int error;
+    } cases[] = {
+        {2, false, "(comp t n)", 2, 0},
+        {2, false, "(comp t p)", 0, 0},
+        {2, false, "(comp t q)", 0, 0},
+        {0, true, "(comp t n)", 0, 0},
+        {0, true, "(comp t pp)", 0, 5206},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode base = build("x");
+        ASSERT_EQ(eval(base), 1);
+        tree_node(base)->corank = uint8_t(k.corank);
+        if (k.coindexed) tree_node(base)->flags |= NODE_FLAG_COINDEXED;
+        Inode part = build(k.part);
+        ASSERT_EQ(eval(part), 1);
+        Inode ref = PT_new2(N_COMPONENT, base, part);
+        const int r = ev_component(ref, base, part, EXPR_ORDINARY);
+        if (k.error != 0) {
+            EXPECT_EQ(r, 0) << k.part;
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.part << lines();
+            continue;
+        }
+        EXPECT_EQ(r, 1) << k.part << lines();
+        EXPECT_EQ(tree_node(ref)->corank, k.want_corank) << k.part;
+        EXPECT_EQ((flags_of(ref) & NODE_FLAG_COINDEXED) != 0, k.coindexed) << k.part;
+    }
+}
+
+TEST_F(Components, AnErroneousTypeGivesNoFurtherMessage)
+{
+    variable("x", th(), th());
+    t->dt.type_flags |= TF_ERRONEOUS;
+    recorded().clear();
+    EXPECT_EQ(eval(build("(% x n)")), 0);
+    EXPECT_TRUE(recorded().empty()) << lines();
+}
+
+} // namespace
