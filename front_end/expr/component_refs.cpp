@@ -25,6 +25,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/operands.h"
 #include "expr/seams.h"
+#include "expr/tp_enquiries.h"
 #include "reader/info_reader.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"

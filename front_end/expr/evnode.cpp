@@ -20,6 +20,7 @@
 #include "expr/operators.h"
 #include "expr/component_refs.h"
 #include "expr/seams.h"
+#include "expr/tp_enquiries.h"
 #include "expr/special_nodes.h"
 #include "expr/substrings.h"
 #include "symbols/intrinsic_names.h"

@@ -195,7 +195,7 @@ TEST_F(Named, TypeParameters)
     eval(kl, EXPR_CONSTANT);
     EXPECT_EQ(dump(kl), "(171:k t=1 c=3 f=0x1 v=4)");
     // Under a type-parameter enquiry never a constant.
-    Inode enquiry = build("(#277 k)", names);
+    Inode enquiry = build("(#277 k (text KIND))", names);
     eval(enquiry, EXPR_CONSTANT);
     EXPECT_FALSE(is_constant(daughter(enquiry, 0)));
     unestablish_type_param_values();

@@ -4,6 +4,8 @@
 // deeper than the native stack would allow.
 #include "expr_fixture.h"
 
+#include <algorithm>
+
 #include "arith/half_convert.h"
 #include "expr/evnode.h"
 #include "diagnostics/diagnostics.h"
@@ -96,8 +98,8 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
     Symbol *v = variable("v", handle(t), handle(t));
     (void)x; (void)z; (void)v;
     // The component part is built as text (#175 keeps the name unresolved) (a component reference not yet
-    // resolved); the walk stops at the enquiry, not evaluated yet, with its
-    // Remark, and a component of a derived-type object is evaluated.
+    // resolved); the node becomes an enquiry, evaluated as one, and a
+    // component of a derived-type object is evaluated as a component.
     struct Case {
         const char *tree;
         uint32_t retyped;
@@ -105,17 +107,18 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
         std::vector<std::pair<int, int>> messages;
         const char *construct;
     } cases[] = {
-        {"(#175 x (text KIND))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
-        {"(#175 x (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
-        {"(#175 (elem a 1) (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
-        {"(#175 (section c (triplet 2 3 _)) (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}},
-         "type-parameter enquiry"},
+        {"(#175 x (text KIND))", N_TP_ENQUIRY, 1, {{4831, MC_EXTENSION_F2003}}, "KIND"},
+        {"(#175 x (text LEN))", N_TP_ENQUIRY, 0, {{4830, MC_ERROR}}, "LEN is not"},
+        {"(#175 (elem a 1) (text LEN))", N_TP_ENQUIRY, 0, {{4830, MC_ERROR}}, "LEN is not"},
+        {"(#175 (section c (triplet 2 3 _)) (text LEN))", N_TP_ENQUIRY, 1, {{4831, MC_EXTENSION_F2003}},
+         "(LEN)"},
         // Two-letter names are never enquiries: the complex parts.
         {"(#175 z (text RE))", N_RE, 1, {{4971, MC_EXTENSION_F2008}}, ""},
         {"(#175 z (text IM))", N_IM, 1, {{4971, MC_EXTENSION_F2008}}, ""},
         // On an object of derived type, a component, evaluated as one.
         {"(#175 v (text KIND))", N_COMPONENT, 1, {}, ""},
     };
+    int errors_before = ypnerr_();
     for (const Case &k : cases) {
         recorded().clear();
         Inode tree = build(k.tree);
@@ -123,7 +126,10 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
         EXPECT_EQ(tree_node(tree)->ntype, k.retyped) << k.tree;
         EXPECT_EQ(messages(), k.messages) << k.tree << lines();
         EXPECT_NE(lines().find(k.construct), std::string::npos) << lines();
-        EXPECT_EQ(ypnerr_(), 0) << k.tree;
+        const int errors = int(std::count_if(k.messages.begin(), k.messages.end(),
+                                             [](const std::pair<int, int> &m) { return m.second == MC_ERROR; }));
+        EXPECT_EQ(ypnerr_(), errors_before + errors) << k.tree;
+        errors_before = ypnerr_();
     }
 }
 
@@ -214,7 +220,6 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
         {"(+ (#147 n) 1)", "image-selector specifier"},
         {"(+ (#299 n) 1)", "image-selector specifier"},
         {"(+ (#300 n) 1)", "image-selector specifier"},
-        {"(+ (#277 n) 1)", "type-parameter enquiry"},
         {"(+ (call f 1) 1)", "function reference"},
         {"(+ (gcall f 1) 1)", "function reference"},
         {"(+ (sfref f 1) 1)", "statement-function reference"},
