@@ -21,7 +21,8 @@ enum Node_type : uint32_t {
     N_TS_CHARACTER = 18,        // file: Kh
     N_TS_DOUBLE_COMPLEX = 19,   // file: KZ
     N_TS_STAR = 20,             // part of a type specifier; file: *s.  Also the "*"
-                                // of a type-parameter value and of an upper cobound
+                                // of a type-parameter value and of an upper cobound,
+                                // and the asterisk unit of an input/output statement
     N_TYPE_DECL = 32,           // type declaration; file: Ty
     N_IMPLIED_DO = 82,          // implied-DO; file: DO
     N_IMPLIED_DO_CONTROL = 84,  // implied-DO; file: Do.  Also the loop control of a counted
@@ -230,6 +231,17 @@ enum Node_type : uint32_t {
     N_SUBROUTINE_CALL_RESOLVED = 217,  // a CALL resolved through a generic or binding
     N_OMP_UPDATED_VARIABLE = 221,      // its first daughter is updated by an OpenMP directive
     N_ERROR_STOP_STMT = 285,
+    N_QUIET_SPEC = 289,          // QUIET= of STOP and ERROR STOP: its expression first
+    // Image control statements.
+    N_SYNC_ALL = 294,
+    N_SYNC_IMAGES = 295,
+    N_SYNC_MEMORY = 296,
+    N_SYNC_TEAM = 297,
+    N_FORM_TEAM = 301,
+    N_LOCK = 305,
+    N_UNLOCK = 307,
+    N_EVENT_POST = 308,
+    N_EVENT_WAIT = 309,
     N_IMAGE_TEAM = 299,          // TEAM= of an image selector
     N_IMAGE_TEAM_NUMBER = 300,   // TEAM_NUMBER= of an image selector
     // Nodes that messages describe as their first daughter.

@@ -23,6 +23,7 @@
 #include "expr/tp_enquiries.h"
 #include "expr/special_nodes.h"
 #include "expr/substrings.h"
+#include "semantics/do_control.h"
 #include "symbols/intrinsic_names.h"
 #include "symbols/symbols.h"
 

@@ -3,6 +3,7 @@
 #include "core/parse_tree.h"
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
+#include "semantics/do_control.h"
 #include "semantics/forall_checks.h"
 #include "semantics/program_units.h"
 #include "statements/statement_context.h"
@@ -26,6 +27,7 @@ void reset_front_end()
     reset_kinds();
     reset_pu_stack();
     reset_forall_indices();
+    reset_do_and_association_stacks();
     where_shape = 0;
     syntax_error = 0;
     in_parser = 0;

@@ -16,6 +16,7 @@
 #include "core/uindex.h"
 
 struct Scope;
+struct aainfo;
 
 // Symbol classes.
 enum : uint8_t {
@@ -178,6 +179,9 @@ constexpr uint32_t EEATTR_BINDING_NAME = 0x8000;
 constexpr uint32_t EEATTR_ABSTRACT = 0x10000;
 constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
+// An associate name whose association cannot be defined (its selector is
+// not a variable, or has a vector subscript).
+constexpr uint32_t EEATTR_NOT_DEFINABLE_ASSOCIATION = 0x2000000;
 constexpr uint32_t EEATTR_TYPE_BOUND = 0x80000;
 constexpr uint32_t EEATTR_NULLIFIED = 0x40000000;
 constexpr uint32_t EEATTR_THREADPRIVATE = 0x80000000;
@@ -413,6 +417,10 @@ struct Common_fields {        // 2
     uint32_t common_flags;    // COMMON_ bits
     Stringptr bind_name;      // BIND(C) binding name
     int64_t size;             // bytes, as the information file gives it
+    // The initial contents of the block and the mask of its initialised
+    // bytes (semantics/storage_images.h), null until they are built.
+    uint8_t *image;
+    uint8_t *init_mask;
 };
 
 struct Construct_fields {     // 3
@@ -509,6 +517,11 @@ struct Variable_fields {      // 14, 23, 24 (target: COMMON block)
     int32_t equiv_group;      // EQUIVALENCE group number
     Stringptr bind_name;
     int64_t common_offset;    // offset within its COMMON block
+    // What DATA statements stored into the variable: a bit per byte of it
+    // (least significant first) set where a byte was given, and the bytes;
+    // null when DATA gave none.
+    uint8_t *data_mask;
+    uint8_t *data_image;
 };
 
 struct Parameter_fields {     // 15
@@ -546,6 +559,10 @@ struct Procedure_fields {     // 17 (target: result variable)
     Symbol_cell *modprocs;    // module procedures hung on this one
     Symbol_cell *internal_procs;
     uint32_t entry_word;      // 0 until the unit's own statement has been analysed
+    // The argument information of a procedure without explicit interface
+    // (semantics/procedure_references.h), one record per argument of its
+    // first reference; null until then.
+    aainfo *aainfo_vector;
 };
 
 struct Component_fields {     // 18, 26

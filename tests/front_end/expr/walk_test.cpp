@@ -244,10 +244,10 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     EXPECT_EQ(expr(build("(call f 1)"), EXPR_ORDINARY, 0), 0);
     EXPECT_TRUE(recorded().empty());
     // A DO specification reports what it finds; its own result is not the
-    // node's, and the walk goes on above it.
+    // node's, and the walk goes on above it: a zero step is an error.
     recorded().clear();
-    EXPECT_EQ(walk(build("(#84 n 1 2)")), 1);
-    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3000, MC_REMARK}}));
+    EXPECT_EQ(walk(build("(#84 n 1 2 0)")), 1);
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3625, MC_ERROR}}));
     // The nodes with nothing to evaluate.
     EXPECT_EQ(walk(build("(#164 1)")), 1);
     EXPECT_EQ(walk(build("(kw x 1)")), 1);
