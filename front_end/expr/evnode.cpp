@@ -19,6 +19,7 @@
 #include "expr/operands.h"
 #include "expr/operators.h"
 #include "expr/component_refs.h"
+#include "expr/image_selectors.h"
 #include "expr/seams.h"
 #include "expr/tp_enquiries.h"
 #include "expr/special_nodes.h"

@@ -13,7 +13,6 @@ int decode_nondecl_type_spec(Inode, uint32_t) { return not_evaluated_yet("A type
 int ev_ac_ido(Inode, int, Inode) { return not_evaluated_yet("An implied DO in an array constructor"); }
 int eval_array_cons(Inode, Inode) { return not_evaluated_yet("An array constructor"); }
 int ev_structure_cons(Inode, int, int) { return not_evaluated_yet("A structure constructor"); }
-int ev_image_selector_specifier(Inode, Inode, int) { return not_evaluated_yet("An image-selector specifier"); }
 int evfunc(Inode, int) { return not_evaluated_yet("A function reference"); }
 int ev_sfref(Inode, int) { return not_evaluated_yet("A statement-function reference"); }
 int ev_user_operator(Inode, Inode, Inode, int) { return not_evaluated_yet("A user-defined operator"); }

@@ -24,8 +24,6 @@ int ev_ac_ido(Inode item, int mode, Inode type_spec);
 int eval_array_cons(Inode constructor, Inode type_spec);
 // A structure constructor with its component values.
 int ev_structure_cons(Inode constructor, int mode, int evaluate_values);
-// A STAT=, TEAM= or TEAM_NUMBER= specifier of an image selector.
-int ev_image_selector_specifier(Inode specifier, Inode value, int mode);
 // A function reference, and a statement-function reference evaluated
 // again.
 int evfunc(Inode reference, int mode);
