@@ -145,16 +145,35 @@ int section_within_instance(const Symbol *component, const Section_description &
     return 1;
 }
 
+// The extents of the whole component: its name leaf's shape, or, when
+// that is not constant, the bounds the instance gives it.
+bool component_extents(Inode leaf, const Symbol *component, const int64_t *dtp, Shape_record *out)
+{
+    if (constant_shapep(tree_node(leaf)->shape)) {
+        get_shape(out, tree_node(leaf)->shape);
+        return true;
+    }
+    const arrayinfo *ai = component->ai;
+    out->rank = ai->rank;
+    for (int32_t d = 0; d < ai->rank; ++d) {
+        const Dimension_entry &e = ai->dims[d];
+        const bool lower_known = e.lower_kind == BOUND_CONSTANT || (e.lower_kind == BOUND_COMPONENT_EXPR && dtp);
+        const bool upper_known = e.upper_kind == BOUND_CONSTANT || (e.upper_kind == BOUND_COMPONENT_EXPR && dtp);
+        if (!lower_known || !upper_known) return false;
+        const int64_t extent = upper_of(e, dtp) - lower_of(e, dtp) + 1;
+        out->extent[d] = extent < 0 ? 0 : extent;
+    }
+    return true;
+}
+
 void fold_section(Inode node, Inode part, Inode leaf, const Symbol *component, const Base_value &b,
                   int64_t offset, int64_t e, const int64_t *dtp)
 {
-    if (!all_constant_after(leaf) || component->ai == nullptr || !constant_shapep(tree_node(node)->shape) ||
-        !constant_shapep(tree_node(leaf)->shape))
-        return;
+    if (!all_constant_after(leaf) || component->ai == nullptr || !constant_shapep(tree_node(node)->shape)) return;
     const int64_t n = nelts_from_shape(tree_node(node)->shape);
     if (n < 0) return;
     Shape_record whole;
-    get_shape(&whole, tree_node(leaf)->shape);
+    if (!component_extents(leaf, component, dtp, &whole)) return;
     const int32_t rank = whole.rank;
     Section_description sd;
     make_dopev(&sd, NEXT(leaf), component->ai, dtp);

@@ -5,6 +5,7 @@
 #include "expr_fixture.h"
 
 #include "expr/component_refs.h"
+#include "semantics/type_rules.h"
 
 namespace {
 
@@ -278,6 +279,79 @@ TEST_F(Components, AnErroneousTypeGivesNoFurtherMessage)
     recorded().clear();
     EXPECT_EQ(eval(build("(% x n)")), 0);
     EXPECT_TRUE(recorded().empty()) << lines();
+}
+
+} // namespace
+
+namespace {
+
+// type p(n); integer, len :: n; integer :: a(n); end type, and a constant
+// of the instance n = 3: a subscript beyond the instance's bound of a is
+// refused, where the position would lie outside the instance's bytes.
+TEST_F(Components, SubscriptsOfAConstantAreCheckedAgainstTheInstancesBounds)
+{
+    Symbol *pt = derived_type("p");
+    Symbol *np = type_param(pt, "n", TP_LEN);
+    np->cdtype = CD_INTEGER4;
+    np->kind = 4;
+    np->tparam.dtpi = 1;
+    Symbol *pa = component(pt, "a", DT_INTEGER);
+    arrayinfo *ai = array_spec(pa, 1, SHAPE_PARAMETERISED);
+    // Both bounds held by the instance: a(1:n) written a(m:n) with m = 1.
+    ai->dims[0] = Dimension_entry{0, 0, BOUND_COMPONENT_EXPR, BOUND_COMPONENT_EXPR, {3, 2, 0}};
+    ai->flags = AI_EVALUATED;
+    pa->comp.comp_offset = 0;
+    pt->dt.dtp_size = 4;
+    pt->dt.type_size = 12;
+    auto *dtp = static_cast<int64_t *>(malloc90(4 * sizeof(int64_t)));
+    dtp[0] = 0;
+    dtp[1] = 3;
+    dtp[2] = 3;
+    dtp[3] = 1;
+    uint32_t kpp = 0, lpp = lens({3});
+    maybe_add_unique_tp_to_type(pt, &kpp, &lpp, dtp, nullptr);
+    ASSERT_EQ(recorded_dtp_vector(pt, 0, lpp), dtp);
+
+    Symbol *c = entity("pc", S_PARAMETER, handle(pt), handle(pt));
+    auto *bytes = static_cast<int32_t *>(malloc90(12));
+    bytes[0] = 11;
+    bytes[1] = 22;
+    bytes[2] = 33;
+    Inode v = PT_leaf(N_INTEGER_LITERAL, int64_t(mkstring("0")));
+    set_attributes(v, {handle(pt), handle(pt), 0, lpp, 0, 0, NODE_FLAG_CONSTANT});
+    store_valuep(v, bytes);
+    c->param.value = v;
+    c->param.value_copy = bytes;
+    c->len = int32_t(lpp);
+
+    struct Case {
+        const char *tree;
+        int error;
+        std::vector<int32_t> value;
+    } cases[] = {
+        {"(% pc (elem a 3))", 0, {33}},
+        {"(% pc (elem a 10))", 3137, {}},
+        {"(% pc (elem a 0))", 3136, {}},
+        {"(% pc (section a (triplet 1 3 2)))", 0, {11, 33}},
+        {"(% pc (section a (triplet 2 4 1)))", 3137, {}},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        ASSERT_EQ(eval(tree), 1) << k.tree << lines();
+        if (k.error != 0) {
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.tree << lines();
+            EXPECT_FALSE(is_constant(tree)) << k.tree;
+            continue;
+        }
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        ASSERT_TRUE(is_constant(tree)) << k.tree << expr_builder::dump(tree);
+        EXPECT_EQ(ints(tree), k.value) << k.tree;
+    }
+    recorded().clear();
+    eval(build("(% pc (elem a 10))"));
+    EXPECT_NE(lines().find("subscript (10) is greater than upper bound (3) for array a"), std::string::npos)
+        << lines();
 }
 
 } // namespace
