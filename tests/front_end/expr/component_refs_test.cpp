@@ -352,6 +352,7 @@ TEST_F(Components, SubscriptsOfAConstantAreCheckedAgainstTheInstancesBounds)
     eval(build("(% pc (elem a 10))"));
     EXPECT_NE(lines().find("subscript (10) is greater than upper bound (3) for array a"), std::string::npos)
         << lines();
+    free_type_params(pt);
 }
 
 } // namespace

@@ -147,6 +147,7 @@ TEST_F(Enquiries, OnAnObjectOfAParameterisedType)
             EXPECT_EQ(get_iscalar(e), c.value);
         }
     }
+    free_type_params(t);
 }
 
 } // namespace
