@@ -277,3 +277,31 @@ TEST_F(Components, SubscriptsOfAConstantAreCheckedAgainstTheInstancesBounds)
 }
 
 } // namespace
+
+namespace {
+
+// x%c(1:2) with c an array component, parsed as a substring whose range is
+// a triplet: rebuilt as the component reference x%c(1:2) with a section.
+TEST_F(Components, AnArrayComponentWrittenWithARangeIsASection)
+{
+    variable("x", th(), th());
+    Symbol *cs = component(t, "cs", DT_INTEGER);
+    bounds(cs, {{1, 4}});
+    cs->comp.comp_offset = 176;
+    recorded().clear();
+    Inode tree = build("(substr (% x cs) (triplet 1 2 1))");
+    ASSERT_EQ(eval(tree), 1) << lines();
+    EXPECT_TRUE(recorded().empty()) << lines();
+    EXPECT_EQ(tree_node(tree)->ntype, uint32_t(N_COMPONENT));
+    Inode section = daughter(tree, 1);
+    ASSERT_NE(section, 0u);
+    EXPECT_EQ(tree_node(daughter(tree, 0))->ntype, uint32_t(N_NAME));
+    EXPECT_EQ(tree_node(section)->ntype, uint32_t(N_SECTION));
+    EXPECT_EQ(tree_node(daughter(section, 0))->ntype, uint32_t(N_COMPONENT_NAME));
+    EXPECT_EQ(tree_node(daughter(section, 1))->ntype, uint32_t(N_TRIPLET));
+    EXPECT_EQ(tree_node(tree)->type, uint32_t(DT_INTEGER));
+    EXPECT_EQ(tree_node(tree)->rank, 1u);
+    EXPECT_EQ(nelts_from_shape(tree_node(tree)->shape), 2);
+}
+
+} // namespace
