@@ -9,11 +9,6 @@ int not_evaluated_yet(const char *construct)
     return 0;
 }
 
-int evsubstr(Inode, int) { return not_evaluated_yet("A substring"); }
-int ev_component(Inode, Inode, Inode, int) { return not_evaluated_yet("A component reference"); }
-int ev_type_parameter_enquiry(Inode, int) { return not_evaluated_yet("A type-parameter enquiry"); }
-int ev_deferred_reference(Inode, int) { return not_evaluated_yet("A reference of deferred meaning"); }
-int ev_image_selector_specifier(Inode, Inode, int) { return not_evaluated_yet("An image-selector specifier"); }
 int evfunc(Inode, int) { return not_evaluated_yet("A function reference"); }
 int ev_sfref(Inode, int) { return not_evaluated_yet("A statement-function reference"); }
 int ev_user_operator(Inode, Inode, Inode, int) { return not_evaluated_yet("A user-defined operator"); }

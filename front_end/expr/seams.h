@@ -24,16 +24,6 @@ int ev_ac_ido(Inode item, int mode, Inode type_spec);
 int eval_array_cons(Inode constructor, Inode type_spec);
 // A structure constructor with its component values.
 int ev_structure_cons(Inode constructor, int mode, int evaluate_values);
-// A substring of a character designator.
-int evsubstr(Inode substring, int mode);
-// A component reference: the base and the component part.
-int ev_component(Inode reference, Inode base, Inode part, int mode);
-// A type-parameter enquiry.
-int ev_type_parameter_enquiry(Inode enquiry, int mode);
-// A name reference whose meaning was deferred to its evaluation.
-int ev_deferred_reference(Inode reference, int mode);
-// A STAT=, TEAM= or TEAM_NUMBER= specifier of an image selector.
-int ev_image_selector_specifier(Inode specifier, Inode value, int mode);
 // A function reference, and a statement-function reference evaluated
 // again.
 int evfunc(Inode reference, int mode);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -250,5 +251,30 @@ inline int walk(Inode tree, int mode = EXPR_ORDINARY)
 // The node's flags, its value as a 64-bit integer.
 inline uint32_t flags_of(Inode n) { return tree_node(n)->flags; }
 inline bool is_constant(Inode n) { return (flags_of(n) & NODE_FLAG_CONSTANT) != 0; }
+
+// Frees what a test's parameterised type holds outside the symbol store:
+// the cells of its type-parameter list and the records of its instances
+// (the dtp vectors and images the type owns included).
+inline void free_type_params(Symbol *type)
+{
+    for (Symbol_cell *c = type->dt.type_params; c != nullptr;) {
+        Symbol_cell *next = c->next;
+        std::free(c);
+        c = next;
+    }
+    type->dt.type_params = nullptr;
+    for (int32_t i = 0; i < type->dt.n_pdt_instances; ++i) {
+        std::free(type->dt.pdt_instance_dtp[i]);
+        if (type->dt.pdt_instance_init != nullptr) std::free(type->dt.pdt_instance_init[i]);
+    }
+    std::free(type->dt.pdt_instance_kpp);
+    std::free(type->dt.pdt_instance_lpp);
+    std::free(type->dt.pdt_instance_dtp);
+    std::free(type->dt.pdt_instance_init);
+    type->dt.pdt_instance_kpp = type->dt.pdt_instance_lpp = nullptr;
+    type->dt.pdt_instance_dtp = nullptr;
+    type->dt.pdt_instance_init = nullptr;
+    type->dt.n_pdt_instances = type->dt.max_pdt_instances = 0;
+}
 
 } // namespace expr_fixture

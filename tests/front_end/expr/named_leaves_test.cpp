@@ -58,7 +58,7 @@ TEST_F(Named, ComponentsGivenAsText)
         {"x%len", ref(build("x", names), "LEN"), 0, "(175 (171:x t=2 c=4) (208:LEN))", {{4460, MC_ERROR}}},
         {"x%re", ref(build("x", names), "RE"), 0, "(175 (171:x t=2 c=4) (208:RE))", {{4460, MC_ERROR}}},
         {"n%c", ref(build("n", names), "C"), 0, "(175 (171:n t=1 c=3) (208:C))", {{4460, MC_ERROR}}},
-        {"a%b%c", ref(ref(build("a", names), "B"), "C"), 1, "(175 (175 (171:a t=outer) (207:B t=inner)) (207:C t=1 c=3))", {}},
+        {"a%b%c", ref(ref(build("a", names), "B"), "C"), 1, "(175 (175 t=inner (171:a t=outer) (207:B t=inner)) (207:C t=1 c=3))", {}},
         {"co[2]%c", ref(build("(coindex co 2)", names), "C"), 1,
          "(175 (298 t=inner f=0x80 (171:co t=inner) (114:2 t=1 c=3 f=0x1 v=2)) (207:C t=1 c=3))", {}},
     };
@@ -195,7 +195,7 @@ TEST_F(Named, TypeParameters)
     eval(kl, EXPR_CONSTANT);
     EXPECT_EQ(dump(kl), "(171:k t=1 c=3 f=0x1 v=4)");
     // Under a type-parameter enquiry never a constant.
-    Inode enquiry = build("(#277 k)", names);
+    Inode enquiry = build("(#277 k (text KIND))", names);
     eval(enquiry, EXPR_CONSTANT);
     EXPECT_FALSE(is_constant(daughter(enquiry, 0)));
     unestablish_type_param_values();

@@ -196,7 +196,7 @@ TEST_F(Variables, ArraysWhoseDeclaratorIsNotEvaluated)
         {"(+ a 1)", {4960}},
         {"(call f a)", {4961}},
         {"(call size a)", {}},
-        {"(#277 a)", {}},
+        {"(#277 a (text KIND))", {4831}},
     };
     for (const Case &c : cases) {
         recorded().clear();

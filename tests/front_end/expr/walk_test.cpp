@@ -4,6 +4,8 @@
 // deeper than the native stack would allow.
 #include "expr_fixture.h"
 
+#include <algorithm>
+
 #include "arith/half_convert.h"
 #include "expr/evnode.h"
 #include "diagnostics/diagnostics.h"
@@ -96,8 +98,8 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
     Symbol *v = variable("v", handle(t), handle(t));
     (void)x; (void)z; (void)v;
     // The component part is built as text (#175 keeps the name unresolved) (a component reference not yet
-    // resolved); the walk stops at the enquiry or the reference, neither
-    // evaluated yet, with its Remark.
+    // resolved); the node becomes an enquiry, evaluated as one, and a
+    // component of a derived-type object is evaluated as a component.
     struct Case {
         const char *tree;
         uint32_t retyped;
@@ -105,16 +107,16 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
         std::vector<std::pair<int, int>> messages;
         const char *construct;
     } cases[] = {
-        {"(#175 x (text KIND))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
-        {"(#175 x (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
-        {"(#175 (elem a 1) (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}}, "type-parameter enquiry"},
-        {"(#175 (section c (triplet 2 3 _)) (text LEN))", N_TP_ENQUIRY, 0, {{3000, MC_REMARK}},
-         "type-parameter enquiry"},
+        {"(#175 x (text KIND))", N_TP_ENQUIRY, 1, {{4831, MC_EXTENSION_F2003}}, "KIND"},
+        {"(#175 x (text LEN))", N_TP_ENQUIRY, 0, {{4830, MC_ERROR}}, "LEN is not"},
+        {"(#175 (elem a 1) (text LEN))", N_TP_ENQUIRY, 0, {{4830, MC_ERROR}}, "LEN is not"},
+        {"(#175 (section c (triplet 2 3 _)) (text LEN))", N_TP_ENQUIRY, 1, {{4831, MC_EXTENSION_F2003}},
+         "(LEN)"},
         // Two-letter names are never enquiries: the complex parts.
         {"(#175 z (text RE))", N_RE, 1, {{4971, MC_EXTENSION_F2008}}, ""},
         {"(#175 z (text IM))", N_IM, 1, {{4971, MC_EXTENSION_F2008}}, ""},
-        // On an object of derived type, a component.
-        {"(#175 v (text KIND))", N_COMPONENT, 0, {{3000, MC_REMARK}}, "component reference"},
+        // On an object of derived type, a component, evaluated as one.
+        {"(#175 v (text KIND))", N_COMPONENT, 1, {}, ""},
     };
     // Through an inner component reference to its component leaf, which
     // holds the component (a CHARACTER one): v%name%LEN.
@@ -124,15 +126,16 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
     Inode inner = build("(#175 (% v NAME) (text LEN))");
     ASSERT_EQ(tree_node(daughter(daughter(inner, 0), 1))->ntype, uint32_t(N_COMPONENT_NAME));
     recorded().clear();
-    EXPECT_EQ(walk(inner), 0);
+    EXPECT_EQ(walk(inner), 1);
     EXPECT_EQ(tree_node(inner)->ntype, uint32_t(N_TP_ENQUIRY));
-    // The inner reference, evaluated first, is where the walk stops.
-    EXPECT_NE(lines().find("component reference"), std::string::npos) << lines();
+    // The inner reference is evaluated first, then the enquiry.
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{4831, MC_EXTENSION_F2003}})) << lines();
     // An inner component still given as text counts only once it holds
     // the component: the outer reference stays one.
     Inode text = build("(#175 (#175 v (text NAME)) (text LEN))");
     walk(text);
     EXPECT_EQ(tree_node(text)->ntype, uint32_t(N_COMPONENT));
+    int errors_before = ypnerr_();
     for (const Case &k : cases) {
         recorded().clear();
         Inode tree = build(k.tree);
@@ -140,7 +143,10 @@ TEST_F(Walk, EnquiriesOnObjectsOfIntrinsicType)
         EXPECT_EQ(tree_node(tree)->ntype, k.retyped) << k.tree;
         EXPECT_EQ(messages(), k.messages) << k.tree << lines();
         EXPECT_NE(lines().find(k.construct), std::string::npos) << lines();
-        EXPECT_EQ(ypnerr_(), 0) << k.tree;
+        const int errors = int(std::count_if(k.messages.begin(), k.messages.end(),
+                                             [](const std::pair<int, int> &m) { return m.second == MC_ERROR; }));
+        EXPECT_EQ(ypnerr_(), errors_before + errors) << k.tree;
+        errors_before = ypnerr_();
     }
 }
 
@@ -225,12 +231,6 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
         const char *tree;
         const char *construct;
     } cases[] = {
-        {"(+ (substr c 1 2) 'x')", "substring"},
-        {"(+ (#147 n) 1)", "image-selector specifier"},
-        {"(+ (#299 n) 1)", "image-selector specifier"},
-        {"(+ (#300 n) 1)", "image-selector specifier"},
-        {"(+ (#277 n) 1)", "type-parameter enquiry"},
-        {"(+ (#1113 n 1) 1)", "deferred meaning"},
         {"(+ (call f 1) 1)", "function reference"},
         {"(+ (gcall f 1) 1)", "function reference"},
         {"(+ (sfref f 1) 1)", "statement-function reference"},

@@ -83,4 +83,34 @@ TEST_F(Loaded_expressions, ALengthInErrorIsReportedAndLoadingGoesOn)
     }
 }
 
+// The lengths of a procedure of a module that name a component of a
+// derived-type dummy (x%n) and the length of a CHARACTER dummy (c%LEN):
+// evaluated, typed, and loaded silently.
+//   TYPE REC; INTEGER :: N; END TYPE
+//   SUBROUTINE H(X, C, D, E); TYPE(REC) :: X; CHARACTER(5) :: C
+//   CHARACTER(X%N) :: D; CHARACTER(C%LEN) :: E
+TEST_F(Loaded_expressions, ComponentsAndLengthEnquiriesInLengthsLoadSilently)
+{
+    const std::string g = "VN 0 0 4 0 0 0\nMODULE RECMOD,1,0\n"
+                          "TYPE REC 0 0 0 4\n  N  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n"
+                          "PROC H 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                          "VAR X 3   7 REC 0 0 0 0 2 0 0 0 1\n"
+                          "VAR C 3   3 1 a 5 0 0 2 0 0 0 1\n"
+                          "VAR D 3   3 1 a =(% (Nm X) (Nc N)) 0 0 2 0 0 0 1\n"
+                          "VAR E 3   3 1 a =(% (Nm C) (Nc LEN)) 0 0 2 0 0 0 1\n"
+                          "ENDPROC\nENDMOD\nEND\n";
+    write_file("recmod.g90", g);
+    ASSERT_EQ(read_stab("recmod.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    Scope *m = find_scope(find_in_scope(mkstring("RECMOD"), S_MODULE, global_scope, 1, 0));
+    ASSERT_NE(m, nullptr);
+    Symbol *h = sym(m, "H");
+    ASSERT_NE(h, nullptr);
+    Scope *body = find_scope(h);
+    // x%n: a component reference of type INTEGER, not constant.
+    EXPECT_EQ(length_tree(sym(body, "D")).substr(0, 20), "(175 t=1 k=4 c=3 (17") << length_tree(sym(body, "D"));
+    // c%LEN: the enquiry, folded to 5.
+    EXPECT_EQ(length_tree(sym(body, "E")).substr(0, 26), "(277 t=1 k=4 c=3 f=0x1 v=5") << length_tree(sym(body, "E"));
+}
+
 } // namespace

@@ -1,0 +1,307 @@
+// Component references: the attributes taken from the component, the rules
+// on parts after a part-reference of non-zero rank, the parent component,
+// procedures as bases, type parameters, coarrays and coindexed objects; and
+// the folding of components, elements and sections of constants.
+#include "component_fixture.h"
+
+#include "expr/component_refs.h"
+#include "semantics/type_rules.h"
+
+namespace {
+
+using namespace component_fixture;
+using expr_builder::set_attributes;
+
+TEST_F(Components, RankAndThePartsAfterAnArrayBase)
+{
+    Symbol *x = variable("x", th(), th());
+    Symbol *xa = variable("xa", th(), th());
+    bounds(xa, {{1, 3}});
+    (void)x;
+    struct Case {
+        const char *tree;
+        int error;
+        uint32_t rank;
+    } cases[] = {
+        {"(% xa n)", 0, 1},          {"(% x a)", 0, 2},           {"(% xa a)", 3068, 0},
+        {"(% xa p)", 3069, 0},       {"(% xa (elem q 1))", 3070, 0}, {"(% xa q)", 3068, 0}, {"(% xa r)", 3070, 0},
+        {"(% x p)", 0, 0},           {"(% (elem xa 2) a)", 0, 2}, {"(% xa (elem a 1 2))", 0, 1},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        const int r = eval(tree);
+        if (k.error != 0) {
+            EXPECT_EQ(r, 0) << k.tree;
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.tree << lines();
+            continue;
+        }
+        ASSERT_EQ(r, 1) << k.tree << lines();
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        EXPECT_EQ(tree_node(tree)->type, uint32_t(DT_INTEGER)) << k.tree;
+        EXPECT_EQ(tree_node(tree)->rank, k.rank) << k.tree;
+    }
+    // The array base's shape is the reference's.
+    Inode whole = build("(% xa n)");
+    ASSERT_EQ(eval(whole), 1);
+    EXPECT_EQ(nelts_from_shape(tree_node(whole)->shape), 3);
+    // The message names the component.
+    recorded().clear();
+    eval(build("(% xa p)"));
+    EXPECT_NE(lines().find("part-name p follows"), std::string::npos) << lines();
+}
+
+TEST_F(Components, ProceduresAsBasesAndTypeParameters)
+{
+    struct Case {
+        bool described;
+        bool named;
+        int error;
+    } cases[] = {{true, true, 4822}, {false, true, 4823}, {true, false, 4824}, {false, false, 4825}};
+    for (const Case &k : cases) {
+        recorded().clear();
+        // An omitted bound cannot be described.
+        external("f", th());
+        Inode base = build(k.described ? "f" : "_");
+        set_attributes(base, {th(), th(), 0, 0, 0, 0, NODE_FLAG_PROCEDURE});
+        Inode part = build("(comp t n)");
+        ASSERT_EQ(eval(part), 1);
+        Inode ref = PT_new2(N_COMPONENT, base, k.named ? part : build("7"));
+        if (!k.named) {
+            // A nested reference whose selected part is no component name
+            // (as a reference through a procedure component leaves it).
+            PT_delete(daughter(ref, 1));
+            Inode inner = build("(comp t n)");
+            eval(inner);
+            PT_appsub(ref, PT_new2(N_COMPONENT, inner, build("8")));
+        }
+        EXPECT_EQ(ev_component(ref, base, daughter(ref, 1), EXPR_ORDINARY), 0);
+        ASSERT_EQ(messages().size(), 1u) << lines();
+        EXPECT_EQ(messages()[0].first, k.named ? (k.described ? 4822 : 4823) : (k.described ? 4824 : 4825))
+            << lines();
+    }
+}
+
+TEST_F(Components, ConstantsFold)
+{
+    constant_of_t("c", 0);
+    constant_of_t("ca", 3);
+    struct Case {
+        const char *tree;
+        std::vector<int32_t> value;
+    } cases[] = {
+        {"(% c n)", {7}},
+        {"(% ca n)", {7, 8, 9}},
+        // a(2,3) of a(0:4,5): position (2-0) + 5*(3-1) = 12.
+        {"(% c (elem a 2 3))", {12}},
+        {"(% ca (elem a 0 1))", {0, 100, 200}},
+        {"(% c (section a (triplet 0 4 2) 1))", {0, 2, 4}},
+        {"(% c (section a 1 (triplet 1 5 2)))", {1, 11, 21}},
+        {"(% c (section a (triplet 3 2 1) 1))", {}},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        ASSERT_EQ(eval(tree), 1) << k.tree << lines();
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        EXPECT_TRUE(is_constant(tree)) << k.tree;
+        EXPECT_EQ(ints(tree), k.value) << k.tree;
+    }
+    // The whole array component.
+    Inode whole = build("(% c a)");
+    ASSERT_EQ(eval(whole), 1);
+    ASSERT_TRUE(is_constant(whole));
+    EXPECT_EQ(ints(whole).size(), 25u);
+    EXPECT_EQ(ints(whole)[24], 24);
+    // A vector subscript.
+    integer_parameter("vec", {3, 1}, {{1, 2}});
+    Inode v = build("(% c (vsection a vec 1))");
+    ASSERT_EQ(eval(v), 1) << lines();
+    EXPECT_TRUE(is_constant(v));
+    EXPECT_EQ(ints(v), (std::vector<int32_t>{3, 1}));
+    // A variable subscript folds nothing and says nothing.
+    variable("i");
+    recorded().clear();
+    Inode var = build("(% c (elem a i 1))");
+    ASSERT_EQ(eval(var), 1);
+    EXPECT_FALSE(is_constant(var));
+    EXPECT_TRUE(recorded().empty()) << lines();
+}
+
+TEST_F(Components, PointerAndAllocatableComponentsOfConstants)
+{
+    constant_of_t("c", 0);
+    struct Case {
+        const char *tree;
+        int error;  // 0: constant without a value
+    } cases[] = {
+        {"(% c p)", 0},
+        {"(% c q)", 0},
+        {"(% c (elem q 1))", 4885},
+        {"(% c (section q (triplet 1 2 _)))", 4887},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(eval(tree), 1) << k.tree << lines();
+        if (k.error == 0) {
+            EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+            EXPECT_TRUE(is_constant(tree)) << k.tree;
+            EXPECT_EQ(get_valuep(tree), nullptr) << k.tree;
+        } else {
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.tree << lines();
+            EXPECT_FALSE(is_constant(tree)) << k.tree;
+        }
+    }
+}
+
+TEST_F(Components, CoarraysAndCoindexedObjects)
+{
+    Symbol *x = variable("x", th(), th());
+    (void)x;
+    struct Case {
+        uint32_t corank;
+        bool coindexed;
+        const char *part;
+        uint32_t want_corank;
+        int error;
+    } cases[] = {
+        {2, false, "(comp t n)", 2, 0},
+        {2, false, "(comp t p)", 0, 0},
+        {2, false, "(comp t q)", 0, 0},
+        {0, true, "(comp t n)", 0, 0},
+        {0, true, "(comp t pp)", 0, 5206},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode base = build("x");
+        ASSERT_EQ(eval(base), 1);
+        tree_node(base)->corank = uint8_t(k.corank);
+        if (k.coindexed) tree_node(base)->flags |= NODE_FLAG_COINDEXED;
+        Inode part = build(k.part);
+        ASSERT_EQ(eval(part), 1);
+        Inode ref = PT_new2(N_COMPONENT, base, part);
+        const int r = ev_component(ref, base, part, EXPR_ORDINARY);
+        if (k.error != 0) {
+            EXPECT_EQ(r, 0) << k.part;
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.part << lines();
+            continue;
+        }
+        EXPECT_EQ(r, 1) << k.part << lines();
+        EXPECT_EQ(tree_node(ref)->corank, k.want_corank) << k.part;
+        EXPECT_EQ((flags_of(ref) & NODE_FLAG_COINDEXED) != 0, k.coindexed) << k.part;
+    }
+}
+
+TEST_F(Components, AnErroneousTypeGivesNoFurtherMessage)
+{
+    variable("x", th(), th());
+    t->dt.type_flags |= TF_ERRONEOUS;
+    recorded().clear();
+    EXPECT_EQ(eval(build("(% x n)")), 0);
+    EXPECT_TRUE(recorded().empty()) << lines();
+}
+
+} // namespace
+
+namespace {
+
+// type p(n); integer, len :: n; integer :: a(n); end type, and a constant
+// of the instance n = 3: a subscript beyond the instance's bound of a is
+// refused, where the position would lie outside the instance's bytes.
+TEST_F(Components, SubscriptsOfAConstantAreCheckedAgainstTheInstancesBounds)
+{
+    Symbol *pt = derived_type("p");
+    Symbol *np = type_param(pt, "n", TP_LEN);
+    np->cdtype = CD_INTEGER4;
+    np->kind = 4;
+    np->tparam.dtpi = 1;
+    Symbol *pa = component(pt, "a", DT_INTEGER);
+    arrayinfo *ai = array_spec(pa, 1, SHAPE_PARAMETERISED);
+    // Both bounds held by the instance: a(1:n) written a(m:n) with m = 1.
+    ai->dims[0] = Dimension_entry{0, 0, BOUND_COMPONENT_EXPR, BOUND_COMPONENT_EXPR, {3, 2, 0}};
+    ai->flags = AI_EVALUATED;
+    pa->comp.comp_offset = 0;
+    pt->dt.dtp_size = 4;
+    pt->dt.type_size = 12;
+    auto *dtp = static_cast<int64_t *>(malloc90(4 * sizeof(int64_t)));
+    dtp[0] = 0;
+    dtp[1] = 3;
+    dtp[2] = 3;
+    dtp[3] = 1;
+    uint32_t kpp = 0, lpp = lens({3});
+    maybe_add_unique_tp_to_type(pt, &kpp, &lpp, dtp, nullptr);
+    ASSERT_EQ(recorded_dtp_vector(pt, 0, lpp), dtp);
+
+    Symbol *c = entity("pc", S_PARAMETER, handle(pt), handle(pt));
+    auto *bytes = static_cast<int32_t *>(malloc90(12));
+    bytes[0] = 11;
+    bytes[1] = 22;
+    bytes[2] = 33;
+    Inode v = PT_leaf(N_INTEGER_LITERAL, int64_t(mkstring("0")));
+    set_attributes(v, {handle(pt), handle(pt), 0, lpp, 0, 0, NODE_FLAG_CONSTANT});
+    store_valuep(v, bytes);
+    c->param.value = v;
+    c->param.value_copy = bytes;
+    c->len = int32_t(lpp);
+
+    struct Case {
+        const char *tree;
+        int error;
+        std::vector<int32_t> value;
+    } cases[] = {
+        {"(% pc (elem a 3))", 0, {33}},
+        {"(% pc (elem a 10))", 3137, {}},
+        {"(% pc (elem a 0))", 3136, {}},
+        {"(% pc (section a (triplet 1 3 2)))", 0, {11, 33}},
+        {"(% pc (section a (triplet 2 4 1)))", 3137, {}},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        ASSERT_EQ(eval(tree), 1) << k.tree << lines();
+        if (k.error != 0) {
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << k.tree << lines();
+            EXPECT_FALSE(is_constant(tree)) << k.tree;
+            continue;
+        }
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        ASSERT_TRUE(is_constant(tree)) << k.tree << expr_builder::dump(tree);
+        EXPECT_EQ(ints(tree), k.value) << k.tree;
+    }
+    recorded().clear();
+    eval(build("(% pc (elem a 10))"));
+    EXPECT_NE(lines().find("subscript (10) is greater than upper bound (3) for array a"), std::string::npos)
+        << lines();
+    free_type_params(pt);
+}
+
+} // namespace
+
+namespace {
+
+// x%c(1:2) with c an array component, parsed as a substring whose range is
+// a triplet: rebuilt as the component reference x%c(1:2) with a section.
+TEST_F(Components, AnArrayComponentWrittenWithARangeIsASection)
+{
+    variable("x", th(), th());
+    Symbol *cs = component(t, "cs", DT_INTEGER);
+    bounds(cs, {{1, 4}});
+    cs->comp.comp_offset = 176;
+    recorded().clear();
+    Inode tree = build("(substr (% x cs) (triplet 1 2 1))");
+    ASSERT_EQ(eval(tree), 1) << lines();
+    EXPECT_TRUE(recorded().empty()) << lines();
+    EXPECT_EQ(tree_node(tree)->ntype, uint32_t(N_COMPONENT));
+    Inode section = daughter(tree, 1);
+    ASSERT_NE(section, 0u);
+    EXPECT_EQ(tree_node(daughter(tree, 0))->ntype, uint32_t(N_NAME));
+    EXPECT_EQ(tree_node(section)->ntype, uint32_t(N_SECTION));
+    EXPECT_EQ(tree_node(daughter(section, 0))->ntype, uint32_t(N_COMPONENT_NAME));
+    EXPECT_EQ(tree_node(daughter(section, 1))->ntype, uint32_t(N_TRIPLET));
+    EXPECT_EQ(tree_node(tree)->type, uint32_t(DT_INTEGER));
+    EXPECT_EQ(tree_node(tree)->rank, 1u);
+    EXPECT_EQ(nelts_from_shape(tree_node(tree)->shape), 2);
+}
+
+} // namespace
