@@ -22,6 +22,7 @@
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/array_constructors.h"
+#include "expr/constructors.h"
 #include "expr/implied_do.h"
 #include "expr/operands.h"
 #include "expr/seams.h"

@@ -8,6 +8,7 @@
 // Array constructors, implied DOs and type-parameter lists are evaluated
 // by their holders and never reach here; a node type that no evaluator
 // takes is an internal error.
+#include "expr/constructors.h"
 #include "expr/evnode.h"
 
 #include "core/node_types.h"

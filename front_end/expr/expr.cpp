@@ -22,6 +22,7 @@
 //
 // The first evaluator that returns 0 ends the walk: nothing evaluated
 // before is undone, nothing after is touched.
+#include "expr/constructors.h"
 #include "expr/expr.h"
 
 #include <cstring>

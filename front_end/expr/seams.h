@@ -16,14 +16,6 @@
 // The Remark for the construct named, then 0.
 int not_evaluated_yet(const char *construct);
 
-// Array constructors: the type specifier at the head (context: the node
-// type of the construct that holds it), an implied-DO item, and the
-// constructor once its items are evaluated.
-int decode_nondecl_type_spec(Inode type_spec, uint32_t context);
-int ev_ac_ido(Inode item, int mode, Inode type_spec);
-int eval_array_cons(Inode constructor, Inode type_spec);
-// A structure constructor with its component values.
-int ev_structure_cons(Inode constructor, int mode, int evaluate_values);
 // A function reference, and a statement-function reference evaluated
 // again.
 int evfunc(Inode reference, int mode);

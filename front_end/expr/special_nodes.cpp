@@ -6,6 +6,7 @@
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "diagnostics/diagnostics.h"
+#include "expr/constructors.h"
 #include "expr/designators.h"
 #include "expr/evnode.h"
 #include "expr/operands.h"

@@ -31,6 +31,7 @@
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/constructor_context.h"
+#include "expr/constructors.h"
 #include "expr/expr.h"
 #include "expr/seams.h"
 #include "semantics/descriptions.h"

@@ -19,6 +19,7 @@
 #include "core/type_codes.h"
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
+#include "expr/constructors.h"
 #include "expr/expr.h"
 #include "expr/seams.h"
 #include "semantics/type_specifiers.h"

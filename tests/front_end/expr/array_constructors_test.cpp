@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/array_constructors.h"
+#include "expr/constructors.h"
 #include "expr/seams.h"
 #include "types/shape_store.h"
 #include "types/value_store.h"

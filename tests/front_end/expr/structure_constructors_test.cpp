@@ -12,6 +12,7 @@
 
 #include "core/arrayinfo.h"
 #include "diagnostics/diagnostics.h"
+#include "expr/constructors.h"
 #include "expr/seams.h"
 #include "types/value_store.h"
 
