@@ -305,3 +305,144 @@ TEST_F(Components, AnArrayComponentWrittenWithARangeIsASection)
 }
 
 } // namespace
+
+namespace {
+
+// type w(k, n): integer, kind :: k; integer, len :: n
+//   integer(k) :: x          KIND in slot 4, cdtype 5, size 6, offset 7
+//   character(n) :: s        size in slot 8, length 9, offset 10
+//   integer :: a(n)          upper bound in 11, multiplier 12, count 13,
+//                            base 14, size 15, offset 16
+// end type                   size in slot 17
+// An object of an instance of w takes, through its component, the KIND,
+// the CHARACTER length and the shape its instance gives the component.
+class Instances : public Components {
+protected:
+    Symbol *w = nullptr, *wk = nullptr, *wn = nullptr, *wx = nullptr, *ws = nullptr, *wa = nullptr;
+    void SetUp() override
+    {
+        Components::SetUp();
+        w = derived_type("w");
+        w->dt.type_size = -17;
+        w->dt.dtp_size = 18;
+        wk = type_param(w, "k", TP_KIND);
+        wn = type_param(w, "n", TP_LEN);
+        for (Symbol *p : {wk, wn}) {
+            p->cdtype = CD_INTEGER4;
+            p->kind = 4;
+        }
+        wk->tparam.dtpi = 2;
+        wn->tparam.dtpi = 3;
+        wx = component(w, "x", DT_INTEGER, 0, 0, CD_INTEGER4);
+        wx->kind = uint32_t(expression_word(build("k", {{"k", wk}})));
+        wx->len = int32_t(LEN_NONE);
+        wx->comp.kdtpi = 4;
+        wx->comp.icdtype_dtpi = 5;
+        wx->comp.comp_size = -6;
+        wx->comp.comp_offset = -7;
+        ws = component(w, "s", DT_CHARACTER, 0, 0, CD_CHARACTER);
+        ws->len = int32_t(expression_word(build("n", {{"n", wn}})));
+        ws->comp.comp_size = -8;
+        ws->comp.len_dtpi = 9;
+        ws->comp.comp_offset = -10;
+        wa = component(w, "a", DT_INTEGER);
+        arrayinfo *ai = array_spec(wa, 1, SHAPE_PARAMETERISED);
+        ai->dims[0] = Dimension_entry{1, int64_t(build("n", {{"n", wn}})), BOUND_IMPLICIT_ONE, BOUND_COMPONENT_EXPR,
+                                      {0, 11, 12}};
+        ai->component_words[0] = 13;
+        ai->component_words[1] = 14;
+        wa->comp.comp_size = -15;
+        wa->comp.comp_offset = -16;
+    }
+    void TearDown() override
+    {
+        free_type_params(w);
+        Components::TearDown();
+    }
+    // A variable of the instance w(k, n), with the instances (k) and
+    // (k, n) recorded as its declaration records them.
+    Symbol *object(const std::string &name, int64_t k, int64_t n)
+    {
+        Symbol *v = variable(name, handle(w), handle(w));
+        uint32_t kpp = kinds({k}), lpp = lens({n});
+        for (uint32_t l : {0u, lpp}) release_dtp_vector(w, create_dtp_vector(w, kpp, l, nullptr));
+        maybe_add_unique_tp_to_type(w, &kpp, &lpp, nullptr, nullptr);
+        v->kind = int32_t(kpp);
+        v->len = int32_t(lpp);
+        return v;
+    }
+    // base%part with the part's component-name leaf evaluated on its own
+    // (so that it still holds the component's KIND, length and shape as
+    // declared), given to the component evaluator; 0 when it fails.
+    Inode reference(const char *base, const char *part)
+    {
+        Inode b = build(base);
+        if (eval(b) != 1) return 0;
+        Inode p = build(part);
+        if (eval(p) != 1) return 0;
+        Inode ref = PT_new2(N_COMPONENT, b, p);
+        return ev_component(ref, b, p, EXPR_ORDINARY) == 1 ? ref : 0;
+    }
+};
+
+TEST_F(Instances, KindLengthAndShapeOfAComponentComeFromTheInstance)
+{
+    object("v8", 8, 3);
+    object("v4", 4, 5);
+    struct Case {
+        const char *base, *part;
+        uint32_t kind, cdtype;  // of the node, the part and the name leaf
+        uint32_t length;        // of the node and the name leaf
+        int64_t extent;         // of the node; -1 a scalar
+        int64_t leaf_extent;    // of the name leaf
+    } cases[] = {
+        {"v8", "(comp w x)", 8, CD_INTEGER8, uint32_t(LEN_NONE), -1, -1},
+        {"v4", "(comp w x)", 4, CD_INTEGER4, uint32_t(LEN_NONE), -1, -1},
+        {"v8", "(comp w s)", 0, CD_CHARACTER, 3, -1, -1},
+        {"v4", "(comp w s)", 0, CD_CHARACTER, 5, -1, -1},
+        {"v8", "(comp w a)", 0, CD_INTEGER4, 0, 3, 3},
+        {"v4", "(comp w a)", 0, CD_INTEGER4, 0, 5, 5},
+        // A section's shape is its subscripts'; the leaf still takes the
+        // instance's.
+        {"v4", "(section (comp w a) (triplet 2 5 2))", 0, CD_INTEGER4, 0, 2, 5},
+    };
+    for (const Case &c : cases) {
+        recorded().clear();
+        Inode tree = reference(c.base, c.part);
+        ASSERT_NE(tree, 0u) << c.base << "%" << c.part << lines();
+        EXPECT_TRUE(recorded().empty()) << c.part << lines();
+        const Tree_node *n = tree_node(tree);
+        Inode part = daughter(tree, 1);
+        Inode leaf = tree_node(part)->ntype == N_COMPONENT_NAME ? part : daughter(part, 0);
+        if (c.kind != 0) {
+            for (Inode m : {tree, part, leaf}) {
+                EXPECT_EQ(tree_node(m)->kind, c.kind) << c.part << expr_builder::dump(tree);
+                EXPECT_EQ(tree_node(m)->cdtype, c.cdtype) << c.part << expr_builder::dump(tree);
+            }
+        }
+        EXPECT_EQ(n->length, c.length) << c.part << expr_builder::dump(tree);
+        EXPECT_EQ(tree_node(leaf)->length, c.length) << c.part;
+        EXPECT_EQ(n->rank, uint32_t(c.extent >= 0)) << c.part;
+        if (c.extent >= 0) {
+            EXPECT_EQ(nelts_from_shape(n->shape), c.extent) << c.part << expr_builder::dump(tree);
+            EXPECT_EQ(nelts_from_shape(tree_node(leaf)->shape), c.leaf_extent) << c.part;
+        }
+    }
+    // A substring of the component keeps its own length, and so does the
+    // reference; the name leaf takes the instance's.
+    recorded().clear();
+    Inode sub = reference("v8", "(substr (comp w s) (range 1 2))");
+    ASSERT_NE(sub, 0u) << lines();
+    EXPECT_EQ(tree_node(sub)->length, 2u) << expr_builder::dump(sub);
+    EXPECT_EQ(tree_node(daughter(daughter(sub, 1), 0))->length, 3u) << expr_builder::dump(sub);
+    // The same through the expression driver.
+    Inode whole = build("(% v4 s)");
+    ASSERT_EQ(eval(whole), 1) << lines();
+    EXPECT_EQ(tree_node(whole)->length, 5u) << expr_builder::dump(whole);
+    Inode kind = build("(% v8 x)");
+    ASSERT_EQ(eval(kind), 1) << lines();
+    EXPECT_EQ(tree_node(kind)->cdtype, uint32_t(CD_INTEGER8)) << expr_builder::dump(kind);
+    EXPECT_TRUE(recorded().empty()) << lines();
+}
+
+} // namespace
