@@ -5,6 +5,7 @@
 #include "component_fixture.h"
 
 #include "expr/component_refs.h"
+#include "reader/info_reader.h"
 #include "semantics/type_rules.h"
 
 namespace {
@@ -443,6 +444,125 @@ TEST_F(Instances, KindLengthAndShapeOfAComponentComeFromTheInstance)
     ASSERT_EQ(eval(kind), 1) << lines();
     EXPECT_EQ(tree_node(kind)->cdtype, uint32_t(CD_INTEGER8)) << expr_builder::dump(kind);
     EXPECT_TRUE(recorded().empty()) << lines();
+}
+
+} // namespace
+
+namespace {
+
+// type, abstract :: t0; integer :: m; end type
+// type, extends(t0) :: e; end type
+// x%t0 selects the parent component: of type t0, scalar.  Selected last it
+// is an object of an abstract type (4513); x%t0%m, a selection from it, is
+// accepted, as is the parent component of a type that is not abstract.
+TEST_F(Components, TheParentComponentAndAnAbstractParent)
+{
+    Symbol *t0 = derived_type("t0");
+    Symbol *m = component(t0, "m", DT_INTEGER);
+    Symbol *e = derived_type("e", t0);
+    variable("x", handle(e), handle(e));
+    Symbol *ea = variable("xa", handle(e), handle(e));
+    bounds(ea, {{1, 4}});
+    Symbol *u = derived_type("u", t);
+    variable("y", handle(u), handle(u));
+    // base%parent, or base%parent%after.  The parent component is written
+    // with the parent type's name.
+    auto parent_ref = [](const char *base, Symbol *parent, Symbol *after) {
+        Inode ref = PT_new2(N_COMPONENT, build(base), PT_leaf(N_COMPONENT_NAME, int64_t(handle(parent))));
+        if (after == nullptr) return ref;
+        return PT_new2(N_COMPONENT, ref, PT_leaf(N_COMPONENT_NAME, int64_t(handle(after))));
+    };
+    struct Case {
+        bool abstract;
+        const char *base;
+        Symbol *parent, *after;
+        int error;
+        uint32_t type;  // of the whole reference
+    } cases[] = {
+        {true, "x", t0, nullptr, 4513, 0},
+        {true, "(elem xa 2)", t0, nullptr, 4513, 0},
+        {true, "x", t0, m, 0, DT_INTEGER},
+        {false, "x", t0, nullptr, 0, handle(t0)},
+        {false, "y", t, nullptr, 0, th()},
+        {false, "y", t, n, 0, DT_INTEGER},
+    };
+    for (const Case &c : cases) {
+        if (c.abstract) t0->dt.type_flags |= TF_ABSTRACT;
+        else t0->dt.type_flags &= ~TF_ABSTRACT;
+        recorded().clear();
+        Inode tree = parent_ref(c.base, c.parent, c.after);
+        const std::string what = std::string(c.base) + (c.after != nullptr ? " then a component" : "");
+        const int r = eval(tree);
+        if (c.error != 0) {
+            EXPECT_EQ(r, 0) << what;
+            EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{c.error, MC_ERROR}})) << what << lines();
+            continue;
+        }
+        ASSERT_EQ(r, 1) << what << lines();
+        EXPECT_TRUE(recorded().empty()) << what << lines();
+        EXPECT_EQ(tree_node(tree)->type, c.type) << what << expr_builder::dump(tree);
+        if (c.after == nullptr) EXPECT_EQ(tree_node(tree)->cdtype, c.type) << what;
+        EXPECT_EQ(tree_node(tree)->rank, 0u) << what;
+    }
+    // The message shows the object and names the abstract type.
+    t0->dt.type_flags |= TF_ABSTRACT;
+    recorded().clear();
+    eval(parent_ref("x", t0, nullptr));
+    EXPECT_NE(lines().find("x%t0 is of abstract TYPE(t0)"), std::string::npos) << lines();
+}
+
+// A component of type C_PTR, C_FUNPTR or TEAM_TYPE of a coindexed object
+// is refused (5380, or 5381 when the object cannot be shown), naming the
+// intrinsic module; of an object that is not coindexed it is accepted.
+TEST_F(Components, ComponentsOfIntrinsicModuleTypesOfACoindexedObject)
+{
+    Symbol *cptr = derived_type("c_ptr");
+    Symbol *cfunptr = derived_type("c_funptr");
+    Symbol *team = derived_type("team_type");
+    Symbol *cp = component(t, "cp", handle(cptr));
+    Symbol *cf = component(t, "cf", handle(cfunptr));
+    Symbol *tm = component(t, "tm", handle(team));
+    const Symptr saved[3] = {c_ptr_symptr, c_funptr_symptr, team_type_symptr};
+    c_ptr_symptr = handle(cptr);
+    c_funptr_symptr = handle(cfunptr);
+    team_type_symptr = handle(team);
+    variable("x", th(), th());
+    struct Case {
+        Symbol *component;
+        bool coindexed, described;
+        int error;
+        const char *module;
+    } cases[] = {
+        {cp, true, true, 5380, "ISO_C_BINDING"},     {cf, true, true, 5380, "ISO_C_BINDING"},
+        {tm, true, true, 5380, "ISO_FORTRAN_ENV"},   {cp, true, false, 5381, "ISO_C_BINDING"},
+        {tm, true, false, 5381, "ISO_FORTRAN_ENV"},  {cp, false, true, 0, nullptr},
+        {n, true, true, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string name = strptr_to_charp(c.component->name);
+        recorded().clear();
+        // An omitted bound cannot be shown.
+        Inode base = build(c.described ? "x" : "_");
+        set_attributes(base, {th(), th(), 0, 0, 0, 0, c.coindexed ? uint32_t(NODE_FLAG_COINDEXED) : 0u});
+        Inode part = build("(comp t " + name + ")");
+        ASSERT_EQ(eval(part), 1) << name;
+        Inode ref = PT_new2(N_COMPONENT, base, part);
+        const int r = ev_component(ref, base, part, EXPR_ORDINARY);
+        if (c.error == 0) {
+            EXPECT_EQ(r, 1) << name << lines();
+            EXPECT_TRUE(recorded().empty()) << name << lines();
+            EXPECT_EQ((flags_of(ref) & NODE_FLAG_COINDEXED) != 0, c.coindexed) << name;
+            continue;
+        }
+        EXPECT_EQ(r, 0) << name;
+        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{c.error, MC_ERROR}})) << name << lines();
+        EXPECT_NE(lines().find(std::string("from the intrinsic module ") + c.module), std::string::npos) << lines();
+        if (c.described)
+            EXPECT_NE(lines().find("object x%" + name + " is of type"), std::string::npos) << lines();
+    }
+    c_ptr_symptr = saved[0];
+    c_funptr_symptr = saved[1];
+    team_type_symptr = saved[2];
 }
 
 } // namespace
