@@ -501,7 +501,9 @@ TEST_F(Components, TheParentComponentAndAnAbstractParent)
         ASSERT_EQ(r, 1) << what << lines();
         EXPECT_TRUE(recorded().empty()) << what << lines();
         EXPECT_EQ(tree_node(tree)->type, c.type) << what << expr_builder::dump(tree);
-        if (c.after == nullptr) EXPECT_EQ(tree_node(tree)->cdtype, c.type) << what;
+        if (c.after == nullptr) {
+            EXPECT_EQ(tree_node(tree)->cdtype, c.type) << what;
+        }
         EXPECT_EQ(tree_node(tree)->rank, 0u) << what;
     }
     // The message shows the object and names the abstract type.
@@ -557,8 +559,9 @@ TEST_F(Components, ComponentsOfIntrinsicModuleTypesOfACoindexedObject)
         EXPECT_EQ(r, 0) << name;
         EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{c.error, MC_ERROR}})) << name << lines();
         EXPECT_NE(lines().find(std::string("from the intrinsic module ") + c.module), std::string::npos) << lines();
-        if (c.described)
+        if (c.described) {
             EXPECT_NE(lines().find("object x%" + name + " is of type"), std::string::npos) << lines();
+        }
     }
     c_ptr_symptr = saved[0];
     c_funptr_symptr = saved[1];
