@@ -284,6 +284,32 @@ TEST_F(Structure_constructors, KindParametersThatVaryOrAreNamedInTheSpecifier)
     pk->dt.type_params = nullptr;
 }
 
+// A generic name that overloads the type constructs the type: named
+// directly, and through a reference to another scope's generic (the leaf
+// rebound to the generic, the node typed by the type).
+TEST_F(Structure_constructors, AGenericNameThatOverloadsTheType)
+{
+    Symbol *g = entity("g", S_GENERIC, DT_UNKNOWN, 0);
+    g->gen.dtype = t;
+    g->gen.dtype_symptr = handle(t);
+    Symbol *ref = entity("gr", S_REFERENCE, DT_UNKNOWN, 0);
+    ref->target = g;
+    std::vector<unsigned char> want(40, 0);
+    put<int32_t>(want, 0, 1);
+    put<double>(want, 8, 3.0);
+    put<int32_t>(want, 16, 7), put<int32_t>(want, 20, 7), put<int32_t>(want, 24, 7);
+    for (Symbol *named : {g, ref}) {
+        recorded().clear();
+        Inode n = build("(#142 g 1 3 7)", {{"g", named}});
+        ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << named->name << lines();
+        EXPECT_EQ(SYMPTR(DOWN(n)), handle(g)) << named->name;
+        EXPECT_EQ(tree_node(n)->type, handle(t)) << named->name;
+        EXPECT_EQ(tree_node(n)->cdtype, handle(t)) << named->name;
+        ASSERT_TRUE(value_exists(n)) << named->name;
+        EXPECT_EQ(bytes(n, 40), want) << named->name;
+    }
+}
+
 TEST_F(Structure_constructors, CharacterComponentsTakeTheirLength)
 {
     // TYPE c: CHARACTER(3) :: s at 0, CHARACTER(2) :: w(2) at 3; size 8.
