@@ -166,12 +166,7 @@ TEST_F(Structure_constructors, AParameterWithoutDefault)
     EXPECT_EQ(walk(n, EXPR_CONSTANT), 0);
     ASSERT_EQ(numbers(), std::vector<int>{4856}) << lines();
     EXPECT_NE(recorded()[0].line.find("(no. 2)"), std::string::npos) << lines();
-    for (Symbol_cell *c = q->dt.type_params; c != nullptr;) {
-        Symbol_cell *next = c->next;
-        std::free(c);
-        c = next;
-    }
-    q->dt.type_params = nullptr;
+    expr_fixture::free_type_params(q);
 }
 
 // TYPE p(k): COMPLEX(k) :: z = (1.5D0, -2.5D0) (KIND in slot 3, cdtype 4,
@@ -198,12 +193,7 @@ TEST_F(Structure_constructors, ADefaultOfTheInstanceFromItsVector)
     put<double>(want, 0, 1.5);
     put<double>(want, 8, -2.5);
     EXPECT_EQ(bytes(n, 16), want);
-    for (Symbol_cell *c = pt->dt.type_params; c != nullptr;) {
-        Symbol_cell *next = c->next;
-        std::free(c);
-        c = next;
-    }
-    pt->dt.type_params = nullptr;
+    expr_fixture::free_type_params(pt);
 }
 
 // [TYPE(t) :: t(...)] with the type named through a reference to another
@@ -276,12 +266,7 @@ TEST_F(Structure_constructors, KindParametersThatVaryOrAreNamedInTheSpecifier)
                           build("(#142 pk (#172 8) 3)", names));
     EXPECT_EQ(walk(other, EXPR_CONSTANT), 0);
     EXPECT_EQ(numbers(), std::vector<int>{4417}) << lines();
-    for (Symbol_cell *c = pk->dt.type_params; c != nullptr;) {
-        Symbol_cell *next = c->next;
-        std::free(c);
-        c = next;
-    }
-    pk->dt.type_params = nullptr;
+    expr_fixture::free_type_params(pk);
 }
 
 // A generic name that overloads the type constructs the type: named
