@@ -138,12 +138,15 @@ int type_parameters(Context &k, Inode *first)
     return 1;
 }
 
-// The type the name leaf names, references followed and the leaf rebound.
+// The type the name leaf names: references followed and the leaf rebound
+// to the symbol reached; a generic name that overloads a derived-type name
+// stands for that type (the leaf keeps naming the generic, as written).
 Symbol *constructed_type(Inode leaf)
 {
     Symbol *s = symptr_to_symbolptr(SYMPTR(leaf));
     Symbol *t = ultimate_target(s);
     if (t != s) PT_set_symptr(leaf, int64_t(find_symptr(t)));
+    if (t != nullptr && t->sclass == S_GENERIC && t->gen.dtype != nullptr) t = t->gen.dtype;
     return t;
 }
 

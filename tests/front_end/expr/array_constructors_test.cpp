@@ -303,6 +303,45 @@ TEST_F(Array_constructors, ImpliedDoValues)
     EXPECT_EQ(ac_ido_sp, 0);
 }
 
+// Lengths that differ between passes of an implied DO: with c = 'abc',
+// [(c(1:i), i=2,3)] gives 2 then 3; [(c(1:i), i=3,3)] and a specifier
+// that fixes the length are accepted.
+TEST_F(Array_constructors, ImpliedDoPassesOfOtherLengths)
+{
+    variable("i");
+    Symbol *c = entity("c", S_PARAMETER, DT_CHARACTER, CD_CHARACTER);
+    c->len = int32_t(LEN_ASSUMED);
+    c->param.value = PT_leaf(N_CHARACTER_LITERAL, mkstring("abc"));
+    ASSERT_EQ(eval(c->param.value), 1);
+    c->param.value_copy = get_valuep(c->param.value);
+    const std::string item = "(substr c (range 1 i))";
+
+    Inode bad = build("(array " + ido(item, "i", "2 3") + ")");
+    EXPECT_EQ(walk(bad, EXPR_CONSTANT), 0);
+    ASSERT_EQ(numbers(), std::vector<int>{3078}) << lines();
+    EXPECT_NE(recorded()[0].line.find("(2 and 3)"), std::string::npos) << lines();
+    EXPECT_EQ(ac_ido_sp, 0);
+
+    struct Case {
+        std::string tree;
+        uint32_t length;
+        std::string value;
+    } cases[] = {
+        {"(array " + ido(item, "i", "3 3") + ")", 3, "abc"},
+        {"(array " + ido(item, "i", "2 2") + " 'xy')", 2, "abxy"},
+        {"(array (#18 (kw len 2)) " + ido(item, "i", "1 3") + ")", 2, "a abab"},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode t = build(k.tree);
+        ASSERT_EQ(walk(t, EXPR_CONSTANT), 1) << k.tree << lines();
+        EXPECT_EQ(tree_node(t)->length, k.length) << k.tree;
+        ASSERT_TRUE(value_exists(t)) << k.tree;
+        EXPECT_EQ(std::string(static_cast<const char *>(get_valuep(t)), k.value.size()), k.value) << k.tree;
+        EXPECT_EQ(ac_ido_sp, 0) << k.tree;
+    }
+}
+
 TEST_F(Array_constructors, ImpliedDoErrorsPopTheirEntry)
 {
     variable("i");

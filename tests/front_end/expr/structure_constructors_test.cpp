@@ -166,12 +166,7 @@ TEST_F(Structure_constructors, AParameterWithoutDefault)
     EXPECT_EQ(walk(n, EXPR_CONSTANT), 0);
     ASSERT_EQ(numbers(), std::vector<int>{4856}) << lines();
     EXPECT_NE(recorded()[0].line.find("(no. 2)"), std::string::npos) << lines();
-    for (Symbol_cell *c = q->dt.type_params; c != nullptr;) {
-        Symbol_cell *next = c->next;
-        std::free(c);
-        c = next;
-    }
-    q->dt.type_params = nullptr;
+    expr_fixture::free_type_params(q);
 }
 
 // TYPE p(k): COMPLEX(k) :: z = (1.5D0, -2.5D0) (KIND in slot 3, cdtype 4,
@@ -198,12 +193,7 @@ TEST_F(Structure_constructors, ADefaultOfTheInstanceFromItsVector)
     put<double>(want, 0, 1.5);
     put<double>(want, 8, -2.5);
     EXPECT_EQ(bytes(n, 16), want);
-    for (Symbol_cell *c = pt->dt.type_params; c != nullptr;) {
-        Symbol_cell *next = c->next;
-        std::free(c);
-        c = next;
-    }
-    pt->dt.type_params = nullptr;
+    expr_fixture::free_type_params(pt);
 }
 
 // [TYPE(t) :: t(...)] with the type named through a reference to another
@@ -221,6 +211,88 @@ TEST_F(Structure_constructors, ATypeSpecifierThroughAReference)
     EXPECT_EQ(tree_node(n)->rank, 1u);
     ASSERT_TRUE(value_exists(n));
     EXPECT_EQ(std::memcmp(get_valuep(n), get_valuep(item), 40), 0);
+}
+
+// TYPE pk(k): INTEGER(k) :: v at 0 (KIND in slot 2, cdtype 3, size 4);
+// size in slot 5.  An implied DO whose passes build pk(4)() then pk(8)()
+// gives 5484; a specifier TYPE(pk(8)) types the constructor with its list.
+TEST_F(Structure_constructors, KindParametersThatVaryOrAreNamedInTheSpecifier)
+{
+    Symbol *pk = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, "pk", S_TYPE)->own_symbol;
+    pk->dt.type_size = -5;
+    pk->dt.dtp_size = 6;
+    Symbol *k = pdt_fixture::type_param(pk, "k", TP_KIND, 2);
+    Symbol *v = component(pk, "v", DT_INTEGER, 0, 0, CD_INTEGER4);
+    v->kind = pdt_fixture::word_of(build("k", {{"k", k}}));
+    v->comp.kdtpi = 2;
+    v->comp.icdtype_dtpi = 3;
+    v->comp.comp_size = -4;
+    variable("i");
+    const expr_builder::Bindings names{{"pk", pk}};
+
+    Inode varying = build("(array (iodo (#142 pk (#172 i) 1) (dospec i 4 8 4)))", names);
+    EXPECT_EQ(walk(varying, EXPR_CONSTANT), 0);
+    ASSERT_EQ(numbers(), std::vector<int>{5484}) << lines();
+    EXPECT_NE(recorded()[0].line.find("k=4"), std::string::npos) << lines();
+    EXPECT_NE(recorded()[0].line.find("k=8"), std::string::npos) << lines();
+    EXPECT_EQ(ac_ido_sp, 0);
+
+    // The same parameter in every pass is accepted.
+    recorded().clear();
+    Inode same = build("(array (iodo (#142 pk (#172 (- 12 i)) 7) (dospec i 4 4)) (#142 pk (#172 8) 9))", names);
+    ASSERT_EQ(walk(same, EXPR_CONSTANT), 1) << lines();
+    EXPECT_TRUE(recorded().empty()) << lines();
+    ASSERT_TRUE(value_exists(same));
+    const auto *words = static_cast<const int64_t *>(get_valuep(same));
+    EXPECT_EQ(words[0], 7);
+    EXPECT_EQ(words[1], 9);
+
+    // [TYPE(pk(8)) :: pk(8)(3)]: the specifier's node over the name leaf
+    // and its list.
+    recorded().clear();
+    Inode spec = PT_new2(N_TYPE_NAME, PT_leaf(N_TYPE_NAME, handle(pk)), build("(#172 8)"));
+    Inode item = build("(#142 pk (#172 8) 3)", names);
+    Inode n = PT_new2(N_ARRAY_CONSTRUCTOR, spec, item);
+    ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << lines();
+    EXPECT_EQ(tree_node(n)->type, handle(pk));
+    EXPECT_NE(tree_node(n)->kind, 0u);
+    EXPECT_EQ(tree_node(n)->kind, tree_node(item)->kind);
+    ASSERT_TRUE(value_exists(n));
+    EXPECT_EQ(*static_cast<const int64_t *>(get_valuep(n)), 3);
+
+    // [TYPE(pk(4)) :: pk(8)(3)]: the item is not of the specifier's type.
+    recorded().clear();
+    Inode other = PT_new2(N_ARRAY_CONSTRUCTOR, PT_new2(N_TYPE_NAME, PT_leaf(N_TYPE_NAME, handle(pk)), build("(#172 4)")),
+                          build("(#142 pk (#172 8) 3)", names));
+    EXPECT_EQ(walk(other, EXPR_CONSTANT), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{4417}) << lines();
+    expr_fixture::free_type_params(pk);
+}
+
+// A generic name that overloads the type constructs the type: named
+// directly, and through a reference to another scope's generic (the leaf
+// rebound to the generic, the node typed by the type).
+TEST_F(Structure_constructors, AGenericNameThatOverloadsTheType)
+{
+    Symbol *g = entity("g", S_GENERIC, DT_UNKNOWN, 0);
+    g->gen.dtype = t;
+    g->gen.dtype_symptr = handle(t);
+    Symbol *ref = entity("gr", S_REFERENCE, DT_UNKNOWN, 0);
+    ref->target = g;
+    std::vector<unsigned char> want(40, 0);
+    put<int32_t>(want, 0, 1);
+    put<double>(want, 8, 3.0);
+    put<int32_t>(want, 16, 7), put<int32_t>(want, 20, 7), put<int32_t>(want, 24, 7);
+    for (Symbol *named : {g, ref}) {
+        recorded().clear();
+        Inode n = build("(#142 g 1 3 7)", {{"g", named}});
+        ASSERT_EQ(walk(n, EXPR_CONSTANT), 1) << named->name << lines();
+        EXPECT_EQ(SYMPTR(DOWN(n)), handle(g)) << named->name;
+        EXPECT_EQ(tree_node(n)->type, handle(t)) << named->name;
+        EXPECT_EQ(tree_node(n)->cdtype, handle(t)) << named->name;
+        ASSERT_TRUE(value_exists(n)) << named->name;
+        EXPECT_EQ(bytes(n, 40), want) << named->name;
+    }
 }
 
 TEST_F(Structure_constructors, CharacterComponentsTakeTheirLength)
