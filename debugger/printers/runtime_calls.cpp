@@ -2,7 +2,7 @@
 // debugging routines (see runtime_calls.h for the groups and the list
 // convention).
 //
-// Section specifications come from the expression parser as the texts
+// Section subscripts come from the expression parser as the texts
 // "SEC_FIXED,L,U,S", "SEC_FIXEDLOW,L,S", "SEC_FIXEDUP,U,S",
 // "SEC_DEFAULT,S" or a plain subscript value, one per dimension, joined by
 // commas.  The run-time routine __ZUNf90_section keeps, per dimension, a

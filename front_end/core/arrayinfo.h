@@ -39,7 +39,7 @@ enum Shape_kind : uint8_t {
 constexpr uint8_t RANK_ASSUMED = 0xFF;
 
 // Flag bits of an array-information record.
-constexpr uint8_t AI_IN_ERROR = 0x1;                // the specification is in error
+constexpr uint8_t AI_IN_ERROR = 0x1;                // the declarator is in error
 constexpr uint8_t AI_EVALUATED = 0x2;               // the declarator has been evaluated
 constexpr uint8_t AI_NOT_SIMPLY_CONTIGUOUS = 0x4;   // an associate name's selector
 constexpr uint8_t AI_NOT_CONTIGUOUS = 0x8;          // an associate name's selector

@@ -139,7 +139,7 @@ enum Node_type : uint32_t {
     N_DEALLOCATE = 144,
     N_DESIGNATOR_WRAPPER_146 = 146,  // an allocation's object, first
     N_BEFORE_FIXUP = 176,        // stands before the statement tree a fix-up settles
-    N_GENERIC_SPEC = 183,        // generic specification: its name leaf first
+    N_GENERIC_SPEC = 183,        // generic spec: its name leaf first
     N_INTERFACE_BLOCK = 186,
     N_SELECT = 191,
     N_CASE = 193,
@@ -202,7 +202,7 @@ enum Node_type : uint32_t {
     N_STATEMENTS_6 = 6,
     N_STATEMENTS_204 = 204,
     N_UNRESTRICTED_26 = 26,      // a variable under these is never restricted
-    N_UNRESTRICTED_44 = 44,      // in a specification or constant expression
+    N_UNRESTRICTED_44 = 44,      // in a declaration or constant expression
     N_DATA_STMT = 42,
     N_DATA_VALUE = 45,           // a value of a DATA statement
     N_DATA_REPEATED_VALUE = 46,  // the repeated value r*c

@@ -65,7 +65,7 @@ Inode do_spec_of(Inode node)
 {
     Inode last = 0;
     for (Inode d = first_daughter(node); d != 0; d = NEXT(d)) last = d;
-    if (last == 0 || tree_node(last)->ntype != N_IMPLIED_DO_CONTROL) Panic("P: Implied DO without its DO specification");
+    if (last == 0 || tree_node(last)->ntype != N_IMPLIED_DO_CONTROL) Panic("P: Implied DO without its DO control");
     return last;
 }
 
@@ -115,7 +115,7 @@ int fail(Loop &l)
 
 // The array values of the previous pass, released before the next: every
 // constant array value in the implied DO's subtree but its own DO
-// specification, except named constants' and those that have no stored
+// control, except named constants' and those that have no stored
 // value (no elements, a derived type of no size, a CHARACTER length below
 // 1).
 bool holds_pass_value(Inode n)

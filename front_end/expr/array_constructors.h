@@ -8,7 +8,7 @@
 
 // The items of a constructor or implied-DO node: its daughters after the
 // type specifier passed in (when that is the first daughter), up to its
-// DO specification or the end; 0 when there are no more.
+// DO control or the end; 0 when there are no more.
 Inode first_constructor_item(Inode node, Inode type_spec);
 Inode next_constructor_item(Inode item);
 // count times size bytes, or UINT64_MAX (a request no allocation meets)

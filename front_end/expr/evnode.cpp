@@ -81,7 +81,7 @@ int whole_node(Inode node, int mode)
     case N_IMPLIED_DO:
         Panic("P: EVNODE encountered I/O implied DO loop");
     case N_IMPLIED_DO_CONTROL:
-        // The DO specification's own result is not the node's: it reports
+        // The DO control's own result is not the node's: it reports
         // its errors, and the node is evaluated.
         decode_do_spec(node, 1);
         return 1;

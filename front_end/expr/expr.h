@@ -14,7 +14,7 @@ enum : int {
     EXPR_CONSTANT = 2,
     EXPR_DATA = 3,                     // a DATA value or DATA implied-DO limit
     EXPR_STATEMENT_FUNCTION = 4,       // a statement function's definition
-    EXPR_COMPONENT_SPEC = 5,           // a component specification expression
+    EXPR_COMPONENT_SPEC = 5,           // a component declaration expression
 };
 
 // Evaluates the tree in place, children before parents: every node gets

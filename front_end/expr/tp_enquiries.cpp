@@ -6,7 +6,7 @@
 // derived-typed object it is bound to the type parameter.  The node gets
 // the parameter's INTEGER type and kind, and its value when the value is
 // constant.  A value that is not constant is an error only in a constant
-// expression; in a specification expression, the enquiry on an OPTIONAL
+// expression; in a declaration expression, the enquiry on an OPTIONAL
 // dummy without a constant value is refused.
 #include "core/node_types.h"
 #include "core/parse_tree.h"

@@ -10,8 +10,8 @@
 // array declarators not yet evaluated, assumed-size arrays.  Last the leaf
 // is re-pointed at the per-thread or host copy its scope records.
 //
-// In a specification (mode 1), constant (2), DATA (3) or component
-// specification (5) expression a variable is "restricted" where the
+// In a declaration (mode 1), constant (2), DATA (3) or component
+// declaration (5) expression a variable is "restricted" where the
 // language does not let its value be used; a restricted variable is still
 // allowed where it is only enquired about (a type-parameter enquiry, the
 // argument of an enquiry function or of PRESENT), or where it is an initial
@@ -441,7 +441,7 @@ int mode_message(int mode)
 }
 
 // A variable of an array declarator still being evaluated, in a
-// specification expression.
+// declaration expression.
 int declarator_rule(const Leaf &l)
 {
     Symbol *v = l.sym;

@@ -150,8 +150,8 @@ const char *unterminated_text(int32_t kind)
     }
 }
 
-// The Symptr of an interface block's generic specification: the leaf
-// itself, or the first daughter of a generic-specification node.
+// The Symptr of an interface block's generic spec: the leaf
+// itself, or the first daughter of a generic-spec node.
 Symptr generic_spec_symptr(Inode spec)
 {
     if (tree_node(spec)->ntype != N_GENERIC_SPEC) return leaf_symptr(spec);

@@ -198,7 +198,7 @@ int include_line(token_record &t)
 }
 
 // "(/" or "[" followed by a name, a type and "::": an array constructor
-// with a type specification.  The name becomes the type's keyword, or a
+// with a type specifier.  The name becomes the type's keyword, or a
 // derived-type name.
 void array_constructor_type()
 {

@@ -1,5 +1,5 @@
-// The fixed-form classifier's states for specification statements and
-// program-unit headings: generic specifications (INTERFACE, PUBLIC,
+// The fixed-form classifier's states for declaration statements and
+// program-unit headings: generic specs (INTERFACE, PUBLIC,
 // PRIVATE, GENERIC), type declarations with their attributes and
 // selectors, procedure prefixes and FUNCTION and SUBROUTINE headings, END
 // of a program unit, derived-type definitions and type guards, IMPLICIT,
@@ -38,7 +38,7 @@ int split_keyword(token_record &t, int code, int32_t taken, int32_t state_with_r
 int row_code(const keyword_entry &row) { return keyword_first(row); }
 int32_t row_length(const keyword_entry &row) { return int32_t(std::strlen(row.text)); }
 
-// ---- Generic specifications ----------------------------------------------------
+// ---- Generic specs ----------------------------------------------------
 
 int rule_generic_spec(token_record &t)
 {
@@ -57,7 +57,7 @@ int rule_generic_spec(token_record &t)
 // its slash.
 int rule_generic_bracket(token_record &t) { return keyword(t, TLPAREN, 63); }
 
-// The token after "(" and the slash of "(/" in a generic specification:
+// The token after "(" and the slash of "(/" in a generic spec:
 // the slash joins it into the operator it belongs to.
 int slash_operator(token_record &t, int32_t after_equal, int32_t after_slash)
 {
@@ -171,9 +171,9 @@ const Prefix_word heading_prefixes[] = {
     {"IMPURE", TIMPURE},       {"MODULE", TMODULEX},              {"ELEMENTAL", TELEMENTAL},
 };
 
-// After a type specification: attributes, or a FUNCTION heading with the
+// After a type specifier: attributes, or a FUNCTION heading with the
 // type as its prefix (only where a heading may stand, so that INTEGER
-// FUNCTIONF(10) in a specification part declares the array FUNCTIONF).
+// FUNCTIONF(10) in a declaration part declares the array FUNCTIONF).
 int rule_after_type(token_record &t)
 {
     if (t.code == TCOMMA) return to_state(186, t.code);
@@ -710,7 +710,7 @@ int rule_use_item(token_record &t)
 
 int rule_use_only(token_record &t) { return to_state(6, t.code); }
 
-// ---- Other specification statements --------------------------------------------------
+// ---- Other declaration statements --------------------------------------------------
 
 // COMMON and DATA: "//" is two slashes (the blank common block, or an
 // empty value list); the second follows at its own column.

@@ -205,7 +205,7 @@ int rule_print_rest(token_record &t)
 
 int rule_allocate(token_record &t) { return to_state(t.code == TLPAREN ? 282 : 2, t.code); }
 
-// A type specification before "::" in an ALLOCATE statement, or the first
+// A type specifier before "::" in an ALLOCATE statement, or the first
 // allocation.
 bool type_specification_ahead()
 {

@@ -187,7 +187,7 @@ bool one_of(int code, std::initializer_list<int> codes)
 
 } // namespace
 
-// The items of a FORMAT specification, re-cut: a count and P make a scale
+// The items of a FORMAT statement, re-cut: a count and P make a scale
 // factor, DT before a type name or "(" is the derived-type descriptor and
 // the "(" after it its own, and the pieces of an edit descriptor that the
 // tokeniser cut as names and numbers (E12 .4, 1 I5) are joined into one

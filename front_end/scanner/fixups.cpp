@@ -279,7 +279,7 @@ void yz2_yyfix1(Inode first)
             PT_settype(e, N_BOUNDS);
             continue;
         }
-        // The element becomes the upper bound of a shape specification.
+        // The element becomes the upper bound of a shape.
         int64_t contents = DOWN(e);
         Inode upper = PT_create(ntype_of(e), contents);
         PT_setd(e, upper);

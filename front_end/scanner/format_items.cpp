@@ -1,4 +1,4 @@
-// Format item checks: one item of a format specification at a time, as the
+// Format item checks: one item of a format at a time, as the
 // grammar hands it over (blanks removed, letters in upper case), with the
 // answer whether it is a data edit descriptor.
 //

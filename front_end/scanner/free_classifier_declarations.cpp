@@ -1,7 +1,7 @@
 // The free-form classifier's states for declarations: type declarations
 // and their attributes, procedure headings with prefixes and suffixes,
-// IMPLICIT, derived-type definitions, interface and generic specifications,
-// USE, BIND, the type guards of SELECT TYPE, the type specification of
+// IMPLICIT, derived-type definitions, interface and generic specs,
+// USE, BIND, the type guards of SELECT TYPE, the type specifier of
 // ALLOCATE and of array constructors.  A word found in a table gets the
 // row's code with length 0; `nesting` counts the parentheses where a rule
 // says so.
@@ -553,7 +553,7 @@ int class_statement(token_record &t)  // 35
     return to_2(t);
 }
 
-// ---- ABSTRACT, PROCEDURE, GENERIC, interface specifications ---------------------
+// ---- ABSTRACT, PROCEDURE, GENERIC, interface specs ---------------------
 
 int abstract_statement(token_record &t)  // 38
 {

@@ -79,7 +79,7 @@ struct saved_stack {
     int32_t size;
     int32_t sp;
     uint32_t value;      // the grammar's word, handed back at END INTERFACE
-    Symptr spec;         // the interface block's generic specification, 0 for none
+    Symptr spec;         // the interface block's generic spec, 0 for none
 };
 
 namespace construct_stack {

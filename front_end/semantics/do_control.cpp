@@ -1,6 +1,6 @@
 // DO-loop control and the ASSOCIATE context.
 //
-// A DO specification is checked in a fixed order: the variable (its type,
+// A DO control is checked in a fixed order: the variable (its type,
 // rank, INTENT(IN) and PROTECTED end the check; the questionable uses
 // POINTER, TARGET, COMMON, EQUIVALENCE, associate names, variables of a
 // host or module and SAVEd variables of recursive procedures are noted),
@@ -97,7 +97,7 @@ void make_room_for_record()
     max_do_nesting = room;
 }
 
-// The checks that end the analysis of a DO specification.
+// The checks that end the analysis of a DO control.
 bool variable_is_refused(const Symbol *v, Inode leaf)
 {
     const Tree_node *n = tree_node(leaf);

@@ -49,7 +49,7 @@ static_assert(sizeof(Association_record) == 32, "an association record is 32 byt
 // The newest association record, null when none is active.
 extern Association_record *assoc_top;
 
-// Checks a DO specification (the DO variable, start, end and optional
+// Checks a DO control (the DO variable, start, end and optional
 // step, in that order) and records its variable in doloop[do_level]; the
 // findings are messages.  `implied` is 1 for an implied DO (in an
 // input/output list or an expression), 0 for a DO statement; it chooses

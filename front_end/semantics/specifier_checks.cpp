@@ -249,7 +249,7 @@ bool implied_do_runs(Inode spec)
     return (step.r > 0 && end.r >= start.r) || (step.r < 0 && end.r <= start.r);
 }
 
-// The DO specification of an implied DO: its last daughter.
+// The DO control of an implied DO: its last daughter.
 Inode implied_do_spec(Inode ido)
 {
     Inode last = 0;

@@ -83,7 +83,7 @@ enum : uint8_t {
     STG_UNADDRESSED_INTEGER = 7,      // an INTEGER whose address is never taken (not passed,
                                       // pointed at, a target or EQUIVALENCEd)
     STG_INNER_REF = 8,                // referenced from an inner scope: named like a module
-                                      // entity; may appear in a specification expression
+                                      // entity; may appear in a declaration expression
     STG_EQUIVALENCE = 9,              // a member of the union of its EQUIVALENCE set
     STG_BY_POINTER = 10,              // reached through a pointer
     STG_STATIC_REFERENCED = 11,       // static, on its procedure's static reference list;

@@ -254,7 +254,7 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     recorded().clear();
     EXPECT_EQ(expr(build("(call f 1)"), EXPR_ORDINARY, 0), 0);
     EXPECT_TRUE(recorded().empty());
-    // A DO specification reports what it finds; its own result is not the
+    // A DO control reports what it finds; its own result is not the
     // node's, and the walk goes on above it: a zero step is an error.
     recorded().clear();
     EXPECT_EQ(walk(build("(#84 n 1 2 0)")), 1);

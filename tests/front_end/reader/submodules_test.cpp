@@ -178,7 +178,7 @@ TEST_F(Submodules, AComponentExpressionInErrorIsADamagedFile)
 }
 
 // The same types with operators in their expressions: the length and the
-// bound typed in specification mode, the default folded in constant mode.
+// bound typed in declaration mode, the default folded in constant mode.
 TEST_F(Submodules, ComponentExpressionsWithOperatorsEvaluate)
 {
     const char *types =
@@ -252,7 +252,7 @@ TEST_F(Submodules, ComponentExpressionsThatStopOrFail)
 }
 
 // The bounds of a separate module procedure's dummy in a submodule: typed
-// in specification mode; one in error is a damaged file.
+// in declaration mode; one in error is a damaged file.
 TEST_F(Submodules, BoundsOfASeparateModuleProcedure)
 {
     auto records = [](const char *bound) {

@@ -58,7 +58,7 @@ TEST_F(Construct_stack, PushGrowsBeforeWriting)
 
 // An interface body starts a fresh stack; END INTERFACE takes back the one
 // around it, with the value given at its INTERFACE, and answers the
-// specification of the interface block around it.
+// spec of the interface block around it.
 TEST_F(Construct_stack, InterfaceBodiesRestoreTheStackAroundThem)
 {
     Symptr g1 = ideclare_symbol(symbol_fixtures::S("G1"), S_GENERIC);
@@ -81,7 +81,7 @@ TEST_F(Construct_stack, InterfaceBodiesRestoreTheStackAroundThem)
     EXPECT_EQ(sp2, 2);
 
     uint32_t value = 0;
-    EXPECT_EQ(yz_endinterface(spec, &value), 0u);  // the middle block has no specification
+    EXPECT_EQ(yz_endinterface(spec, &value), 0u);  // the middle block has no generic spec
     EXPECT_EQ(value, 103u);
     ASSERT_EQ(sp, 2);
     EXPECT_EQ(stack[1].current, select);

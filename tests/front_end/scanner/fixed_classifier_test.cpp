@@ -131,7 +131,7 @@ TEST(Fixed_classifier, Declarations)
         {"INTEGER FUNCTION F(X) BIND(C, NAME='f')",
          "TINTEGER TFUNCTION TNAME'F' TLPAREN TNAME'X' TRPAREN TBIND TLPAREN TC_KEYWORD TCOMMA TNAME_KEYWORD "
          "TEQUAL TCCONST'f' TRPAREN TZEOS"},
-        // In a specification part the same words declare an array.
+        // In a declaration part the same words declare an array.
         {"X = 1\nINTEGER FUNCTIONF(10)",
          "TNAME'X' TEQUAL TICONST'1' TZEOS TINTEGER TNAME'FUNCTIONF' TLPAREN TICONST'10' TRPAREN TZEOS"},
         {"SUBROUTINE S(A) BIND(C)", "TSUBROUTINE TNAME'S' TLPAREN TNAME'A' TRPAREN TBIND TLPAREN TC_KEYWORD TRPAREN "

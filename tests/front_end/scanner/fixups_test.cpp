@@ -159,7 +159,7 @@ TEST_F(Fixups, DeepProvisionalExpression)
     EXPECT_EQ(tree_node(top)->ntype, uint32_t(N_ARELM));
 }
 
-// (1:N, M) becomes two shape specifications, (1, N) and (M); a bound left
+// (1:N, M) becomes two shapes, (1, N) and (M); a bound left
 // out or a stride ends the processing of the list.
 TEST_F(Fixups, AllocateShapeLists)
 {

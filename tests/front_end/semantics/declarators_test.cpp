@@ -66,7 +66,7 @@ protected:
         big("two39", int64_t(1) << 39);
         big("huge8", INT64_MAX);
     }
-    // A dummy argument: a variable whose value a specification expression
+    // A dummy argument: a variable whose value a declaration expression
     // may use.
     static Symbol *dummy(const std::string &name)
     {

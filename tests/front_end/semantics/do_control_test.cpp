@@ -30,7 +30,7 @@ protected:
         reset_do_and_association_stacks();
         Expr::TearDown();
     }
-    // The messages of one DO specification (the variable, start, end and
+    // The messages of one DO control (the variable, start, end and
     // step), with the lines for failures.
     Messages check(Inode spec, int implied = 0)
     {

@@ -319,7 +319,7 @@ TEST_F(Specifiers, EffectiveItems)
     PT_append(list, ido(item("(elem a i)"), build("i"), item("1"), item("0")));
     PT_append(list, item("(elem a 2)"));
     EXPECT_EQ(has_effective_item(list), 1);
-    // The walk ends at a DO specification (the control of an implied DO
+    // The walk ends at a DO control (the control of an implied DO
     // whose items are being walked).
     Inode inner = empty();
     PT_append(inner, PT_new3(N_IMPLIED_DO_CONTROL, build("i"), item("1"), item("2")));

@@ -30,7 +30,7 @@ protected:
         default_of(type_param(d, "j", KIND, 2), 2);
         default_of(type_param(d, "m", LEN, 3), 10);
     }
-    // An INTEGER dummy argument: a variable a specification expression may
+    // An INTEGER dummy argument: a variable a declaration expression may
     // name.
     static Symbol *dummy(const std::string &name)
     {
