@@ -16,12 +16,8 @@
 // The Remark for the construct named, then 0.
 int not_evaluated_yet(const char *construct);
 
-// A function reference, and a statement-function reference evaluated
-// again.
-int evfunc(Inode reference, int mode);
-int ev_sfref(Inode reference, int mode);
-// A user-defined operator: its operator-name leaf and its operands.
-int ev_user_operator(Inode node, Inode first, Inode second, int mode);
-// The search for a procedure that defines an operation without intrinsic
-// meaning whose operand is of derived type or CLASS(*).
-int find_defined_operation(Inode node, Inode first, Inode second, int mode);
+// The evaluators that replace stand-ins declare them in their own
+// headers.
+#include "expr/function_references.h"
+#include "expr/statement_functions.h"
+#include "expr/user_operators.h"

@@ -4,6 +4,7 @@
 #include "openmp/openmp_uses.h"
 
 int32_t OpenMP_region_nesting = 0;
+Inode OpenMP_workshare_region_node = 0;
 int32_t OpenMP_parallel_nesting = 0;
 
 void OpenMP_use_variable(Symbol *, int) {}

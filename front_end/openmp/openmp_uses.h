@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/uindex.h"
+
 struct Symbol;
 
 // How a variable is used, as the expression evaluation reports it.
@@ -18,6 +20,8 @@ enum : int {
 // The open OpenMP regions, and those of them of a PARALLEL kind.
 extern int32_t OpenMP_region_nesting;
 extern int32_t OpenMP_parallel_nesting;
+// The directive node of the enclosing WORKSHARE region; 0 outside one.
+extern Inode OpenMP_workshare_region_node;
 
 // Records a use of the variable (or of the procedure) in the open regions.
 void OpenMP_use_variable(Symbol *variable, int use_mode);

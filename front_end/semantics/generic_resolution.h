@@ -62,3 +62,12 @@ Symbol *find_extended_operator(Stringptr name);
 // Queues (or, without a queue, reports) the note that an intrinsic outside
 // the standard, or a specific intrinsic name, was used.
 void check_for_extension_intrinsic(Queued_message **queue, Symbol *intrinsic);
+
+// The specific procedure the actual arguments select for a reference
+// through the generic (a generic name, operator or assignment): the
+// generic's own specifics, then the generics of that name in the scopes
+// around the reference and those their USE lists reach, then an intrinsic
+// of that name; null when none fits.  With `report` set the ambiguities
+// and a reference that fits no specific are reported, and the arguments
+// of the chosen specific are checked through its explicit interface.
+Symbol *find_generic(Symbol *generic, Inode reference, Inode first_actual, int report);

@@ -5,3 +5,5 @@
 #include "statements/statement_context.h"
 
 Shapeptr where_shape = 0;
+int32_t passno = 0;
+int32_t do_concurrent_nesting = 0;

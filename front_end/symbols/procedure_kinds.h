@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/uindex.h"
+#include "symbols/symbols.h"
 
 struct Symbol;
 struct Queued_message;
@@ -25,3 +26,18 @@ Symptr ibound_proc_name(Stringptr name);
 // The end-of-scope check of a generic's specifics; messages are queued on
 // the list, or reported at once when it is null.
 void check_generic(Symbol *g, Queued_message **list);
+
+// 1 for the procedure kinds whose explicit interface the references see:
+// external, internal, module, interface-body, abstract and separate module
+// procedures and their interfaces.
+constexpr int is_explicit_interface_kind(int kind)
+{
+    return kind == PK_EXTERNAL || kind == PK_INTERNAL || kind == PK_MODULE || kind == PK_INTERFACE ||
+           kind == PK_ABSTRACT || kind == PK_SEPARATE || kind == PK_SEPARATE_INTERFACE;
+}
+// The same for a procedure that gives its interface to another: a separate
+// module procedure and its interface body do not.
+constexpr int is_explicit_interface_kind_of_interface(int kind)
+{
+    return is_explicit_interface_kind(kind) && kind != PK_SEPARATE && kind != PK_SEPARATE_INTERFACE;
+}
