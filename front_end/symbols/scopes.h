@@ -29,6 +29,11 @@ enum : uint8_t {
 constexpr uint8_t SCOPE_HAS_ASSIGNMENT = 0x1;    // an ASSIGNMENT(=) generic declared or used
 constexpr uint8_t SCOPE_USES_CHECKED = 0x2;      // USE list checked on entry to the unit
 constexpr uint8_t SCOPE_COINDEXED = 0x4;         // references a coindexed object
+// The USE, rename and IMPORT lists are another scope's: neither freed nor
+// checked again with this scope.
+constexpr uint8_t SCOPE_BORROWED_LISTS = 0x8;
+// A scope of a procedure completed from its interface: it has no body.
+constexpr uint8_t SCOPE_WITHOUT_BODY = 0x10;
 
 // One rename or ONLY item of a USE, made by use_list.  use_list is given
 // the module's Symptr, which is the handle use_module returns to the

@@ -149,6 +149,9 @@ constexpr uint32_t EATTR_NO_SELF_CALL = 0x2000;
 constexpr uint32_t EATTR_VALUE = 0x4000;
 // A procedure referenced without a declared interface.
 constexpr uint32_t EATTR_NO_INTERFACE = 0x400000;
+// A procedure completed from an interface whose function returns a
+// procedure pointer.
+constexpr uint32_t EATTR_INTERFACE_RETURNS_PROC_PTR = 0x200;
 constexpr uint32_t EATTR_IEEE_FEATURE = 0x8000000;
 constexpr uint32_t EATTR_ERROR_REPORTED = 0x40000000;
 // IMPURE: an ELEMENTAL procedure that is not pure.
@@ -176,6 +179,9 @@ constexpr uint32_t EEATTR_PROTECTED = 0x100;
 constexpr uint32_t EEATTR_ASSOCIATE_NAME = 0x200;
 // A name met in a type-bound binding, as module information records it.
 constexpr uint32_t EEATTR_BINDING_NAME = 0x8000;
+// Passed by plain name as an actual argument (to an explicit interface, to
+// a procedure without one, or named in an OpenMP data-sharing clause).
+constexpr uint32_t EEATTR_PASSED_AS_ARGUMENT = 0x1000;
 constexpr uint32_t EEATTR_ABSTRACT = 0x10000;
 constexpr uint32_t EEATTR_PROC_POINTER = 0x20000;
 constexpr uint32_t EEATTR_GENERIC_SPECIFIC = 0x40000;
@@ -365,6 +371,7 @@ constexpr uint32_t BINDING_NON_OVERRIDABLE = 0x2;
 
 // Module flags (module and submodule), and module naming flags.
 constexpr uint8_t MODULE_NOT_PRESENT = 0x1;       // entities from a module information file
+constexpr uint8_t MODULE_HAS_ERRORS = 0x2;        // its analysis reported errors
 constexpr uint8_t MODULE_HAS_SEPARATE_PROCS = 0x4;
 constexpr uint8_t MODULE_SCOPE_NAMED = 0x1;       // naming flags: scope being entered
 constexpr uint8_t MODULE_INTRINSIC = 0x4;         // naming flags: intrinsic module
