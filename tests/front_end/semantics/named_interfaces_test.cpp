@@ -115,6 +115,7 @@ TEST_F(NamedInterfaces, SpecificIntrinsicGivesPureInterfaceWithTypedDummies)
         SCOPED_TRACE(c.intrinsic);
         recorded().clear();
         Symbol *i = intrinsic(c.intrinsic);
+        ASSERT_EQ(i->cdtype, 0u);  // the entity's comes from the type and KIND
         Symbol *e = procedure(c.entity, PK_EXTERNAL, DT_UNKNOWN, i);
         e->proc.n_dummies = 1;  // as the file said: the list starts empty
         decode_named_interface(e, nullptr);
