@@ -88,6 +88,19 @@ TEST_F(Resolution, NonElementalPreferredInEitherOrder)
     EXPECT_TRUE(recorded().empty());
 }
 
+// With no scope open below the global one the walk has no scope to
+// decide in; the generic's own specific still answers.
+TEST_F(Resolution, OwnSpecificWithNoScopeOpen)
+{
+    Scope *m = symbol_fixtures::module_scope("M");
+    current_scope = m;
+    Symbol *g = generic("G");
+    Symbol *g_int = specific(g, "G_INT", {integer("X")});
+    current_scope = global_scope;
+    EXPECT_EQ(resolve(g, {a_integer()}, 1), g_int);
+    EXPECT_TRUE(recorded().empty());
+}
+
 // M's generic G reached as G2 (USE M, G2 => G) in a unit that declares a
 // generic G2 of its own: the messages name G2, save 3794, which names G.
 struct Renamed : Resolution {
