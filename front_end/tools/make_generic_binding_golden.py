@@ -421,8 +421,10 @@ def implicit_interface_table(directory):
 
 
 # ---------------------------------------------------------------------------
-# interface_name: every intrinsic name of this system's tables, declared
-# as the interface of a procedure pointer in a program.
+# interface_name: every intrinsic name of this system's tables, named as
+# the interface of an external procedure declared in a program (a
+# procedure pointer or dummy procedure would take the elemental
+# characteristic of most specific intrinsics, which gfortran refuses).
 #   name       the intrinsic name
 #   standard   gfortran's verdict with -std=f2018: "ok" or "error"
 #   gnu        its verdict with -std=gnu
@@ -435,7 +437,7 @@ def intrinsic_names():
 
 
 def interface_name_source(name):
-    return '\n'.join(['program p', '  implicit none', '  procedure(%s), pointer :: q => null()' % name.lower(),
+    return '\n'.join(['program p', '  implicit none', '  procedure(%s) :: q' % name.lower(),
                       'end program']) + '\n'
 
 
@@ -450,7 +452,7 @@ def interface_name_table(directory):
             print(name, verdicts)
         rows.append('"%s", "%s", "%s"' % (name, verdicts[0], verdicts[1]))
     write_golden(__file__, 'interface_name_golden.inc',
-                 ['gfortran 12: whether PROCEDURE(name), POINTER :: q is accepted for each',
+                 ['gfortran 12: whether PROCEDURE(name) :: q is accepted for each',
                   'intrinsic name, with -std=f2018 and with -std=gnu.'], rows, SEMANTICS_DIFF)
 
 
