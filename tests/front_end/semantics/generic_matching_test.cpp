@@ -1,4 +1,4 @@
-// Generic resolution: one actual against one dummy, an actual list against
+// Generic matching: one actual against one dummy, an actual list against
 // a specific (positional and keyword matching), the choice among a
 // generic's specifics, and the search through USE association.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include "death_test.h"
 #include "interface_fixture.h"
 #include "intrinsics/intrinsic_seams.h"
-#include "semantics/generic_resolution.h"
+#include "semantics/generic_matching.h"
 #include "semantics/program_units.h"
 #include "symbols/intrinsic_names.h"
 #include "core/settings.h"

@@ -1,4 +1,6 @@
-// Generic resolution.
+// The matching that generic resolution drives: actual lists against the
+// dummies of a specific, the choice among one generic's specifics and the
+// search through the modules a scope uses.
 //
 // A specific is tried by matching its dummies against the actual list:
 // first the positional actuals in order, then the keyword actuals by name
@@ -21,7 +23,7 @@
 // different paths are ambiguous (3793): the first found is kept, whether
 // the second came from the module itself or from deeper down.
 
-#include "semantics/generic_resolution.h"
+#include "semantics/generic_matching.h"
 
 #include <vector>
 
