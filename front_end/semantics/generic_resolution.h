@@ -20,3 +20,9 @@ struct Symbol;
 // and a reference that fits no specific are reported, and the arguments
 // of the chosen specific are checked through its explicit interface.
 Symbol *find_generic(Symbol *generic, Inode reference, Inode first_actual, int report);
+
+// The name argument messages give a chosen specific: its own, or, for a
+// PRIVATE specific (explicitly or by its module's default) referenced from
+// outside the scope it belongs to and that scope's inner scopes, the
+// generic's local name.
+Stringptr name_of_specific_in_messages(const Symbol *specific, Stringptr local_name);
