@@ -2,9 +2,6 @@
 #include "expr/seams.h"
 
 #include "diagnostics/diagnostics.h"
-#include "expr/generic_references.h"
-#include "semantics/passed_object.h"
-#include "symbols/symbols.h"
 
 int not_evaluated_yet(const char *construct)
 {
@@ -19,19 +16,9 @@ int find_defined_operation(Inode, Inode, Inode, int)
     return not_evaluated_yet("The search for a defined operation");
 }
 
-// Temporary: the evaluators and the passed-object moves that other work
-// brings; each owner deletes its line here when the real routine lands.
-int evfgen(Inode, Symbol *, int) { return not_evaluated_yet("A reference through a generic name"); }
+// Temporary: the evaluators that other work brings; each owner deletes
+// its line here when the real routine lands.
 int associate_statement_function_arguments(Inode, Symbol *, int)
 {
     return not_evaluated_yet("A statement-function reference");
 }
-Stringptr reorder_passed_object(Symbol **procedure, Inode)
-{
-    Symbol *p = *procedure;
-    if (p->sclass == S_TBP) *procedure = p->tbp.procedure != nullptr ? p->tbp.procedure : p->tbp.interface;
-    else if (p->sclass == S_PROC_COMPONENT && p->comp.interface != nullptr) *procedure = p->comp.interface;
-    if (*procedure == nullptr) *procedure = p;
-    return PASS_NONE;
-}
-void put_back_passed_object(Inode, Inode) {}
