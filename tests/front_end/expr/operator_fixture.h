@@ -34,6 +34,8 @@ protected:
         Expr::TearDown();
     }
 
+public:
+
     Symbol_cell *cell(Symbol *s, Symbol_cell *next = nullptr)
     {
         cells.push_back(Symbol_cell{s, next});
