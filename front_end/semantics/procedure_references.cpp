@@ -1,7 +1,6 @@
 // References to procedures (see the header for the forms they take here).
 #include "semantics/procedure_references.h"
 
-#include "semantics/passed_object.h"
 #include "symbols/symbols.h"
 
 int32_t recorded_argument_count(const Symbol *procedure)
@@ -20,7 +19,3 @@ void make_implicit_interface(Symbol *procedure, int32_t count, Inode)
 }
 
 int check_implicit_interface(Symbol *, Inode) { return 1; }
-
-Symbol *find_generic(Symbol *, Inode, Inode, int) { return nullptr; }
-
-int resolve_tb_generic(Stringptr *, Symbol **, Inode, Inode) { return 0; }
