@@ -2,6 +2,7 @@
 #include "expr/seams.h"
 
 #include "diagnostics/diagnostics.h"
+#include "expr/generic_references.h"
 
 int not_evaluated_yet(const char *construct)
 {
@@ -9,4 +10,6 @@ int not_evaluated_yet(const char *construct)
     return 0;
 }
 
-int evfunc(Inode, int) { return not_evaluated_yet("A function reference"); }
+// Temporary: the evaluator that other work brings; its owner deletes the
+// line here when the real routine lands.
+int evfgen(Inode, Symbol *, int) { return not_evaluated_yet("A reference through a generic name"); }
