@@ -213,8 +213,18 @@ TEST_F(UserOperators, ExtendedConcatenationAndRelations)
     };
     for (const Case &c : cases) {
         recorded().clear();
+        // The operands as evaluated (a variable is refused by the
+        // restricted modes before the operator is reached).
         Inode tree = build(c.tree, names);
-        walk(tree, c.mode);
+        Inode left = daughter(tree, 0), right = daughter(tree, 1);
+        if (tree_node(left)->ntype == N_NAME) {
+            expr_builder::typed_scalar(left, handle(t), handle(t));
+            expr_builder::typed_scalar(right, handle(t), handle(t));
+        } else {
+            expr(left, EXPR_ORDINARY, 0);
+            expr(right, EXPR_ORDINARY, 0);
+        }
+        find_defined_operation(tree, left, right, c.mode);
         Messages got = messages();
         if (got.size() > c.first.size()) got.resize(c.first.size());
         EXPECT_EQ(got, c.first) << c.tree << " mode " << c.mode << lines();
