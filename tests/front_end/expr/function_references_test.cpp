@@ -60,7 +60,7 @@ TEST_F(Function_references, GenericSubroutinesNamedAsFunctions)
     } cases[] = {
         {"(call g1 1)", {3088}},
         {"(call g2 1)", {3088}},
-        {"(call g3 1)", {}},
+        {"(call g3)", {}},
     };
     for (const Case &c : cases) {
         recorded().clear();
@@ -83,7 +83,7 @@ TEST_F(Function_references, ReferenceSymbolsAreFollowedAndTheLeafRebound)
     Symbol *far = entity("FAR", S_MODPROC, DT_UNKNOWN, 0);
     near->target = far;
     far->target = f;
-    Inode r = build("(call near 1)");
+    Inode r = build("(call near)");
     EXPECT_EQ(evaluate(r), 1);
     EXPECT_EQ(SYMPTR(daughter(r, 0)), handle(f));
     EXPECT_EQ(tree_node(r)->type, uint32_t(DT_INTEGER));
@@ -232,19 +232,23 @@ TEST_F(Function_references, ResultTypedLikeTheFirstArgument)
     struct Case {
         const char *tree;
         uint32_t type, kind, cdtype;
+        std::vector<int> numbers;
     } cases[] = {
-        {"(call f a b)", DT_INTEGER, 8, CD_INTEGER8},
-        {"(call f (kw X b) (kw Y a))", DT_REAL, 8, CD_REAL8},
-        {"(call f (kw Y a) (kw X b))", DT_REAL, 8, CD_REAL8},
-        {"(call f b (kw Y a))", DT_REAL, 8, CD_REAL8},
-        // No actual for the first dummy: the reference stays untyped.
-        {"(call f)", DT_UNKNOWN, 0, 0},
-        {"(call f (kw Y a))", DT_UNKNOWN, 0, 0},
-        {"(call none a)", DT_UNKNOWN, 0, 0},
+        {"(call f a b)", DT_INTEGER, 8, CD_INTEGER8, {}},
+        {"(call f (kw X b) (kw Y a))", DT_REAL, 8, CD_REAL8, {}},
+        {"(call f (kw Y a) (kw X b))", DT_REAL, 8, CD_REAL8, {}},
+        {"(call f b (kw Y a))", DT_REAL, 8, CD_REAL8, {}},
+        // No actual for the first dummy: the reference stays untyped, and
+        // the argument association reports what is missing.
+        {"(call f)", DT_UNKNOWN, 0, 0, {3611}},
+        {"(call f (kw Y a))", DT_UNKNOWN, 0, 0, {3614}},
+        {"(call none)", DT_UNKNOWN, 0, 0, {}},
     };
     for (const Case &c : cases) {
+        recorded().clear();
         Inode r = build(c.tree, names);
-        EXPECT_EQ(evaluate(r), 1) << c.tree;
+        EXPECT_EQ(evaluate(r), c.numbers.empty() ? 1 : 0) << c.tree;
+        EXPECT_EQ(numbers_only(), c.numbers) << c.tree;
         const Tree_node *n = tree_node(r);
         EXPECT_EQ(n->type, c.type) << c.tree;
         EXPECT_EQ(n->kind, c.kind) << c.tree;
@@ -381,8 +385,11 @@ TEST_F(Function_references, EvaluatorByKind)
     int serial = 0;
     for (const Case &c : cases) {
         recorded().clear();
-        Symbol *f = function("K" + std::to_string(++serial), c.pkind);
-        EXPECT_EQ(evaluate(build("(call " + std::string(strptr_to_charp(f->name)) + " (kw x 1))")), c.result)
+        Symbol *f = function("K" + std::to_string(serial), c.pkind);
+        give_dummies(f, {dummy("X" + std::to_string(serial++))});
+        const std::string keyword = strptr_to_charp(f->proc.dummies->sym->name);
+        EXPECT_EQ(evaluate(build("(call " + std::string(strptr_to_charp(f->name)) + " (kw " + keyword + " 1))")),
+                  c.result)
             << c.pkind;
         EXPECT_EQ(numbers_only(), c.numbers) << c.pkind;
     }
