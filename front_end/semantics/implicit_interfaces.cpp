@@ -9,7 +9,6 @@
 // argument information), does not exist.
 #include "semantics/implicit_interfaces.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/alloc.h"
@@ -326,8 +325,7 @@ void make_implicit_interface(Symbol *procedure, int32_t count, Inode first_actua
 {
     set_recorded_argument_count(procedure, count);
     // The vector lives as long as the symbol; the first reference makes it
-    // once.  One left from before (never from this protocol) is replaced.
-    std::free(procedure->proc.aainfo_vector);
+    // once (a procedure whose count is still 0 has none).
     procedure->proc.aainfo_vector = nullptr;
     if (count < 1) return;
     auto *vector = static_cast<aainfo *>(malloc90(uint64_t(count) * sizeof(aainfo)));

@@ -12,4 +12,3 @@ void set_recorded_argument_count(Symbol *procedure, int32_t count)
 {
     procedure->proc.n_dummies = uint16_t(int16_t(count));
 }
-

@@ -171,7 +171,9 @@ void mark_completion_slot(Scope *s, uint32_t slot);
 Scope *get_scope(uint32_t id);
 // Empties the scope store for inisym_: the blocks stay and are reused; the
 // hash tables, IMPLICIT tables, use nodes, rename records and IMPORT cells
-// of the old scopes are freed.
+// of the old scopes (not those a scope borrowed), and the dummy lists that
+// completion scopes made, are freed.  The symbol records are still those
+// the scopes name.
 void reset_scope_store();
 
 // A new scope of a kind under a parent (null for the global scope), with
@@ -186,6 +188,10 @@ Scope *begin_scope(int kind);
 // the return scope, or to the parent when the return scope has been
 // cleared (the scope of a separate module procedure body).
 Scope *begin_nonnested_scope(int kind);
+// The scope of a procedure completed from its named interface: a
+// program-unit scope as begin_nonnested_scope opens, with a small table and
+// SCOPE_WITHOUT_BODY, made current.
+Scope *begin_completion_scope();
 
 struct Type_spec;
 

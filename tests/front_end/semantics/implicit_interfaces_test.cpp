@@ -531,6 +531,7 @@ TEST_F(Implicit_interfaces, MoreOrFewerActualsThanRecorded)
     // A parameterised type is compared by type only.
     recorded().clear();
     set_recorded_argument_count(s, 0);
+    std::free(s->proc.aainfo_vector);
     make_implicit_interface(s, 1, with(value("r"), {handle(pdt), handle(pdt), 7}));
     recorded().clear();
     EXPECT_EQ(check_implicit_interface(s, with(value("r"), {handle(pdt), handle(pdt), 7})), 1);
