@@ -233,6 +233,10 @@ TEST_F(ShapeChecks, AssumedRank)
     ar->ai->rank = RANK_ASSUMED;
     Symbol *v = variable("V");
     Symbol *e = array("E", {10});
+    // The C-address argument takes only a TARGET or POINTER.
+    Symbol *tar = shaped_array("TAR", -1, SHAPE_ASSUMED_RANK);
+    tar->ai->rank = RANK_ASSUMED;
+    tar->flags |= ATTR_TARGET;
     auto assumed_rank = [&](uint32_t eeflags = 0, uint32_t type = DT_INTEGER) {
         Dummy d = integer("K", -1);
         d.eeflags = eeflags;
@@ -256,7 +260,7 @@ TEST_F(ShapeChecks, AssumedRank)
          0, 9},
         {"assumed-rank actual to a scalar", dummy(integer("K")), named(ar), {5628}, 0, 9},
         {"assumed-rank actual to the C-address argument", dummy(with(integer("K"), 0, EEATTR_C_ADDRESS_ARGUMENT), {10}),
-         named(ar), {}, 1, 0},
+         named(tar), {}, 1, 0},
         {"a whole explicit-shape array to C_SIZEOF", assumed_rank(), whole(e), {}, 1, 0, 9},
     };
     run_cases(cases);
@@ -284,6 +288,8 @@ TEST_F(ShapeChecks, RankAndShape)
     uv->kind = 4;
     Symbol *e = array("E", {10});
     Symbol *e2 = array("E2", {2, 5});
+    Symbol *te = array("TE", {10});
+    te->flags |= ATTR_TARGET;
     Symbol *as = shaped_array("AS", 1, SHAPE_ASSUMED);
     Symbol *pa = shaped_array("PA", 1, SHAPE_DEFERRED);
     pa->flags |= ATTR_POINTER;
@@ -332,7 +338,7 @@ TEST_F(ShapeChecks, RankAndShape)
          {}, 1, 0},
         {"array to the FPTR argument", dummy(with(integer("K"), 0, EEATTR_FPTR_ARGUMENT)), whole(e), {}, 1, 0},
         {"array to an any-rank argument", dummy(with(integer("K"), 0, EEATTR_ANY_RANK_ARG)), whole(e), {}, 1, 0},
-        {"array to the C-address argument", dummy(with(integer("K"), 0, EEATTR_C_ADDRESS_ARGUMENT)), whole(e), {}, 1,
+        {"array to the C-address argument", dummy(with(integer("K"), 0, EEATTR_C_ADDRESS_ARGUMENT)), whole(te), {}, 1,
          0},
         {"rank 2 to rank-1 assumed shape", dummy(integer("K"), 1, SHAPE_ASSUMED), whole(e2), {3585}, 0, 10},
         {"rank 2 to rank-2 assumed shape", dummy(integer("K"), 2, SHAPE_ASSUMED_VARIABLE), whole(e2), {}, 1, 0},
@@ -601,7 +607,6 @@ TEST_F(ShapeChecks, LengthTypeParameters)
         // The second LEN parameter, past the KIND parameter, is named.
         {"the second LEN parameter", pointer_dummy(l2(C, 3, C, 1)), actual(l2(C, 3, C, 2)), {5315}, 0, 29},
         {"ALLOCATABLE", pdt_dummy(ATTR_ALLOCATABLE, l2(C, 3, C, 1)), actual(l2(C, 5, C, 1), ALLOC), {5315}, 0, 29},
-        {"neither POINTER nor ALLOCATABLE", pdt_dummy(0, l2(C, 3, C, 1)), actual(l2(C, 5, C, 1), 0), {}, 1, 0},
         // An actual without a length-parameter handle has nothing to
         // compare; taking its parameters would be an internal error.
         {"an actual without LEN parameters", pointer_dummy(l2(C, 3, C, 1)), actual(0), {}, 1, 0},
@@ -609,6 +614,10 @@ TEST_F(ShapeChecks, LengthTypeParameters)
         {"an actual of one parameter", pointer_dummy(l2(C, 3, C, 1)), actual(lens({3})), {}, 1, 0},
     };
     run_cases(cases);
+
+    // Other dummies are left to the type checks.
+    EXPECT_TRUE(answer_is(one(check_length_type_parameters, pdt_dummy(0, l2(C, 3, C, 1)), actual(l2(C, 5, C, 1), 0)),
+                          Check_answer::go_on));
 
     EXPECT_EQ(line_of(pointer_dummy(l2(C, 3, C, 1)), actual(l2(C, 3, C, 7))),
               "Error: Length type parameter M of dummy argument K (no. 1) of F has value 1 but the value for the "
