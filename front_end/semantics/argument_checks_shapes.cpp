@@ -20,14 +20,12 @@
 #include "semantics/contiguity.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
+#include "symbols/known_codes.h"
 #include "symbols/symbols.h"
 #include "types/shape_store.h"
 #include "types/type_params.h"
 
 namespace {
-
-// The intrinsic-module procedure code of C_SIZEOF.
-constexpr int MODULE_PROCEDURE_C_SIZEOF = 9;
 
 // The row the procedure and data agreement checks start at, where the
 // rank, coarray and size checks end.
@@ -210,7 +208,7 @@ Check_outcome check_assumed_rank(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
     if (shape_kind(d) == SHAPE_ASSUMED_RANK) {
-        if (p.module_procedure_code == MODULE_PROCEDURE_C_SIZEOF && assumed_size_name(p)) {
+        if (p.module_procedure_code == KNOWN_C_SIZEOF && assumed_size_name(p)) {
             display_error_message(MC_ERROR, 5630, p.base, d, p.position, "C_SIZEOF");
             return reject();
         }

@@ -18,6 +18,7 @@
 #include "semantics/argument_checks.h"
 #include "semantics/do_control.h"
 #include "semantics/program_units.h"
+#include "symbols/known_codes.h"
 #include "types/shape_store.h"
 
 using namespace interface_fixture;
@@ -246,8 +247,8 @@ TEST_F(ShapeChecks, AssumedRank)
     };
     Inode ar_name = named(ar);
     const std::vector<Case> cases = {
-        {"assumed-size array to C_SIZEOF", assumed_rank(), whole(sz), {5630}, 0, 9, 9},
-        {"an element of it to C_SIZEOF", assumed_rank(), element("(elem SZ 3)", sz, {-1}), {}, 1, 0, 9},
+        {"assumed-size array to C_SIZEOF", assumed_rank(), whole(sz), {5630}, 0, 9, KNOWN_C_SIZEOF},
+        {"an element of it to C_SIZEOF", assumed_rank(), element("(elem SZ 3)", sz, {-1}), {}, 1, 0, KNOWN_C_SIZEOF},
         {"assumed-size array to another assumed-rank dummy", assumed_rank(), whole(sz), {}, 1, 0},
         {"assumed-size array to a CLASS(*) assumed-rank dummy", assumed_rank(EEATTR_CLASS, DT_CLASS_STAR), whole(sz),
          {5647}, 0, 9},
@@ -261,11 +262,11 @@ TEST_F(ShapeChecks, AssumedRank)
         {"assumed-rank actual to a scalar", dummy(integer("K")), named(ar), {5628}, 0, 9},
         {"assumed-rank actual to the C-address argument", dummy(with(integer("K"), 0, EEATTR_C_ADDRESS_ARGUMENT), {10}),
          named(tar), {}, 1, 0},
-        {"a whole explicit-shape array to C_SIZEOF", assumed_rank(), whole(e), {}, 1, 0, 9},
+        {"a whole explicit-shape array to C_SIZEOF", assumed_rank(), whole(e), {}, 1, 0, KNOWN_C_SIZEOF},
     };
     run_cases(cases);
 
-    EXPECT_EQ(line_of(assumed_rank(), whole(sz), 9),
+    EXPECT_EQ(line_of(assumed_rank(), whole(sz), KNOWN_C_SIZEOF),
               "Error: Assumed-size array SZ supplied for argument K (no. 1) of C_SIZEOF");
     EXPECT_EQ(line_of(dummy(integer("K")), named(ar)),
               "Error: Assumed-rank entity AR passed to non-assumed-rank dummy K (no. 1) of F");
