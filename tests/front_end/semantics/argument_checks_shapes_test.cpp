@@ -7,6 +7,7 @@
 // pair ended at (0: every check passed it).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,22 @@ protected:
         do_level = 0;
         reset_pu_stack();
         f = procedure("F", {});
+    }
+    // The list cells the tests made: F's dummy list and the parameter
+    // lists of the types.
+    void TearDown() override
+    {
+        free_cells(f->proc.dummies);
+        for (Symbol *t : parameterised) free_cells(t->dt.type_params);
+        Interfaces::TearDown();
+    }
+    static void free_cells(Symbol_cell *c)
+    {
+        while (c != nullptr) {
+            Symbol_cell *next = c->next;
+            std::free(c);
+            c = next;
+        }
     }
 
     // The shape of constant extents (-1: an extent that is not constant).
@@ -220,6 +237,7 @@ protected:
     }
 
     Symbol *f = nullptr;
+    std::vector<Symbol *> parameterised;
 };
 
 bool answer_is(Check_outcome o, Check_answer a, int32_t row = 0) { return o.answer == a && o.resume_at == row; }
@@ -565,6 +583,7 @@ TEST_F(ShapeChecks, LengthTypeParameters)
 {
     // TYPE T(L, K, M): LEN L, KIND K, LEN M.
     Symbol *type = semantics_fixture::derived_type("T");
+    parameterised.push_back(type);
     semantics_fixture::type_param(type, "L", TP_LEN);
     semantics_fixture::type_param(type, "K", TP_KIND);
     semantics_fixture::type_param(type, "M", TP_LEN);
