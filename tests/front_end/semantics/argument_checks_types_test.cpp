@@ -265,6 +265,20 @@ TEST_F(ArgumentTypeChecks, ArgumentlessNullTakesItsDummysCharacteristics)
     }
 }
 
+// A NULL() resolved through a generic name names NULL by its procedure
+// leaf; it is taken as the plain reference is.
+TEST_F(ArgumentTypeChecks, ResolvedNullReference)
+{
+    Symbol *d = dummy(with(integer("K", 1), ATTR_POINTER));
+    Inode a = PT_new(N_FUNCTION_REFERENCE_2, PT_leaf(N_PROCEDURE_NAME, int64_t(find_symptr(null_symbol))));
+    set_attributes(a, {0, DT_CLASS_STAR, 0, 0, 0, 0, PTR});
+    Pair_run r = check_pair(d, a);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.ended_at, 3);
+    EXPECT_EQ(tree_node(a)->type, uint32_t(DT_INTEGER));
+    EXPECT_EQ(tree_node(a)->rank, 1u);
+}
+
 // A NULL() for a POINTER dummy of a type with LEN parameters keeps the
 // dummy's parameter handle, and is a constant only when every parameter
 // is: two constants (a handle packed into its word) and a list with a
