@@ -168,8 +168,8 @@ Check_outcome associate_argumentless_null(Argument_pair &p)
 // C_FUNLOC, or the pointer argument of C_F_POINTER or C_F_PROCPOINTER.
 bool takes_any_type(const Symbol *d)
 {
-    if (d->eeflags & EEATTR_ANY_TYPE_ARG) return true;
-    return (d->eeflags & EEATTR_ANY_TYPE_POINTER_ARG) && ((d->flags & ATTR_POINTER) || is_procedure_pointer(d));
+    if (d->eeflags & EEATTR_C_ADDRESS_ARGUMENT) return true;
+    return (d->eeflags & EEATTR_FPTR_ARGUMENT) && ((d->flags & ATTR_POINTER) || is_procedure_pointer(d));
 }
 
 // An ALLOCATABLE dummy, and a POINTER dummy that is to be associated with

@@ -429,9 +429,9 @@ TEST_F(ArgumentTypeChecks, DataTypeAndKind)
     Dummy half = real("K");
     half.cdtype = CD_HREAL;
     half.kind = 2;
-    Dummy c_address = with(integer("K"), 0, EEATTR_ANY_TYPE_ARG);
-    Dummy fptr = with(integer("K"), ATTR_POINTER, EEATTR_ANY_TYPE_POINTER_ARG);
-    Dummy fptr_plain = with(integer("K"), 0, EEATTR_ANY_TYPE_POINTER_ARG);
+    Dummy c_address = with(integer("K"), 0, EEATTR_C_ADDRESS_ARGUMENT);
+    Dummy fptr = with(integer("K"), ATTR_POINTER, EEATTR_FPTR_ARGUMENT);
+    Dummy fptr_plain = with(integer("K"), 0, EEATTR_FPTR_ARGUMENT);
     procedure("IFUN", {}, DT_INTEGER);
     Inode procedure_actual = set_attributes(build("IFUN"), {CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, PROC});
     Inode procedure_pointer_result = set_attributes(build("(call IFUN)"), {0, DT_INTEGER, 0, 0, 0, 0, PROC | PTR});
