@@ -17,6 +17,7 @@
 #include "core/type_codes.h"
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
+#include "semantics/argument_check_support.h"
 #include "semantics/contiguity.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
@@ -30,10 +31,6 @@ namespace {
 // The row the procedure and data agreement checks start at, where the
 // rank, coarray and size checks end.
 constexpr int32_t AFTER_SHAPE_CHECKS = 13;
-
-Check_outcome go_on() { return {Check_answer::go_on, 0}; }
-Check_outcome reject() { return {Check_answer::reject, 0}; }
-Check_outcome resume_at(int32_t row) { return {Check_answer::resume, row}; }
 
 using Wide = __int128;
 
@@ -113,7 +110,7 @@ bool scalar_for_array_accepted(const Argument_pair &p)
     const Tree_node *a = node(p.actual);
     if (a->type == DT_HOLLERITH || a->ntype == N_ARELM || component_element(p.actual)) return true;
     if (a->cdtype == CD_CHARACTER) return true;
-    return d->type == DT_CLASS_STAR && !(d->eeflags & EEATTR_CLASS) && assumed_size(d);
+    return is_assumed_type(d) && assumed_size(d);
 }
 
 // Arrays for scalar dummies: an ELEMENTAL procedure's dummies, and the
@@ -210,19 +207,19 @@ Check_outcome check_assumed_rank(Argument_pair &p)
     if (shape_kind(d) == SHAPE_ASSUMED_RANK) {
         if (p.module_procedure_code == KNOWN_C_SIZEOF && assumed_size_name(p)) {
             display_error_message(MC_ERROR, 5630, p.base, d, p.position, "C_SIZEOF");
-            return reject();
+            return check_reject();
         }
-        if ((d->eeflags & EEATTR_CLASS) && assumed_size_name(p)) {
+        if (has_class_attribute(d) && assumed_size_name(p)) {
             display_error_message(MC_ERROR, 5647, p.base, d, p.position, p.function_name);
-            return reject();
+            return check_reject();
         }
-        return resume_at(AFTER_SHAPE_CHECKS);
+        return check_resume_at(AFTER_SHAPE_CHECKS);
     }
-    if (actual_rank(p) != RANK_ASSUMED) return go_on();
-    if (d->sclass == S_VARIABLE && (d->eeflags & EEATTR_C_ADDRESS_ARGUMENT)) return resume_at(AFTER_SHAPE_CHECKS);
+    if (actual_rank(p) != RANK_ASSUMED) return check_go_on();
+    if (d->sclass == S_VARIABLE && (d->eeflags & EEATTR_C_ADDRESS_ARGUMENT)) return check_resume_at(AFTER_SHAPE_CHECKS);
     // Only a name is of assumed rank; its symbol is the base.
     display_error_message(MC_ERROR, 5628, p.base, d, p.position, p.function_name);
-    return reject();
+    return check_reject();
 }
 
 // Scalars for arrays and arrays for scalars, the rank of assumed-shape,
@@ -236,36 +233,36 @@ Check_outcome check_rank_and_shape(Argument_pair &p)
 
     if (array_dummy && rank == 0 && !scalar_for_array_accepted(p)) {
         report_dummy(3581, p);
-        return reject();
+        return check_reject();
     }
     // An element stands for the elements after it only in an array that is
     // neither a pointer nor assumed-shape.
     if (array_dummy && rank == 0 && a->cdtype != CD_CHARACTER && p.subobject_of_pointer_or_assumed_shape) {
         int number = shape_kind(p.base) == SHAPE_DEFERRED ? 3582 : 3583;
         display_error_message(MC_ERROR, number, p.base->name, d->name, p.position, p.function_name);
-        return reject();
+        return check_reject();
     }
     if (!array_dummy && rank != 0 && !scalar_takes_arrays(d)) {
         report_dummy(3584, p);
-        return reject();
+        return check_reject();
     }
     if (assumed_shape(d) && d->ai->rank != rank) {
         report_dummy(3585, p);
-        return reject();
+        return check_reject();
     }
     if (elemental_dummy(d) && rank != 0 && assumed_size_name(p)) {
         display_error_message(MC_ERROR, 3586, p.base->name, d->name, p.position, p.function_name);
-        return reject();
+        return check_reject();
     }
     if (assumed_size_name(p) && assumed_shape(d)) {
         display_error_message(MC_ERROR, 3587, p.base->name, d->name, p.position, p.function_name);
-        return reject();
+        return check_reject();
     }
     if (shape_kind(d) == SHAPE_DEFERRED && d->ai->rank != rank) {
         report_dummy((d->flags & ATTR_POINTER) ? 3589 : 3588, p);
-        return reject();
+        return check_reject();
     }
-    return go_on();
+    return check_go_on();
 }
 
 // Coarray dummies: a non-ALLOCATABLE coarray dummy needs a coarray; the
@@ -283,28 +280,28 @@ Check_outcome check_coarray_dummy(Argument_pair &p)
     if (coarray && !(d->flags & ATTR_ALLOCATABLE) && a->corank == 0) {
         if (p.actual_text != 0) display_error_message(MC_ERROR, 5275, d, p.position, p.function_name, p.actual_text);
         else display_error_message(MC_ERROR, 5276, d, p.position, p.function_name);
-        return reject();
+        return check_reject();
     }
     if (coarray && a->corank != 0 && dummy_volatile != (node_is_volatile(p.actual) != 0)) {
         display_error_message(MC_ERROR, dummy_volatile ? 5277 : 5278, d, p.position, p.function_name,
                               shown_actual(p));
-        return reject();
+        return check_reject();
     }
     if (is_derived_type_code(d->type)) {
         const Symbol *type = symptr_to_symbolptr(d->type);
         if ((type->dt.type_flags & TF_COARRAY_COMPONENT) && dummy_volatile != (node_is_volatile(p.actual) != 0)) {
             display_error_message(MC_ERROR, dummy_volatile ? 5438 : 5439, d, p.position, p.function_name,
                                   shown_actual(p));
-            return reject();
+            return check_reject();
         }
     }
     if (actual_rank(p) != 0 && coarray && d->ai != nullptr &&
         ((d->eeflags & EEATTR_CONTIGUOUS) || !assumed_shape(d)) && !is_simply_contiguous(p.actual)) {
         if (p.actual_text != 0) display_error_message(MC_ERROR, 5302, p.actual_text, d, p.position, p.function_name);
         else display_error_message(MC_ERROR, 5303, d, p.position, p.function_name);
-        return resume_at(AFTER_SHAPE_CHECKS);
+        return check_resume_at(AFTER_SHAPE_CHECKS);
     }
-    return go_on();
+    return check_go_on();
 }
 
 // An array actual of constant shape with fewer elements, or for a
@@ -314,12 +311,12 @@ Check_outcome check_explicit_shape_too_small(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
     const Tree_node *a = node(p.actual);
-    if (!explicit_constant_shape(d) || a->rank == 0 || !constant_shapep(a->shape)) return go_on();
+    if (!explicit_constant_shape(d) || a->rank == 0 || !constant_shapep(a->shape)) return check_go_on();
     int64_t count = nelts_from_shape(a->shape);
-    if (count < 0) return go_on();
-    if (sequence_shorter(p, count, false) != Compared::shorter) return go_on();
+    if (count < 0) return check_go_on();
+    if (sequence_shorter(p, count, false) != Compared::shorter) return check_go_on();
     report_dummy(3590, p);
-    return reject();
+    return check_reject();
 }
 
 // An array element for an explicit-shape dummy of constant bounds: the
@@ -329,10 +326,10 @@ Check_outcome check_explicit_shape_too_small(Argument_pair &p)
 Check_outcome check_sequence_association_size(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
-    if (!explicit_constant_shape(d) || actual_rank(p) != 0 || !element_of_constant_array(p.actual)) return go_on();
-    if (sequence_shorter(p, arelm_slice_size(p.actual), true) != Compared::shorter) return go_on();
+    if (!explicit_constant_shape(d) || actual_rank(p) != 0 || !element_of_constant_array(p.actual)) return check_go_on();
+    if (sequence_shorter(p, arelm_slice_size(p.actual), true) != Compared::shorter) return check_go_on();
     report_dummy(3590, p);
-    return reject();
+    return check_reject();
 }
 
 // The LEN type parameters of a POINTER or ALLOCATABLE dummy of derived
@@ -341,16 +338,16 @@ Check_outcome check_sequence_association_size(Argument_pair &p)
 Check_outcome check_length_type_parameters(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
-    if (d->sclass != S_VARIABLE || !is_derived_type_code(d->type)) return go_on();
-    if (!(d->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) || d->len == 0) return go_on();
+    if (d->sclass != S_VARIABLE || !is_derived_type_code(d->type)) return check_go_on();
+    if (!(d->flags & (ATTR_POINTER | ATTR_ALLOCATABLE)) || d->len == 0) return check_go_on();
     // Type parameters not analysed yet: the LEN word holds their list.
-    if (d->kind == KIND_PARAMS_PENDING) return go_on();
+    if (d->kind == KIND_PARAMS_PENDING) return check_go_on();
     // The type checks before compare derived types without their length
     // parameters, so an actual of the dummy's type may come without any;
     // there is then nothing to compare.
     const Len_param_ptr dummy_lens = Len_param_ptr(d->len);
     const Len_param_ptr actual_lens = Len_param_ptr(node(p.actual)->length);
-    if (actual_lens == 0) return go_on();
+    if (actual_lens == 0) return check_go_on();
     const Symbol *type = symptr_to_symbolptr(d->type);
     // A parameter that either vector lacks (an actual of an extension, a
     // damaged vector) has nothing to compare with.
@@ -361,9 +358,9 @@ Check_outcome check_length_type_parameters(Argument_pair &p)
         const Symbol *param = len_parameter(type, n);
         if (param == nullptr) break;
         if (compare_len_parameter(p, param, get_len_param(dummy_lens, n), get_len_param(actual_lens, n)))
-            return reject();
+            return check_reject();
     }
-    return go_on();
+    return check_go_on();
 }
 
 // A scalar of default CHARACTER, not an element of an ordinary array, for
@@ -373,13 +370,13 @@ Check_outcome check_scalar_character_for_array(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
     const Tree_node *a = node(p.actual);
-    if (d->sclass != S_VARIABLE || d->ai == nullptr || a->rank != 0 || a->cdtype != CD_CHARACTER) return go_on();
-    if (p.subobject && !p.subobject_of_pointer_or_assumed_shape) return go_on();
+    if (d->sclass != S_VARIABLE || d->ai == nullptr || a->rank != 0 || a->cdtype != CD_CHARACTER) return check_go_on();
+    if (p.subobject && !p.subobject_of_pointer_or_assumed_shape) return check_go_on();
     if (explicit_constant_shape(d) && p.dummy_length > 0 && p.actual_length >= 0 &&
         product_less(p.actual_length, 1, p.dummy_length, d->ai->size)) {
         display_error_message(MC_ERROR, 4172, int64_t(p.actual_length), d, p.position, p.function_name);
-        return reject();
+        return check_reject();
     }
     display_error_message(MC_EXTENSION_F2003, 4173, d, p.position, p.function_name);
-    return go_on();
+    return check_go_on();
 }
