@@ -157,7 +157,8 @@ bool coindexed_with_allocatable_component_refused(const Argument_pair &p)
     uint32_t type = tree_node(p.actual)->type;
     if (!is_derived_type_code(type)) return false;
     if ((p.dummy->eflags & EATTR_VALUE) || p.dummy->intent == INTENT_IN) return false;
-    if (!(symptr_to_symbolptr(type)->dt.type_flags & TF_ALLOCATABLE_COMPONENT)) return false;
+    const Symbol *t = symptr_to_symbolptr(type);
+    if (t->sclass != S_TYPE || !(t->dt.type_flags & TF_ALLOCATABLE_COMPONENT)) return false;
     if (p.actual_text != 0)
         display_error_message(MC_ERROR, 5273, p.actual_text, p.dummy, p.position, p.function_name);
     else

@@ -353,7 +353,9 @@ TEST_F(ArgumentAssociation, SpecificIntrinsicForADummyProcedure)
     const std::vector<Procedure_actual_case> cases = {
         {"intrinsic for an interface-body dummy", PK_INTERFACE, true, 27},
         {"intrinsic for a dummy without interface", PK_DUMMY, true, 0},
-        {"intrinsic for a variable", 0, true, 0},
+        // A procedure for a data dummy is refused before the dummy
+        // procedure check.
+        {"intrinsic for a variable", 0, true, 13},
         {"module procedure for an interface-body dummy", PK_INTERFACE, false, 0},
     };
     for (const Procedure_actual_case &c : cases) {
@@ -367,10 +369,11 @@ TEST_F(ArgumentAssociation, SpecificIntrinsicForADummyProcedure)
         pair.function_name = S("F");
         classify_argument_pair(&pair);
         EXPECT_EQ(pair.actual_procedure, c.intrinsic ? dsqrt : sub) << c.what;
-        EXPECT_EQ(run_argument_checks(&pair), 1) << c.what;
+        const bool refused = c.dummy_kind == 0;
+        EXPECT_EQ(run_argument_checks(&pair), refused ? 0 : 1) << c.what;
         EXPECT_EQ(pair.ended_at, c.ended_at) << c.what;
     }
-    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(numbers(), std::vector<int>{3592});
 }
 
 } // namespace
