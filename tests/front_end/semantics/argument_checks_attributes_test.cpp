@@ -275,8 +275,7 @@ TEST_F(AttributeChecks, ResultPolymorphismReportsAndGoesOn)
 {
     function("TF", tt);
     function("CF", tt, 0, EEATTR_CLASS);
-    Symbol *g = function("G", tt, 0, EEATTR_RETURNS_PROC_PTR);
-    (void)g;
+    function("G", tt, 0, EEATTR_RETURNS_PROC_PTR);
     auto class_function = [&](uint32_t flags, uint32_t eeflags) {
         Dummy d = dummy_procedure("DP", tt);
         d.cdtype = tt;
@@ -416,16 +415,14 @@ TEST_F(AttributeChecks, TargetForPointerDummies)
     give_rank(tg, 1);
     Symbol *v = variable("V", DT_INTEGER);
     give_rank(v, 1);
-    // S has a POINTER component P of type Q, which has the component C;
-    // and the component D, not a pointer, also of type Q.
+    // S has a POINTER component P of type Q, which has the array
+    // component C; and the component D, not a pointer, also of type Q.
     Symbol *q = derived_type("Q");
     Symbol *c = component(q, "C", DT_INTEGER);
     give_rank(c, 1);
     Symbol *s = derived_type("S");
     component(s, "P", find_symptr(q), ATTR_POINTER);
     component(s, "D", find_symptr(q));
-    Symbol *pc = component(s, "PC", DT_SUBROUTINE, 0, EEATTR_PROC_POINTER);
-    (void)pc;
     variable("SV", find_symptr(s));
     variable("ST", find_symptr(s), ATTR_TARGET);
     variable("PA", DT_INTEGER, ATTR_POINTER);
@@ -441,6 +438,9 @@ TEST_F(AttributeChecks, TargetForPointerDummies)
         {"s%p%c(1): the component under its subscripts", in_pointer(0), actual("(% (% SV P) (elem C 1))", scalar),
          {extension(4926)}, 0},
         {"s%d%c: no pointer on the way", in_pointer(1), actual("(% (% SV D) C)", array), {error(3593)}, 16},
+        // The component walk starts at the top node only.
+        {"s%p%c[2]: under a coindexed object", in_pointer(1),
+         actual("(coindex (% (% SV P) C) 2)", integer_node(COIDX, 1)), {error(3593)}, 16},
         {"element of an ordinary array", in_pointer(0), actual("(elem V 1)", scalar), {error(3593)}, 16},
         {"ordinary variable", in_pointer(1), actual("V", array), {error(3593)}, 16},
         {"(x): not a designator", in_pointer(1), actual("(paren TG)", array), {error(3593)}, 16},
@@ -499,8 +499,7 @@ TEST_F(AttributeChecks, KindsOfFunctionActuals)
     function("PF", DT_REAL, ATTR_POINTER);
     function("AF", DT_REAL, ATTR_ALLOCATABLE);
     function("RF", DT_REAL);
-    Symbol *g = function("G", DT_REAL, 0, EEATTR_RETURNS_PROC_PTR);
-    (void)g;
+    function("G", DT_REAL, 0, EEATTR_RETURNS_PROC_PTR);
     Dummy normal = dummy_procedure("DP", DT_REAL);
     auto marked = [&](uint32_t mark) {
         Dummy d = normal;
@@ -549,6 +548,7 @@ struct Length_case {
     int32_t actual_len;
     uint32_t actual_flags;
     int message;        // 0 none
+    uint8_t pkind = PK_DUMMY;  // of a dummy procedure
 };
 
 constexpr int32_t SEVEN = INT32_MIN, VARIABLE = INT32_MAX;
@@ -564,12 +564,8 @@ TEST_F(AttributeChecks, CharacterLengths)
     variable("N", DT_INTEGER);
     Inode variable_length = semantics_fixture::evaluated(build("(+ N 4)"));
 
-    // A dummy procedure, and a dummy function declared by an interface
-    // body (procedure kind 10).
     Dummy cfun = dummy_procedure("DP", DT_CHARACTER);
     cfun.cdtype = CD_CHARACTER;
-    Dummy interface_cfun = cfun;
-    interface_cfun.kind = -1;  // marks the interface body below
     Dummy assumed_shape = character("K", 1);
     Dummy pointer = with(character("K"), ATTR_POINTER);
     Dummy allocatable = with(character("K"), ATTR_ALLOCATABLE);
@@ -581,7 +577,8 @@ TEST_F(AttributeChecks, CharacterLengths)
         {"CHARACTER(7) function for a constant expression of 7", cfun, SEVEN, 7, PROC, 0},
         {"variable-length function for CHARACTER(7)", cfun, 7, X, PROC, 4968},
         {"CHARACTER(5) function for a variable-length dummy procedure", cfun, VARIABLE, 5, PROC, 0},
-        {"CHARACTER(5) function for a variable-length interface function", interface_cfun, VARIABLE, 5, PROC, 4969},
+        {"CHARACTER(5) function for a variable-length interface function", cfun, VARIABLE, 5, PROC, 4969,
+         PK_INTERFACE},
         {"variable-length function for CHARACTER(*)", cfun, A, X, PROC, 4970},
         {"CHARACTER(5) function for CHARACTER(*)", cfun, A, 5, PROC, 0},
         {"assumed-length function for CHARACTER(7)", cfun, 7, A, PROC, 0},
@@ -597,10 +594,8 @@ TEST_F(AttributeChecks, CharacterLengths)
         {"POINTER CHARACTER(*), 5", pointer, A, 5, PTR, 0},
     };
     for (const Length_case &c : cases) {
-        Dummy dd = c.dummy;
-        dd.kind = 0;
-        Symbol *d = dummy(dd);
-        if (d->sclass == S_PROCEDURE) d->pkind = c.dummy.kind == -1 ? PK_INTERFACE : PK_DUMMY;
+        Symbol *d = dummy(c.dummy);
+        if (d->sclass == S_PROCEDURE) d->pkind = c.pkind;
         if (d->ai != nullptr) d->ai->shape_kind = SHAPE_ASSUMED;
         d->len = c.dummy_len == SEVEN      ? int32_t(expression_word(seven))
                  : c.dummy_len == VARIABLE ? int32_t(expression_word(variable_length))
