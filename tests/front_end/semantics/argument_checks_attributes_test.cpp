@@ -191,6 +191,7 @@ TEST_F(AttributeChecks, ProcedurePointerAndPolymorphismCorrespondence)
     function("RF", DT_REAL);
     function("PF", DT_REAL, ATTR_POINTER);
     variable("V", DT_INTEGER);
+    variable("RV", DT_REAL);
     variable("TV", tt);
     variable("TP", tt, ATTR_POINTER);
     variable("CP", tt, ATTR_POINTER, EEATTR_CLASS);
@@ -215,7 +216,7 @@ TEST_F(AttributeChecks, ProcedurePointerAndPolymorphismCorrespondence)
 
     auto pointer_integer = [&](uint8_t in) { return dummy(intent(with(integer("K"), ATTR_POINTER), in)); };
     const std::vector<Pair_case> cases = {
-        {"variable for a dummy procedure", dummy(dummy_procedure("DP", DT_REAL)), actual("V", integer_node()),
+        {"variable for a dummy procedure", dummy(dummy_procedure("DP", DT_REAL)), actual("RV", real_node()),
          {error(3591)}, 13},
         {"procedure for a data dummy", dummy(real("K")), actual("RF", real_node(PROC)), {error(3592)}, 13},
         {"normal function for a pointer-valued dummy function",
@@ -260,7 +261,7 @@ TEST_F(AttributeChecks, ProcedurePointerAndPolymorphismCorrespondence)
     // The messages' insertions: the dummy by name or record, its
     // position, the procedure; the actual's text first in 5273, cut
     // after 77 characters when it does not fit.
-    run(dummy(dummy_procedure("DP", DT_REAL)), actual("V", integer_node()));
+    run(dummy(dummy_procedure("DP", DT_REAL)), actual("RV", real_node()));
     EXPECT_EQ(lines(), std::vector<std::string>{"Error: Expected procedure for argument DP (no. 1) of F"});
     run(u_dummy(0, 0), actual("(coindex " + long_name + " 2)", u_coindexed));
     EXPECT_EQ(lines(), std::vector<std::string>{"Error: Actual argument " + std::string(77, 'Z') +
