@@ -34,8 +34,14 @@ namespace {
 constexpr uint32_t PROC = NODE_FLAG_PROCEDURE, PTR = NODE_FLAG_POINTER, ALLOC = NODE_FLAG_ALLOCATABLE,
                    POLY = NODE_FLAG_POLYMORPHIC, COIDX = NODE_FLAG_COINDEXED, CONST = NODE_FLAG_CONSTANT;
 
-// The first and last of the checks these tests are about.
-constexpr int32_t FIRST_ROW = 13, LAST_ROW = 22;
+// The last of the checks these tests are about, and their messages.
+// Messages of the checks after these (warnings that go on) are left out
+// of the comparisons.
+constexpr int32_t LAST_ROW = 22;
+const std::set<int> family_numbers = {3591, 3592, 4397, 3593, 4611, 4612, 3594, 3595, 4132, 4133, 5271, 5272,
+                                      5273, 5274, 3596, 5223, 5224, 5225, 5226, 5227, 5228, 3597, 4925, 4926,
+                                      5213, 5214, 4796, 4797, 4798, 4799, 4967, 4968, 4969, 4970, 4263, 3598,
+                                      4562, 4563, 4564, 4565, 4566, 4567, 4916, 4917, 4918, 4919, 3599};
 
 struct Message {
     int number;
@@ -115,7 +121,8 @@ protected:
         Outcome o;
         o.result = run_argument_checks(&pair);
         o.ended_at = pair.ended_at;
-        for (const auto &r : recorded()) o.messages.push_back({r.number, r.msg_class});
+        for (const auto &r : recorded())
+            if (family_numbers.count(r.number)) o.messages.push_back({r.number, r.msg_class});
         return o;
     }
 
@@ -150,7 +157,8 @@ protected:
     std::vector<std::string> lines()
     {
         std::vector<std::string> l;
-        for (const auto &r : recorded()) l.push_back(r.line);
+        for (const auto &r : recorded())
+            if (family_numbers.count(r.number)) l.push_back(r.line);
         return l;
     }
 
