@@ -6,7 +6,7 @@
 
 #include "diagnostics/catalogues.h"
 #include "semantics/program_units.h"
-#include "semantics/purity_rules.h"
+#include "semantics/purity.h"
 #include "semantics_fixture.h"
 #include "symbols/scopes.h"
 #include "symbols/symbol_lookup.h"
