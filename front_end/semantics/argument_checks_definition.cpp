@@ -16,6 +16,8 @@
 // for it: the check stands as the rule is written.
 #include "semantics/argument_checks.h"
 
+#include "semantics/argument_check_support.h"
+
 #include "core/arrayinfo.h"
 #include "core/node_types.h"
 #include "core/parse_tree.h"
@@ -34,18 +36,11 @@
 
 namespace {
 
-Check_outcome go_on() { return {Check_answer::go_on, 0}; }
-Check_outcome reject() { return {Check_answer::reject, 0}; }
-Check_outcome accept() { return {Check_answer::accept, 0}; }
-Check_outcome resume_at(int32_t row) { return {Check_answer::resume, row}; }
-
 // The check a pair goes on with once its definition has been checked for
 // purity: the length type parameters of POINTER and ALLOCATABLE dummies.
 constexpr int32_t LENGTH_TYPE_PARAMETER_ROW = 29;
 
 constexpr uint8_t INTENT_OUT = 2, INTENT_INOUT = 3;
-// The generic number of the intrinsic NULL.
-constexpr int32_t NULL_GENERIC = 118;
 
 uint32_t ntype_of(Inode n) { return tree_node(n)->ntype; }
 uint32_t flags_of(Inode n) { return tree_node(n)->flags; }
@@ -70,18 +65,6 @@ bool is_function_reference(Inode n)
     return t == N_FUNCTION_REFERENCE || t == N_FUNCTION_REFERENCE_2;
 }
 
-// A reference to the intrinsic NULL: its function-name leaf (a name, or
-// the specific put in place by resolution) names NULL.
-bool is_null_reference(Inode n)
-{
-    uint32_t t = ntype_of(n);
-    if (t != N_FUNCTION_REFERENCE && t != N_FUNCTION_REFERENCE_2 && t != N_DEFINED_OPERATION) return false;
-    Inode f = first_daughter(n);
-    if (f == 0 || (ntype_of(f) != N_NAME && ntype_of(f) != N_PROCEDURE_NAME) || DOWN(f) >= 0) return false;
-    const Symbol *s = leaf_symbol(f);
-    return is_intrinsic_proc(s) && s->len == NULL_GENERIC;
-}
-
 // An actual known to be a disassociated pointer or an unallocated
 // allocatable: a pointer or allocatable that is constant, a component of a
 // constant, or a reference to NULL.
@@ -93,16 +76,7 @@ bool is_known_null(Inode a)
         Inode base = first_daughter(a);
         if (base != 0 && (flags_of(base) & NODE_FLAG_CONSTANT)) return true;
     }
-    return is_null_reference(a);
-}
-
-// A dummy that is neither a pointer nor allocatable: a procedure that is
-// no procedure pointer, or a variable with neither POINTER nor
-// ALLOCATABLE.
-bool is_plain_dummy(const Symbol *d)
-{
-    if (d->sclass == S_PROCEDURE) return !(d->eeflags & EEATTR_PROC_POINTER);
-    return d->sclass == S_VARIABLE && !(d->flags & ATTR_POINTER_OR_ALLOCATABLE);
+    return is_null_function_reference(a);
 }
 
 // The procedure that owns the dummy has the ELEMENTAL attribute.  A dummy
@@ -138,13 +112,13 @@ bool coindexed(Inode a) { return (flags_of(a) & NODE_FLAG_COINDEXED) != 0; }
 
 Check_outcome check_disassociated_or_unallocated(Argument_pair &p)
 {
-    if (!is_known_null(p.actual) || !is_plain_dummy(p.dummy)) return go_on();
+    if (!is_known_null(p.actual) || !is_plain_dummy(p.dummy)) return check_go_on();
     bool pointer = (flags_of(p.actual) & NODE_FLAG_POINTER) != 0;
     if (p.actual_text != 0)
         display_error_message(MC_ERROR, pointer ? 3600 : 3601, p.actual_text, p.dummy, p.position, p.function_name);
     else
         display_error_message(MC_ERROR, pointer ? 3602 : 3603, p.dummy, p.position, p.function_name);
-    return reject();
+    return check_reject();
 }
 
 // ---------------------------------------------------------------------------
@@ -153,21 +127,21 @@ Check_outcome check_disassociated_or_unallocated(Argument_pair &p)
 Check_outcome check_definability_for_intent(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
-    if (!defines_actual(d)) return go_on();
+    if (!defines_actual(d)) return check_go_on();
     const char *why = nullptr;
     if (d->sclass == S_PROCEDURE && (d->eeflags & EEATTR_PROC_POINTER)) {
-        if (node_is_writable(p.actual, &why, 1)) return go_on();
+        if (node_is_writable(p.actual, &why, 1)) return check_go_on();
         display_error_message(MC_ERROR, 3604, d->name, p.position, p.function_name, why);
-        return reject();
+        return check_reject();
     }
-    if (!is_variable_dummy(d)) return go_on();
+    if (!is_variable_dummy(d)) return check_go_on();
     // Context 1 asks of a pointer itself; context 2 lets an INTENT(INOUT)
     // dummy be given an object of LOCK_TYPE or EVENT_TYPE.
     int context = has_pointer(d) ? 1 : d->intent == INTENT_OUT ? 0 : 2;
-    if (node_is_writable(p.actual, &why, context) || elemental_exception(p)) return go_on();
+    if (node_is_writable(p.actual, &why, context) || elemental_exception(p)) return check_go_on();
     if (has_pointer(d)) display_error_message(MC_ERROR, 3604, d->name, p.position, p.function_name, why);
     else display_error_message(MC_ERROR, 3605, d->name, p.position, p.function_name, intent_text(d), why);
-    return reject();
+    return check_reject();
 }
 
 // ---------------------------------------------------------------------------
@@ -176,7 +150,7 @@ Check_outcome check_definability_for_intent(Argument_pair &p)
 Check_outcome check_active_do_variable(Argument_pair &p)
 {
     if (!is_variable_dummy(p.dummy) || p.dummy->intent != INTENT_OUT || ntype_of(p.actual) != N_NAME)
-        return go_on();
+        return check_go_on();
     Symptr v = SYMPTR(p.actual);
     for (int32_t k = 0; k < do_level; ++k) {
         const Do_loop &loop = doloop[k];
@@ -188,10 +162,10 @@ Check_outcome check_active_do_variable(Argument_pair &p)
         }
         if (active) {
             display_error_message(MC_ERROR, 4260, v, p.dummy, p.position, p.function_name);
-            return reject();
+            return check_reject();
         }
     }
-    return go_on();
+    return check_go_on();
 }
 
 // ---------------------------------------------------------------------------
@@ -203,16 +177,16 @@ Check_outcome check_active_do_variable(Argument_pair &p)
 Check_outcome check_purity_in_pure_unit(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
-    if (!is_variable_dummy(d)) return go_on();
+    if (!is_variable_dummy(d)) return check_go_on();
     if (defines_actual(d) && (current_unit_is_pure() || thread_safe)) {
         check_pure_variable(p.actual, d->intent == INTENT_OUT ? 3837 : 3838);
-        return resume_at(LENGTH_TYPE_PARAMETER_ROW);
+        return check_resume_at(LENGTH_TYPE_PARAMETER_ROW);
     }
     if (has_pointer(d) && current_unit_is_pure()) {
         check_pure_variable(p.actual, 3839);
-        return resume_at(LENGTH_TYPE_PARAMETER_ROW);
+        return check_resume_at(LENGTH_TYPE_PARAMETER_ROW);
     }
-    return go_on();
+    return check_go_on();
 }
 
 // ---------------------------------------------------------------------------
@@ -245,15 +219,15 @@ bool assumed_shape_or_rank(uint8_t k)
 Check_outcome check_asynchronous_volatile(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
-    if (!is_variable_dummy(d) || d->ai == nullptr || !async_or_volatile(d) || has_value(d)) return go_on();
+    if (!is_variable_dummy(d) || d->ai == nullptr || !async_or_volatile(d) || has_value(d)) return check_go_on();
     uint8_t shape = d->ai->shape_kind;
     bool contiguous = (d->eeflags & EEATTR_CONTIGUOUS) != 0;
     bool needs_contiguous =
         shape == SHAPE_ASSUMED || shape == SHAPE_ASSUMED_VARIABLE || shape == SHAPE_DEFERRED || shape == SHAPE_ASSUMED_RANK;
-    if (needs_contiguous && !contiguous) return go_on();
+    if (needs_contiguous && !contiguous) return check_go_on();
 
     const char *q = object_is_async_or_volatile(p.actual);
-    if (q == nullptr || is_simply_contiguous(p.actual)) return go_on();
+    if (q == nullptr || is_simply_contiguous(p.actual)) return check_go_on();
     const char *own = async_or_volatile_text(d);
     Inode a = p.actual;
     Stringptr text = p.actual_text;
@@ -274,9 +248,9 @@ Check_outcome check_asynchronous_volatile(Argument_pair &p)
         if (shape != SHAPE_ASSUMED_RANK) Panic("Not assumed-rank?");
         display_error_message(MC_ERROR, 4466, q, SYMPTR(a), d, p.position, p.function_name, own);
     } else {
-        return go_on();
+        return check_go_on();
     }
-    return reject();
+    return check_reject();
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +287,7 @@ Symbol *coindexed_base(Inode a)
 
 Check_outcome check_coindexed_actual(Argument_pair &p)
 {
-    if (!coindexed(p.actual)) return go_on();
+    if (!coindexed(p.actual)) return check_go_on();
     const Symbol *d = p.dummy;
     Stringptr text = p.actual_text;
     if (async_or_volatile(d) && !has_value(d)) {
@@ -322,7 +296,7 @@ Check_outcome check_coindexed_actual(Argument_pair &p)
             const char *own = async_or_volatile_text(d), *theirs = async_or_volatile_text(base);
             if (text) display_error_message(MC_ERROR, 5251, d, p.position, p.function_name, own, text, theirs);
             else display_error_message(MC_ERROR, 5252, d, p.position, p.function_name, own, base, theirs);
-            return reject();
+            return check_reject();
         }
     }
     // Reported as an error, but the checks of the pair go on.
@@ -335,10 +309,10 @@ Check_outcome check_coindexed_actual(Argument_pair &p)
         if (Symbol *c = ultimate_pointer_component(type)) {
             if (text) display_error_message(MC_ERROR, 5231, text, d, p.position, p.function_name, type, c);
             else display_error_message(MC_ERROR, 5232, d, p.position, p.function_name, type, c);
-            return reject();
+            return check_reject();
         }
     }
-    return go_on();
+    return check_go_on();
 }
 
 // ---------------------------------------------------------------------------
@@ -349,14 +323,14 @@ Check_outcome check_impure_finalisation_intent_out(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
     if (!current_unit_is_pure() || !is_variable_dummy(d) || d->intent != INTENT_OUT || has_pointer(d))
-        return go_on();
-    if (derived_type_of(d->type) == nullptr) return go_on();
+        return check_go_on();
+    if (derived_type_of(d->type) == nullptr) return check_go_on();
     Symbol *type = derived_type_of(tree_node(p.actual)->type);
-    if (type == nullptr) return go_on();
+    if (type == nullptr) return check_go_on();
     uint32_t r = tree_node(p.actual)->rank;
     uint32_t ranks = type->dt.impure_final_ranks;
     if ((ranks & (1u << (r % 32))) || (ranks & 1u)) check_type_for_final_purity(p.dummy, nullptr, type, pus[sp], p.actual);
-    return go_on();
+    return check_go_on();
 }
 
 // ---------------------------------------------------------------------------
@@ -367,10 +341,10 @@ Check_outcome check_impure_finalisation_intent_out(Argument_pair &p)
 Check_outcome check_pointer_function_for_intent(Argument_pair &p)
 {
     const Symbol *d = p.dummy;
-    if (!is_variable_dummy(d) || !defines_actual(d) || !is_function_reference(p.actual)) return go_on();
+    if (!is_variable_dummy(d) || !defines_actual(d) || !is_function_reference(p.actual)) return check_go_on();
     if (p.actual_text != 0)
         display_error_message(MC_EXTENSION_F2008, 5519, intent_text(d), d, p.position, p.function_name, p.actual_text);
     else
         display_error_message(MC_EXTENSION_F2008, 5520, intent_text(d), d, p.position, p.function_name);
-    return accept();
+    return check_accept();
 }
