@@ -99,36 +99,6 @@ void enter_dummy_procedure(Info_file &f, Stringptr name)
     else if (owner->sclass == S_PROCEDURE && owner->proc.n_dummies > 0) --owner->proc.n_dummies;
 }
 
-// The interface of a named-interface procedure, and its completion.
-void complete_named_interface(Info_file &f, Symbol *p, Stringptr interface_name)
-{
-    Scope *cur = current_scope;
-    bool rehome = p->pkind == PK_INTERFACE && (p->eeflags & EEATTR_RETURNS_PROC_PTR) &&
-                  cur->own_symbol == p && cur->parent == global_scope && cur->return_scope != nullptr;
-    Scope *saved_parent = cur->parent;
-    if (rehome) cur->parent = cur->return_scope;
-    Symptr ip = iget_symbol(interface_name, S_PROCEDURE);
-    if (rehome) cur->parent = saved_parent;
-    if (ip == 0) report_format_error(f, "niproc");
-    Symbol *i = symptr_to_symbolptr(ip);
-    if (i->sclass == S_HOSTREF) resolve_as_host(i);
-    i = ultimate_target(i);
-    if (p->pkind == PK_SEPARATE) {
-        if (current_scope->kind != SCOPE_SUBMODULE) report_format_error(f, "niproc submodule");
-        Symbol *found = nullptr;
-        for (Scope *s = current_scope->parent; s != nullptr && found == nullptr; s = s->parent) {
-            found = find_in_scope(p->name, S_PROCEDURE, s, 1, 0);
-            if (s->kind == SCOPE_MODULE) break;
-        }
-        if (found == nullptr || !is_proc_kind(found, PK_SEPARATE_INTERFACE))
-            report_format_error(f, "niproc separate");
-        i = found;
-    }
-    p->proc.interface = find_symptr(i);
-    decode_named_interface(p, nullptr);
-    p->flags |= ATTR_INVOKED;
-}
-
 // The type word of an argument-information record whose code names no
 // type (no code, a code without a record, a derived type the file could
 // not name): the word that its actual class implies, so that a later
@@ -244,9 +214,13 @@ void read_import(Info_file &f)
 // The body records of a procedure, up to ENDPROC.
 void read_body(Info_file &f, Symbol *p, Stringptr unit)
 {
+    const size_t mark = unit_mark();
     for (;;) {
         read_word(f);
-        if (keyword_is("ENDPROC")) return;
+        if (keyword_is("ENDPROC")) {
+            finish_unit(f, mark);
+            return;
+        }
         if (keyword_is("VAR")) {
             Symbol *v = load_var(f);
             if (v->flags & ATTR_DUMMY) append_once(dummy_list(p), v);
@@ -331,7 +305,11 @@ const Loaded_procedure *loaded_procedure(const Symbol *p)
     return it == procedure_bytes.end() ? nullptr : &it->second;
 }
 
-void forget_loaded_procedures() { procedure_bytes.clear(); }
+void forget_loaded_procedures()
+{
+    procedure_bytes.clear();
+    forget_waiting_records();
+}
 
 Symbol *load_proc(Info_file &f, Stringptr unit)
 {
@@ -445,9 +423,13 @@ void load_entry(Info_file &f, Stringptr unit)
     if (n < 0 || n > UINT16_MAX) report_format_error(f, "load_entry");
     e->entry.n_dummies = uint16_t(n);
     load_namesym(f, e);
+    const size_t mark = unit_mark();
     for (;;) {
         read_word(f);
-        if (keyword_is("ENDENTRY")) break;
+        if (keyword_is("ENDENTRY")) {
+            finish_unit(f, mark);
+            break;
+        }
         if (keyword_is("VAR")) {
             append_once(&e->entry.dummies, load_var(f));
         } else if (keyword_is("RESULTVAR")) {
