@@ -24,6 +24,7 @@
 #include "semantics/procedure_comparisons.h"
 #include "semantics/program_units.h"
 #include "semantics/type_compatibility.h"
+#include "symbols/procedure_kinds.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/type_descriptions.h"
@@ -33,25 +34,14 @@ namespace {
 uint32_t ntype_of(Inode n) { return tree_node(n)->ntype; }
 Inode first_daughter(Inode n) { return DOWN(n) > 0 ? Inode(DOWN(n)) : 0; }
 
-// The procedure kinds with an explicit interface, for the component's
-// interface and for the value.  An abstract interface is read from an
-// information file with kind 11 and counts as kind 10.
-bool explicit_kind_of_interface(int k)
-{
-    return k == PK_EXTERNAL || k == PK_INTERNAL || k == PK_MODULE || k == PK_INTERFACE || k == PK_ABSTRACT;
-}
-bool explicit_kind_of_value(int k)
-{
-    return explicit_kind_of_interface(k) || k == PK_SEPARATE || k == PK_SEPARATE_INTERFACE;
-}
 bool interface_is_explicit(const Symbol *component, const Symbol *i)
 {
     if (component->comp.interface == nullptr) return false;
-    return i->sclass == S_ENTRY || (i->sclass == S_PROCEDURE && explicit_kind_of_interface(i->pkind));
+    return i->sclass == S_ENTRY || (i->sclass == S_PROCEDURE && is_explicit_interface_kind_of_interface(i->pkind));
 }
 bool value_is_explicit(const Symbol *v)
 {
-    return v->sclass == S_ENTRY || (v->sclass == S_PROCEDURE && explicit_kind_of_value(v->pkind));
+    return v->sclass == S_ENTRY || (v->sclass == S_PROCEDURE && is_explicit_interface_kind(v->pkind));
 }
 
 bool typed(const Symbol *s) { return (s->flags & ATTR_EXPLICIT_TYPE) != 0; }

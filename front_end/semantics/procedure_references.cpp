@@ -13,8 +13,6 @@ void set_recorded_argument_count(Symbol *procedure, int32_t count)
     procedure->proc.n_dummies = uint16_t(int16_t(count));
 }
 
-int check_explicit_interface(Stringptr, Symbol_cell *, Inode, int) { return 1; }
-
 void make_implicit_interface(Symbol *procedure, int32_t count, Inode)
 {
     set_recorded_argument_count(procedure, count);

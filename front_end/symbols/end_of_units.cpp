@@ -665,6 +665,13 @@ struct Scope_end {
     Queued_message *queue = nullptr;
 };
 
+// Whether the scope's USE list is checked at its end: not a list borrowed
+// from another scope, which that scope checks.
+bool uses_to_check(const Scope *s)
+{
+    return s->use_list != nullptr && !wuei_option && (s->flags & SCOPE_BORROWED_LISTS) == 0;
+}
+
 // The walk's state at the end of the current scope.
 Scope_end ending_scope(bool subprogram)
 {
@@ -907,7 +914,7 @@ void end_programunit_scope()
     Scope_end e = ending_scope(false);
     if (saves_all(e.own)) e.s->save_all = 1;
     scan_contained(e);
-    if (e.s->use_list != nullptr && !wuei_option) check_use_list(e.s, &e.queue);
+    if (uses_to_check(e.s)) check_use_list(e.s, &e.queue);
     // An external subprogram's symbol may also stand in its own table: it
     // is checked once.
     if (e.unit) settle_unit_symbol(e);
@@ -937,7 +944,7 @@ void end_subprogram_scope()
 
     if (e.own != nullptr && result_variable(e.own) == nullptr) record_iref(e.own);
     if (saves_all(e.own) && !(e.unit && is_pure(e.own))) s->save_all = 2;
-    if (s->use_list != nullptr && !wuei_option) check_use_list(s, &e.queue);
+    if (uses_to_check(s)) check_use_list(s, &e.queue);
     if (e.ok == PK_INTERFACE) take_host_result_type(s, e.own);
     settle_table(e);
     namelist_inner_refs(s);

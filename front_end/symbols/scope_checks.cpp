@@ -370,8 +370,11 @@ void consistency_check(Symbol *x, Queued_message **queue)
         x->sclass != S_PARAMETER)
         add_msg(queue, x, x->ai != nullptr ? 1132 : 1133, MC_ERROR_U);
 
-    // 8. The function value.
-    if (x == own && is_proc && x->pkind != PK_INTRINSIC && x->pkind != PK_INTERFACE && x->pkind < PK_SEPARATE_INTERFACE &&
+    // 8. The function value; neither it nor a result variable is looked
+    // at in the scope of a procedure completed from its interface, which
+    // has no body to set them.
+    bool bodiless = s != nullptr && (s->flags & SCOPE_WITHOUT_BODY) != 0;
+    if (!bodiless && x == own && is_proc && x->pkind != PK_INTRINSIC && x->pkind != PK_INTERFACE && x->pkind < PK_SEPARATE_INTERFACE &&
         !(x->pkind == PK_IMPLICIT_EXTERNAL && x->access != ACCESS_NONE) && x->type != DT_SUBROUTINE && x->type != DT_SUBROUTINE_2 &&
         !in_notpresent_module) {
         if ((ee & EEATTR_RETURNS_PROC_PTR) == 0) {
@@ -384,7 +387,7 @@ void consistency_check(Symbol *x, Queued_message **queue)
         } else if ((a & (ATTR_POINTER_ASSIGNED | ATTR_ACTUAL_ARG)) == 0 && (ee & EEATTR_NULLIFIED) == 0) {
             yperr("W: Function $X has not been pointer-assigned or nullified", x);
         }
-    } else if (own != nullptr && own->sclass == S_PROCEDURE && own->target == x && !in_notpresent_module) {
+    } else if (!bodiless && own != nullptr && own->sclass == S_PROCEDURE && own->target == x && !in_notpresent_module) {
         // 9. The result variable.
         bool given = false;
         bool entries = (own->flags & ATTR_HAS_ENTRIES) != 0;

@@ -89,6 +89,8 @@ void reset_scope_store()
         std::free(s->hash);
         std::free(s->completion_slots);
         std::free(s->implicit);
+        // Borrowed lists are freed with the scope that owns them.
+        if (s->flags & SCOPE_BORROWED_LISTS) continue;
         if (chain_ends(s->use_list)) {
             for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
                 free_chain(u->renames);
@@ -105,21 +107,11 @@ void reset_scope_store()
     last_scope = nullptr;
 }
 
-Scope *create_new_scope(Scope *parent, int kind, Scope *return_scope)
-{
-    uint32_t size;
-    switch (kind) {
-    case SCOPE_GLOBAL: size = 64; break;
-    case SCOPE_DERIVED_TYPE: size = 32; break;
-    case SCOPE_PROGRAM_UNIT: size = 256; break;
-    case SCOPE_MODULE: size = 256; break;
-    case SCOPE_ENTRY: size = 16; break;
-    case SCOPE_CONSTRUCT: size = 8; break;
-    case SCOPE_BLOCK: size = 32; break;
-    case SCOPE_SUBMODULE: size = 32; break;
-    default: Panic("Invalid scope kind $I", int32_t(kind));
-    }
+namespace {
 
+// size: the slots of the hash table, a power of two.
+Scope *create_sized_scope(Scope *parent, int kind, Scope *return_scope, uint32_t size)
+{
     Scope *s = take_scope_record();
     s->return_scope = return_scope;
     s->parent = parent;
@@ -139,6 +131,25 @@ Scope *create_new_scope(Scope *parent, int kind, Scope *return_scope)
     if (parent != nullptr && parent == global_scope) syntax_error = 0;
     last_scope = s;
     return s;
+}
+
+} // namespace
+
+Scope *create_new_scope(Scope *parent, int kind, Scope *return_scope)
+{
+    uint32_t size;
+    switch (kind) {
+    case SCOPE_GLOBAL: size = 64; break;
+    case SCOPE_DERIVED_TYPE: size = 32; break;
+    case SCOPE_PROGRAM_UNIT: size = 256; break;
+    case SCOPE_MODULE: size = 256; break;
+    case SCOPE_ENTRY: size = 16; break;
+    case SCOPE_CONSTRUCT: size = 8; break;
+    case SCOPE_BLOCK: size = 32; break;
+    case SCOPE_SUBMODULE: size = 32; break;
+    default: Panic("Invalid scope kind $I", int32_t(kind));
+    }
+    return create_sized_scope(parent, kind, return_scope, size);
 }
 
 namespace {
@@ -177,6 +188,17 @@ Scope *begin_nonnested_scope(int kind)
 {
     if (kind != SCOPE_PROGRAM_UNIT) Panic("Unexpected type of non-nested scope");
     Scope *s = create_new_scope(global_scope, kind, current_scope);
+    current_scope = s;
+    return s;
+}
+
+Scope *begin_completion_scope()
+{
+    // A completion scope holds at most the two dummies of a specific
+    // intrinsic's list; the table grows as any other if more come.
+    constexpr uint32_t COMPLETION_TABLE_SIZE = 8;
+    Scope *s = create_sized_scope(global_scope, SCOPE_PROGRAM_UNIT, current_scope, COMPLETION_TABLE_SIZE);
+    s->flags |= SCOPE_WITHOUT_BODY;
     current_scope = s;
     return s;
 }

@@ -186,6 +186,10 @@ Scope *begin_scope(int kind);
 // the return scope, or to the parent when the return scope has been
 // cleared (the scope of a separate module procedure body).
 Scope *begin_nonnested_scope(int kind);
+// The scope of a procedure completed from its named interface: a
+// program-unit scope as begin_nonnested_scope opens, with a small table and
+// SCOPE_WITHOUT_BODY, made current.
+Scope *begin_completion_scope();
 
 struct Type_spec;
 

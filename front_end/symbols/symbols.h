@@ -152,6 +152,9 @@ constexpr uint32_t EATTR_NO_INTERFACE = 0x400000;
 // A procedure completed from an interface whose function returns a
 // procedure pointer.
 constexpr uint32_t EATTR_INTERFACE_RETURNS_PROC_PTR = 0x200;
+// Set by the compiler's declaration analysis and recorded only; a
+// procedure completed from a named interface inherits it.
+constexpr uint32_t EATTR_DECL_BIT_24 = 0x1000000;
 constexpr uint32_t EATTR_IEEE_FEATURE = 0x8000000;
 constexpr uint32_t EATTR_ERROR_REPORTED = 0x40000000;
 // IMPURE: an ELEMENTAL procedure that is not pure.

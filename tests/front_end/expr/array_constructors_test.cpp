@@ -185,6 +185,32 @@ TEST_F(Array_constructors, ItemChecks)
     }
 }
 
+// Items of an abstract type, named when described; and a constructor of
+// no elements whose length is an expression (its length cannot be known).
+TEST_F(Array_constructors, AbstractItemsAndAnEmptyConstructorOfUnknownLength)
+{
+    Symbol *a = derived_type("a");
+    a->dt.type_flags |= TF_ABSTRACT;
+    Symbol *x = variable("x", handle(a), handle(a));
+    Inode described = build("(array x)", {{"x", x}});
+    EXPECT_EQ(walk(described, EXPR_ORDINARY), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{4522}) << lines();
+    // An item no text describes (a literal here, given the type).
+    recorded().clear();
+    Inode n = build("(array 'z' x)", {{"x", x}});
+    expr_builder::set_attributes(daughter(n, 0), {handle(a), handle(a), 0, 0, 0, 0, 0});
+    expr_builder::set_attributes(daughter(n, 1), {handle(a), handle(a), 0, 0, 0, 0, 0});
+    EXPECT_EQ(eval_array_cons(n, 0), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{4523}) << lines();
+    Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
+    c->len = uint32_t(LEN_EXPRESSION);
+    variable("i");
+    recorded().clear();
+    Inode empty = build("(array (iodo c (dospec i 1 0)))");
+    EXPECT_EQ(walk(empty, EXPR_ORDINARY), 0) << lines();
+    EXPECT_EQ(numbers(), std::vector<int>{3079}) << lines();
+}
+
 // A byte count that does not fit is a request no allocation meets.
 TEST_F(Array_constructors, ByteCountsAreChecked)
 {
@@ -247,6 +273,21 @@ TEST_F(Array_constructors, TypeSpecifierSelectors)
     EXPECT_EQ(decode_nondecl_type_spec(wide, N_ARRAY_CONSTRUCTOR), 0);
     EXPECT_EQ(numbers(), std::vector<int>{3862});
     EXPECT_EQ(tree_node(wide)->cdtype, 0u);
+    // No selector is a procedure.
+    Symbol *f = external("f");
+    f->type = DT_INTEGER;
+    f->cdtype = CD_INTEGER4;
+    const struct {
+        const char *tree;
+        int number;
+    } refused[] = {
+        {"(#18 (kw len f))", 3655},
+    };
+    for (const auto &k : refused) {
+        recorded().clear();
+        EXPECT_EQ(decode_nondecl_type_spec(build(k.tree), N_ARRAY_CONSTRUCTOR), 0) << k.tree;
+        EXPECT_EQ(numbers(), std::vector<int>{k.number}) << k.tree << lines();
+    }
 }
 
 // An implied DO: [(item, v = start, end[, step])].

@@ -194,6 +194,20 @@ TEST_F(Components, CoarraysAndCoindexedObjects)
     }
 }
 
+// A procedure pointer component of a coindexed object that no text
+// describes is named alone.
+TEST_F(Components, AProcedureComponentOfAnUndescribedCoindexedObject)
+{
+    // (A literal given the type stands for such an object.)
+    Inode base = build("'z'");
+    expr_builder::set_attributes(base, {th(), th(), 0, 0, 0, 0, NODE_FLAG_COINDEXED});
+    Inode part = build("(comp t pp)");
+    ASSERT_EQ(eval(part), 1);
+    recorded().clear();
+    EXPECT_EQ(ev_component(PT_new2(N_COMPONENT, base, part), base, part, EXPR_ORDINARY), 0);
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{5207, MC_ERROR}})) << lines();
+}
+
 TEST_F(Components, AnErroneousTypeGivesNoFurtherMessage)
 {
     variable("x", th(), th());

@@ -58,4 +58,27 @@ TEST_F(SpecialNodes, ADeferredReferenceBecomesWhatItsNameIs)
     EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3137, MC_ERROR}})) << lines();
 }
 
+// An implied-DO control met by the walk is checked as an I/O implied DO's
+// (the limits and step against the DO variable's kind) and the walk goes
+// on whatever the check says.
+TEST_F(SpecialNodes, AnImpliedDoControlIsCheckedAsAnIoImpliedDo)
+{
+    Symbol *k2 = variable("k2", DT_INTEGER, CD_INTEGER2);
+    k2->kind = 2;
+    struct Case {
+        const char *tree;
+        int number;
+    } cases[] = {
+        {"(#84 k2 1 40000)", 5002},
+        {"(#84 k2 1 10 40000)", 5001},
+        {"(#84 k2 1 10 2)", 0},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        EXPECT_EQ(walk(build(k.tree)), 1) << k.tree;
+        if (k.number == 0) EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        else EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.number, MC_ERROR}})) << k.tree << lines();
+    }
+}
+
 } // namespace

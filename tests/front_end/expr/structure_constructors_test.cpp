@@ -344,6 +344,35 @@ TEST_F(Structure_constructors, PointerSlots)
     PT_appsub(n, designating(build("v", {{"v", v}}), v));
     ASSERT_EQ(ev_structure_cons(n, EXPR_ORDINARY, 0), 1) << lines();
     EXPECT_FALSE(value_exists(n));
+
+    // In a constant expression a value that is no disassociated pointer is
+    // noted (a Fortran 2008 extension) by what it is, and the slot holds its
+    // node: a described target for a POINTER component, a procedure for a
+    // procedure pointer component (TYPE pc: INTEGER :: n at 0; PROCEDURE,
+    // POINTER :: q at 8; size 24).
+    Symbol *pc = defined_type("pc");
+    pc->dt.type_size = 24;
+    place(component(pc, "n", DT_INTEGER, 0, 0, CD_INTEGER4), 0, 4);
+    place(procedure_component(pc, "q"), 8, 16);
+    Symbol *f = procedure("f", PK_EXTERNAL);
+    struct Case {
+        Symbol *type;
+        Inode value;
+        int number;
+    } cases[] = {
+        {pt, designating(build("v", {{"v", v}}), v, NODE_FLAG_CONSTANT), 5592},
+        {pc, designating(build("f", {{"f", f}}), f, NODE_FLAG_PROCEDURE | NODE_FLAG_CONSTANT), 5594},
+    };
+    for (const Case &k : cases) {
+        Inode c = build("(#142 t 4)", {{"t", k.type}});
+        ASSERT_EQ(walk(daughter(c, 1), EXPR_CONSTANT), 1);
+        PT_appsub(c, k.value);
+        recorded().clear();
+        EXPECT_EQ(ev_structure_cons(c, EXPR_CONSTANT, 0), 1) << lines();
+        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.number, MC_EXTENSION_F2008}})) << lines();
+        ASSERT_TRUE(value_exists(c)) << k.number;
+        EXPECT_EQ(*reinterpret_cast<const uint32_t *>(bytes(c, 24).data() + 8), k.value);
+    }
 }
 
 } // namespace

@@ -128,6 +128,23 @@ TEST_F(Substrings, TheParentMustBeCharacterAndPresent)
         EXPECT_EQ(evsubstr(s, EXPR_ORDINARY), 0);
         EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << lines();
     }
+    // Described parents are named.
+    Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
+    c->len = 3;
+    const Case described[] = {
+        {NODE_FLAG_POINTER | NODE_FLAG_CONSTANT, 4876},
+        {NODE_FLAG_ALLOCATABLE | NODE_FLAG_CONSTANT, 4877},
+    };
+    for (const Case &k : described) {
+        recorded().clear();
+        Inode parent = build("c");
+        ASSERT_EQ(eval(parent), 1);
+        tree_node(parent)->flags |= uint8_t(k.flags);
+        Inode range = build("(range 1 2)");
+        ASSERT_EQ(eval(range), 1);
+        EXPECT_EQ(evsubstr(PT_new2(N_SUBSTRING, parent, range), EXPR_ORDINARY), 0);
+        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.error, MC_ERROR}})) << lines();
+    }
 }
 
 TEST_F(Substrings, CorankAndCoindexedFlagComeFromTheParent)

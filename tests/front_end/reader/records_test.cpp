@@ -99,15 +99,24 @@ TEST_F(Records, NamelistAndReference)
 
 TEST_F(Records, NamedInterfaceProcedureHasNoBody)
 {
-    int64_t before = decode_named_interface_calls;
     Scope *m = load("PROC IFACE 1 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nVAR X 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
                     "NIPROC (IFACE) F 1 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
                     "VAR AFTER 1   1 4 3 0 0 0 0 0 0 0 0\n");
     ASSERT_NE(m, nullptr);
     Symbol *f = sym(m, "F");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(decode_named_interface_calls, before + 1);
-    EXPECT_EQ(symptr_to_symbolptr(f->proc.interface), sym(m, "IFACE"));
+    Symbol *iface = sym(m, "IFACE");
+    EXPECT_EQ(symptr_to_symbolptr(f->proc.interface), iface);
+    // Completed from its interface: the interface's dummy list, shared,
+    // its count and result type, and a scope of its own that sees what
+    // the interface's scope sees.
+    EXPECT_EQ(f->proc.dummies, iface->proc.dummies);
+    EXPECT_EQ(names(f->proc.dummies), "X");
+    EXPECT_EQ(f->proc.n_dummies, 1);
+    EXPECT_EQ(f->type, iface->type);
+    ASSERT_NE(f->proc.own_scope_id, 0u);
+    EXPECT_EQ(get_scope(f->proc.own_scope_id)->own_symbol, f);
+    EXPECT_EQ(get_scope(f->proc.own_scope_id)->parent, find_scope(iface)->parent);
     EXPECT_NE(f->flags & ATTR_INVOKED, 0u);
     EXPECT_NE(sym(m, "AFTER"), nullptr);
 }
