@@ -28,6 +28,7 @@
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "diagnostics/diagnostics.h"
+#include "intrinsics/specific_name_lists.h"
 #include "reader/records.h"
 #include "semantics/named_interfaces.h"
 #include "symbols/host_association.h"
@@ -48,13 +49,6 @@ struct Waiting {
 };
 
 std::vector<Waiting> waiting;
-
-// The intrinsic indexes that have an argument list an interface can be
-// made from.
-bool has_argument_list(int32_t intrinsic_index)
-{
-    return intrinsic_index > 0;
-}
 
 // What an interface named by a record stands for: a host link resolved,
 // references followed, and a generic sharing its name with a procedure
@@ -92,7 +86,7 @@ Symbol *checked_chain_end(const Info_file &f, Symbol *p)
 {
     Symbol *ni = chain_end(f, p);
     if (ni->sclass != S_PROCEDURE && ni->sclass != S_ENTRY) report_format_error(f, "niproc interface");
-    if (ni->sclass == S_PROCEDURE && ni->pkind == PK_INTRINSIC && !has_argument_list(ni->proc.intrinsic_index))
+    if (ni->sclass == S_PROCEDURE && ni->pkind == PK_INTRINSIC && specific_name_list(ni->proc.intrinsic_index) == nullptr)
         report_format_error(f, "niproc intrinsic");
     return ni;
 }
