@@ -3,15 +3,24 @@
 // so both refuse every reference, silently: a caller that tries an
 // intrinsic as one candidate among others (generic resolution) then goes
 // on with the others, and no message is given for a reference that a
-// later, complete checker might accept.
+// later, complete checker might accept.  Tests may put an acceptance
+// predicate in front of each.
 #include "intrinsics/intrinsic_seams.h"
 
-int check_intrinsic_subroutine(Symbol *, Inode, int)
+Intrinsic_subroutine_acceptance intrinsic_subroutine_acceptance_for_tests = nullptr;
+Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests = nullptr;
+
+int check_intrinsic_subroutine(Symbol *intrinsic, Inode first_actual, int report)
 {
+    if (intrinsic_subroutine_acceptance_for_tests != nullptr)
+        return intrinsic_subroutine_acceptance_for_tests(intrinsic, first_actual, report);
     return 0;
 }
 
-int32_t evaluate_intrinsic_function(Inode, Symbol *, int32_t, Symbol *, int32_t)
+int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t context, Symbol *unit,
+                                    int32_t final_flag)
 {
+    if (intrinsic_function_acceptance_for_tests != nullptr)
+        return intrinsic_function_acceptance_for_tests(reference, intrinsic, context, unit, final_flag);
     return 0;
 }

@@ -24,3 +24,13 @@ int check_intrinsic_subroutine(Symbol *intrinsic, Inode first_actual, int report
 // program unit under analysis.
 int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t context, Symbol *unit,
                                     int32_t final_flag);
+
+// For tests only: when set, the two doors answer what these say instead
+// of refusing, so that the callers' branches that take an intrinsic can be
+// exercised before the real checkers stand.  Null by default; nothing in
+// the system sets them.
+using Intrinsic_subroutine_acceptance = int (*)(Symbol *intrinsic, Inode first_actual, int report);
+using Intrinsic_function_acceptance = int32_t (*)(Inode reference, Symbol *intrinsic, int32_t context,
+                                                  Symbol *unit, int32_t final_flag);
+extern Intrinsic_subroutine_acceptance intrinsic_subroutine_acceptance_for_tests;
+extern Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests;

@@ -1,402 +1,314 @@
-// Generic resolution.
+// Generic resolution: which specific a reference through a generic name,
+// a defined operator or defined assignment calls.
 //
-// A specific is tried by matching its dummies against the actual list:
-// first the positional actuals in order, then the keyword actuals by name
-// against the dummies not yet taken.  One actual against one dummy is a
-// chain of rules whose first decisive rule answers (alternate returns,
-// NULL without MOLD, procedure designators, POINTER and ALLOCATABLE, the
-// marks of the intrinsic-module dummies, type, rank, elemental rank).
+// The generic's own specifics are tried first.  Then each scope from the
+// current one outwards (the global scope excluded) offers the generic of
+// the same local name it declares and those its USE list reaches, first
+// with the elemental rank 0 and then, when an actual is an array, at the
+// rank of the first array actual; and, when none of those fits, the
+// intrinsic of that name it declares or uses.  The own candidate and a
+// scope's candidate that differ are ambiguous.  The last resort, for a
+// generic name only, is the intrinsic of the generic's own name.
 //
-// Among the specifics of one generic the first match is kept unless it is
-// elemental and a later one matches too: so a non-elemental specific
-// always wins over elemental ones.  An intrinsic specific (of a generic
-// that extends an intrinsic name) is tried by the intrinsic checkers in
-// their silent form, and the first that accepts is taken at once.
+// The local name is the name the generic has where it is referenced: its
+// own, or the local name a USE rename gave it.  Messages about the
+// generic use it, save that "no specific match" names the generic itself.
 //
-// Through USE association a name is visible by the first rename cell that
-// mentions it; failing one, by the module's generic of that name unless
-// the USE has ONLY.  A module that has USE lists of its own is searched
-// again through them, under the name the entity has there, unless the
-// name is PRIVATE in that module.  Two different specifics found along
-// different paths are ambiguous (3793): the first found is kept, whether
-// the second came from the module itself or from deeper down.
+// A specific chosen from another scope (an external procedure declared in
+// a host's interface block, say) is made known in the current scope by a
+// reference symbol, made once however often the scope resolves to it.
 
 #include "semantics/generic_resolution.h"
 
-#include <vector>
+#include <cctype>
+#include <cstring>
 
 #include "core/cycle_check.h"
-#include "core/node_types.h"
 #include "core/parse_tree.h"
+#include "core/string_table.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/intrinsic_seams.h"
-#include "semantics/designators.h"
+#include "semantics/argument_association.h"
 #include "semantics/program_units.h"
-#include "semantics/type_compatibility.h"
-#include "symbols/implicit.h"
+#include "symbols/host_association.h"
 #include "symbols/intrinsic_names.h"
-#include "symbols/scope_messages.h"
 #include "symbols/scopes.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
 
 namespace {
 
-bool is_keyword_argument(Inode a) { return tree_node(a)->ntype == N_KEYWORD_ARGUMENT; }
-
-// The keyword leaf and the value of a keyword argument.
-Inode keyword_leaf(Inode a) { return Inode(tree_node(a)->down); }
-Inode keyword_value(Inode a) { return NEXT(keyword_leaf(a)); }
-Stringptr keyword_of(Inode a) { return Stringptr(-tree_node(keyword_leaf(a))->down); }
-
-// The value an actual passes: a keyword argument's value, else itself.
-Inode value_of(Inode a) { return is_keyword_argument(a) ? keyword_value(a) : a; }
-
-int rank_of(const Symbol *s) { return s->ai != nullptr ? s->ai->rank : 0; }
-bool is_array(const Symbol *s) { return rank_of(s) != 0; }
-
-bool has_no_data_type(uint32_t type) { return type == DT_SUBROUTINE || type == DT_SUBROUTINE_2; }
-
-// A reference to the intrinsic NULL without MOLD: typed TYPE(*) (not
-// CLASS(*)), a pointer or allocatable result, a function reference whose
-// name is the intrinsic NULL.
-bool is_null_without_mold(Inode a)
+Symbol_cell *dummies_of(const Symbol *p)
 {
-    const Tree_node *n = tree_node(a);
-    if (n->type != DT_CLASS_STAR || node_is_polymorphic(a)) return false;
-    if (!(n->flags & (NODE_FLAG_POINTER | NODE_FLAG_ALLOCATABLE))) return false;
-    if (n->ntype != N_FUNCTION_REFERENCE && n->ntype != N_FUNCTION_REFERENCE_2 &&
-        n->ntype != N_DEFINED_OPERATION)
-        return false;
-    if (n->down <= 0) return false;
-    Inode name = Inode(n->down);
-    uint32_t leaf = tree_node(name)->ntype;
-    if (leaf != N_NAME && leaf != N_PROCEDURE_NAME) return false;
-    const Symbol *p = symptr_to_symbolptr(SYMPTR(name));
-    return is_intrinsic_proc(p) && p->len == GENERIC_NULL;
+    if (p->sclass == S_PROCEDURE) return p->proc.dummies;
+    if (p->sclass == S_ENTRY) return p->entry.dummies;
+    return nullptr;
 }
 
-Symbol *procedure_of(Symbol *specific) { return procedure_of_specific(specific); }
+bool is_generic(const Symbol *s) { return s != nullptr && s->sclass == S_GENERIC; }
 
-bool is_elemental(const Symbol *p) { return p != nullptr && (p->eflags & EATTR_ELEMENTAL); }
+bool belongs_to(const Symbol *s, const Scope *scope) { return scope != nullptr && s->scope_id == scope->id; }
 
-// A dummy list cell by cell, ending with a Panic if the list runs in a
-// circle (which only a damaged information file could make).
-struct Dummy_walk {
-    Symbol_cell *at;
-    Cycle_check<Symbol_cell> check;
-    explicit Dummy_walk(Symbol_cell *first) : at(first) { guard(); }
-    void advance()
-    {
-        at = at->next;
-        guard();
+// The name a USE rename gave the generic in the current scope: the first
+// reference symbol, in slot order, whose chain ends at the generic.
+Stringptr local_name_of(Symbol *generic)
+{
+    Scope *here = current_scope;
+    Scope *own = scope_of(generic);
+    if (belongs_to(generic, here) || (here->parent != nullptr && belongs_to(generic, here->parent)) ||
+        (own != nullptr && own->kind == SCOPE_DERIVED_TYPE))
+        return generic->name;
+    for (uint32_t i = 0; i < here->hash_size; ++i) {
+        Symbol *s = here->hash[i];
+        if (s == nullptr || s->sclass != S_REFERENCE) continue;
+        if (ultimate_target(s) != generic) continue;
+        return s->name != 0 ? s->name : generic->name;
     }
-    void guard()
-    {
-        if (at != nullptr && check.circle(at)) Panic("Dummy-argument list runs in a circle");
+    return generic->name;
+}
+
+// Counted as a subroutine when an intrinsic is tried: in the scope walk
+// both subroutine type classes, in the fallback only the first, and never
+// NULL.
+bool tried_as_subroutine(const Symbol *i, bool scope_walk)
+{
+    if (scope_walk) return i->type == DT_SUBROUTINE || i->type == DT_SUBROUTINE_2;
+    return i->type == DT_SUBROUTINE && i->len != GENERIC_NULL;
+}
+
+bool intrinsic_accepts(Symbol *i, Inode reference, Inode first_actual, bool scope_walk)
+{
+    if (tried_as_subroutine(i, scope_walk)) return check_intrinsic_subroutine(i, first_actual, 0) != 0;
+    return evaluate_intrinsic_function(reference, i, 0, current_pu, 0) != 0;
+}
+
+bool intrinsic(const Symbol *s) { return s != nullptr && is_intrinsic_proc(s); }
+
+// The intrinsic of the name that a scope offers: its own (or the one its
+// generic of that name stands beside), else one its USE records give, by
+// a rename to that local name or from a module used without ONLY.
+Symbol *intrinsic_offered_by(Scope *s, Stringptr name)
+{
+    Symbol *i = find_in_scope(name, S_PROCEDURE, s, 1, 1);
+    if (is_generic(i)) {
+        if (intrinsic(i->gen.specific)) i = i->gen.specific;
+        else if (intrinsic(i->gen.intrinsic_specific)) i = i->gen.intrinsic_specific;
     }
+    if (intrinsic(i)) return i;
+    Cycle_check<Use_node> uses;
+    for (Use_node *u = s->use_list; u != nullptr; u = u->next) {
+        if (uses.circle(u)) Panic("USE list runs in a circle");
+        Cycle_check<Rename> renames;
+        for (Rename *r = u->renames; r != nullptr; r = r->next) {
+            if (renames.circle(r)) Panic("Rename list of a USE runs in a circle");
+            if (r->local_name == name && r->entity != nullptr && intrinsic(ultimate_entity(r->entity)))
+                return ultimate_entity(r->entity);
+        }
+        if (u->only || u->module == nullptr) continue;
+        Symbol *m = find_in_scope(name, S_PROCEDURE, u->module, 1, 1);
+        if (intrinsic(m)) return m;
+    }
+    return nullptr;
+}
+
+// The choice so far, and whether an ambiguity decided it.
+struct Choice {
+    Symbol *result = nullptr;
+    bool ambiguous = false;
 };
 
-bool optional_dummy(const Symbol *d) { return d->flags & ATTR_OPTIONAL; }
+bool same_specific(Symbol *a, Symbol *b) { return procedure_of_specific(a) == procedure_of_specific(b); }
 
-// Some actual, or a keyword argument's value, is a NULL reference without
-// MOLD (TYPE(*) with the pointer flag).
-bool has_null_without_mold(Inode first_actual)
+// The own candidate against a scope's candidate.
+void report_ambiguity(Symbol *own, Symbol *other, Stringptr name)
 {
-    for (Inode a = first_actual; a != 0; a = NEXT(a)) {
-        const Tree_node *n = tree_node(value_of(a));
-        if (n->type == DT_CLASS_STAR && (n->flags & NODE_FLAG_POINTER)) return true;
+    Symbol *p = procedure_of_specific(own), *q = procedure_of_specific(other);
+    bool twice = own->name == other->name && p != nullptr && q != nullptr && is_proc_kind(p, PK_INTERFACE) &&
+                 is_proc_kind(q, PK_INTERFACE);
+    if (twice) display_error_message(MC_ERROR, 1098, own->name, name);
+    else display_error_message(MC_ERROR, 3793, own->name, other->name, name);
+}
+
+// The candidate of one scope: its generic of the name, then the generics
+// its USE list reaches; at rank 0, then at the elemental rank.
+Symbol *candidate_of_scope(Scope *s, Symbol *generic, Stringptr name, Inode reference, Inode first_actual,
+                           int rank)
+{
+    Symbol *h = find_in_scope(name, S_GENERIC, s, s->kind == SCOPE_ENTRY ? 0 : 1, 0);
+    if (!is_generic(h)) h = nullptr;
+    Symbol *r = nullptr;
+    if (h != nullptr && h != generic) r = search_one_generic(h, reference, first_actual, 0);
+    if (r == nullptr && s->use_list != nullptr)
+        r = find_generic_in_use(generic, s->use_list, name, reference, first_actual, 0);
+    if (r != nullptr || rank == 0) return r;
+    if (h != nullptr) r = search_one_generic(h, reference, first_actual, rank);
+    if (r == nullptr && s->use_list != nullptr)
+        r = find_generic_in_use(generic, s->use_list, name, reference, first_actual, rank);
+    return r;
+}
+
+Choice walk_scopes(Symbol *generic, Stringptr name, Inode reference, Inode first_actual)
+{
+    int rank = first_array_arg_rank(first_actual);
+    Symbol *own = is_generic(generic) ? search_one_generic(generic, reference, first_actual, 0) : nullptr;
+    Choice c;
+    uint32_t levels = 0;
+    for (Scope *s = current_scope; s != nullptr && s != global_scope && s->kind != SCOPE_GLOBAL; s = s->parent) {
+        if (++levels > scope_number) Panic("Scope nesting failure for $T", name);
+        Symbol *r = candidate_of_scope(s, generic, name, reference, first_actual, rank);
+        if (own != nullptr && r != nullptr && !same_specific(own, r)) {
+            report_ambiguity(own, r, name);
+            c.result = own;
+            c.ambiguous = true;
+            return c;
+        }
+        if (own != nullptr || r != nullptr) {
+            c.result = own != nullptr ? own : r;
+            return c;
+        }
+        Symbol *i = intrinsic_offered_by(s, name);
+        if (i != nullptr && intrinsic_accepts(i, reference, first_actual, true)) {
+            c.result = i;
+            return c;
+        }
+    }
+    // The own candidate stands even when no scope below the global one is
+    // open.
+    c.result = own;
+    return c;
+}
+
+// A reference symbol in the current scope for the procedure, made once: a
+// later resolution to the same procedure finds the one made before.
+Symbol *reference_in_current_scope(Stringptr name, Symbol *target)
+{
+    Scope *here = current_scope;
+    uint32_t mask = here->hash_mask;
+    uint32_t i = probe_start(name, mask), step = probe_step(name, mask);
+    for (uint32_t probes = 0; probes <= mask; ++probes, i = (i + step) & mask) {
+        Symbol *s = here->hash[i];
+        if (s == nullptr) break;
+        if (s->name == name && s->sclass == S_REFERENCE && ultimate_target(s) == target) return s;
+    }
+    return nullptr;
+}
+
+// Marks a local entity whose generated name would clash with the
+// procedure's.  The mark of a NAMELIST group is kept in its group word,
+// where the generated-name builder reads it.
+void mark_name_clash(Symbol *procedure)
+{
+    Symbol *clash = find_name_clash(procedure, procedure->name, current_scope);
+    if (clash == nullptr) return;
+    if (clash->sclass == S_NAMELIST) clash->group.group_flags |= ATTR_NAME_CLASH;
+    else clash->flags |= ATTR_NAME_CLASH;
+}
+
+// A procedure chosen from another scope becomes known in this one.  An
+// intrinsic is not: the reference would call it EXTERNAL.
+void make_known_here(Symbol *result)
+{
+    Symbol *p = result->sclass == S_REFERENCE ? ultimate_entity(result) : result;
+    if (p->sclass == S_ENTRY) {
+        const Symbol *owner = p->entry.procedure;
+        if (owner != nullptr && is_proc_kind(owner, PK_MODULE)) return;
+    } else if (p->sclass != S_PROCEDURE || p->pkind == PK_MODULE || p->pkind == PK_INTRINSIC) {
+        return;
+    }
+    if (p->scope_id == 0 || belongs_to(p, current_scope)) return;
+    mark_name_clash(p);
+    if (reference_in_current_scope(p->name, p) != nullptr) return;
+    Symbol *r = add_new_reference(p->name, current_scope, p);
+    r->flags |= ATTR_DECLARED_PROC | ATTR_INVOKED;
+    r->type = p->type;
+    r->kind = p->kind;
+    r->cdtype = p->cdtype;
+}
+
+// PRIVATE explicitly, or by the default of the module it belongs to.
+bool is_private(const Symbol *p)
+{
+    if (p->access == ACCESS_PRIVATE) return true;
+    if (p->access != ACCESS_NONE) return false;
+    const Scope *s = scope_of(p);
+    const Symbol *own = s != nullptr ? s->own_symbol : nullptr;
+    return own != nullptr && own->sclass == S_MODULE && own->mod.default_access == ACCESS_PRIVATE;
+}
+
+bool is_current_or_host(const Scope *s)
+{
+    uint32_t levels = 0;
+    for (const Scope *c = current_scope; c != nullptr; c = c->parent) {
+        if (c == s) return true;
+        if (++levels > scope_number) break;
     }
     return false;
 }
 
-// An intrinsic specific, tried by the intrinsic checkers without messages.
-bool intrinsic_accepts(Symbol *p, Inode reference, Inode first_actual)
-{
-    if (p->type != DT_SUBROUTINE || p->len == GENERIC_NULL)
-        return evaluate_intrinsic_function(reference, p, 0, current_pu, 0) != 0;
-    return check_intrinsic_subroutine(p, first_actual, 0) != 0;
-}
+bool is_assignment(Stringptr name) { return std::strcmp(strptr_to_charp(name), "=") == 0; }
 
-// The symbol the name denotes through one USE record, with the name it
-// has in the module.  visible is false when a rename gives the name
-// another local name or ONLY excludes it.
-struct Use_visibility {
-    bool visible = false;
-    Symbol *symbol = nullptr;
-    Stringptr module_name = 0;
-};
-
-Use_visibility visibility_through(Use_node *u, Stringptr name)
+// Reports the arguments of the reference against the chosen specific.
+void check_arguments(Symbol *result, Stringptr name, Inode first_actual)
 {
-    Use_visibility v;
-    Cycle_check<Rename> check;
-    for (Rename *r = u->renames; r != nullptr; r = r->next) {
-        if (check.circle(r)) Panic("Rename list of a USE runs in a circle");
-        if (r->local_name == name) {
-            v.visible = true;
-            v.symbol = r->entity;
-            v.module_name = r->use_name;
-            return v;
+    Symbol *p = procedure_of_specific(result);
+    if (p == nullptr || is_intrinsic_proc(p)) return;
+    Stringptr shown = name_of_specific_in_messages(p, name);
+    Symbol_cell *dummies = dummies_of(p);
+    if (is_assignment(name) && dummies != nullptr && dummies->next != nullptr) {
+        Symbol *second = dummies->next->sym;
+        if (second->sclass >= S_NAME && (second->flags & (ATTR_POINTER | ATTR_ALLOCATABLE))) {
+            const char *attribute = (second->flags & ATTR_ALLOCATABLE) ? "ALLOCATABLE" : "POINTER";
+            display_error_message(MC_ERROR, 4871, shown, second, attribute);
+            return;
         }
-        // The entity has another local name: its own name is hidden.
-        if (r->use_name == name) return v;
     }
-    if (u->only) return v;
-    v.visible = true;
-    v.module_name = name;
-    if (u->module != nullptr) v.symbol = find_in_scope(name, S_GENERIC, u->module, 1, 1);
-    return v;
+    int code = p->sclass == S_PROCEDURE ? p->proc.known_code : 0;
+    // The errors are reported; the specific is the answer all the same.
+    (void)check_explicit_interface(shown, dummies, first_actual, code);
 }
 
-// The access of the name in a module that is searched through its own USE
-// lists: PRIVATE stops the deeper search.
-uint8_t access_of(const Symbol *s)
+bool names_an_operator(Stringptr name)
 {
-    if (s->sclass == S_GENERIC) return s->gen.gen_access;
-    if (s->sclass < S_NAME) Panic("Unexpected generic symbol $X", s);
-    return s->access;
+    return !std::isalpha(static_cast<unsigned char>(strptr_to_charp(name)[0]));
+}
+
+// The last resort: the intrinsic of the generic's own name.
+Symbol *intrinsic_fallback(Symbol *generic, Stringptr name, Inode reference, Inode first_actual, int report)
+{
+    if (names_an_operator(name)) {
+        if (report) display_error_message(MC_ERROR, 3795, generic->name);
+        return nullptr;
+    }
+    Symbol *i = look_for_intrinsic(generic);
+    if (i != nullptr && intrinsic_accepts(i, reference, first_actual, false)) check_for_extension_intrinsic(nullptr, i);
+    else i = nullptr;
+    if (i == nullptr) {
+        if (report) display_error_message(MC_ERROR, 3794, generic->name);
+        return nullptr;
+    }
+    if (!report) return i;
+    if (i->type == DT_SUBROUTINE) check_intrinsic_subroutine(i, first_actual, report);
+    else if (!(tree_node(reference)->flags & NODE_FLAG_CONSTANT))
+        evaluate_intrinsic_function(reference, i, 0, current_pu, report);
+    return i;
 }
 
 } // namespace
 
-bool use_search_goes_deeper(Scope *module, Stringptr module_name, bool visible_here)
+Stringptr name_of_specific_in_messages(const Symbol *specific, Stringptr local_name)
 {
-    if (visible_here) return true;
-    Symbol *s = find_in_scope(module_name, S_GENERIC, module, 1, 2);
-    if (s == nullptr || s->sclass != S_REFERENCE) s = find_in_scope(module_name, S_GENERIC, module, 1, 0);
-    uint8_t access = s != nullptr ? access_of(s) : uint8_t(ACCESS_NONE);
-    if (access == ACCESS_PRIVATE) return false;
-    if (access != ACCESS_NONE) return true;
-    const Symbol *own = module->own_symbol;
-    bool private_default = own != nullptr && own->sclass == S_MODULE && own->mod.default_access == ACCESS_PRIVATE;
-    return !private_default;
+    if (is_private(specific) && !is_current_or_host(scope_of(specific))) return local_name;
+    return specific->name;
 }
 
-Symbol *procedure_of_specific(Symbol *specific)
+Symbol *find_generic(Symbol *generic, Inode reference, Inode first_actual, int report)
 {
-    if (specific->sclass == S_TBP)
-        return specific->tbp.procedure != nullptr ? specific->tbp.procedure : specific->tbp.interface;
-    return ultimate_entity(specific);
-}
-
-namespace {
-
-Symbol *generic_in_use(Symbol *searched, Use_node *uses, Stringptr name, Inode reference, Inode first_actual,
-                       int r, uint32_t depth);
-
-// Two different specifics found: 3793, and the first is kept.
-void report_ambiguity(const Symbol *best, const Symbol *found, Stringptr name)
-{
-    display_error_message(MC_ERROR, 3793, best->name, found->name, name);
-}
-
-Symbol *generic_in_use(Symbol *searched, Use_node *uses, Stringptr name, Inode reference, Inode first_actual,
-                       int r, uint32_t depth)
-{
-    // Each level goes one module further along a chain of USE lists; a
-    // chain longer than the number of scopes passes a module twice.
-    if (depth > scope_number) Panic("USE lists of modules lead back to themselves");
-    Symbol *best = nullptr;
-    Cycle_check<Use_node> check;
-    for (Use_node *u = uses; u != nullptr; u = u->next) {
-        if (check.circle(u)) Panic("USE list runs in a circle");
-        Use_visibility v = visibility_through(u, name);
-        Symbol *found = nullptr;
-        if (v.symbol != nullptr && v.symbol->sclass == S_GENERIC && v.symbol != searched)
-            found = search_one_generic(v.symbol, reference, first_actual, r);
-
-        Scope *module = u->module;
-        if (v.visible && module != nullptr && module->use_list != nullptr &&
-            use_search_goes_deeper(module, v.module_name, v.symbol != nullptr)) {
-            if (found != nullptr && found != best) {
-                // The module's own generic gave a specific: it is combined
-                // with the best so far like any other, and the module's USE
-                // list is not searched further.
-                if (best != nullptr) {
-                    report_ambiguity(best, found, name);
-                    return best;
-                }
-                best = found;
-                continue;
-            }
-            found = generic_in_use(searched, module->use_list, v.module_name, reference, first_actual, r,
-                                   depth + 1);
-        }
-        if (best != nullptr && found != nullptr && found != best) {
-            report_ambiguity(best, found, name);
-            return best;
-        }
-        if (found != nullptr) best = found;
-    }
-    return best;
-}
-
-} // namespace
-
-int first_array_arg_rank(Inode first_actual)
-{
-    for (Inode a = first_actual; a != 0; a = NEXT(a)) {
-        int rank = tree_node(value_of(a))->rank;
-        if (rank != 0) return rank;
-    }
-    return 0;
-}
-
-int specific_argument_matches(Symbol *d, Inode a, int r)
-{
-    const Tree_node *n = tree_node(a);
-    // Alternate returns match only each other.
-    if (d->sclass == S_LABEL) return n->ntype == N_LABEL_REFERENCE;
-    if (n->ntype == N_LABEL_REFERENCE) return 0;
-    if (is_null_without_mold(a)) return 1;
-
-    bool designator = n->flags & NODE_FLAG_PROCEDURE;
-    if (designator && d->sclass != S_PROCEDURE) return 0;
-    if (d->sclass == S_PROCEDURE && !designator) return 0;
-
-    if (d->sclass == S_VARIABLE) {
-        if ((d->flags & ATTR_ALLOCATABLE) && (n->flags & NODE_FLAG_POINTER)) return 0;
-        if ((d->flags & ATTR_POINTER) && d->intent != 1 && (n->flags & NODE_FLAG_ALLOCATABLE)) return 0;
-    }
-
-    // A subroutine, or a procedure not yet typed, as the actual.
-    if (designator && has_no_data_type(n->type) && !is_array(d)) {
-        if (d->sclass == S_PROCEDURE && has_no_data_type(d->type)) return 1;
-        if (d->eeflags & (EEATTR_ANY_TYPE_POINTER_ARG | EEATTR_ANY_TYPE_ARG)) return 1;
-        if (n->ntype == N_NAME) {
-            uint32_t type = 0;
-            int32_t kind = 0;
-            check_sym_implicit_type(symptr_to_symbolptr(SYMPTR(a)), &type, &kind);
-            return same_type_and_params(d->type, uint32_t(d->kind), 0, type, uint32_t(kind), 0);
-        }
-    }
-
-    if (d->sclass == S_PROCEDURE && has_no_data_type(d->type) && n->rank == 0) return 1;
-    if (d->sclass == S_PROCEDURE && (d->eeflags & EEATTR_ANY_TYPE_ARG)) return 1;
-    constexpr uint32_t any_procedure_pointer = EEATTR_ANY_TYPE_POINTER_ARG | EEATTR_PROC_POINTER;
-    if ((d->eeflags & any_procedure_pointer) == any_procedure_pointer) return 1;
-    if (d->sclass == S_VARIABLE && (d->eeflags & EEATTR_ANY_TYPE_POINTER_ARG)) {
-        if (n->rank == 0) return !is_array(d);
-        return is_array(d) && rank_of(d) == n->rank;
-    }
-
-    if (!sym_is_type_compatible_with_node(d, a, 0)) return 0;
-    if (is_array(d)) return rank_of(d) == RANK_ASSUMED || rank_of(d) == n->rank;
-    if (n->rank != 0) {
-        // A scalar dummy takes an array only in an elemental reference of
-        // that rank, or when it is marked as taking any rank.  The ELEMENTAL
-        // bit of the dummy itself does not count: every dummy of an
-        // elemental procedure carries it, so it would let arrays of any
-        // rank through, at rank 0 as at the reference's rank.
-        return n->rank == r || (d->eeflags & (EEATTR_ANY_TYPE_ARG | EEATTR_ANY_RANK_ARG));
-    }
-    return 1;
-}
-
-int specific_procedure_matches(Symbol_cell *dummies, Inode first_actual, int r)
-{
-    Dummy_walk w(dummies);
-    Inode a = first_actual;
-    for (; a != 0 && !is_keyword_argument(a); a = NEXT(a), w.advance()) {
-        if (w.at == nullptr) return 0;
-        if (!specific_argument_matches(w.at->sym, a, r)) return 0;
-    }
-    if (a == 0) {
-        for (; w.at != nullptr; w.advance())
-            if (!optional_dummy(w.at->sym)) return 0;
-        return 1;
-    }
-
-    // The keyword part, against the dummies not reached by position.
-    if (w.at == nullptr) return 0;
-    std::vector<Symbol *> remaining;
-    for (; w.at != nullptr; w.advance()) remaining.push_back(w.at->sym);
-    std::vector<bool> used(remaining.size(), false);
-    for (; a != 0; a = NEXT(a)) {
-        if (!is_keyword_argument(a)) return 0;
-        Stringptr keyword = keyword_of(a);
-        size_t k = 0;
-        while (k < remaining.size() && remaining[k]->name != keyword) ++k;
-        if (k == remaining.size() || used[k]) return 0;
-        if (!specific_argument_matches(remaining[k], keyword_value(a), r)) return 0;
-        used[k] = true;
-    }
-    for (size_t k = 0; k < remaining.size(); ++k)
-        if (!used[k] && (!optional_dummy(remaining[k]) || remaining[k]->sclass == S_LABEL)) return 0;
-    return 1;
-}
-
-Symbol *search_one_generic(Symbol *g, Inode reference, Inode first_actual, int r)
-{
-    Symbol *best = nullptr;
-    Cycle_check<Symbol_cell> check;
-    for (Symbol_cell *c = g->gen.specifics; c != nullptr; c = c->next) {
-        if (check.circle(c)) Panic("Specifics of $X run in a circle", g);
-        Symbol *specific = c->sym;
-        Symbol *p = procedure_of(specific);
-        if (p == nullptr) continue;
-        if (is_intrinsic_proc(p)) {
-            if (intrinsic_accepts(p, reference, first_actual)) return specific;
-            continue;
-        }
-        if (p->sclass != S_PROCEDURE && p->sclass != S_ENTRY) continue;
-        if (!specific_procedure_matches(p->proc.dummies, first_actual, is_elemental(p) ? r : 0)) continue;
-        if (best == nullptr) {
-            best = specific;
-            continue;
-        }
-        if (has_null_without_mold(first_actual)) {
-            display_error_message(MC_ERROR, 3931);
-            return best;
-        }
-        if (is_elemental(procedure_of(best))) best = specific;
-    }
-    return best;
-}
-
-Symbol *find_generic_in_use(Symbol *searched, Use_node *uses, Stringptr name, Inode reference,
-                            Inode first_actual, int r)
-{
-    return generic_in_use(searched, uses, name, reference, first_actual, r, 0);
-}
-
-Symbol *find_extended_operator(Stringptr name)
-{
-    if (current_pu == nullptr) return nullptr;
-    Scope *s = find_scope(current_pu);
-    return s != nullptr ? lookup_operator(s, name) : nullptr;
-}
-
-namespace {
-
-// Generic numbers of the intrinsics of each later language level, and of
-// the ZUN extensions.
-constexpr int32_t ZUN_EXTENSION_FIRST = 114, ZUN_EXTENSION_LAST = 116;
-constexpr int32_t F2003_GENERIC_FIRST = 121, F2003_GENERIC_LAST = 131;
-constexpr int32_t F2008_GENERIC_FIRST = 132, F2008_GENERIC_LAST = 178;
-constexpr int32_t F2018_GENERIC_FIRST = 179, F2018_GENERIC_LAST = 202;
-// The double-complex extension names.
-constexpr int32_t DCI_INTRINSIC_LAST = DCI_INTRINSIC_TABLE_BASE + DCI_INTRINSIC_TABLE_SIZE - 1;
-
-bool between(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last; }
-
-} // namespace
-
-void check_for_extension_intrinsic(Queued_message **queue, Symbol *p)
-{
-    int32_t generic = p->len;
-    int32_t index = p->proc.intrinsic_index;
-    int msg_class = -1, number = 4230;
-    if (generic == GENERIC_DCMPLX || between(index, DCI_INTRINSIC_TABLE_BASE, DCI_INTRINSIC_LAST)) msg_class = MC_NONSTANDARD;
-    else if (between(generic, ZUN_EXTENSION_FIRST, ZUN_EXTENSION_LAST)) msg_class = MC_EXTENSION_ZUN;
-    else if (between(generic, F2003_GENERIC_FIRST, F2003_GENERIC_LAST)) msg_class = MC_EXTENSION_F2003;
-    else if (between(generic, F2008_GENERIC_FIRST, F2008_GENERIC_LAST)) msg_class = MC_EXTENSION_F2008;
-    else if (between(generic, F2018_GENERIC_FIRST, F2018_GENERIC_LAST)) msg_class = MC_EXTENSION_F2018;
-    else if (generic == 0) {
-        msg_class = MC_OBSOLESCENT_2018;
-        number = 5491;
-    }
-    if (msg_class >= 0) add_msg(queue, p, number, msg_class);
+    Stringptr name = local_name_of(generic);
+    Choice c = walk_scopes(generic, name, reference, first_actual);
+    if (c.result == nullptr) return intrinsic_fallback(generic, name, reference, first_actual, report);
+    if (c.ambiguous) return c.result;
+    make_known_here(c.result);
+    if (report) check_arguments(c.result, name, first_actual);
+    return c.result;
 }

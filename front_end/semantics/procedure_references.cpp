@@ -19,5 +19,3 @@ void make_implicit_interface(Symbol *procedure, int32_t count, Inode)
 }
 
 int check_implicit_interface(Symbol *, Inode) { return 1; }
-
-Symbol *find_generic(Symbol *, Inode, Inode, int) { return nullptr; }

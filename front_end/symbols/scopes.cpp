@@ -80,6 +80,18 @@ template <class T> void free_chain(T *first)
     }
 }
 
+// The dummy list a completion scope made for its procedure (the dummies
+// of a specific intrinsic's argument list, declared in the scope itself);
+// a list shared with an interface is not the scope's.  The symbol records
+// are read before any of them is taken again.
+void free_made_dummies(const Scope *s)
+{
+    const Symbol *own = s->own_symbol;
+    if (own == nullptr || own->sclass != S_PROCEDURE) return;
+    Symbol_cell *list = own->proc.dummies;
+    if (list != nullptr && list->sym != nullptr && list->sym->scope_id == s->id) free_chain(list);
+}
+
 } // namespace
 
 void reset_scope_store()
@@ -89,6 +101,7 @@ void reset_scope_store()
         std::free(s->hash);
         std::free(s->completion_slots);
         std::free(s->implicit);
+        if (s->flags & SCOPE_WITHOUT_BODY) free_made_dummies(s);
         // Borrowed lists are freed with the scope that owns them.
         if (s->flags & SCOPE_BORROWED_LISTS) continue;
         if (chain_ends(s->use_list)) {

@@ -171,7 +171,9 @@ void mark_completion_slot(Scope *s, uint32_t slot);
 Scope *get_scope(uint32_t id);
 // Empties the scope store for inisym_: the blocks stay and are reused; the
 // hash tables, IMPLICIT tables, use nodes, rename records and IMPORT cells
-// of the old scopes are freed.
+// of the old scopes (not those a scope borrowed), and the dummy lists that
+// completion scopes made, are freed.  The symbol records are still those
+// the scopes name.
 void reset_scope_store();
 
 // A new scope of a kind under a parent (null for the global scope), with

@@ -1,16 +1,15 @@
-// Generic resolution: one actual against one dummy, an actual list against
-// a specific (positional and keyword matching), the choice among a
-// generic's specifics, and the search through USE association.
+// Generic resolution through the scopes around a reference: the own
+// specifics, the generics of the local name in each scope and those its
+// USE list reaches, the intrinsic a scope offers and the intrinsic of the
+// generic's name; the messages, and the reference symbol a specific from
+// another scope gets.
 #include <gtest/gtest.h>
 
-#include "death_test.h"
 #include "interface_fixture.h"
 #include "intrinsics/intrinsic_seams.h"
 #include "semantics/generic_resolution.h"
-#include "semantics/program_units.h"
+#include "symbols/host_association.h"
 #include "symbols/intrinsic_names.h"
-#include "core/settings.h"
-#include "symbols/scope_messages.h"
 
 using namespace interface_fixture;
 using semantics_fixture::numbers;
@@ -18,527 +17,370 @@ using semantics_fixture::recorded;
 
 namespace {
 
-using GenericResolution = Interfaces;
+std::string name_of(const Symbol *s) { return s != nullptr ? strptr_to_charp(s->name) : "-"; }
 
-// ---------------------------------------------------------------------------
-// Actual lists against the dummies of one specific.
-
-struct List_case {
-    const char *what;
-    std::vector<Dummy> dummies;
-    std::vector<Actual> actuals;
-    int expected;
-};
-
-TEST_F(GenericResolution, ActualListsAgainstOneSpecific)
+// The calls of the function door, and its answer.
+std::vector<int32_t> &function_calls()
 {
-    const std::vector<List_case> cases = {
-        {"f(1, Y=2.0)", {integer("X"), real("Y")}, {a_integer(), keyword("Y", a_real())}, 1},
-        {"f(Y=2.0), X required", {integer("X"), real("Y")}, {keyword("Y", a_real())}, 0},
-        {"f(Y=2.0), X OPTIONAL", {optional(integer("X")), real("Y")}, {keyword("Y", a_real())}, 1},
-        {"f(Z=1): no dummy Z", {integer("X"), optional(real("Y"))}, {keyword("Z", a_integer())}, 0},
-        {"f(1, X=2): X taken by position", {integer("X"), optional(integer("Y"))},
-         {a_integer(), keyword("X", a_integer())}, 0},
-        {"f(Y=1.0, Y=2.0): named twice", {optional(integer("X")), real("Y")},
-         {keyword("Y", a_real()), keyword("Y", a_real())}, 0},
-        {"f(1, 2.0, 3): too many", {integer("X"), real("Y")}, {a_integer(), a_real(), a_integer()}, 0},
-        {"f(1), Y required", {integer("X"), real("Y")}, {a_integer()}, 0},
-        {"f(1), Y OPTIONAL", {integer("X"), optional(real("Y"))}, {a_integer()}, 1},
-        {"f(), every dummy OPTIONAL", {optional(integer("X"))}, {}, 1},
-        {"f(2.0, 1): types by position", {integer("X"), real("Y")}, {a_real(), a_integer()}, 0},
-        {"f(Y=2.0, X=1): any keyword order", {integer("X"), real("Y")},
-         {keyword("Y", a_real()), keyword("X", a_integer())}, 1},
-        {"keyword for the wrong type", {integer("X"), real("Y")},
-         {a_integer(), keyword("Y", a_integer())}, 0},
-        {"f(1, Y=2.0), alternate return not given", {integer("X"), real("Y"), label()},
-         {a_integer(), keyword("Y", a_real())}, 0},
-        {"f(1, Y=2.0), OPTIONAL dummy left", {integer("X"), real("Y"), optional(real("Z"))},
-         {a_integer(), keyword("Y", a_real())}, 1},
-    };
-    for (const List_case &c : cases) {
-        Symbol *p = procedure("F", c.dummies);
-        EXPECT_EQ(specific_procedure_matches(p->proc.dummies, actuals(c.actuals), 0), c.expected) << c.what;
-    }
-    EXPECT_TRUE(recorded().empty());
+    static std::vector<int32_t> calls;
+    return calls;
+}
+int32_t accept_function(Inode, Symbol *, int32_t, Symbol *, int32_t final_flag)
+{
+    function_calls().push_back(final_flag);
+    return 1;
+}
+std::vector<int> &subroutine_calls()
+{
+    static std::vector<int> calls;
+    return calls;
+}
+int accept_subroutine(Symbol *, Inode, int report)
+{
+    subroutine_calls().push_back(report);
+    return 1;
 }
 
-// ---------------------------------------------------------------------------
-// One actual against one dummy.
-
-struct Arg_case {
-    const char *what;
-    Dummy dummy;
-    Actual actual;
-    int elemental_rank;
-    int expected;
-};
-
-TEST_F(GenericResolution, OneActualAgainstOneDummy)
-{
-    constexpr uint32_t P = NODE_FLAG_POINTER, A = NODE_FLAG_ALLOCATABLE, PROC = NODE_FLAG_PROCEDURE;
-    Dummy type_star{"T", DT_CLASS_STAR, CD_NONE};
-    Dummy class_star = with(type_star, 0, EEATTR_CLASS);
-    const std::vector<Arg_case> cases = {
-        {"INTEGER for REAL", real("X"), a_integer(), 0, 0},
-        {"REAL(8) for REAL(4)", real("X"), a_real8(), 0, 0},
-        {"same type and kind", real8("X"), a_real8(), 0, 1},
-        {"TYPE(*) takes any type", type_star, a_real8(), 0, 1},
-        {"CLASS(*) takes any type too", class_star, a_real8(), 0, 1},
-        {"pointer for ALLOCATABLE", with(integer("X"), ATTR_ALLOCATABLE), {DT_INTEGER, CD_INTEGER4, 0, P}, 0, 0},
-        {"allocatable for POINTER INOUT", with(integer("X"), ATTR_POINTER, 0, 3), {DT_INTEGER, CD_INTEGER4, 0, A}, 0, 0},
-        {"allocatable for POINTER IN", with(integer("X"), ATTR_POINTER, 0, 1), {DT_INTEGER, CD_INTEGER4, 0, A}, 0, 1},
-        {"procedure for a variable", integer("X"), {DT_INTEGER, CD_INTEGER4, 0, PROC}, 0, 0},
-        {"variable for a dummy procedure", dummy_procedure("P", DT_REAL), a_real(), 0, 0},
-        {"subroutine for a dummy subroutine", dummy_procedure("P"), {DT_SUBROUTINE, CD_NONE, 0, PROC}, 0, 1},
-        {"array for a scalar", integer("X"), a_integer(1), 0, 0},
-        {"array for a scalar, elemental rank", integer("X"), a_integer(1), 1, 1},
-        {"array for a scalar, other elemental rank", integer("X"), a_integer(1), 2, 0},
-        {"array for an any-rank dummy", with(integer("X"), 0, EEATTR_ANY_RANK_ARG), a_integer(2), 0, 1},
-        {"rank 1 for rank 2", integer("X", 2), a_integer(1), 0, 0},
-        {"rank 2 for rank 2", integer("X", 2), a_integer(2), 0, 1},
-        {"scalar for an array", integer("X", 1), a_integer(), 0, 0},
-        {"rank 3 for assumed rank", integer("X", -1), a_integer(3), 0, 1},
-        {"scalar for assumed rank", integer("X", -1), a_integer(), 0, 1},
-        {"assumed rank of another type", real("X", -1), a_integer(2), 0, 0},
-        {"any-type pointer dummy, REAL scalar", with(integer("X"), 0, EEATTR_ANY_TYPE_POINTER_ARG), a_real(), 0, 1},
-        {"any-type pointer dummy, rank 2 for rank 1", with(integer("X", 1), 0, EEATTR_ANY_TYPE_POINTER_ARG),
-         a_real(2), 0, 0},
-        {"any-type pointer dummy, rank 1", with(integer("X", 1), 0, EEATTR_ANY_TYPE_POINTER_ARG), a_real(1), 0, 1},
-    };
-    for (const Arg_case &c : cases) {
-        Symbol *p = procedure("F", {c.dummy});
-        EXPECT_EQ(specific_argument_matches(p->proc.dummies->sym, actuals({c.actual}), c.elemental_rank), c.expected)
-            << c.what;
-    }
-    // A scalar dummy of an elemental procedure carries ELEMENTAL itself;
-    // it takes an array only at the reference's elemental rank.
-    Symbol *e = procedure("E", {integer("X")});
-    e->proc.dummies->sym->eflags |= EATTR_ELEMENTAL;
-    EXPECT_EQ(specific_argument_matches(e->proc.dummies->sym, actuals({a_integer(2)}), 0), 0);
-    EXPECT_EQ(specific_argument_matches(e->proc.dummies->sym, actuals({a_integer(2)}), 2), 1);
-    EXPECT_EQ(specific_argument_matches(e->proc.dummies->sym, actuals({a_integer(1)}), 2), 0);
-}
-
-TEST_F(GenericResolution, AlternateReturnsMatchOnlyEachOther)
-{
-    Symbol *p = procedure("S", {label(), integer("X")});
-    Symbol *star = p->proc.dummies->sym;
-    Symbol *x = p->proc.dummies->next->sym;
-    Inode label_actual = PT_leaf(N_LABEL_REFERENCE, int64_t(find_symptr(symbol_fixtures::sym("10", S_LABEL, nullptr))));
-    EXPECT_EQ(specific_argument_matches(star, label_actual, 0), 1);
-    EXPECT_EQ(specific_argument_matches(x, label_actual, 0), 0);
-    EXPECT_EQ(specific_argument_matches(star, actuals({a_integer()}), 0), 0);
-}
-
-// A subroutine name or an untyped procedure passed: a dummy function
-// takes it when the name's implicit type is the function's type.
-TEST_F(GenericResolution, UntypedProcedureActualTakesItsImplicitType)
-{
-    Scope *unit = symbol_fixtures::unit_scope(global_scope, "MAIN", PK_MAIN);
-    current_scope = unit;
-    Symbol *rfun = symbol_fixtures::sym("RFUN", S_PROCEDURE, unit);  // implicitly REAL
-    rfun->type = DT_SUBROUTINE;
-    rfun->pkind = PK_IMPLICIT_EXTERNAL;
-    Inode leaf = PT_leaf(N_NAME, int64_t(find_symptr(rfun)));
-    expr_builder::set_attributes(leaf, {CD_NONE, DT_SUBROUTINE, 0, 0, 0, 0, NODE_FLAG_PROCEDURE});
-    Symbol *p = procedure("F", {dummy_procedure("REALF", DT_REAL), dummy_procedure("INTF", DT_INTEGER),
-                                with(dummy_procedure("ANY", DT_INTEGER), 0, EEATTR_ANY_TYPE_ARG)});
-    EXPECT_EQ(specific_argument_matches(p->proc.dummies->sym, leaf, 0), 1);
-    EXPECT_EQ(specific_argument_matches(p->proc.dummies->next->sym, leaf, 0), 0);
-    EXPECT_EQ(specific_argument_matches(p->proc.dummies->next->next->sym, leaf, 0), 1);
-}
-
-// NULL() without MOLD: TYPE(*) with the pointer flag, a reference to the
-// intrinsic NULL.
-Inode null_reference(Symbol *null_intrinsic)
-{
-    Inode name = PT_leaf(N_NAME, int64_t(find_symptr(null_intrinsic)));
-    Inode ref = PT_new(N_FUNCTION_REFERENCE, name);
-    expr_builder::set_attributes(ref, {CD_NONE, DT_CLASS_STAR, 0, 0, 0, 0, NODE_FLAG_POINTER});
-    return ref;
-}
-
-Symbol *intrinsic_null()
-{
-    Symbol *n = symbol_fixtures::sym("NULL", S_PROCEDURE, nullptr);
-    n->pkind = PK_INTRINSIC;
-    n->len = GENERIC_NULL;
-    n->type = DT_CLASS_STAR;
-    return n;
-}
-
-TEST_F(GenericResolution, NullWithoutMoldMatchesEveryDummy)
-{
-    Symbol *null_intrinsic = intrinsic_null();
-    Symbol *p = procedure("F", {with(integer("X"), ATTR_POINTER), with(real("Y", 2), ATTR_ALLOCATABLE)});
-    EXPECT_EQ(specific_argument_matches(p->proc.dummies->sym, null_reference(null_intrinsic), 0), 1);
-    EXPECT_EQ(specific_argument_matches(p->proc.dummies->next->sym, null_reference(null_intrinsic), 0), 1);
-    // The same node naming another procedure is an ordinary TYPE(*) value,
-    // which a TYPE(INTEGER) dummy refuses.
-    Symbol *other = procedure("G", {});
-    EXPECT_EQ(specific_argument_matches(p->proc.dummies->sym, null_reference(other), 0), 0);
-}
-
-// ---------------------------------------------------------------------------
-// The choice among the specifics of one generic.
-
-TEST_F(GenericResolution, NonElementalWinsOverElementalInEitherOrder)
-{
-    for (bool elemental_first : {true, false}) {
-        Symbol *g = symbol_fixtures::sym(elemental_first ? "G1" : "G2", S_GENERIC, current_scope);
-        // The generic entry puts the newest first: the list order is the
-        // reverse of the calls.
-        Symbol *e = nullptr, *n = nullptr;
-        if (!elemental_first) e = specific(g, "ELEM_A", {real("X")}, DT_SUBROUTINE, EATTR_ELEMENTAL);
-        n = specific(g, elemental_first ? "VEC_A" : "VEC_B", {real("X", 1)});
-        if (elemental_first) e = specific(g, "ELEM_B", {real("X")}, DT_SUBROUTINE, EATTR_ELEMENTAL);
-        ASSERT_EQ(g->gen.specifics->sym, elemental_first ? e : n);
-        Inode args = actuals({a_real(1)});
-        EXPECT_EQ(search_one_generic(g, reference_over(args), args, 1), n) << elemental_first;
-    }
-    // With a scalar actual only the elemental one fits.
-    Symbol *g = symbol_fixtures::sym("G3", S_GENERIC, current_scope);
-    Symbol *e = specific(g, "ELEM_C", {real("X")}, DT_SUBROUTINE, EATTR_ELEMENTAL);
-    specific(g, "VEC_C", {real("X", 1)});
-    Inode args = actuals({a_real()});
-    EXPECT_EQ(search_one_generic(g, reference_over(args), args, 0), e);
-    EXPECT_TRUE(recorded().empty());
-}
-
-TEST_F(GenericResolution, LaterElementalAndFirstNonElementalWin)
-{
-    Symbol *g = generic("G");
-    Symbol *second_e = specific(g, "E1", {real("X")}, DT_SUBROUTINE, EATTR_ELEMENTAL);
-    Symbol *first_e = specific(g, "E2", {with(real("X"), 0, 0)}, DT_SUBROUTINE, EATTR_ELEMENTAL);
-    ASSERT_EQ(g->gen.specifics->sym, first_e);
-    Inode args = actuals({a_real(2)});
-    EXPECT_EQ(search_one_generic(g, reference_over(args), args, 2), second_e);
-    // Two non-elemental specifics that both fit (TYPE(*) and REAL): the
-    // first in list order.
-    Symbol *h = generic("H");
-    specific(h, "N1", {real("X")});
-    Symbol *n2 = specific(h, "N2", {Dummy{"X", DT_CLASS_STAR, CD_NONE}});
-    Inode args2 = actuals({a_real()});
-    EXPECT_EQ(search_one_generic(h, reference_over(args2), args2, 0), n2);
-    // Elemental rank: an elemental specific with the rank of the first
-    // array actual requires every array actual to have it.
-    Symbol *k = generic("K");
-    Symbol *e2 = specific(k, "EK", {real("X"), real("Y")}, DT_SUBROUTINE, EATTR_ELEMENTAL);
-    Inode same = actuals({a_real(2), a_real(2)});
-    EXPECT_EQ(search_one_generic(k, reference_over(same), same, 2), e2);
-    Inode mixed = actuals({a_real(2), a_real(1)});
-    EXPECT_EQ(search_one_generic(k, reference_over(mixed), mixed, 2), nullptr);
-    EXPECT_EQ(search_one_generic(k, reference_over(same), same, 0), nullptr);
-    EXPECT_TRUE(recorded().empty());
-}
-
-TEST_F(GenericResolution, NullWithoutMoldSelectingTwoSpecificsIs3931)
-{
-    Symbol *null_intrinsic = intrinsic_null();
-    Symbol *g = generic("G");
-    specific(g, "P_REAL", {with(real("X"), ATTR_POINTER)});
-    Symbol *first = specific(g, "P_INT", {with(integer("X"), ATTR_POINTER)});
-    Inode args = null_reference(null_intrinsic);
-    EXPECT_EQ(search_one_generic(g, reference_over(args), args, 0), first);
-    EXPECT_EQ(numbers(), std::vector<int>{3931});
-    EXPECT_EQ(recorded()[0].msg_class, MC_ERROR);
-}
-
-// An intrinsic specific is tried by the intrinsic checkers, which do not
-// accept anything yet: the specifics of the program decide alone.
-TEST_F(GenericResolution, IntrinsicSpecificsAreNotChosenYet)
-{
-    Symbol *g = generic("SIN");
-    Symbol *mine = specific(g, "MY_SIN", {Dummy{"X", DT_CHARACTER, CD_CHARACTER}}, DT_CHARACTER);
-    Symbol *intrinsic = symbol_fixtures::sym("DSIN", S_PROCEDURE, current_scope);
-    intrinsic->pkind = PK_INTRINSIC;
-    intrinsic->type = DT_DOUBLE;
-    auto *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-    *cell = Symbol_cell{intrinsic, g->gen.specifics};
-    g->gen.specifics = cell;
-    Inode text = actuals({{DT_CHARACTER, CD_CHARACTER}});
-    EXPECT_EQ(search_one_generic(g, reference_over(text), text, 0), mine);
-    Inode number = actuals({{DT_DOUBLE, CD_REAL8}});
-    EXPECT_EQ(search_one_generic(g, reference_over(number), number, 0), nullptr);
-    // An intrinsic subroutine goes to the subroutine checker, which takes
-    // nothing either.
-    Symbol *h = generic("MY_MOVE");
-    Symbol *sub = symbol_fixtures::sym("MVBITS", S_PROCEDURE, current_scope);
-    sub->pkind = PK_INTRINSIC;
-    sub->type = DT_SUBROUTINE;
-    sub->len = GENERIC_MVBITS;
-    auto *subcell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-    *subcell = Symbol_cell{sub, nullptr};
-    h->gen.specifics = subcell;
-    Inode five = actuals({a_integer(), a_integer(), a_integer(), a_integer(), a_integer()});
-    EXPECT_EQ(search_one_generic(h, reference_over(five), five, 0), nullptr);
-    EXPECT_EQ(check_intrinsic_subroutine(sub, five, 1), 0);
-    EXPECT_EQ(evaluate_intrinsic_function(reference_over(actuals({a_real()})), intrinsic, 0, nullptr, 0), 0);
-    EXPECT_TRUE(recorded().empty());
-}
-
-TEST_F(GenericResolution, FirstArrayArgumentRank)
-{
-    EXPECT_EQ(first_array_arg_rank(actuals({a_integer(), a_real(2), a_real(3)})), 2);
-    EXPECT_EQ(first_array_arg_rank(actuals({a_integer(), keyword("B", a_real(3))})), 3);
-    EXPECT_EQ(first_array_arg_rank(actuals({a_integer(), a_real()})), 0);
-    EXPECT_EQ(first_array_arg_rank(0), 0);
-}
-
-// ---------------------------------------------------------------------------
-// USE association.
-
-// Module NAME with generic G of one specific SPEC taking one dummy.
-void generic_module(const std::string &name, const std::string &spec, const Dummy &d,
-                    const std::string &generic_name = "G")
-{
-    define_module(name, [=] { specific(generic(generic_name), spec, {d}); });
-}
-
-struct Use_fixture : Interfaces {
+struct Resolution : Interfaces {
     Scope *unit = nullptr;
-    void open_unit()
+    void SetUp() override
     {
-        unit = symbol_fixtures::unit_scope(global_scope, "MAIN", PK_MAIN);
-        current_scope = unit;
+        Interfaces::SetUp();
+        function_calls().clear();
+        subroutine_calls().clear();
     }
-    // The specific the name selects for one actual through the unit's USE
-    // list, and its name ("-" for none).
-    std::string resolve(const std::string &name, const Actual &a)
+    void TearDown() override
     {
-        Inode args = actuals({a});
-        Symbol *s = find_generic_in_use(nullptr, unit->use_list, S(name), reference_over(args), args, 0);
-        return s != nullptr ? strptr_to_charp(s->name) : "-";
+        intrinsic_function_acceptance_for_tests = nullptr;
+        intrinsic_subroutine_acceptance_for_tests = nullptr;
+        Interfaces::TearDown();
+    }
+    Scope *open_unit(const std::string &name = "MAIN", Scope *host = nullptr)
+    {
+        unit = symbol_fixtures::unit_scope(host != nullptr ? host : global_scope, name,
+                                           host != nullptr ? PK_INTERNAL : PK_MAIN);
+        current_scope = unit;
+        return unit;
+    }
+    Symbol *resolve(Symbol *g, const std::vector<Actual> &list, int report = 0)
+    {
+        Inode args = actuals(list);
+        return find_generic(g, reference_over(args), args, report);
     }
 };
 
-using GenericInUse = Use_fixture;
-
-TEST_F(GenericInUse, TwoModulesExtendOneGeneric)
+TEST_F(Resolution, NonElementalPreferredInEitherOrder)
 {
-    generic_module("M1", "G_INT", integer("X"));
-    generic_module("M2", "G_REAL", real("X"));
     open_unit();
-    use("M1");
-    use("M2");
-    EXPECT_EQ(resolve("G", a_integer()), "G_INT");
-    EXPECT_EQ(resolve("G", a_real()), "G_REAL");
-    EXPECT_EQ(resolve("G", a_real8()), "-");
-    EXPECT_EQ(resolve("H", a_integer()), "-");
+    for (bool elemental_first : {true, false}) {
+        Symbol *g = generic(elemental_first ? "G1" : "G2");
+        Symbol *e = nullptr, *n = nullptr, *v = nullptr;
+        // The generic entry puts the newest first.
+        if (!elemental_first) e = specific(g, "E" + name_of(g), {real("X")}, DT_SUBROUTINE, EATTR_ELEMENTAL);
+        n = specific(g, "N" + name_of(g), {real("X")});
+        v = specific(g, "V" + name_of(g), {real("X", 1)});
+        if (elemental_first) e = specific(g, "E" + name_of(g), {real("X")}, DT_SUBROUTINE, EATTR_ELEMENTAL);
+        EXPECT_EQ(resolve(g, {a_real()}), n) << elemental_first;
+        EXPECT_EQ(resolve(g, {a_real(1)}), v) << elemental_first;
+        // Rank 2: only the elemental specific, in the elemental pass.
+        EXPECT_EQ(resolve(g, {a_real(2)}), e) << elemental_first;
+    }
     EXPECT_TRUE(recorded().empty());
 }
 
-// local => name: the local name finds it, the name in the module is not
-// visible through that USE; ONLY hides every name not listed.
-TEST_F(GenericInUse, RenameAndOnlyCells)
+// With no scope open below the global one the walk has no scope to
+// decide in; the generic's own specific still answers.
+TEST_F(Resolution, OwnSpecificWithNoScopeOpen)
 {
+    Scope *m = symbol_fixtures::module_scope("M");
+    current_scope = m;
+    Symbol *g = generic("G");
+    Symbol *g_int = specific(g, "G_INT", {integer("X")});
+    current_scope = global_scope;
+    EXPECT_EQ(resolve(g, {a_integer()}, 1), g_int);
+    EXPECT_TRUE(recorded().empty());
+}
+
+// M's generic G reached as G2 (USE M, G2 => G) in a unit that declares a
+// generic G2 of its own: the messages name G2, save 3794, which names G.
+struct Renamed : Resolution {
+    Symbol *module_g = nullptr, *module_spec = nullptr;
+    void build(bool interface_bodies)
+    {
+        define_module("M", [&] {
+            module_g = generic("G");
+            module_spec = specific(module_g, interface_bodies ? "EXT" : "G_INT", {integer("X")});
+            if (interface_bodies) module_spec->pkind = PK_INTERFACE;
+        });
+        open_unit();
+        use("M", 0, {{"G2", "G"}});
+        Symbol *local_g = generic("G2");
+        if (interface_bodies) {
+            // An interface body EXT of the unit's own: another symbol of
+            // the same name.
+            Symbol *local = symbol_fixtures::sym("EXT", S_PROCEDURE, nullptr);
+            local->pkind = PK_INTERFACE;
+            local->type = DT_SUBROUTINE;
+            add_dummy(local, integer("X"));
+            auto *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+            *cell = Symbol_cell{local, nullptr};
+            local_g->gen.specifics = cell;
+        } else {
+            specific(local_g, "L_INT", {integer("X")});
+        }
+        ASSERT_NE(module_g, nullptr);
+        // The reference symbol the rename stands for, as a lookup of G2
+        // would have made it.
+        if (find_in_scope(S("G2"), S_GENERIC, unit, 1, 2) != module_g)
+            symbol_fixtures::reference("G2", unit, module_g);
+    }
+};
+
+TEST_F(Renamed, TwoSpecificsAre3793NamingTheLocalName)
+{
+    build(false);
+    Inode args = actuals({a_integer()});
+    EXPECT_EQ(find_generic(module_g, reference_over(args), args, 1), module_spec);
+    // No argument check follows an ambiguity.
+    EXPECT_FALSE(symptr_to_symbolptr(SYMPTR(args))->eeflags & EEATTR_PASSED_AS_ARGUMENT);
+    ASSERT_EQ(numbers(), std::vector<int>{3793});
+    EXPECT_EQ(recorded()[0].args, (std::vector<uint64_t>{S("G_INT"), S("L_INT"), S("G2")}));
+}
+
+// The same name from interface bodies in the two generics.
+TEST_F(Renamed, SameInterfaceBodyNameIs1098NamingTheLocalName)
+{
+    build(true);
+    EXPECT_EQ(resolve(module_g, {a_integer()}, 1), module_spec);
+    ASSERT_EQ(numbers(), std::vector<int>{1098});
+    EXPECT_EQ(recorded()[0].args, (std::vector<uint64_t>{S("EXT"), S("G2")}));
+}
+
+TEST_F(Renamed, NoMatchNamesTheGenericItselfAndOnlyWhenReporting)
+{
+    build(false);
+    EXPECT_EQ(resolve(module_g, {a_real()}, 0), nullptr);
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(resolve(module_g, {a_real()}, 1), nullptr);
+    ASSERT_EQ(numbers(), std::vector<int>{3794});
+    EXPECT_EQ(recorded()[0].args, std::vector<uint64_t>{S("G")});
+}
+
+TEST_F(Resolution, UnmatchedOperatorOrAssignmentIs3795OnlyWhenReporting)
+{
+    open_unit();
+    for (const char *op : {".PLUS.", "="}) {
+        recorded().clear();
+        Symbol *g = generic(op);
+        specific(g, std::string("S") + (op[0] == '=' ? "ASG" : "PLUS"), {integer("X"), integer("Y")});
+        EXPECT_EQ(resolve(g, {a_real(), a_real()}, 0), nullptr) << op;
+        EXPECT_TRUE(recorded().empty()) << op;
+        EXPECT_EQ(resolve(g, {a_real(), a_real()}, 1), nullptr) << op;
+        ASSERT_EQ(numbers(), std::vector<int>{3795}) << op;
+        EXPECT_EQ(recorded()[0].args, std::vector<uint64_t>{S(op)}) << op;
+    }
+}
+
+// No specific fits: the intrinsic of the generic's name, when it accepts
+// (here through the doors' test predicates), tried silently and then,
+// when reporting, again with the report flag.
+TEST_F(Resolution, IntrinsicOfTheGenericsName)
+{
+    open_unit();
+    Symbol *g = generic("SIN");
+    specific(g, "MY_SIN", {character("X")});
+    EXPECT_EQ(resolve(g, {a_real()}, 1), nullptr);
+    EXPECT_EQ(numbers(), std::vector<int>{3794});
+
+    recorded().clear();
+    intrinsic_function_acceptance_for_tests = accept_function;
+    Symbol *i = resolve(g, {a_real()}, 0);
+    ASSERT_NE(i, nullptr);
+    EXPECT_TRUE(is_intrinsic_proc(i));
+    EXPECT_EQ(name_of(i), "SIN");
+    EXPECT_EQ(function_calls(), std::vector<int32_t>{0});
+    function_calls().clear();
+    EXPECT_EQ(name_of(resolve(g, {a_real()}, 1)), "SIN");
+    EXPECT_EQ(function_calls(), (std::vector<int32_t>{0, 1}));
+    // A reference already folded is not evaluated again.
+    function_calls().clear();
+    Inode args = actuals({a_real()});
+    Inode ref = reference_over(args);
+    tree_node(ref)->flags |= NODE_FLAG_CONSTANT;
+    EXPECT_NE(find_generic(g, ref, args, 1), nullptr);
+    EXPECT_EQ(function_calls(), std::vector<int32_t>{0});
+    EXPECT_TRUE(recorded().empty());
+
+    // An intrinsic subroutine goes through the subroutine door.
+    Symbol *mv = generic("MVBITS");
+    specific(mv, "MY_MVBITS", {character("X")});
+    intrinsic_subroutine_acceptance_for_tests = accept_subroutine;
+    Symbol *s = resolve(mv, {a_integer(), a_integer(), a_integer(), a_integer(), a_integer()}, 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(name_of(s), "MVBITS");
+    EXPECT_EQ(subroutine_calls(), (std::vector<int>{0, 1}));
+}
+
+// The use of an intrinsic outside the standard is recorded when the
+// fallback takes it.
+TEST_F(Resolution, FallbackRecordsAnExtensionIntrinsic)
+{
+    open_unit();
+    Symbol *g = generic("BESSEL_J0");
+    specific(g, "MY_J0", {character("X")});
+    intrinsic_function_acceptance_for_tests = accept_function;
+    Symbol *i = resolve(g, {a_real()}, 0);
+    ASSERT_NE(i, nullptr);
+    ASSERT_EQ(numbers(), std::vector<int>{4230});
+    EXPECT_EQ(recorded()[0].msg_class, MC_EXTENSION_F2008);
+}
+
+// An intrinsic a scope makes visible under the local name (USE M,
+// MYSIN => SIN) is found in that scope, before the host's generic.
+TEST_F(Resolution, IntrinsicOfferedByAScopeBeforeTheHost)
+{
+    Scope *host = open_unit("HOST");
+    Symbol *h_real = specific(generic("MYSIN"), "H_REAL", {real("X")});
+    Scope *m = symbol_fixtures::module_scope("M");
+    Symbol *sin = symbol_fixtures::sym("SIN", S_PROCEDURE, m);
+    sin->pkind = PK_INTRINSIC;
+    sin->type = DT_REAL;
+    open_unit("INNER", host);
+    Symbol *g = generic("MYSIN");
+    specific(g, "MY_CHAR", {character("X")});
+    Use_node *u = symbol_fixtures::use(unit, m);
+    symbol_fixtures::rename_in(u, "MYSIN", "SIN", sin);
+
+    EXPECT_EQ(resolve(g, {a_real()}), h_real);
+    intrinsic_function_acceptance_for_tests = accept_function;
+    EXPECT_EQ(resolve(g, {a_real()}), sin);
+    // A module used without ONLY offers its intrinsic of the name too.
+    u->renames = nullptr;
+    Symbol *mysin = symbol_fixtures::sym("MYSIN", S_PROCEDURE, m);
+    mysin->pkind = PK_INTRINSIC;
+    EXPECT_EQ(resolve(g, {a_real()}), mysin);
+    u->only = 1;
+    EXPECT_EQ(resolve(g, {a_real()}), h_real);
+    EXPECT_TRUE(recorded().empty());
+}
+
+// A defined assignment whose specific's second dummy is POINTER or
+// ALLOCATABLE: 4871, and the specific all the same.
+TEST_F(Resolution, DefinedAssignmentToAPointerOrAllocatableSecondDummy)
+{
+    open_unit();
+    struct Case {
+        uint32_t attribute;
+        const char *text;
+    };
+    for (const Case &c : {Case{ATTR_POINTER, "POINTER"}, Case{ATTR_ALLOCATABLE, "ALLOCATABLE"}}) {
+        recorded().clear();
+        Symbol *g = generic("=");
+        g->gen.specifics = nullptr;
+        Symbol *asg = specific(g, std::string("ASG_") + c.text, {integer("X"), with(integer("Y"), c.attribute)});
+        EXPECT_EQ(resolve(g, {a_integer(), a_integer()}, 0), asg);
+        EXPECT_TRUE(recorded().empty());
+        EXPECT_EQ(resolve(g, {a_integer(), a_integer()}, 1), asg);
+        ASSERT_EQ(numbers(), std::vector<int>{4871}) << c.text;
+        ASSERT_EQ(recorded()[0].args.size(), 3u);
+        EXPECT_EQ(recorded()[0].args[0], S(std::string("ASG_") + c.text));
+        EXPECT_EQ(recorded()[0].args[1], uint64_t(uintptr_t(asg->proc.dummies->next->sym)));
+        EXPECT_NE(recorded()[0].line.find(std::string("the ") + c.text + " attribute"), std::string::npos);
+    }
+}
+
+// The arguments are checked against the chosen specific (which marks a
+// name actual as passed) only when reporting, and not after 4871 or an
+// ambiguity.
+TEST_F(Resolution, ArgumentsCheckedOnlyWhenReportingAndNotAfter4871)
+{
+    open_unit();
+    Symbol *g = generic("G");
+    specific(g, "G_INT", {integer("X"), integer("Y")});
+    Symbol *asg = generic("=");
+    specific(asg, "ASG", {integer("X"), with(integer("Y"), ATTR_POINTER)});
     struct Case {
         const char *what;
-        int only;
-        std::vector<std::pair<std::string, std::string>> items;
-        const char *by_g, *by_h;
+        Symbol *generic;
+        int report;
+        bool marked;
     };
-    const std::vector<Case> cases = {
-        {"USE M1", 0, {}, "G_INT", "-"},
-        {"USE M1, H => G", 0, {{"H", "G"}}, "-", "G_INT"},
-        {"USE M1, ONLY: G", 1, {{"", "G"}}, "G_INT", "-"},
-        {"USE M1, ONLY: H => G", 1, {{"H", "G"}}, "-", "G_INT"},
-        {"USE M1, ONLY: OTHER", 1, {{"", "OTHER"}}, "-", "-"},
-    };
-    define_module("M1", [] {
-        specific(generic("G"), "G_INT", {integer("X")});
-        symbol_fixtures::sym("OTHER", S_VARIABLE, current_scope);
-    });
-    int k = 0;
-    for (const Case &c : cases) {
-        unit = symbol_fixtures::unit_scope(global_scope, "U" + std::to_string(++k), PK_EXTERNAL);
-        current_scope = unit;
-        use("M1", c.only, c.items);
-        EXPECT_EQ(resolve("G", a_integer()), c.by_g) << c.what;
-        EXPECT_EQ(resolve("H", a_integer()), c.by_h) << c.what;
-        current_scope = global_scope;
+    for (const Case &c : {Case{"silent", g, 0, false}, Case{"reporting", g, 1, true},
+                          Case{"4871", asg, 1, false}}) {
+        Inode args = actuals({a_integer(), a_integer()});
+        ASSERT_NE(find_generic(c.generic, reference_over(args), args, c.report), nullptr) << c.what;
+        Symbol *first = symptr_to_symbolptr(SYMPTR(args));
+        EXPECT_EQ((first->eeflags & EEATTR_PASSED_AS_ARGUMENT) != 0, c.marked) << c.what;
     }
-    EXPECT_TRUE(recorded().empty());
 }
 
-TEST_F(GenericInUse, TwoPathsToOneSpecificAreSilentTwoSpecificsAre3793)
+// A PRIVATE specific (explicitly, or by its module's default) seen from
+// outside its module goes by the generic's local name in messages.
+TEST_F(Resolution, PrivateSpecificNamedByTheGeneric)
 {
-    generic_module("M1", "G_INT", integer("X"));
-    generic_module("M2", "G_INT2", integer("X"));
-    define_module("REEXPORT", [] { use("M1"); });
-    open_unit();
-    use("M1");
-    use("REEXPORT");
-    EXPECT_EQ(resolve("G", a_integer()), "G_INT");
-    EXPECT_TRUE(recorded().empty());
-
+    Scope *m = symbol_fixtures::module_scope("M");
+    current_scope = m;
+    Symbol *inside = symbol_fixtures::unit_scope(m, "INSIDE", PK_MODULE)->own_symbol;
+    Symbol *spec = procedure("SPEC", {integer("X")});
     current_scope = global_scope;
-    Scope *second = symbol_fixtures::unit_scope(global_scope, "OTHER", PK_EXTERNAL);
-    current_scope = second;
-    use("M1");
-    use("M2");
-    unit = second;
-    // The USE list is walked newest first: M2's specific is found first.
-    EXPECT_EQ(resolve("G", a_integer()), "G_INT2");
-    ASSERT_EQ(numbers(), std::vector<int>{3793});
-    EXPECT_EQ(recorded()[0].args.size(), 3u);
-}
-
-// A module with a USE list of its own that has a specific of its own: the
-// specific found there is combined with the best so far like any other.
-TEST_F(GenericInUse, ModuleWithItsOwnUseListStillGives3793)
-{
-    generic_module("X", "SX", integer("I"));
-    define_module("Z", [] { symbol_fixtures::sym("UNRELATED", S_VARIABLE, current_scope); });
-    define_module("Y", [] {
-        use("Z");
-        specific(generic("G"), "SY", {integer("I")});
-    });
-    open_unit();
-    use("Y");
-    use("X");
-    EXPECT_EQ(resolve("G", a_integer()), "SX");
-    EXPECT_EQ(numbers(), std::vector<int>{3793});
-}
-
-// Reached through a module's own USE list, under the name it has there.
-TEST_F(GenericInUse, DeeperSearchThroughAModulesUseList)
-{
-    generic_module("BASE", "G_INT", integer("X"));
-    define_module("RENAMES", [] { use("BASE", 0, {{"LOCAL_G", "G"}}); });
-    define_module("HIDES", [] {
-        use("BASE");
-        current_scope->own_symbol->mod.default_access = ACCESS_PRIVATE;
-    });
-    open_unit();
-    use("RENAMES");
-    EXPECT_EQ(resolve("LOCAL_G", a_integer()), "G_INT");
-    EXPECT_EQ(resolve("G", a_integer()), "-");
-
-    current_scope = global_scope;
-    unit = symbol_fixtures::unit_scope(global_scope, "OTHER", PK_EXTERNAL);
-    current_scope = unit;
-    use("HIDES");
-    EXPECT_EQ(resolve("G", a_integer()), "-");
-    EXPECT_TRUE(recorded().empty());
-}
-
-// A name the module declares PRIVATE itself (a reference of its own to
-// the used generic) stops the search through the module's USE list, as a
-// PRIVATE default does; a name of a class no generic can have is an
-// internal error.
-TEST_F(GenericInUse, PrivateNameInTheModuleStopsTheDeeperSearch)
-{
-    generic_module("BASE", "G_INT", integer("X"));
-    define_module("NAMES_IT_PRIVATE", [] {
-        use("BASE");
-        Symbol *g = find_in_uselist(S("G"), S_GENERIC, current_scope->use_list);
-        ASSERT_NE(g, nullptr);
-        symbol_fixtures::reference("G", current_scope, g, ACCESS_PRIVATE);
-    });
-    open_unit();
-    use("NAMES_IT_PRIVATE");
-    EXPECT_EQ(resolve("G", a_integer()), "-");
-    EXPECT_TRUE(recorded().empty());
-}
-
-TEST_F(GenericInUse, UnexpectedClassInTheDeeperSearchIsAPanic)
-{
-    generic_module("BASE", "G_INT", integer("X"));
-    define_module("ODD", [] {
-        use("BASE");
-        Symbol *t = semantics_fixture::derived_type("G");
-        t->dt.type_access = ACCESS_PRIVATE;
-    });
-    open_unit();
-    use("ODD");
-    EXPECT_PANIC(resolve("G", a_integer()), "Unexpected generic symbol G");
-}
-
-// The generic already searched is not searched again through USE.
-TEST_F(GenericInUse, TheGenericSearchedIsPassedOver)
-{
-    Symbol *g_in_m1 = nullptr;
-    define_module("M1", [&] {
-        g_in_m1 = generic("G");
-        specific(g_in_m1, "G_INT", {integer("X")});
-    });
-    open_unit();
-    use("M1");
-    Inode args = actuals({a_integer()});
-    ASSERT_NE(g_in_m1, nullptr);
-    EXPECT_EQ(find_generic_in_use(g_in_m1, unit->use_list, S("G"), reference_over(args), args, 0), nullptr);
-}
-
-// ---------------------------------------------------------------------------
-// The two small services.
-
-TEST_F(GenericResolution, ExtendedOperatorVisibleFromTheUnit)
-{
-    Scope *unit = symbol_fixtures::unit_scope(global_scope, "MAIN", PK_MAIN);
-    Symbol *op = symbol_fixtures::sym(".PLUS.", S_GENERIC, unit);
-    EXPECT_EQ(find_extended_operator(S(".PLUS.")), nullptr);  // no unit under analysis
-    push_current_pu(unit->own_symbol);
-    EXPECT_EQ(find_extended_operator(S(".PLUS.")), op);
-    EXPECT_EQ(find_extended_operator(S(".MINUS.")), nullptr);
-    pop_current_pu();
-}
-
-TEST_F(GenericResolution, ExtensionIntrinsicNotes)
-{
+    open_unit("OUTSIDE");
     struct Case {
-        int32_t generic, index;
-        int number, msg_class;
+        uint8_t access, default_access;
+        bool from_inside;
+        const char *expected;
     };
     const std::vector<Case> cases = {
-        {GENERIC_DCMPLX, 60, 4230, MC_NONSTANDARD}, {0, 167, 4230, MC_NONSTANDARD},
-        {115, 40, 4230, MC_EXTENSION_ZUN},         {125, 175, 4230, MC_EXTENSION_F2003},
-        {150, 190, 4230, MC_EXTENSION_F2008},      {190, 230, 4230, MC_EXTENSION_F2018},
-        {50, 50, 0, 0},
-        {120, 50, 0, 0},                           {203, 50, 0, 0},
+        {ACCESS_PRIVATE, ACCESS_NONE, false, "G2"},  {ACCESS_NONE, ACCESS_PRIVATE, false, "G2"},
+        {ACCESS_PUBLIC, ACCESS_PRIVATE, false, "SPEC"}, {ACCESS_NONE, ACCESS_NONE, false, "SPEC"},
+        {ACCESS_PRIVATE, ACCESS_NONE, true, "SPEC"},
     };
     for (const Case &c : cases) {
-        recorded().clear();
-        Symbol *p = symbol_fixtures::sym("SOMEINTR", S_PROCEDURE, nullptr);
-        p->pkind = PK_INTRINSIC;
-        p->len = c.generic;
-        p->proc.intrinsic_index = uint8_t(c.index);
-        check_for_extension_intrinsic(nullptr, p);
-        if (c.number == 0) {
-            EXPECT_TRUE(recorded().empty()) << c.generic;
-            continue;
-        }
-        ASSERT_EQ(numbers(), std::vector<int>{c.number}) << c.generic;
-        EXPECT_EQ(recorded()[0].msg_class, c.msg_class) << c.generic;
+        spec->access = c.access;
+        m->own_symbol->mod.default_access = c.default_access;
+        current_scope = c.from_inside ? find_scope(inside) : unit;
+        EXPECT_EQ(name_of_specific_in_messages(spec, S("G2")), S(c.expected))
+            << int(c.access) << int(c.default_access) << c.from_inside;
     }
-    // A specific name only: an obsolescent form, noted only at the Fortran
-    // 2018 level (a separate case: the message classes shown are decided
-    // by the first message).
-    // Queued, the note waits for the end of the scope.
-    recorded().clear();
-    Queued_message *queue = nullptr;
-    Symbol *p = symbol_fixtures::sym("DCMPLX", S_PROCEDURE, nullptr);
-    p->pkind = PK_INTRINSIC;
-    p->len = GENERIC_DCMPLX;
-    check_for_extension_intrinsic(&queue, p);
-    EXPECT_TRUE(recorded().empty());
-    ASSERT_NE(queue, nullptr);
-    EXPECT_EQ(queue->number, 4230u);
-    process_symbol_messages(&queue);
-    EXPECT_EQ(numbers(), std::vector<int>{4230});
 }
 
-TEST_F(GenericResolution, SpecificIntrinsicNameIsObsolescentAtF2018)
+// A specific from a host's interface block is made known in the current
+// scope once, however often the scope resolves to it; a local variable
+// (or NAMELIST group) of its name gets the clash mark.
+TEST_F(Resolution, ReferenceSymbolMadeOnceAndClashesMarked)
 {
-    f2018_option = 1;
-    Symbol *p = symbol_fixtures::sym("AMAX0", S_PROCEDURE, nullptr);
-    p->pkind = PK_INTRINSIC;
-    p->len = 0;
-    p->proc.intrinsic_index = 12;
-    check_for_extension_intrinsic(nullptr, p);
-    f2018_option = 0;
-    ASSERT_EQ(numbers(), std::vector<int>{5491});
-    EXPECT_EQ(recorded()[0].msg_class, MC_OBSOLESCENT_2018);
+    for (bool group : {false, true}) {
+        current_scope = global_scope;
+        Scope *host = open_unit(group ? "HOST2" : "HOST1");
+        Symbol *g = generic("G");
+        Symbol *ext = specific(g, "EXT", {integer("X")}, DT_REAL);
+        ext->pkind = PK_INTERFACE;
+        ext->cdtype = CD_REAL4;
+        ext->kind = 4;
+        open_unit(group ? "INNER2" : "INNER1", host);
+        Symbol *clash = symbol_fixtures::sym("EXT", group ? S_NAMELIST : S_VARIABLE, unit);
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(resolve(g, {a_integer()}, 1), ext);
+        int references = 0;
+        for (uint32_t i = 0; i < unit->hash_size; ++i) {
+            Symbol *s = unit->hash[i];
+            if (s == nullptr || s->sclass != S_REFERENCE || s->name != S("EXT")) continue;
+            ++references;
+            EXPECT_EQ(s->target, ext);
+            EXPECT_EQ(s->flags & (ATTR_DECLARED_PROC | ATTR_INVOKED), ATTR_DECLARED_PROC | ATTR_INVOKED);
+            EXPECT_EQ(s->type, uint32_t(DT_REAL));
+            EXPECT_EQ(s->kind, 4);
+            EXPECT_EQ(s->cdtype, uint32_t(CD_REAL4));
+        }
+        EXPECT_EQ(references, 1) << group;
+        if (group) EXPECT_TRUE(clash->group.group_flags & ATTR_NAME_CLASH);
+        else EXPECT_TRUE(clash->flags & ATTR_NAME_CLASH);
+        // A module procedure is not made known.
+        current_scope = host;
+        specific(g, "MODP", {real("X")});
+        current_scope = unit;
+        EXPECT_EQ(name_of(resolve(g, {a_real()}, 1)), "MODP");
+        EXPECT_EQ(find_in_own_table(S("MODP"), unit), nullptr);
+    }
+    EXPECT_TRUE(recorded().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // interfaces.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,21 +33,31 @@ protected:
         current_scope = unit;
         current_pu = nullptr;
     }
-    void TearDown() override
-    {
-        current_pu = nullptr;
-        Semantics::TearDown();
-    }
+    void TearDown() override;
 };
 
 std::string name_of(const Symbol *s) { return strptr_to_charp(s->name); }
+
+// The list cells the tests make, freed after each test.
+std::vector<Symbol_cell *> &cells()
+{
+    static std::vector<Symbol_cell *> c;
+    return c;
+}
+
+Symbol_cell *new_cell(Symbol *s)
+{
+    Symbol_cell *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *c = Symbol_cell{s, nullptr};
+    cells().push_back(c);
+    return c;
+}
 
 void add_dummy(Symbol *proc, Symbol *d)
 {
     Symbol_cell **at = &proc->proc.dummies;
     while (*at) at = &(*at)->next;
-    *at = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-    **at = Symbol_cell{d, nullptr};
+    *at = new_cell(d);
     ++proc->proc.n_dummies;
 }
 
@@ -55,6 +66,14 @@ std::string dummy_names(const Symbol *p)
     std::string r;
     for (const Symbol_cell *c = p->proc.dummies; c; c = c->next) r += (r.empty() ? "" : ",") + name_of(c->sym);
     return r;
+}
+
+void NamedInterfaces::TearDown()
+{
+    current_pu = nullptr;
+    Semantics::TearDown();
+    for (Symbol_cell *c : cells()) std::free(c);
+    cells().clear();
 }
 
 // A procedure of a kind in the current scope, typed, with an interface.
@@ -500,8 +519,7 @@ TEST_F(NamedInterfaces, EntryAsInterface)
     Scope *es_entry = create_new_scope(hs, SCOPE_ENTRY, nullptr);
     es_entry->own_symbol = en;
     Symbol *y = sym("Y", S_VARIABLE, es_entry);
-    Symbol_cell *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-    *c = Symbol_cell{y, nullptr};
+    Symbol_cell *c = new_cell(y);
     en->entry.dummies = c;
     en->entry.n_dummies = 1;
     en->entry.bind_name = BIND_C_DEFAULT_NAME;
