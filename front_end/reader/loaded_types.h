@@ -40,6 +40,7 @@ struct Loaded_procedure {
 const Loaded_type *loaded_type(const Symbol *type);
 const Loaded_component *loaded_component(const Symbol *component);
 const Loaded_procedure *loaded_procedure(const Symbol *procedure);
-// Forgets them (a new run in the same process).
+// Forgets them (a new run in the same process, after the symbol store has
+// been reset): the argument-information vectors the reader made are freed.
 void forget_loaded_types();
 void forget_loaded_procedures();

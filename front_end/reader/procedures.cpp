@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/alloc.h"
 #include "core/type_spec.h"
@@ -43,6 +44,10 @@ namespace {
 
 // The two bytes a PROC line carries from versions 14 and 17, kept as read.
 std::unordered_map<const Symbol *, Loaded_procedure> procedure_bytes;
+// The argument-information vectors the reader made.  They live as long as
+// their symbols: they are freed when the loaded procedures are forgotten,
+// after the symbol store has been reset.
+std::vector<aainfo *> argument_vectors;
 
 bool is_proc_keyword()
 {
@@ -146,10 +151,9 @@ void load_aainfo(Info_file &f, Symbol *p, Stringptr unit)
 {
     int32_t n = recorded_argument_count(p);
     if (n < 1) return;
-    // A second record replaces the first.
-    std::free(p->proc.aainfo_vector);
-    p->proc.aainfo_vector = nullptr;
+    // A second record replaces the first (which is freed with the others).
     auto *records = static_cast<aainfo *>(malloc90(uint64_t(n) * sizeof(aainfo)));
+    argument_vectors.push_back(records);
     std::memset(static_cast<void *>(records), 0, size_t(n) * sizeof(aainfo));
     p->proc.aainfo_vector = records;
     for (int32_t i = 0; i < n; ++i) {
@@ -308,6 +312,8 @@ const Loaded_procedure *loaded_procedure(const Symbol *p)
 void forget_loaded_procedures()
 {
     procedure_bytes.clear();
+    for (aainfo *v : argument_vectors) std::free(v);
+    argument_vectors.clear();
     forget_waiting_records();
 }
 
