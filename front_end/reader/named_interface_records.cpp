@@ -102,6 +102,9 @@ void complete_now(const Info_file &f, Symbol *p)
 // procedure is completed.
 void complete_waiting(const Info_file &f, Symbol *p)
 {
+    // A later record may have made the name something else: refused there
+    // or not, it is no procedure to complete.
+    if (p->sclass != S_PROCEDURE || p->proc.interface == 0) return;
     Symbol *ni = chain_end(f, p);
     if (ni->sclass == S_PROCEDURE && ni->pkind == PK_UNKNOWN) lookup_intrinsic(ni, nullptr);
     complete_now(f, p);
