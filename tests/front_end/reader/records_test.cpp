@@ -158,6 +158,27 @@ TEST_F(Records, ActualArgumentInformation)
     EXPECT_NE(messages().find("Module M needs to be recompiled"), std::string::npos) << messages();
 }
 
+// A later reference is compared with the loaded records as with those of
+// a first reference: INTEGER(4) agrees with the INTEGER(4) recorded, REAL
+// does not.
+TEST_F(Records, LoadedArgumentInformationAgainstALaterReference)
+{
+    Scope *m = load("VAR N 1   1 4 3 0 0 0 0 0 0 0 0\nVAR X 1   2 4 4 0 0 0 0 0 0 0 0\n"
+                    "PROC EXT 1 4 0 0 0 8 0 0 -4 0 0 40000 0 0 0 0\nAAINFO 4 0 0 3 1\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *ext = sym(m, "EXT");
+    current_scope = m;
+    Inode n = expr_builder::typed_scalar(expr_builder::build("n", {{"n", sym(m, "N")}}), DT_INTEGER, CD_INTEGER4);
+    EXPECT_EQ(check_implicit_interface(ext, n), 1);
+    EXPECT_EQ(messages(), "");
+    Inode x = expr_builder::typed_scalar(expr_builder::build("x", {{"x", sym(m, "X")}}), DT_REAL, CD_REAL4);
+    EXPECT_EQ(check_implicit_interface(ext, x), 0);
+    EXPECT_NE(messages().find("Inconsistent data type REAL (previously INTEGER) for argument 1 in reference to EXT"),
+              std::string::npos)
+        << messages();
+}
+
 TEST_F(Records, ArgumentCountOfMinusOne)
 {
     // Only a procedure without explicit interface may have been referenced
