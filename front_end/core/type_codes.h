@@ -14,7 +14,8 @@
 //
 // and, for what a dummy argument of an intrinsic or generic interface
 // accepts: 21 any LOGICAL, 22 any INTEGER, 23 INTEGER or REAL, 24 INTEGER,
-// REAL, DOUBLE PRECISION or CHARACTER.
+// REAL, DOUBLE PRECISION or CHARACTER.  A function whose result has type
+// class 26 returns the type of the actual associated with its first dummy.
 //
 // A type code names one intrinsic type with one representation:
 //
@@ -81,6 +82,8 @@ enum Dtype_code : uint32_t {
     DT_INTEGER_OR_REAL = 23,
     DT_INTEGER_REAL_DOUBLE_OR_CHARACTER = 24,
     DT_CLASS_STAR = 25,
+    // A function result: the type of the actual of the first dummy.
+    DT_AS_FIRST_ARGUMENT = 26,
     DT_37 = 37,
 };
 

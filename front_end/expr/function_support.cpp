@@ -86,10 +86,27 @@ int evfext(Inode reference, Symbol *function)
     return check_implicit_interface(function, first_actual) && agreement;
 }
 
+Inode actual_of_first_dummy(const Symbol *procedure, Inode first_actual)
+{
+    const Symbol_cell *dummies = procedure->sclass == S_ENTRY ? procedure->entry.dummies : procedure->proc.dummies;
+    if (dummies == nullptr || first_actual == 0) return 0;
+    if (tree_node(first_actual)->ntype != N_KEYWORD_ARGUMENT) return first_actual;
+    Stringptr wanted = dummies->sym->name;
+    for (Inode a = first_actual; a != 0; a = NEXT(a)) {
+        if (tree_node(a)->ntype != N_KEYWORD_ARGUMENT) continue;
+        Inode k = first_daughter(a);
+        if (k != 0 && DOWN(k) < 0 && SYMPTR(k) == wanted) return NEXT(k);
+    }
+    return 0;
+}
+
 int check_elemental_funref(Symbol *procedure, Inode reference, int32_t *rank)
 {
     Inode start = first_daughter(reference);
-    if (tree_node(reference)->ntype == N_FUNCTION_REFERENCE_2) {
+    // A resolved reference by name has the specific's leaf before the
+    // generic's name; a type-bound one keeps its designator first.
+    if (tree_node(reference)->ntype == N_FUNCTION_REFERENCE_2 &&
+        (start == 0 || tree_node(start)->ntype != N_COMPONENT)) {
         if (start == 0 || tree_node(start)->ntype != N_PROCEDURE_NAME) Panic("Missing specific name");
         start = NEXT(start);
     }

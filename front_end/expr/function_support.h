@@ -20,6 +20,12 @@ int ev_explicit_fun(Inode reference, Symbol *function);
 // are refused (3123); the first reference records the argument count,
 // later ones are checked against it (3124).  1 or 0.
 int evfext(Inode reference, Symbol *function);
+// The value (a keyword actual's value) of the actual associated with the
+// procedure's first dummy: the first actual when it is positional, else the
+// keyword actual naming that dummy; 0 when there is none (no dummies, no
+// actuals, or an OPTIONAL first dummy left out).  A result of type class
+// DT_AS_FIRST_ARGUMENT takes its type from this node.
+Inode actual_of_first_dummy(const Symbol *procedure, Inode first_actual);
 // The actual arguments of an elemental reference: 1 with the result rank
 // in *rank (and the result shape in the reference node when it is an
 // array), or 0 after a message.

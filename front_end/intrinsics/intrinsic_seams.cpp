@@ -7,6 +7,8 @@
 // predicate in front of each.
 #include "intrinsics/intrinsic_seams.h"
 
+#include "expr/seams.h"
+
 Intrinsic_subroutine_acceptance intrinsic_subroutine_acceptance_for_tests = nullptr;
 Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests = nullptr;
 
@@ -22,5 +24,10 @@ int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t 
 {
     if (intrinsic_function_acceptance_for_tests != nullptr)
         return intrinsic_function_acceptance_for_tests(reference, intrinsic, context, unit, final_flag);
+    // A reference to be evaluated for good (final flag 1) stops at the
+    // Remark of a construct not evaluated yet: the walk ends there without
+    // an error, so that a valid program loads silently.  The silent test
+    // (final flag 0) answers "does not fit" as before.
+    if (final_flag == 1) return not_evaluated_yet("An intrinsic function reference");
     return 0;
 }

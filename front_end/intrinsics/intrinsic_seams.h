@@ -2,7 +2,9 @@
 // dispatch of intrinsic function references, in the forms that stand until
 // the argument checkers and the dispatcher are built.
 //
-// Both answer "does not fit" (0) without a message.  Generic resolution
+// Both answer "does not fit" (0) without a message; a function reference
+// evaluated for good (final flag 1) stops instead at the Remark of a
+// construct not evaluated yet, which counts no error.  Generic resolution
 // tries an intrinsic specific through them in their silent form, so until
 // the real checkers stand no intrinsic specific of a generic is ever
 // chosen: the specifics declared in the program decide alone.

@@ -88,7 +88,9 @@ TEST_F(Leaves, BindingRepairsAndRefuses)
     EXPECT_EQ(eval(build("(call f star)", {{"f", f}, {"star", star}})), 1);
     EXPECT_EQ(eval(build("(#198 f (kw x star))", {{"f", f}, {"star", star}})), 1);
     EXPECT_EQ(eval(build("(+ star 1)", {{"star", star}})), 0);
-    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{5516, MC_ERROR}}));
+    // (The reference to f, which has no explicit interface, refuses the
+    // TYPE(*) actual itself: 5515.)
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{5515, MC_ERROR}, {5516, MC_ERROR}}));
     recorded().clear();
 
     // A constant LEN expression whose value is negative is a length of 0.

@@ -212,7 +212,10 @@ TEST_F(Procedures, ProcedureNames)
     Symbol *el = external("el", DT_REAL);
     el->pkind = PK_MODULE;
     el->eflags |= EATTR_ELEMENTAL;
-    Inode passed = build("(call f el)", {{"f", f}, {"el", el}});
+    // (A function not referenced before: f's first reference above has
+    // recorded a subroutine as its first argument.)
+    Symbol *g = external("g");
+    Inode passed = build("(call g el)", {{"g", g}, {"el", el}});
     EXPECT_EQ(eval(passed), 1);
     EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3056, MC_ERROR}, {3050, MC_EXTENSION_ZUN}}));
     EXPECT_NE(flags_of(daughter(passed, 1)) & NODE_FLAG_PROCEDURE, 0u);

@@ -14,7 +14,15 @@ TEST_F(SpecialNodes, ADeferredReferenceBecomesWhatItsNameIs)
     Symbol *a = variable("a");
     bounds(a, {{1, 3}});
     external("f");
-    entity("g", S_GENERIC);
+    // g, a generic whose one specific takes one INTEGER.
+    Symbol *g = entity("g", S_GENERIC);
+    Symbol *gs = entity("gs", S_PROCEDURE);
+    gs->pkind = PK_MODULE;
+    Symbol *gx = dummy("gx");
+    Symbol_cell dummies{gx, nullptr}, specifics{gs, nullptr};
+    gs->proc.dummies = &dummies;
+    gs->proc.n_dummies = 1;
+    g->gen.specifics = &specifics;
     // A type of no components: its constructor is t().
     Symbol *t = derived_type("t");
     t->dt.own_scope = create_new_scope(current_scope, SCOPE_DERIVED_TYPE, nullptr);
@@ -34,8 +42,8 @@ TEST_F(SpecialNodes, ADeferredReferenceBecomesWhatItsNameIs)
     } cases[] = {
         {"(#1113 a 2)", N_ARELM, 1, ""},
         {"(#1113 u 4)", N_ARELM, 1, ""},
-        {"(#1113 f 1)", N_FUNCTION_REFERENCE, 0, "function reference"},
-        {"(#1113 g 1)", N_FUNCTION_REFERENCE, 0, "function reference"},
+        {"(#1113 f 1)", N_FUNCTION_REFERENCE, 1, ""},
+        {"(#1113 g 1)", N_FUNCTION_REFERENCE_2, 1, ""},
         {"(#1113 t)", N_STRUCTURE_CONSTRUCTOR, 1, ""},
     };
     for (const Case &k : cases) {
