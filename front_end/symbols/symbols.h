@@ -452,6 +452,7 @@ struct Type_fields {          // 4
     Symbol_cell *binding_table;    // inherited bindings first
     Symbol_cell *generic_bindings;
     Symbol_cell *finals;      // newest first
+    uint32_t impure_final_ranks;  // bit r: an impure FINAL subroutine applies at rank r (0 for loaded types)
     Symbol_cell *type_params; // non-null when the type has type parameters
     uint32_t type_flags;      // TF_ bits
     int16_t sequence_number;
