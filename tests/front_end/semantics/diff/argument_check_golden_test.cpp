@@ -7,6 +7,7 @@
 // purpose are listed with their reasons and asserted as differences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -223,9 +224,10 @@ TEST_F(ArgumentCheckGolden, WarningsOfAcceptedCasesDoNotReject)
         recorded().clear();
         Pair p = built.at(name)();
         EXPECT_EQ(check_argument(1, p.dummy, p.actual, S("S"), p.code), 1) << name;
-        ASSERT_FALSE(recorded().empty()) << name;
-        EXPECT_EQ(recorded().front().number, number) << name;
-        EXPECT_GE(recorded().front().msg_class, MC_EXTENSION_F2003) << name;
+        auto r = std::find_if(recorded().begin(), recorded().end(),
+                              [&](const auto &m) { return m.number == number; });
+        ASSERT_NE(r, recorded().end()) << name << ": no " << number;
+        EXPECT_GE(r->msg_class, MC_EXTENSION_F2003) << name;
     }
 }
 
