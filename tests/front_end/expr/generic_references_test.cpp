@@ -107,7 +107,8 @@ TEST_F(Generic, StructureConstructorWhenNothingFits)
     Symbol *t = derived_type("PAIR");
     t->dt.own_scope = create_new_scope(current_scope, SCOPE_DERIVED_TYPE, nullptr);
     t->dt.own_scope->own_symbol = t;
-    component(t, "A", DT_INTEGER);
+    t->dt.type_size = 4;
+    component(t, "A", DT_INTEGER)->comp.comp_size = 4;
     Symbol *g = interface_fixture::generic("PAIR");
     specific(g, "PAIR_REAL", {interface_fixture::real("X")});
     g->gen.dtype = t;

@@ -5,6 +5,8 @@
 // another scope gets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "interface_fixture.h"
 #include "intrinsics/intrinsic_seams.h"
 #include "semantics/generic_resolution.h"
@@ -255,6 +257,7 @@ TEST_F(Resolution, IntrinsicOfferedByAScopeBeforeTheHost)
     intrinsic_function_acceptance_for_tests = accept_function;
     EXPECT_EQ(resolve(g, {a_real()}), sin);
     // A module used without ONLY offers its intrinsic of the name too.
+    Rename *renames = u->renames;
     u->renames = nullptr;
     Symbol *mysin = symbol_fixtures::sym("MYSIN", S_PROCEDURE, m);
     mysin->pkind = PK_INTRINSIC;
@@ -262,6 +265,7 @@ TEST_F(Resolution, IntrinsicOfferedByAScopeBeforeTheHost)
     u->only = 1;
     EXPECT_EQ(resolve(g, {a_real()}), h_real);
     EXPECT_TRUE(recorded().empty());
+    u->renames = renames;  // the scope's reset frees it
 }
 
 // A defined assignment whose specific's second dummy is POINTER or
@@ -276,6 +280,11 @@ TEST_F(Resolution, DefinedAssignmentToAPointerOrAllocatableSecondDummy)
     for (const Case &c : {Case{ATTR_POINTER, "POINTER"}, Case{ATTR_ALLOCATABLE, "ALLOCATABLE"}}) {
         recorded().clear();
         Symbol *g = generic("=");
+        // The specific of the case before is dropped from the list.
+        for (Symbol_cell *cell = g->gen.specifics, *next; cell != nullptr; cell = next) {
+            next = cell->next;
+            free(cell);
+        }
         g->gen.specifics = nullptr;
         Symbol *asg = specific(g, std::string("ASG_") + c.text, {integer("X"), with(integer("Y"), c.attribute)});
         EXPECT_EQ(resolve(g, {a_integer(), a_integer()}, 0), asg);
