@@ -13,6 +13,16 @@
 // file and per symbol, and the process's peak resident size.  The files
 // are written once per shape and size, outside the timing.
 //
+//   BM_load_named_interfaces  every subroutine declares ten procedures
+//                      through named interfaces of its module (an
+//                      abstract interface, an interface body), of
+//                      specific intrinsics (DSQRT, INDEX, AIMAG) and a
+//                      dummy procedure; run with the reader's completion
+//                      (real) and with a copy of the copying completion
+//                      it replaced (least), linked beside it here only.
+//                      Besides the times, the heap kept per completed
+//                      procedure.
+//
 //   BM_load_separate_lengths  one module of 10,000 separate module
 //                      procedure interfaces, each with a CHARACTER dummy
 //                      of length N+1 and a CHARACTER result of length
@@ -21,6 +31,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +43,9 @@
 #include "diagnostics/diagnostics.h"
 #include "reader/info_reader.h"
 #include "reader/loaded_types.h"
+#include "semantics/named_interfaces.h"
 #include "symbols/front_end_reset.h"
+#include "symbols/symbol_entry.h"
 #include "symbols/symbols.h"
 
 namespace {
@@ -39,7 +53,43 @@ namespace {
 constexpr int SYMBOLS_PER_FILE = 100;
 const char *const HEADER = "VN 0 0 4 0 0 0\n";
 
-enum Shape { USE_ALL, USE_ONLY, CHAINS };
+enum Shape { USE_ALL, USE_ONLY, CHAINS, NAMED_INTERFACES };
+
+// The interfaces a subroutine of the named-interface shape names, and the
+// procedures it declares through them (ten, the last a dummy procedure).
+const char *const MODULE_INTERFACES =
+    "PROC FN 1 11 0 0 0 2 8 5 0 0 0 0 0 0 10000 0\nVAR X 3   2 8 5 0 0 0 2 0 0 0 1\nENDPROC\n"
+    "PROC IB 2 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nVAR A 3   2 4 4 0 0 0 2 0 0 0 1\n"
+    "VAR B 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
+const char *const NAMED_PROCEDURES[10][2] = {
+    {"FN", "1 10"}, {"FN", "1 10"}, {"FN", "1 10"}, {"IB", "2 10"}, {"IB", "2 10"},
+    {"IB", "2 10"}, {"DSQRT", "1 10"}, {"INDEX", "2 10"}, {"AIMAG", "1 10"}, {"FN", "1 3"},
+};
+constexpr int NAMED_PER_FILE = 10;
+
+// The completion as it was before the reader's completion replaced it:
+// the interface's result, dummy list and attribute words copied.  Chosen
+// in place of the real one through the linker (--wrap).
+bool least_form = false;
+
+void least_decode_named_interface(Symbol *proc)
+{
+    if (proc == nullptr || proc->sclass != S_PROCEDURE || proc->proc.interface == 0) return;
+    Symbol *i = ultimate_target(symptr_to_symbolptr(proc->proc.interface));
+    if (i == proc || i->sclass != S_PROCEDURE) return;
+    if (proc->type == 0) {
+        proc->type = i->type;
+        proc->kind = i->kind;
+        proc->len = i->len;
+        proc->cdtype = i->cdtype;
+    }
+    if (proc->proc.dummies == nullptr) {
+        proc->proc.dummies = i->proc.dummies;
+        proc->proc.n_dummies = i->proc.n_dummies;
+    }
+    if (proc->target == nullptr) proc->target = i->target;
+    proc->eflags |= i->eflags;
+}
 
 void write(const std::string &path, const std::string &text)
 {
@@ -66,6 +116,7 @@ std::string generate(Shape shape, int files)
               std::string(HEADER) + "MODULE " + name + ",1,0,0\nFILE 0," + lower + ".f90\nENDMOD\n");
         std::string text = std::string(HEADER) + "MODULE " + name + ",1,0\nFILE 0," + lower + ".f90\n";
         if (shape == CHAINS && m % 10 != 0) text += "USE M" + std::to_string(m - 1) + " 2\n";
+        if (shape == NAMED_INTERFACES) text += MODULE_INTERFACES;
         for (int k = 0; k < SYMBOLS_PER_FILE; ++k)
             text += var_line(name + "_V" + std::to_string(k), 1);
         text += "ENDMOD\nEND\n";
@@ -97,7 +148,12 @@ std::string generate(Shape shape, int files)
         std::string name = "S" + std::to_string(s);
         std::string text = std::string(HEADER) + "PROC " + name + " 0 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n" +
                            use_line(used(s + 1));
-        for (int k = 0; k < SYMBOLS_PER_FILE - 2; ++k) text += var_line("L" + std::to_string(k), 2);
+        int named = shape == NAMED_INTERFACES ? NAMED_PER_FILE : 0;
+        for (int k = 0; k < named; ++k)
+            text += std::string("NIPROC (") + NAMED_PROCEDURES[k][0] + ") P" + std::to_string(k) + " " +
+                    NAMED_PROCEDURES[k][1] + " 0 0 0 8 0 0 -4 0 0 " + (k == named - 1 ? "2" : "0") +
+                    " 0 0 0 0\n";
+        for (int k = 0; k < SYMBOLS_PER_FILE - 2 - named; ++k) text += var_line("L" + std::to_string(k), 2);
         text += "ENDPROC\nEND\n";
         write(dir + "/s" + std::to_string(s) + ".g90", text);
     }
@@ -133,6 +189,7 @@ void load_program(benchmark::State &state, Shape shape)
     }
     message_stream = fopen("/dev/null", "w");
     int modules = files / 10, subroutines = files - modules - 1;
+    size_t heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fresh_front_end();
@@ -141,6 +198,9 @@ void load_program(benchmark::State &state, Shape shape)
         for (int s = 0; s < subroutines; ++s) read_stab(("s" + std::to_string(s) + ".f90").c_str(), 0);
         for (int m = 0; m < modules; ++m) read_stab(("m" + std::to_string(m) + ".f90").c_str(), 0);
         if (n_loaded_files != files) state.SkipWithError("not every file loaded");
+        state.PauseTiming();
+        heap = mallinfo2().uordblks;
+        state.ResumeTiming();
     }
     fclose(message_stream);
     message_stream = stderr;
@@ -153,6 +213,12 @@ void load_program(benchmark::State &state, Shape shape)
         double(files) * SYMBOLS_PER_FILE,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_mb"] = peak_rss_mb();
+    if (shape == NAMED_INTERFACES) {
+        // The heap in use after the load: the real completion's less the
+        // least form's, over the completions, is what each one keeps.
+        state.counters["heap_mb"] = double(heap) / (1024.0 * 1024.0);
+        state.counters["completions"] = double(subroutines) * NAMED_PER_FILE;
+    }
 }
 
 // One module file of separate module procedure interfaces.
@@ -198,6 +264,14 @@ void BM_load_separate_lengths(benchmark::State &state)
     state.counters["peak_rss_mb"] = peak_rss_mb();
 }
 
+void BM_load_named_interfaces(benchmark::State &state)
+{
+    least_form = state.range(1) == 1;
+    load_program(state, NAMED_INTERFACES);
+    state.SetLabel(least_form ? "least" : "real");
+    least_form = false;
+}
+
 void BM_load_use_all(benchmark::State &state) { load_program(state, USE_ALL); }
 void BM_load_use_only(benchmark::State &state) { load_program(state, USE_ONLY); }
 void BM_load_chains(benchmark::State &state) { load_program(state, CHAINS); }
@@ -205,8 +279,18 @@ void BM_load_chains(benchmark::State &state) { load_program(state, CHAINS); }
 BENCHMARK(BM_load_use_all)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_use_only)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_chains)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_named_interfaces)
+    ->Args({100, 1})->Args({100, 0})->Args({1000, 1})->Args({1000, 0})->Args({5000, 1})->Args({5000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_separate_lengths)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+extern "C" void __real__Z22decode_named_interfaceP6SymbolS0_(Symbol *entity, Symbol *interface);
+extern "C" void __wrap__Z22decode_named_interfaceP6SymbolS0_(Symbol *entity, Symbol *interface)
+{
+    if (least_form) least_decode_named_interface(entity);
+    else __real__Z22decode_named_interfaceP6SymbolS0_(entity, interface);
+}
 
 BENCHMARK_MAIN();

@@ -29,7 +29,9 @@ enum Node_type : uint32_t {
                                 // DO statement: the DO variable's name leaf first
     N_DEFERRED_TYPE_PARAM = 68, // a type-parameter value ":"
     N_INIT_ASSIGN = 161,        // initialisation "= value": the declarator, then the value
-    N_INIT_POINTER = 162,       // initialisation "=> target"
+    N_INIT_POINTER = 162,       // initialisation "=> target"; also an entity of a PROCEDURE
+                                // statement with an initial target: the pointer's name
+                                // leaf, then the target
 
     // Statements, also named as the statement codes that checks are given.
     N_IMPLICIT = 34,

@@ -214,8 +214,9 @@ constexpr uint32_t assumed_type_parents[] = {
 // declared interface (a procedure record whose interface field is set).
 Symbol *type_source(Symbol *s)
 {
-    if (!(s->eeflags & EEATTR_RETURNS_PROC_PTR)) return s;
-    if (s->sclass != S_PROCEDURE) Panic("PPRES NOT PROC?");
+    // Files also carry the bit on data objects (an interface body seen for
+    // the name): only a procedure takes its type from a result interface.
+    if (!(s->eeflags & EEATTR_RETURNS_PROC_PTR) || s->sclass != S_PROCEDURE) return s;
     Symbol *r = s->target;
     if (r != nullptr && r->sclass == S_PROCEDURE && r->proc.interface != 0)
         return symptr_to_symbolptr(r->proc.interface);

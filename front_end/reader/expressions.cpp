@@ -143,7 +143,10 @@ Inode load_expr_at(Info_file &f, int depth)
     Inode node = PT_new(code->ntype, 0);
     for (;;) {
         int c = take_char(f);
-        if (c == ')') return node;
+        if (c == ')') {
+            if (code->ntype == N_FUNCTION_REFERENCE) note_function_name(node);
+            return node;
+        }
         if (c != ' ') report_format_error(f, "load_expr 3");
         if (peek_char(f) != '(') report_format_error(f, "load_expr 3a");
         PT_appsub(node, load_expr_at(f, depth + 1));

@@ -26,8 +26,5 @@ constexpr uint32_t TYPE_EVENT_LOCK = 0x400000u | 0x800000u;
 constexpr uint32_t COMMON_FLAG_ALIGN4 = 0x2u;
 // A member allowed there is of storage class STG_INNER_REF.
 
-// AAINFO flag byte: bit 0 is cleared.
-constexpr uint8_t AAINFO_CLEARED_BIT = 0x1u;
-
 // Node flag of a value node holding a null pointer.
 constexpr uint32_t NODE_FLAG_NULL_POINTER = 1u << 3;

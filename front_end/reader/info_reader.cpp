@@ -52,7 +52,16 @@
 // * Procedures: "PROC name ndummies kind index b14 b17 <attribute part>",
 //   body records, "ENDPROC".  Kinds: 1 main program, 2 external, 3 dummy
 //   (only inside a subprogram or ENTRY), 5 internal, 8 module procedure, 10
-//   interface body, 14 separate module procedure interface.
+//   interface body, 14 separate module procedure interface.  The count is
+//   -1 only for kinds 3 and 4 (referenced without arguments).
+// * NI records: "NIPROC (iface) name ndummies kind ..." without a body.
+//   The interface may be declared by a later record of the same unit (the
+//   procedure is completed at the unit's end); an interface name no record
+//   declares is the intrinsic of that name (DSQRT, INDEX, ...).
+// * AAINFO (in a procedure's body): one entry per argument of the count,
+//   "thing chrlen unused cdtype class", the thing a KIND number or, for a
+//   derived-type code, the type's name; class 1 scalar, 2 element
+//   sequence, 3 array, 4 procedure, 5 label.
 // * Values follow PARAMETER and component lines on lines of their own,
 //   starting '='; arrays one element a line; 64-bit quantities low word
 //   first.

@@ -28,24 +28,19 @@ struct Loaded_type {
 };
 
 // What a PROC record carries beyond the symbol record: the bytes of
-// versions 14 and 17, and the actual-argument information (AAINFO), one
-// entry per dummy argument.
-struct Aainfo_entry {
-    int64_t number64;
-    int32_t number32;
-    uint32_t cdtype;        // or the derived type's Symptr
-    uint8_t flag_byte;
-};
+// versions 14 and 17.  Its actual-argument information (AAINFO) becomes the
+// procedure's own argument-information records (Procedure_fields::
+// aainfo_vector), as a first reference would have made them.
 struct Loaded_procedure {
     uint8_t byte14;
     uint8_t byte17;
-    std::vector<Aainfo_entry> aainfo;
 };
 
 // The records of a type or component read from a file, or null.
 const Loaded_type *loaded_type(const Symbol *type);
 const Loaded_component *loaded_component(const Symbol *component);
 const Loaded_procedure *loaded_procedure(const Symbol *procedure);
-// Forgets them (a new run in the same process).
+// Forgets them (a new run in the same process, after the symbol store has
+// been reset): the argument-information vectors the reader made are freed.
 void forget_loaded_types();
 void forget_loaded_procedures();

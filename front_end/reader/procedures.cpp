@@ -10,8 +10,11 @@
 // The main program's name is kept as a Stringptr (program_name), so a
 // name of any length the format allows is kept whole.
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/alloc.h"
 #include "core/type_spec.h"
@@ -25,6 +28,7 @@
 #include "reader/loaded_types.h"
 #include "reader/records.h"
 #include "semantics/named_interfaces.h"
+#include "semantics/procedure_references.h"
 #include "symbols/dummy_arguments.h"
 #include "symbols/end_of_scope.h"
 #include "symbols/host_association.h"
@@ -34,11 +38,16 @@
 #include "symbols/symbol_entry.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
+#include "types/kinds.h"
 
 namespace {
 
 // The two bytes a PROC line carries from versions 14 and 17, kept as read.
 std::unordered_map<const Symbol *, Loaded_procedure> procedure_bytes;
+// The argument-information vectors the reader made.  They live as long as
+// their symbols: they are freed when the loaded procedures are forgotten,
+// after the symbol store has been reset.
+std::vector<aainfo *> argument_vectors;
 
 bool is_proc_keyword()
 {
@@ -95,69 +104,80 @@ void enter_dummy_procedure(Info_file &f, Stringptr name)
     else if (owner->sclass == S_PROCEDURE && owner->proc.n_dummies > 0) --owner->proc.n_dummies;
 }
 
-// The interface of a named-interface procedure, and its completion.
-void complete_named_interface(Info_file &f, Symbol *p, Stringptr interface_name)
+// The type word of an argument-information record whose code names no
+// type (no code, a code without a record, a derived type the file could
+// not name): the word that its actual class implies, so that a later
+// comparison has a type it can describe.
+uint32_t type_word_of_class(uint32_t actual_class)
 {
-    Scope *cur = current_scope;
-    bool rehome = p->pkind == PK_INTERFACE && (p->eeflags & EEATTR_RETURNS_PROC_PTR) &&
-                  cur->own_symbol == p && cur->parent == global_scope && cur->return_scope != nullptr;
-    Scope *saved_parent = cur->parent;
-    if (rehome) cur->parent = cur->return_scope;
-    Symptr ip = iget_symbol(interface_name, S_PROCEDURE);
-    if (rehome) cur->parent = saved_parent;
-    if (ip == 0) report_format_error(f, "niproc");
-    Symbol *i = symptr_to_symbolptr(ip);
-    if (i->sclass == S_HOSTREF) resolve_as_host(i);
-    i = ultimate_target(i);
-    if (p->pkind == PK_SEPARATE) {
-        if (current_scope->kind != SCOPE_SUBMODULE) report_format_error(f, "niproc submodule");
-        Symbol *found = nullptr;
-        for (Scope *s = current_scope->parent; s != nullptr && found == nullptr; s = s->parent) {
-            found = find_in_scope(p->name, S_PROCEDURE, s, 1, 0);
-            if (s->kind == SCOPE_MODULE) break;
-        }
-        if (found == nullptr || !is_proc_kind(found, PK_SEPARATE_INTERFACE))
-            report_format_error(f, "niproc separate");
-        i = found;
+    switch (actual_class) {
+    case AA_PROCEDURE: return DT_SUBROUTINE;
+    case AA_ELEMENT_SEQUENCE: return DT_HOLLERITH;
+    case AA_LABEL: return DT_LABEL;
+    default: return DT_CLASS_STAR;
     }
-    p->proc.interface = find_symptr(i);
-    decode_named_interface(p, nullptr);
-    p->flags |= ATTR_INVOKED;
 }
 
-// AAINFO: one entry per dummy argument.
+// The number a thing of an intrinsic type holds (its decimal digits).
+int32_t thing_number(Info_file &f, Stringptr thing)
+{
+    int64_t v = 0;
+    for (const char *text = strptr_to_charp(thing); *text >= '0' && *text <= '9'; ++text) {
+        v = v * 10 + (*text - '0');
+        if (v > INT32_MAX) report_format_error(f, "AAINFO");
+    }
+    return int32_t(v);
+}
+
+// The derived type an AAINFO entry names: a use of the type name, which
+// must lead to a type (a generic standing for one).
+Symbol *aainfo_type(Info_file &f, Stringptr name)
+{
+    Symbol *t = ultimate_target(symptr_to_symbolptr(iget_symbol(name, S_TYPE)));
+    if (t->sclass == S_GENERIC && t->gen.dtype != nullptr) t = t->gen.dtype;
+    if (t->sclass != S_TYPE) report_format_error(f, "AAINFO type");
+    return t;
+}
+
+// AAINFO: one entry per argument, each the record a first reference to the
+// procedure would have made: thing (the kind word, or a derived type's
+// name), the character length, a long not used (the element-sequence size
+// is not kept: every record says that none applies), the cdtype, and the
+// actual class.  An intrinsic code gives the type class and KIND of its
+// record, so that resolve_kind gives the code back; where they differ from
+// the thing, the code wins.  Loaded records are never marked not
+// definable.
 void load_aainfo(Info_file &f, Symbol *p, Stringptr unit)
 {
-    int n = p->proc.n_dummies;
-    if (n == 0) return;
-    Loaded_procedure &lp = procedure_bytes[p];
-    lp.aainfo.assign(size_t(n), Aainfo_entry{});
-    for (Aainfo_entry &e : lp.aainfo) {
+    int32_t n = recorded_argument_count(p);
+    if (n < 1) return;
+    // A second record replaces the first (which is freed with the others).
+    auto *records = static_cast<aainfo *>(malloc90(uint64_t(n) * sizeof(aainfo)));
+    argument_vectors.push_back(records);
+    std::memset(static_cast<void *>(records), 0, size_t(n) * sizeof(aainfo));
+    p->proc.aainfo_vector = records;
+    for (int32_t i = 0; i < n; ++i) {
+        aainfo &r = records[i];
         read_thing(f);
         Stringptr thing = keyword_string();
         bool name = is_word_start(static_cast<unsigned char>(keyword[0]));
-        e.number64 = read_Long_look(f, nullptr);
+        r.chrlen = read_Long_look(f, nullptr);
         read_Long_look(f, nullptr);
-        int64_t code = readint(f);
-        e.cdtype = uint32_t(code);
-        if (is_derived_type_code(e.cdtype)) {
-            if (name) {
-                e.cdtype = iget_symbol(thing, S_TYPE);
-            } else {
-                e.number32 = 0;
-                display_error_message(MC_ERROR, 4067, unit);
-            }
-        } else {
-            const char *text = strptr_to_charp(thing);
-            int64_t v = 0;
-            for (; *text >= '0' && *text <= '9'; ++text) {
-                v = v * 10 + (*text - '0');
-                if (v > INT32_MAX) report_format_error(f, "AAINFO");
-            }
-            e.number32 = int32_t(v);
+        r.asize = AA_NO_SIZE;
+        uint32_t code = uint32_t(readint(f));
+        r.actual_class = uint32_t(readint(f)) & 0xffu;
+        r.not_definable = 0;
+        r.type = type_word_of_class(r.actual_class);
+        if (is_derived_type_code(code)) {
+            if (name) r.type = find_symptr(aainfo_type(f, thing));
+            else display_error_message(MC_ERROR, 4067, unit);
+            continue;
         }
-        int32_t byte = readint(f);
-        e.flag_byte = uint8_t(byte) & uint8_t(~AAINFO_CLEARED_BIT);
+        r.kind = uint32_t(thing_number(f, thing));
+        if (code < uint32_t(CDTYPE_CODES) && cdtype_info[code].dtype != DT_UNKNOWN) {
+            r.type = uint32_t(cdtype_info[code].dtype);
+            r.kind = uint32_t(cdtype_info[code].kind);
+        }
     }
 }
 
@@ -198,9 +218,13 @@ void read_import(Info_file &f)
 // The body records of a procedure, up to ENDPROC.
 void read_body(Info_file &f, Symbol *p, Stringptr unit)
 {
+    const size_t mark = unit_mark();
     for (;;) {
         read_word(f);
-        if (keyword_is("ENDPROC")) return;
+        if (keyword_is("ENDPROC")) {
+            finish_unit(f, mark);
+            return;
+        }
         if (keyword_is("VAR")) {
             Symbol *v = load_var(f);
             if (v->flags & ATTR_DUMMY) append_once(dummy_list(p), v);
@@ -295,7 +319,13 @@ const Loaded_procedure *loaded_procedure(const Symbol *p)
     return it == procedure_bytes.end() ? nullptr : &it->second;
 }
 
-void forget_loaded_procedures() { procedure_bytes.clear(); }
+void forget_loaded_procedures()
+{
+    procedure_bytes.clear();
+    for (aainfo *v : argument_vectors) std::free(v);
+    argument_vectors.clear();
+    forget_waiting_records();
+}
 
 Symbol *load_proc(Info_file &f, Stringptr unit)
 {
@@ -319,9 +349,13 @@ Symbol *load_proc(Info_file &f, Stringptr unit)
     Stringptr name = keyword_string();
     int32_t n_dummies = readint(f);
     int32_t kind = readint(f);
-    if (n_dummies < 0 || n_dummies > UINT16_MAX) report_format_error(f, "load_proc dummies");
     if (kind < PK_MAIN || kind > PK_SEPARATE_INTERFACE || kind == PK_PENDING)
         report_format_error(f, "load_proc kind");
+    // A procedure without explicit interface whose first reference had no
+    // arguments has the count -1.
+    bool implicit = kind == PK_DUMMY || kind == PK_IMPLICIT_EXTERNAL;
+    if (n_dummies < (implicit ? -1 : 0) || n_dummies > UINT16_MAX)
+        report_format_error(f, "load_proc dummies");
     if (kind == PK_MAIN) program_name = name;
 
     Symbol *p;
@@ -356,7 +390,7 @@ Symbol *load_proc(Info_file &f, Stringptr unit)
     if (p->sclass != S_PROCEDURE) report_format_error(f, "load_proc");
 
     p->proc.bind_name = Stringptr(bind_label);
-    p->proc.n_dummies = uint16_t(n_dummies);
+    set_recorded_argument_count(p, n_dummies);
     int32_t index = readint(f);
     if (index < 0 || index > UINT8_MAX) report_format_error(f, "load_proc index");
     p->proc.intrinsic_index = uint8_t(index);
@@ -406,9 +440,13 @@ void load_entry(Info_file &f, Stringptr unit)
     if (n < 0 || n > UINT16_MAX) report_format_error(f, "load_entry");
     e->entry.n_dummies = uint16_t(n);
     load_namesym(f, e);
+    const size_t mark = unit_mark();
     for (;;) {
         read_word(f);
-        if (keyword_is("ENDENTRY")) break;
+        if (keyword_is("ENDENTRY")) {
+            finish_unit(f, mark);
+            break;
+        }
         if (keyword_is("VAR")) {
             append_once(&e->entry.dummies, load_var(f));
         } else if (keyword_is("RESULTVAR")) {

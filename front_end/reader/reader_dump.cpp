@@ -118,6 +118,20 @@ void add_value(std::string &out, Symbol *s, Inode node)
     }
 }
 
+// The procedure or ENTRY whose dummy list the procedure shares (a
+// procedure completed from a named interface), or null when the list is
+// its own.  The owner is the unit in whose scope the first dummy is
+// declared.
+const Symbol *list_owner(const Symbol *s)
+{
+    const Scope *sc = scope_of(s->proc.dummies->sym);
+    const Symbol *owner = sc != nullptr ? sc->own_symbol : nullptr;
+    if (owner == nullptr || owner == s) return nullptr;
+    if (owner->sclass == S_PROCEDURE && owner->proc.dummies == s->proc.dummies) return owner;
+    if (owner->sclass == S_ENTRY && owner->entry.dummies == s->proc.dummies) return owner;
+    return nullptr;
+}
+
 void add_symbol(std::string &out, Symbol *s, const char *indent)
 {
     add(out, "%s%s class %d type %s kind %d len %d cdtype %s", indent, text(s->name), s->sclass,
@@ -125,7 +139,8 @@ void add_symbol(std::string &out, Symbol *s, const char *indent)
     if (s->storage_class != STG_UNDECIDED) add(out, " storage %d", s->storage_class);
     if (s->access != 0) add(out, " access %d", s->access);
     if (s->intent != 0) add(out, " intent %d", s->intent);
-    if (s->sclass == S_PROCEDURE) add(out, " pkind %d dummies %d", s->pkind, s->proc.n_dummies);
+    if (s->sclass == S_PROCEDURE)
+        add(out, " pkind %d dummies %d", s->pkind, int32_t(int16_t(s->proc.n_dummies)));
     if (s->flags != 0) add(out, " attr %x", s->flags);
     if (s->eflags != 0) add(out, " ebits %x", s->eflags);
     if (s->eeflags != 0) add(out, " eeattr %x", s->eeflags);
@@ -159,6 +174,13 @@ void add_symbol(std::string &out, Symbol *s, const char *indent)
         out += " args";
         for (Symbol_cell *c = s->proc.dummies; c != nullptr; c = c->next)
             add(out, " %s", text(c->sym->name));
+        const Symbol *owner = list_owner(s);
+        if (owner != nullptr) {
+            add(out, " (list of %s", text(owner->name));
+            const Scope *home = scope_of(owner);
+            if (home != nullptr && home->own_symbol != nullptr) add(out, "@%s", text(home->own_symbol->name));
+            out += ')';
+        }
     }
     if (s->sclass == S_PROCEDURE && s->target != nullptr) add(out, " result %s", text(s->target->name));
     if (s->sclass == S_TYPE) {

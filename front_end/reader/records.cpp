@@ -269,6 +269,7 @@ void read_lines_from_module(Info_file &f, Stringptr unit, int module_file, int h
                               (own->mod.naming_flags & MODULE_INTRINSIC) != 0;
     const bool iso_c = in_intrinsic && own->name == name_iso_c_binding;
     const bool iso_env = in_intrinsic && own->name == name_iso_fortran_env;
+    const size_t mark = unit_mark();
     for (;;) {
         read_word(f);
         if (keyword_is("MODULE")) {
@@ -304,6 +305,7 @@ void read_lines_from_module(Info_file &f, Stringptr unit, int module_file, int h
         } else if (keyword_is("EQUIV")) {
             load_equiv(f);
         } else if (keyword_is("END") || keyword_is("ENDMOD")) {
+            finish_unit(f, mark);
             break;
         } else {
             report_format_error(f, nullptr);

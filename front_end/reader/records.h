@@ -3,6 +3,7 @@
 // named the record is still in `keyword` where a reader needs it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/uindex.h"
@@ -59,6 +60,23 @@ void read_ref(Info_file &f);
 void load_entry(Info_file &f, Stringptr unit);
 void load_generic_modproc(Info_file &f);
 void load_hpf_abstraction(Info_file &f);
+
+// The procedure of an NI record (its interface named by interface_name):
+// completed from its interface now, or at the end of the unit being read
+// when the interface is still only a name.
+void complete_named_interface(Info_file &f, Symbol *p, Stringptr interface_name);
+// A function reference read in an expression: its name, when no record
+// has declared it yet, waits for the end of the unit, where a name still
+// undeclared becomes the intrinsic of that name.
+void note_function_name(Inode reference);
+// A unit (a procedure body, an ENTRY block, a module block, a file) takes
+// the mark when it starts and finishes what waits from the mark before
+// its scope ends: the completions in record order, each in the scope its
+// record was read in.
+size_t unit_mark();
+void finish_unit(const Info_file &f, size_t mark);
+// Forgets what waits (a run ended inside a unit).
+void forget_waiting_records();
 
 // The entity's type has a size the value and storage readers can take: an
 // intrinsic type code with a record (a CHARACTER of a constant length), or

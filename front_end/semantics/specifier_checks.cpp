@@ -25,7 +25,7 @@
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
 #include "semantics/program_units.h"
-#include "semantics/purity_rules.h"
+#include "semantics/purity.h"
 #include "declarations/image_control.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"

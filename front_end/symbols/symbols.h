@@ -215,6 +215,11 @@ constexpr uint32_t EEATTR_CURRENT_LAYOUT = 0x4000000;
 constexpr uint32_t EEATTR_ANY_TYPE_ARG = 0x4000;
 constexpr uint32_t EEATTR_ANY_RANK_ARG = 0x1000000;
 constexpr uint32_t EEATTR_ANY_TYPE_POINTER_ARG = 0x8000000;
+// The same two marks as the argument checks read them: the C-address
+// argument mark (the argument of C_LOC and C_FUNLOC) and the FPTR mark (FPTR
+// of C_F_POINTER and C_F_PROCPOINTER).  One bit each, two readings.
+constexpr uint32_t EEATTR_C_ADDRESS_ARGUMENT = EEATTR_ANY_TYPE_ARG;
+constexpr uint32_t EEATTR_FPTR_ARGUMENT = EEATTR_ANY_TYPE_POINTER_ARG;
 
 // Type flags of a derived type.
 constexpr uint32_t TF_SEQUENCE = 0x1;
@@ -447,6 +452,7 @@ struct Type_fields {          // 4
     Symbol_cell *binding_table;    // inherited bindings first
     Symbol_cell *generic_bindings;
     Symbol_cell *finals;      // newest first
+    uint32_t impure_final_ranks;  // bit r: an impure FINAL subroutine applies at rank r (0 for loaded types)
     Symbol_cell *type_params; // non-null when the type has type parameters
     uint32_t type_flags;      // TF_ bits
     int16_t sequence_number;

@@ -346,7 +346,9 @@ int32_t resolve_dcomplex() { return default_dcomplex_kind; }
 uint32_t binary_op_result(uint32_t left, uint32_t right)
 {
     if (left == 0 || right == 0 || type_is_derived(left) || type_is_derived(right)) return 0;
-    if (left > 18 || right > 18) Panic("binary_op_result of codes $I and $I", int32_t(left), int32_t(right));
+    // Codes past the numeric table (a label, CHARACTER of another kind,
+    // the byte-size codes) have no arithmetic of their own.
+    if (left > 18 || right > 18) return 0;
     return uint32_t(binary_op_result_matrix[left - 1][right - 1]);
 }
 

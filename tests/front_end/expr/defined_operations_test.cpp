@@ -99,7 +99,10 @@ TEST_F(DefinedOperations, TheChecksOfTheCall)
         OpenMP_workshare_region_node = 0;
         Symbol *saved_pu = current_pu;
         c.state();
+        // The operands as the evaluator leaves them.
         Inode node = build("(+ a b)", names);
+        expr_builder::typed_scalar(daughter(node, 0), DT_INTEGER, CD_INTEGER4);
+        expr_builder::typed_scalar(daughter(node, 1), DT_INTEGER, CD_INTEGER4);
         const std::string before = dump(node);
         const int r = overload_operator(node, c.called, c.mode);
         current_pu = saved_pu;
@@ -142,6 +145,8 @@ TEST_F(DefinedOperations, TheResolvedFormAndBack)
     Bindings names{{"a", a}, {"b", b}, {".PLUS.", op}};
 
     Inode user = build("(u1 (opname .PLUS.) a b)", names);
+    expr_builder::typed_scalar(daughter(user, 1), DT_INTEGER, CD_INTEGER4);
+    expr_builder::typed_scalar(daughter(user, 2), DT_INTEGER, CD_INTEGER4);
     overload_operator(user, f, EXPR_ORDINARY);
     EXPECT_EQ(shape_of(user), "218(215 180(169) 171 171)");
     EXPECT_EQ(SYMPTR(daughter(user, 0)), handle(f));

@@ -220,8 +220,10 @@ TEST_F(Extended_intrinsics, NoGenericAround)
 TEST_F(Function_references, ResultTypedLikeTheFirstArgument)
 {
     Symbol *f = function("F", PK_MODULE, DT_AS_FIRST_ARGUMENT, 0);
-    Symbol *x = dummy("X", DT_INTEGER, CD_INTEGER4);
-    Symbol *y = dummy("Y", DT_INTEGER, CD_INTEGER4);
+    // Dummies of any numeric type, as such functions of the intrinsic
+    // modules have.
+    Symbol *x = dummy("X", DT_NUMERIC, CD_NONE);
+    Symbol *y = dummy("Y", DT_NUMERIC, CD_NONE);
     give_dummies(f, {x, y});
     Symbol *a = variable("A", DT_INTEGER, CD_INTEGER8);
     a->kind = 8;

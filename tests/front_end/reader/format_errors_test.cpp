@@ -135,6 +135,40 @@ TEST_F(Format_errors, UseCycleBetweenModuleFiles)
     EXPECT_NE(r.err.find("Invalid format (USE cycle)"), std::string::npos) << r.err;
 }
 
+// NI records whose interface the completion cannot take: a chain that
+// ends at no procedure, a chain that runs in a circle (refused at the
+// record that closes it, whichever order the records come in), and an
+// intrinsic that has no argument list to build an interface from.
+TEST_F(Format_errors, DamagedNamedInterfaceRecords)
+{
+    const std::string proc = " 1 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n";
+    struct Case {
+        const char *records;
+        const char *tag;
+    } cases[] = {
+        {"VAR V 1   1 4 3 0 0 0 0 0 0 0 0\nNIPROC (V) F", "(niproc interface)"},
+        {"NIPROC (F) F", "(niproc circle)"},
+        {"NIPROC (G) F 1 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nNIPROC (F) G", "(niproc circle)"},
+        {"NIPROC (H) F 1 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nNIPROC (F) G 1 10 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+         "NIPROC (G) H",
+         "(niproc circle)"},
+        {"NIPROC (MAX) F", "(niproc intrinsic)"},
+        {"NIPROC (DBLE) F", "(niproc intrinsic)"},
+        {"NIPROC (DATE_AND_TIME) F", "(niproc intrinsic)"},
+        {"PROC MAX 0 6 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nENDPROC\nNIPROC (MAX) F", "(niproc intrinsic)"},
+    };
+    for (const Case &c : cases) {
+        Child_result r = run_in_child([&] {
+            write_file("ni.g90", "VN 0 0 4 0 0 0\nMODULE M,1,0\n" + std::string(c.records) + proc + "ENDMOD\nEND\n");
+            read_stab("ni.f90", 0);
+            exit(0);
+        });
+        EXPECT_EQ(r.exit_status, 2) << c.records << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.tag), std::string::npos) << c.records << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Internal Error"), std::string::npos) << c.records << "\n" << r.err;
+    }
+}
+
 TEST_F(Format_errors, OnlyListItemInTheModule)
 {
     copy_fixture("program", {"main.g90", "shapes.g90", "shapes.mod", "main.f90", "shapes.f90"});

@@ -45,3 +45,21 @@ TEST_F(Program_load, FixtureProgramWithModuleCommonAndInternalProcedure)
 }
 
 } // namespace
+
+namespace {
+
+// A program whose module declares procedures through named interfaces:
+// abstract, user and specific intrinsic interfaces, some named before the
+// records that declare them, a chain of interfaces, dummy procedures, a
+// use-associated interface and an external procedure with argument
+// information.
+TEST_F(Program_load, NamedInterfacesComplete)
+{
+    copy_fixture("interfaces", {"ifmain.g90", "ifmod.g90", "ifmod.mod", "kindmod.g90", "kindmod.mod", "ifmain.f90",
+                                "ifmod.f90", "kindmod.f90"});
+    ASSERT_EQ(read_stab("ifmain.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    expect_golden("interfaces/interfaces.dump");
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 #include "reader/loaded_types.h"
 #include "reader_fixture.h"
 #include "semantics/named_interfaces.h"
+#include "semantics/procedure_references.h"
+#include "types/kinds.h"
 #include "symbols/symbol_lookup.h"
 #include "types/value_store.h"
 
@@ -121,20 +123,85 @@ TEST_F(Records, NamedInterfaceProcedureHasNoBody)
 
 TEST_F(Records, ActualArgumentInformation)
 {
-    Scope *m = load("PROC S 2 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
-                    "VAR X 3   1 4 3 0 0 0 2 0 0 0 1\nVAR Y 3   1 4 3 0 0 0 2 0 0 0 1\n"
-                    "AAINFO 4 8 0 3 1 9 0 0 964689921 0\nENDPROC\n");
+    Scope *m = load("TYPE BOX 0 16 0 4\n  W  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\nENDTYPE\n"
+                    "PROC S 5 4 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "AAINFO 4 8 0 3 1 1 12 0 10 3 BOX 0 0 964689921 1 0 0 0 0 4 9 0 0 964689921 2\nENDPROC\n");
     ASSERT_NE(m, nullptr);
-    const Loaded_procedure *lp = loaded_procedure(sym(m, "S"));
-    ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(lp->aainfo.size(), 2u);
-    EXPECT_EQ(lp->aainfo[0].number32, 4);
-    EXPECT_EQ(lp->aainfo[0].number64, 8);
-    EXPECT_EQ(lp->aainfo[0].cdtype, 3u);
-    EXPECT_EQ(lp->aainfo[0].flag_byte, 0);  // bit 0 cleared
+    Symbol *s = sym(m, "S");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->proc.aainfo_vector, nullptr);
+    struct Expected {
+        int64_t chrlen;
+        uint32_t kind, type, actual_class;
+    };
+    // The cdtype gives type class and KIND (INTEGER(4), CHARACTER(12)); a
+    // derived type its symbol; a code naming no type, or a derived type the
+    // file names by number, the type word of the actual class.
+    const Expected expected[] = {
+        {8, 4, DT_INTEGER, AA_SCALAR},
+        {12, 1, DT_CHARACTER, AA_ARRAY},
+        {0, 0, find_symptr(sym(m, "BOX")), AA_SCALAR},
+        {0, 0, DT_SUBROUTINE, AA_PROCEDURE},
+        {0, 0, DT_HOLLERITH, AA_ELEMENT_SEQUENCE},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const aainfo &r = s->proc.aainfo_vector[i];
+        EXPECT_EQ(r.chrlen, expected[i].chrlen) << i;
+        EXPECT_EQ(r.asize, AA_NO_SIZE) << i;
+        EXPECT_EQ(r.kind, expected[i].kind) << i;
+        EXPECT_EQ(r.type, expected[i].type) << i;
+        EXPECT_EQ(r.actual_class, expected[i].actual_class) << i;
+        EXPECT_EQ(r.not_definable, 0u) << i;
+    }
+    EXPECT_EQ(resolve_kind(s->proc.aainfo_vector[0].type, int32_t(s->proc.aainfo_vector[0].kind)), CD_INTEGER4);
     // A derived type named by a number: the module needs recompiling.
-    EXPECT_EQ(lp->aainfo[1].number32, 0);
     EXPECT_NE(messages().find("Module M needs to be recompiled"), std::string::npos) << messages();
+}
+
+// A later reference is compared with the loaded records as with those of
+// a first reference: INTEGER(4) agrees with the INTEGER(4) recorded, REAL
+// does not.
+TEST_F(Records, LoadedArgumentInformationAgainstALaterReference)
+{
+    Scope *m = load("VAR N 1   1 4 3 0 0 0 0 0 0 0 0\nVAR X 1   2 4 4 0 0 0 0 0 0 0 0\n"
+                    "PROC EXT 1 4 0 0 0 8 0 0 -4 0 0 40000 0 0 0 0\nAAINFO 4 0 0 3 1\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *ext = sym(m, "EXT");
+    current_scope = m;
+    Inode n = expr_builder::typed_scalar(expr_builder::build("n", {{"n", sym(m, "N")}}), DT_INTEGER, CD_INTEGER4);
+    EXPECT_EQ(check_implicit_interface(ext, n), 1);
+    EXPECT_EQ(messages(), "");
+    Inode x = expr_builder::typed_scalar(expr_builder::build("x", {{"x", sym(m, "X")}}), DT_REAL, CD_REAL4);
+    EXPECT_EQ(check_implicit_interface(ext, x), 0);
+    EXPECT_NE(messages().find("Inconsistent data type REAL (previously INTEGER) for argument 1 in reference to EXT"),
+              std::string::npos)
+        << messages();
+}
+
+TEST_F(Records, ArgumentCountOfMinusOne)
+{
+    // Only a procedure without explicit interface may have been referenced
+    // without arguments: a dummy procedure or an EXTERNAL procedure.
+    Scope *m = load("PROC H 0 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                    "PROC D -1 3 0 0 0 8 0 0 -4 0 0 2 0 0 0 0\nENDPROC\nENDPROC\n"
+                    "PROC E -1 4 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nENDPROC\n");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *d = find_in_scope(mkstring("D"), S_NAME, find_scope(sym(m, "H")), 1, 0);
+    for (Symbol *p : {d, sym(m, "E")}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(recorded_argument_count(p), -1) << strptr_to_charp(p->name);
+        EXPECT_EQ(p->proc.aainfo_vector, nullptr);
+    }
+    EXPECT_EQ(recorded_argument_count(sym(m, "H")), 0);
+    Child_result r = run_in_child([&] {
+        write_file("x.g90", HEADER + "PROC X -1 2 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\nENDPROC\nEND\n");
+        read_stab("x.f90", 0);
+        exit(0);
+    });
+    EXPECT_EQ(r.exit_status, 2) << r.err;
+    EXPECT_NE(r.err.find("(load_proc dummies)"), std::string::npos) << r.err;
 }
 
 TEST_F(Records, ImportInAnInterfaceBody)

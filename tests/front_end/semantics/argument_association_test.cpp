@@ -45,11 +45,20 @@ protected:
         binding = symbol_fixtures::sym("BND", S_TBP, nullptr);
     }
 
-    // The actuals of a reference written as (call F actuals...).
+    // The actuals of a reference written as (call F actuals...), each
+    // node typed INTEGER as the evaluator would leave the names' values.
     Inode actuals_of(const std::string &call, const Bindings &names = {})
     {
         Inode ref = build(call, names);
-        return ref != 0 ? NEXT(daughter(ref, 0)) : 0;
+        if (ref == 0) return 0;
+        for (Inode a = NEXT(daughter(ref, 0)); a != 0; a = NEXT(a)) typed(a);
+        return NEXT(daughter(ref, 0));
+    }
+    static Inode typed(Inode n)
+    {
+        for (Inode d = daughter(n, 0); d != 0; d = NEXT(d)) typed(d);
+        if (tree_node(n)->type == 0) expr_builder::typed_scalar(n, DT_INTEGER, CD_INTEGER4);
+        return n;
     }
 
     // x%bnd as the evaluator leaves it: a component reference naming a
@@ -143,10 +152,10 @@ TEST_F(ArgumentAssociation, PairsByPositionThenKeyword)
 TEST_F(ArgumentAssociation, FirstRejectedPairEndsTheAssociation)
 {
     Symbol *f = procedure("F", {integer("K"), integer("L")});
-    Inode v = build("V");
+    Inode v = typed(build("V"));
     Inode first = binding_actual(build("X"));
     PT_append(first, v);
-    PT_append(first, build("W"));
+    PT_append(first, typed(build("W")));
     EXPECT_EQ(check_explicit_interface(f->name, f->proc.dummies, first, 0), 0);
     EXPECT_EQ(lines(), std::vector<std::string>{"Error: Type-bound procedure X%BND passed as an actual argument"});
     EXPECT_FALSE(marked("V"));
@@ -155,9 +164,9 @@ TEST_F(ArgumentAssociation, FirstRejectedPairEndsTheAssociation)
     // In the keyword phase too: f(w, L=x%bnd, L=v) ends at the binding,
     // before the keyword named twice is seen.
     recorded().clear();
-    Inode w = build("W");
+    Inode w = typed(build("W"));
     PT_append(w, PT_new2(N_KEYWORD_ARGUMENT, PT_leaf(N_ARGUMENT_KEYWORD, int64_t(S("L"))), binding_actual(build("X"))));
-    PT_append(w, build("(kw L V)"));
+    PT_append(w, typed(build("(kw L V)")));
     EXPECT_EQ(check_explicit_interface(f->name, f->proc.dummies, w, 0), 0);
     EXPECT_EQ(numbers(), std::vector<int>{4425});
     EXPECT_FALSE(marked("W"));
@@ -340,37 +349,46 @@ struct Procedure_actual_case {
     uint8_t dummy_kind;  // of a dummy procedure; 0 for a variable dummy
     bool intrinsic;      // the actual names a specific intrinsic
     int32_t ended_at;
+    int result;
+    std::vector<int> numbers;
 };
 
 // A specific intrinsic passed for a dummy procedure with an interface body
 // is judged by its own argument list, and no later check runs; any other
-// procedure actual goes through every check.
+// procedure actual goes through every check (a DOUBLE PRECISION function
+// for an INTEGER variable is refused by its type).
 TEST_F(ArgumentAssociation, SpecificIntrinsicForADummyProcedure)
 {
     Symbol *dsqrt = entity("DSQRT", S_PROCEDURE, DT_DOUBLE, CD_REAL8);
     dsqrt->pkind = PK_INTRINSIC;
     Symbol *sub = procedure("SUB", {});
     const std::vector<Procedure_actual_case> cases = {
-        {"intrinsic for an interface-body dummy", PK_INTERFACE, true, 27},
-        {"intrinsic for a dummy without interface", PK_DUMMY, true, 0},
-        {"intrinsic for a variable", 0, true, 0},
-        {"module procedure for an interface-body dummy", PK_INTERFACE, false, 0},
+        {"intrinsic for an interface-body dummy", PK_INTERFACE, true, 27, 1, {}},
+        {"intrinsic for a dummy without interface", PK_DUMMY, true, 0, 1, {}},
+        {"intrinsic for a variable", 0, true, 7, 0, {4309}},
+        {"module procedure for an interface-body dummy", PK_INTERFACE, false, 0, 1, {}},
     };
     for (const Procedure_actual_case &c : cases) {
-        Symbol *d = add_dummy(procedure("F", {}), c.dummy_kind ? dummy_procedure("DP") : integer("K"));
+        // A dummy procedure of the actual's own type: a DOUBLE PRECISION
+        // function for the intrinsic, a subroutine for SUB.
+        Dummy dp = dummy_procedure("DP", c.intrinsic ? DT_DOUBLE : DT_SUBROUTINE);
+        dp.cdtype = c.intrinsic ? CD_REAL8 : CD_NONE;
+        dp.flags |= ATTR_EXPLICIT_TYPE;
+        Symbol *d = add_dummy(procedure("F", {}), c.dummy_kind ? dp : integer("K"));
         d->pkind = c.dummy_kind;
         Argument_pair pair;
         pair.position = 1;
         pair.dummy = d;
-        pair.actual = build(c.intrinsic ? "DSQRT" : "SUB");
-        tree_node(pair.actual)->flags |= PROC;
+        Symbol *p = c.intrinsic ? dsqrt : sub;
+        pair.actual = set_attributes(build(c.intrinsic ? "DSQRT" : "SUB"), {p->cdtype, p->type, 0, 0, 0, 0, PROC});
         pair.function_name = S("F");
+        recorded().clear();
         classify_argument_pair(&pair);
-        EXPECT_EQ(pair.actual_procedure, c.intrinsic ? dsqrt : sub) << c.what;
-        EXPECT_EQ(run_argument_checks(&pair), 1) << c.what;
+        EXPECT_EQ(pair.actual_procedure, p) << c.what;
+        EXPECT_EQ(run_argument_checks(&pair), c.result) << c.what;
         EXPECT_EQ(pair.ended_at, c.ended_at) << c.what;
+        EXPECT_EQ(numbers(), c.numbers) << c.what;
     }
-    EXPECT_TRUE(recorded().empty());
 }
 
 } // namespace

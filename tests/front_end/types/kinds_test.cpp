@@ -337,6 +337,7 @@ TEST_F(Kinds, BinaryOpResultMatrixFollowsItsRules)
     const std::vector<Case> cases = {
         {18, 4, 8}, {5, 8, 9}, {15, 18, 16}, {6, 1, 0}, {10, 10, 10}, {14, 4, 4}, {17, 14, 17},
         {11, 11, 0}, {0, 3, 0}, {3, 0, 0}, {SYMPTR_BASE + 1, 3, 0}, {3, SYMPTR_BASE + 1, 0},
+        {CD_LABEL, 3, 0}, {3, CD_UCS4, 0}, {CD_SIZE_192, CD_SIZE_192, 0},
     };
     for (const Case &c : cases) EXPECT_EQ(binary_op_result(c.a, c.b), c.result) << c.a << " " << c.b;
 }
