@@ -163,8 +163,9 @@ protected:
         Argument_pair p;
         p.position = 1;
         p.dummy = dummy;
-        p.actual = build(strptr_to_charp(actual->name), {{strptr_to_charp(actual->name), actual}});
-        tree_node(p.actual)->flags |= NODE_FLAG_PROCEDURE;
+        // Typed as the evaluator leaves a procedure name.
+        p.actual = expr_builder::set_attributes(build(strptr_to_charp(actual->name), {{strptr_to_charp(actual->name), actual}}),
+                                                {actual->cdtype, actual->type, 0, 0, 0, 0, NODE_FLAG_PROCEDURE});
         p.function_name = S("F");
         classify_argument_pair(&p);
         return p;
@@ -676,6 +677,12 @@ TEST_F(ProcedureArguments, ThroughTheArgumentChecks)
         recorded().clear();
         current_scope = unit_scope(global_scope, "U", PK_EXTERNAL);
         Symbol *dp = dummy_procedure_of_f(PK_INTERFACE, {integer("N")});
+        if (c.intrinsic) {
+            // A DOUBLE PRECISION function, of the intrinsic's type.
+            dp->type = DT_DOUBLE;
+            dp->cdtype = CD_REAL8;
+            dp->flags |= ATTR_EXPLICIT_TYPE;
+        }
         Symbol *actual = c.intrinsic ? dsqrt : procedure("M", c.actual_dummies);
         Argument_pair p = pair_for(dp, actual);
         EXPECT_EQ(run_argument_checks(&p), c.result);
