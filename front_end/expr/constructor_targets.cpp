@@ -56,11 +56,6 @@ const Scope *owning_unit_scope(const Symbol *s)
     return t;
 }
 
-bool is_pure_unit(const Symbol *p)
-{
-    if (p->sclass < S_NAME) return false;
-    return (p->eflags & EATTR_PURE) || ((p->eflags & EATTR_ELEMENTAL) && !(p->eflags & EATTR_IMPURE));
-}
 
 bool designator_value(uint32_t t)
 {

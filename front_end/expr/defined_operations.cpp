@@ -29,13 +29,6 @@
 
 namespace {
 
-bool is_pure_entity(const Symbol *s)
-{
-    if (s->sclass < S_NAME) return false;
-    if (s->eflags & EATTR_PURE) return true;
-    return (s->eflags & EATTR_ELEMENTAL) && !(s->eflags & EATTR_IMPURE);
-}
-
 // The procedure the checks look at: a binding's bound procedure, or its
 // interface when it has none; any other symbol itself.
 Symbol *checked_procedure(Symbol *called)
@@ -81,11 +74,11 @@ int check_operator_call(Inode node, Symbol *called, Symbol *f, int mode)
         display_error_message(MC_ERROR, 3176, called->name, op_text);
         return 0;
     }
-    if (is_pure_entity(u) && !f_intrinsic && !is_pure_entity(f)) {
+    if (is_pure_unit(u) && !f_intrinsic && !is_pure_unit(f)) {
         display_error_message(MC_ERROR, 3177, op_text, f->name, u->name);
         return 0;
     }
-    if (do_concurrent_nesting != 0 && !f_intrinsic && !is_pure_entity(f)) {
+    if (do_concurrent_nesting != 0 && !f_intrinsic && !is_pure_unit(f)) {
         const char *construct = construct_name(N_DO_CONCURRENT);
         if (called->sclass == S_TBP) display_error_message(MC_ERROR, 4535, op, called, construct);
         else display_error_message(MC_ERROR, 4536, op, f, construct);

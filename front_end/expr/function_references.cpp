@@ -24,6 +24,7 @@
 #include "expr/statement_functions.h"
 #include "intrinsics/intrinsic_seams.h"
 #include "semantics/program_units.h"
+#include "semantics/purity.h"
 #include "semantics/specifier_checks.h"
 #include "symbols/procedure_kinds.h"
 #include "symbols/scopes.h"
@@ -272,6 +273,19 @@ int evaluate_by_kind(const Function_reference &f, int mode)
 
 // The steps up to the result; a moved passed object is put back by the
 // caller.
+// A derived-type result that an impure FINAL subroutine finalises, in a
+// pure unit, is reported; the reference keeps its result.
+void report_finalisation_in_pure_unit(const Function_reference &f)
+{
+    if (!is_pure_unit(current_pu)) return;
+    const Tree_node *r = tree_node(f.reference);
+    if (!type_is_derived(r->type)) return;
+    const Symbol *type = symptr_to_symbolptr(r->type);
+    const uint32_t ranks = type->dt.impure_final_ranks;
+    if ((ranks & (uint32_t(1) << (r->rank % 32))) != 0 || (ranks & 1) != 0)
+        report_impure_finalisation_of_funref(f.procedure, f.reference);
+}
+
 int evaluate(Function_reference &f, int mode)
 {
     if (component_designator_node(f.designator)) {
@@ -301,6 +315,7 @@ int evaluate(Function_reference &f, int mode)
     Late_cdtype late = type_reference(f, value, length, rank);
     result = evaluate_by_kind(f, mode);
     if (late.chosen && tree_node(f.reference)->cdtype == 0) tree_node(f.reference)->cdtype = late.cdtype;
+    report_finalisation_in_pure_unit(f);
     return result;
 }
 

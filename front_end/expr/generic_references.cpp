@@ -80,12 +80,6 @@ bool is_intrinsic(const Symbol *p) { return p->sclass == S_PROCEDURE && p->pkind
 uint8_t known_code(const Symbol *p) { return p->sclass == S_PROCEDURE ? p->proc.known_code : 0; }
 bool is_elemental(const Symbol *p) { return (p->eflags & EATTR_ELEMENTAL) != 0; }
 bool is_impure(const Symbol *p) { return (p->eflags & EATTR_IMPURE) != 0; }
-// Pure here: an entity that is PURE, or ELEMENTAL without IMPURE.
-bool is_pure(const Symbol *p)
-{
-    if (p == nullptr || p->sclass < S_NAME) return false;
-    return (p->eflags & EATTR_PURE) != 0 || (is_elemental(p) && !is_impure(p));
-}
 bool assumed_length_character(const Symbol *p) { return p->type == DT_CHARACTER && p->len == -1; }
 
 // The first actual of the reference: after the designator of a type-bound
@@ -241,8 +235,8 @@ void flag_result(const Generic_reference &r)
 int check_purity(const Generic_reference &r)
 {
     Symbol *p = r.specific;
-    if (is_intrinsic(p) || is_pure(p)) return 1;
-    if (is_pure(current_pu)) {
+    if (is_intrinsic(p) || is_pure_unit(p)) return 1;
+    if (is_pure_unit(current_pu)) {
         display_error_message(MC_ERROR, 3120, name_of(r.generic), p->name, current_pu->name);
         return 0;
     }

@@ -66,10 +66,6 @@ static_assert(PROPAGATION_MASK == 0x107930ec, "the bits that stop propagation");
 
 Inode first_daughter(Inode n) { return DOWN(n) > 0 ? Inode(DOWN(n)) : 0; }
 
-bool is_pure_unit(const Symbol *u)
-{
-    return (u->eflags & EATTR_PURE) || ((u->eflags & EATTR_ELEMENTAL) && !(u->eflags & EATTR_IMPURE));
-}
 
 bool is_dummy(const Symbol *v) { return (v->flags & ATTR_DUMMY) != 0; }
 
@@ -304,8 +300,7 @@ void record_openmp_use(Leaf &l, bool active_ido)
 int variable_leaf(Leaf &l)
 {
     Symbol *v = l.sym;
-    if ((v->eeflags & EEATTR_VOLATILE) && current_pu != nullptr && current_pu->sclass >= S_NAME &&
-        is_pure_unit(current_pu)) {
+    if ((v->eeflags & EEATTR_VOLATILE) && is_pure_unit(current_pu)) {
         Symbol *r = current_scope == nullptr ? nullptr
                     : v->scope_id == current_scope->id ? v : find_ref(v, current_scope);
         if (r == nullptr || !(r->eflags & EATTR_ERROR_REPORTED))

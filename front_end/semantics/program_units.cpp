@@ -47,12 +47,7 @@ namespace {
 // Classes from this one on are entities that may be procedures.
 constexpr uint8_t FIRST_ENTITY_CLASS = S_NAME;
 
-bool pure_by_own_attributes(const Symbol *p)
-{
-    if (p->sclass < FIRST_ENTITY_CLASS) return false;
-    if (p->eflags & EATTR_PURE) return true;
-    return (p->eflags & EATTR_ELEMENTAL) && !(p->eflags & EATTR_IMPURE);
-}
+bool pure_by_own_attributes(const Symbol *p) { return is_pure_unit(p) != 0; }
 
 // The purity recorded for a unit on the stack.
 int32_t unit_is_pure(const Symbol *u) { return u->sclass == S_PROCEDURE && pure_by_own_attributes(u); }
@@ -325,6 +320,13 @@ int currently_within(const Symbol *unit)
     for (int32_t k = 0; k <= sp; ++k)
         if (pus[k] == unit) return 1;
     return 0;
+}
+
+int is_pure_unit(const Symbol *p)
+{
+    if (p == nullptr || p->sclass < FIRST_ENTITY_CLASS) return 0;
+    if (p->eflags & EATTR_PURE) return 1;
+    return (p->eflags & EATTR_ELEMENTAL) && !(p->eflags & EATTR_IMPURE);
 }
 
 int not_pure(Symbol *p)

@@ -58,6 +58,9 @@ Symbol *current_subprogram();
 // 1 when the unit is on the stack.
 int currently_within(const Symbol *unit);
 
+// 1 for a pure unit: a procedure or ENTRY (an entity) with PURE, or with
+// ELEMENTAL and without IMPURE.
+int is_pure_unit(const Symbol *unit);
 // 1 when the procedure is not pure: intrinsic functions, MVBITS and
 // MOVE_ALLOC are pure; another procedure without PURE or ELEMENTAL is
 // pure when its interface is.

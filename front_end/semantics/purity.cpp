@@ -128,13 +128,6 @@ namespace {
 // Classes from this one on are entities: data objects and procedures.
 constexpr uint8_t FIRST_ENTITY_CLASS = S_NAME;
 
-// A procedure or ENTRY with PURE, or ELEMENTAL without IMPURE.
-bool is_pure_unit(const Symbol *s)
-{
-    if (s == nullptr || s->sclass < FIRST_ENTITY_CLASS) return false;
-    if (s->eflags & EATTR_PURE) return true;
-    return (s->eflags & EATTR_ELEMENTAL) && !(s->eflags & EATTR_IMPURE);
-}
 
 bool is_main_program(const Symbol *s) { return s != nullptr && is_proc_kind(s, PK_MAIN); }
 bool is_function(const Symbol *s) { return !is_subroutine_type(s->type); }

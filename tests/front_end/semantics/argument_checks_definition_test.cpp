@@ -201,8 +201,10 @@ TEST_F(DefinitionChecks, KnownNullActualsAndDefinability)
          {"Error: Argument D (no. 1) of F is INTENT(OUT) but variable has INTENT(IN)"}},
         {"vector subscript for INTENT(OUT)", intent(integer("D", 1), OUT), actual("(vsection ARR IV)", 0, 1), 0, 24,
          {out_vector}},
+        // A POINTER dummy refuses a non-pointer actual before definability
+        // is asked.
         {"an expression for INTENT(INOUT) POINTER", with(integer("D"), ATTR_POINTER, 0, INOUT), actual("(+ V 1)"), 0,
-         24, {"Error: Argument D (no. 1) of F is INTENT(OUT) or INTENT(INOUT) but is not a variable"}},
+         14, {"Error: Expected a POINTER for argument D (no. 1) of F"}},
         {"INTENT(IN) pointer for INTENT(OUT) POINTER", with(integer("D"), ATTR_POINTER, 0, OUT),
          actual("DI", PTR), 0, 24,
          {"Error: Argument D (no. 1) of F is INTENT(OUT) or INTENT(INOUT) but variable has INTENT(IN)"}},

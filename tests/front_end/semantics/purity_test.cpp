@@ -7,6 +7,7 @@
 #include "diagnostics/catalogues.h"
 #include "semantics/program_units.h"
 #include "semantics/do_control.h"
+#include "expr/function_references.h"
 #include "semantics/purity.h"
 #include "core/settings.h"
 #include "death_test.h"
@@ -684,6 +685,33 @@ TEST_F(Finalisation, FunctionResult)
                            "Error: Reference to function G in PURE procedure PF invokes impure FINAL procedure F for type T"});
     Inode plain = set_attributes(build("(call G 1)", {{"G", g}}), {CD_INTEGER4, DT_INTEGER});
     EXPECT_PANIC(report_impure_finalisation_of_funref(g, plain), "is not of derived type");
+}
+
+// The function-reference evaluation reports it for a result of a type
+// whose impure finalisation applies at the reference's rank, in a pure
+// unit only.
+TEST_F(Finalisation, ReportedByTheEvaluationOfAReference)
+{
+    Symbol *f = final_subroutine("F", 0);
+    Symbol *t = type("T", {f}, 1);
+    Symbol *pf = unit("PF", DT_INTEGER, EATTR_PURE);
+    Symbol *impure = unit("IMP", DT_INTEGER, 0);
+    // G itself is pure: only its result's finalisation is impure.
+    Symbol *g = unit("G", handle(t), EATTR_PURE);
+    g->pkind = PK_EXTERNAL;
+    g->flags |= ATTR_EXPLICIT_TYPE;
+    for (Symbol *u : {pf, impure}) {
+        recorded().clear();
+        reset_pu_stack();
+        push_current_pu(u);
+        Inode ref = build("(call G)", {{"G", g}});
+        evfunc(ref, 0);
+        const std::vector<std::string> want =
+            u == pf ? std::vector<std::string>{"Error: Reference to function G in PURE procedure PF invokes impure FINAL "
+                                               "procedure F for type T"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(lines(), want) << u->name;
+    }
 }
 
 // The rules on a pure unit's own entities.
