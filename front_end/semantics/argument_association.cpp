@@ -24,10 +24,10 @@
 #include "core/type_spec.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
-#include "intrinsics/specific_procargs.h"
 #include "semantics/argument_checks.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
+#include "semantics/procedure_arguments.h"
 #include "symbols/symbols.h"
 #include "types/value_store.h"
 
@@ -222,7 +222,6 @@ bool assumed_shape(const Symbol *s)
 
 Check_outcome go_on() { return {Check_answer::go_on, 0}; }
 Check_outcome reject() { return {Check_answer::reject, 0}; }
-Check_outcome finish(int result) { return {result ? Check_answer::accept : Check_answer::reject, 0}; }
 
 
 bool designates_procedure(const Argument_pair &p) { return (tree_node(p.actual)->flags & NODE_FLAG_PROCEDURE) != 0; }
@@ -233,17 +232,6 @@ Check_outcome binding_as_actual(Argument_pair &p)
     if (!designates_procedure(p) || p.base == nullptr || p.base->sclass != S_TBP) return go_on();
     display_error_message(MC_ERROR, 4425, p.actual_text != 0 ? p.actual_text : p.base->name);
     return reject();
-}
-
-// Procedure actuals for dummy procedures.  Of its rules only the end for
-// a specific intrinsic stands yet: passed for a dummy procedure with an
-// interface body, a specific intrinsic is judged by its own argument list
-// alone, and nothing after it is checked.
-Check_outcome dummy_procedure(Argument_pair &p)
-{
-    if (p.dummy->sclass != S_PROCEDURE) return go_on();
-    if (p.base == nullptr || !is_intrinsic_proc(p.base) || p.dummy->pkind != PK_INTERFACE) return go_on();
-    return finish(check_specific_intrinsic_procarg(p.dummy, p.base));
 }
 
 struct Argument_check_row {
