@@ -2,8 +2,9 @@
 // (argument_check_golden.inc, written by
 // front_end/tools/make_argument_check_golden.py): for each case the same
 // dummy and actual are built with this system's records and passed to
-// check_argument; only accept/reject is compared, the messages are this
-// system's own.  The cases where this system answers otherwise on
+// check_argument; only accept/reject is compared (an error after which
+// the checks go on rejects, as the caller's error count does), the
+// messages are this system's own.  The cases where this system answers otherwise on
 // purpose are listed with their reasons and asserted as differences.
 #include <gtest/gtest.h>
 
