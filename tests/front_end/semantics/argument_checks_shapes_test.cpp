@@ -203,6 +203,8 @@ TEST_F(ShapeChecks, AssumedRank)
     Symbol *ar = shaped_array("AR", -1, SHAPE_ASSUMED_RANK);
     ar->ai->rank = RANK_ASSUMED;
     Symbol *v = variable("V");
+    Symbol *cv = variable("CV", DT_CHARACTER, CD_CHARACTER);
+    cv->len = 1;
     Symbol *e = array("E", {10});
     // The C-address argument takes only a TARGET or POINTER.
     Symbol *tar = shaped_array("TAR", -1, SHAPE_ASSUMED_RANK);
@@ -225,6 +227,8 @@ TEST_F(ShapeChecks, AssumedRank)
         // The scalar would be refused by the rank checks that follow, the
         // whole array by the size check.
         {"a scalar to an assumed-rank dummy", assumed_rank(), whole(v), {}, 1, 0},
+        // A scalar CHARACTER is no sequence for an assumed-rank dummy.
+        {"a CHARACTER scalar to an assumed-rank dummy", assumed_rank(0, DT_CHARACTER), whole(cv), {}, 1, 0},
         {"an assumed-rank actual to an assumed-rank dummy", assumed_rank(), ar_name, {}, 1, 0},
         {"assumed-rank actual to an explicit-shape dummy", dummy(integer("K"), {10}), named(ar), {5628}, 0, 9},
         {"assumed-rank actual to an assumed-shape dummy", dummy(integer("K"), 1, SHAPE_ASSUMED), named(ar), {5628},
