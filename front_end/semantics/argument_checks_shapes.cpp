@@ -371,6 +371,9 @@ Check_outcome check_scalar_character_for_array(Argument_pair &p)
     const Symbol *d = p.dummy;
     const Tree_node *a = node(p.actual);
     if (d->sclass != S_VARIABLE || d->ai == nullptr || a->rank != 0 || a->cdtype != CD_CHARACTER) return check_go_on();
+    // An assumed-rank dummy takes a scalar as a scalar: no sequence
+    // association is involved.
+    if (shape_kind(d) == SHAPE_ASSUMED_RANK) return check_go_on();
     if (p.subobject && !p.subobject_of_pointer_or_assumed_shape) return check_go_on();
     if (explicit_constant_shape(d) && p.dummy_length > 0 && p.actual_length >= 0 &&
         product_less(p.actual_length, 1, p.dummy_length, d->ai->size)) {

@@ -47,6 +47,10 @@ contains
   end subroutine
   subroutine subc() bind(c)
   end subroutine
+  function tf()
+    type(t), pointer :: tf
+    tf => null()
+  end function
 end module
 program p
   use m
@@ -101,6 +105,9 @@ CASES = [
     Case('null_for_pointer', 'types', 3, 'integer, pointer :: x', '', 'null()'),
     Case('null_for_non_pointer', 'types', 3, 'integer :: x', '', 'null()'),
     Case('null_for_allocatable', 'types', 3, 'integer, allocatable :: x', '', 'null()'),
+    Case('procedure_for_intent_in_procedure_pointer', 'types', 5, 'procedure(sub0), pointer, intent(in) :: x', '',
+         'sub0'),
+    Case('procedure_for_procedure_pointer', 'types', 5, 'procedure(sub0), pointer :: x', '', 'sub0'),
 
     # Rank, shape and size; coarray dummies; sequence association.
     Case('scalar_for_array', 'shapes', 10, 'integer :: x(3)', 'integer :: a', 'a'),
@@ -117,6 +124,8 @@ CASES = [
     Case('character_scalar_for_array', 'shapes', 33, 'character(len=1) :: x(3)', 'character(len=3) :: a', 'a'),
     Case('non_coarray_for_coarray', 'shapes', 11, 'integer :: x[*]', 'integer :: a', 'a', flags=COARRAY),
     Case('coarray_for_coarray', 'shapes', 11, 'integer :: x[*]', 'integer :: a[*]', 'a', flags=COARRAY),
+    Case('strided_section_for_explicit_shape_coarray', 'shapes', 11, 'integer :: x(5)[*]', 'integer :: a(10)[*]',
+         'a(1:10:2)', flags=COARRAY),
 
     # POINTER, ALLOCATABLE, procedure and polymorphic correspondence.
     Case('pointer_for_pointer', 'attributes', 14, 'integer, pointer :: x', 'integer, pointer :: a', 'a'),
@@ -135,6 +144,9 @@ CASES = [
          'a'),
     Case('class_allocatable_for_class_allocatable', 'attributes', 15, 'class(t), allocatable :: x',
          'class(t), allocatable :: a', 'a'),
+    Case('type_function_for_class_function', 'attributes', 14,
+         'interface\n  function x()\n    import :: t\n    class(t), pointer :: x\n  end function\nend interface',
+         '', 'tf'),
     Case('pointer_for_contiguous_pointer', 'attributes', 17, 'integer, pointer, contiguous :: x(:)',
          'integer, pointer :: a(:)', 'a'),
 
@@ -152,6 +164,8 @@ CASES = [
          '(a)'),
     Case('do_variable_for_intent_out', 'definition', 25, 'integer, intent(out) :: x', 'integer :: i',
          statements='do i = 1, 2\n  call s(i)\nend do'),
+    Case('coindexed_for_pointer_intent_in', 'definition', 31, 'integer, pointer, intent(in) :: x',
+         'integer, target :: a[*]', 'a[1]', flags=COARRAY),
 
     # The arguments of C_LOC, C_FUNLOC and C_F_POINTER.
     Case('c_loc_target', 'c_interop', 34, declarations='integer, target :: a\ntype(c_ptr) :: cp',

@@ -2,7 +2,7 @@
 """Golden tables of procedure pointer assignment: whether gfortran 12
 (-std=f2018 -fsyntax-only) accepts p => t.
 
-Three tables, each written to its own include under
+Four tables, each written to its own include under
 tests/front_end/semantics/diff/ (the tests never run gfortran; run this
 script with gfortran on the path to regenerate, -v to see gfortran's
 messages, or with table names to write only those):
@@ -13,6 +13,10 @@ messages, or with table names to write only those):
                                against the target's, every pair
   procedure_pointer_arguments  the one dummy of the pointer's interface
                                against the target's, every pair
+  procedure_argument_dummies   a module procedure passed for a dummy
+                               procedure with an interface body, the two
+                               differing in one characteristic of their
+                               one dummy argument (by case name)
 
 The notation of a result or a dummy: a type code (sub a subroutine, i4,
 r4, r8, ch4 and ch6 CHARACTER of that length, chs CHARACTER(*), proc a
@@ -198,10 +202,151 @@ def targets_table(directory):
             'sort is accepted.'], rows
 
 
+# Pairs of one dummy argument, Y of the dummy procedure's interface body and
+# X of the module procedure passed for it: (Y, X), each a Fortran text of the
+# argument's declaration with {n} for its name, '*' an alternate return.
+# The C++ test builds the same pairs by case name.
+EXPLICIT_SUB = 'interface\n  subroutine {n}()\n  end subroutine {n}\nend interface'
+PURE_SUB = 'interface\n  pure subroutine {n}()\n  end subroutine {n}\nend interface'
+BINDC_SUB = 'interface\n  subroutine {n}() bind(c)\n  end subroutine {n}\nend interface'
+POINTER_FUN = ('interface\n  function {n}()\n    integer, pointer :: {n}\n  end function {n}\nend interface')
+PLAIN_FUN = 'interface\n  function {n}()\n    integer :: {n}\n  end function {n}\nend interface'
+
+
+def sub_of(count):
+    names = ', '.join('a%d' % k for k in range(1, count + 1))
+    return 'interface\n  subroutine {n}(%s)\n    integer :: %s\n  end subroutine {n}\nend interface' % (names, names)
+
+
+DUMMY_PROCEDURE_PAIRS = {
+    'labels': ('*', '*'),
+    'label_dummy_side': ('*', 'integer :: {n}'),
+    'label_actual_side': ('integer :: {n}', '*'),
+    'procedure_actual_side': ('integer :: {n}', 'external :: {n}'),
+    'procedure_dummy_side': ('external :: {n}', 'integer :: {n}'),
+    'integer_real': ('real :: {n}', 'integer :: {n}'),
+    'real_real8': ('real(8) :: {n}', 'real :: {n}'),
+    'integer_function_real_function': ('real, external :: {n}', 'integer, external :: {n}'),
+    'subroutine_integer_function': ('integer, external :: {n}', 'external :: {n}\ncall {n}()'),
+    'length_5_7': ('character(len=7) :: {n}', 'character(len=5) :: {n}'),
+    'length_assumed_10': ('character(len=10) :: {n}', 'character(len=*) :: {n}'),
+    'length_10_assumed': ('character(len=*) :: {n}', 'character(len=10) :: {n}'),
+    'length_deferred_10': ('character(len=10), allocatable :: {n}', 'character(len=:), allocatable :: {n}'),
+    'length_assumed_assumed': ('character(len=*) :: {n}', 'character(len=*) :: {n}'),
+    'length_10_expression_10': ('character(len=3+7) :: {n}', 'character(len=10) :: {n}'),
+    'length_10_expression_12': ('character(len=5+7) :: {n}', 'character(len=10) :: {n}'),
+    'explicit_actual_side': ('external :: {n}', EXPLICIT_SUB),
+    'explicit_dummy_side': (EXPLICIT_SUB, 'external :: {n}'),
+    'explicit_both': (EXPLICIT_SUB, EXPLICIT_SUB),
+    'named_interface_actual_side': (EXPLICIT_SUB, 'procedure(sub0) :: {n}'),
+    'pure_actual_side': (EXPLICIT_SUB, PURE_SUB),
+    'pure_dummy_side': (PURE_SUB, EXPLICIT_SUB),
+    'class_dummy_side': ('class(t) :: {n}', 'type(t) :: {n}'),
+    'class_actual_side': ('type(t) :: {n}', 'class(t) :: {n}'),
+    'scalar_array': ('integer :: {n}(3)', 'integer :: {n}'),
+    'array_scalar': ('integer :: {n}', 'integer :: {n}(3)'),
+    'assumed_shape_actual_side': ('integer :: {n}(3)', 'integer :: {n}(:)'),
+    'assumed_shape_dummy_side': ('integer :: {n}(:)', 'integer :: {n}(3)'),
+    'assumed_shape_both': ('integer :: {n}(:)', 'integer :: {n}(:)'),
+    'rank_1_2': ('integer :: {n}(3,3)', 'integer :: {n}(3)'),
+    'assumed_size_actual_side': ('integer :: {n}(3)', 'integer :: {n}(*)'),
+    'assumed_size_dummy_side': ('integer :: {n}(*)', 'integer :: {n}(3)'),
+    'assumed_size_both': ('integer :: {n}(*)', 'integer :: {n}(*)'),
+    'allocatable_actual_side': ('integer :: {n}', 'integer, allocatable :: {n}'),
+    'allocatable_dummy_side': ('integer, allocatable :: {n}', 'integer :: {n}'),
+    'asynchronous_actual_side': ('integer :: {n}', 'integer, asynchronous :: {n}'),
+    'bind_c_actual_side': (EXPLICIT_SUB, BINDC_SUB),
+    'bind_c_dummy_side': (BINDC_SUB, EXPLICIT_SUB),
+    'intent_none_in': ('integer, intent(in) :: {n}', 'integer :: {n}'),
+    'intent_out_none': ('integer :: {n}', 'integer, intent(out) :: {n}'),
+    'intent_in_inout': ('integer, intent(inout) :: {n}', 'integer, intent(in) :: {n}'),
+    'intent_same': ('integer, intent(inout) :: {n}', 'integer, intent(inout) :: {n}'),
+    'optional_dummy_side': ('integer, optional :: {n}', 'integer :: {n}'),
+    'pointer_actual_side': ('integer :: {n}', 'integer, pointer :: {n}'),
+    'procedure_pointer_actual_side': ('procedure(sub0) :: {n}', 'procedure(sub0), pointer :: {n}'),
+    'pointer_function_actual_side': (PLAIN_FUN, POINTER_FUN),
+    'pointer_function_dummy_side': (POINTER_FUN, PLAIN_FUN),
+    'target_dummy_side': ('integer, target :: {n}', 'integer :: {n}'),
+    'value_actual_side': ('integer :: {n}', 'integer, value :: {n}'),
+    'volatile_dummy_side': ('integer, volatile :: {n}', 'integer :: {n}'),
+    'extents_3_4': ('integer :: {n}(4)', 'integer :: {n}(3)'),
+    'extents_2to4_3': ('integer :: {n}(3)', 'integer :: {n}(2:4)'),
+    'extents_second_dimension': ('integer :: {n}(3,6)', 'integer :: {n}(3,5)'),
+    'nested_counts_2_3': (sub_of(3), sub_of(2)),
+    'nested_agreeing': (sub_of(2), sub_of(2)),
+    'same_characteristics': ('integer, intent(in) :: {n}(3)', 'integer, intent(in) :: {n}(3)'),
+}
+
+# Whole procedures passed for the dummy procedure: (interface of DP without
+# its SUBROUTINE or FUNCTION line, the actual's name).
+DUMMY_PROCEDURE_ACTUALS = {
+    'intrinsic_fits': ('function dp(a)\n    real(8), intent(in) :: a\n    real(8) :: dp\n  end function dp',
+                       'dsqrt'),
+    'intrinsic_misfits': ('function dp(a, b)\n    integer :: a, b\n    integer :: dp\n  end function dp',
+                          'dsqrt'),
+}
+
+
+def argument_text(spec, name):
+    """The argument list entry and the declaration lines of one side."""
+    if spec == '*':
+        return '*', ''
+    return name, '\n'.join('    ' + line for line in spec.format(n=name).splitlines())
+
+
+def dummy_procedure_source(interface_body, actual, actual_procedure):
+    return '\n'.join([
+        'module m',
+        '  implicit none',
+        '  abstract interface',
+        '  subroutine sub0()',
+        '  end subroutine sub0',
+        '  end interface',
+        '  type t',
+        '    integer :: c',
+        '  end type t',
+        'contains',
+        '  subroutine s(dp)',
+        '    interface',
+        '    ' + interface_body,
+        '    end interface',
+        '  end subroutine s',
+        actual_procedure,
+        'end module m',
+        'program main',
+        '  use m',
+        '  intrinsic :: dsqrt',
+        '  call s(%s)' % actual,
+        'end program main',
+        ''])
+
+
+def pair_source(dummy_spec, actual_spec):
+    y, y_declaration = argument_text(dummy_spec, 'y')
+    x, x_declaration = argument_text(actual_spec, 'x')
+    interface_body = '\n'.join(l for l in ['subroutine dp(%s)' % y, '      import', y_declaration,
+                                           '    end subroutine dp'] if l)
+    actual_procedure = '\n'.join(l for l in ['  subroutine act(%s)' % x, x_declaration, '  end subroutine act'] if l)
+    return dummy_procedure_source(interface_body, 'act', actual_procedure)
+
+
+def dummy_procedures_table(directory):
+    rows = []
+    for name, (y, x) in DUMMY_PROCEDURE_PAIRS.items():
+        rows.append('"%s", %s' % (name, verdict(accepted(directory, pair_source(y, x)))))
+    for name, (interface_body, actual) in DUMMY_PROCEDURE_ACTUALS.items():
+        rows.append('"%s", %s' % (name, verdict(accepted(directory, dummy_procedure_source(interface_body, actual, '')))))
+    return ['gfortran 12 (-std=f2018): whether call s(act) is accepted, s taking a dummy',
+            'procedure with an interface body of one dummy argument, act a module',
+            'procedure of one dummy argument, the pair of arguments named by the case;',
+            'last, specific intrinsics passed for the dummy procedure.'], rows
+
+
 TABLES = {
     'procedure_pointer_targets': targets_table,
     'procedure_pointer_results': results_table,
     'procedure_pointer_arguments': arguments_table,
+    'procedure_argument_dummies': dummy_procedures_table,
 }
 
 

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "death_test.h"
+#include "argument_pair_fixture.h"
 #include "interface_fixture.h"
 #include "semantics/argument_association.h"
 #include "semantics/argument_checks.h"
@@ -23,6 +24,11 @@
 #include "types/shape_store.h"
 
 using namespace interface_fixture;
+using argument_pair_fixture::element;
+using argument_pair_fixture::explicit_bounds;
+using argument_pair_fixture::named;
+using argument_pair_fixture::shape;
+using argument_pair_fixture::whole;
 using expr_builder::daughter;
 using expr_builder::set_attributes;
 using semantics_fixture::array_spec;
@@ -34,7 +40,7 @@ using semantics_fixture::recorded;
 
 namespace {
 
-using Extents = std::vector<int64_t>;
+using argument_pair_fixture::Extents;
 constexpr uint32_t PTR = NODE_FLAG_POINTER, ALLOC = NODE_FLAG_ALLOCATABLE;
 constexpr int64_t TWO_30 = int64_t(1) << 30;
 
@@ -74,32 +80,6 @@ protected:
             Symbol_cell *next = c->next;
             std::free(c);
             c = next;
-        }
-    }
-
-    // The shape of constant extents (-1: an extent that is not constant).
-    static Shapeptr shape(const Extents &extents)
-    {
-        if (extents.empty()) return 0;
-        Shape_record r{int32_t(extents.size()), {}};
-        for (size_t d = 0; d < extents.size(); ++d) r.extent[d] = extents[d];
-        return mkshape(r);
-    }
-    // Explicit-shape bounds 1:extent on the symbol, its size word their
-    // product (the product of extents that are not all constant gives the
-    // shape kind 2).
-    static void explicit_bounds(Symbol *s, const Extents &extents)
-    {
-        bool constant = true;
-        for (int64_t e : extents) constant = constant && e >= 0;
-        arrayinfo *ai = array_spec(s, int(extents.size()), constant ? SHAPE_EXPLICIT : SHAPE_EXPLICIT_VARIABLE);
-        ai->size = constant ? 1 : -1;
-        for (size_t d = 0; d < extents.size(); ++d) {
-            ai->dims[d].lower = 1;
-            ai->dims[d].lower_kind = BOUND_IMPLICIT_ONE;
-            ai->dims[d].upper = extents[d];
-            ai->dims[d].upper_kind = constant ? BOUND_CONSTANT : BOUND_EXPRESSION;
-            if (constant) ai->size *= extents[d];
         }
     }
 
@@ -147,34 +127,6 @@ protected:
         return s;
     }
 
-    // The symbol's name as the evaluator leaves it: its type, length, rank
-    // (-1 for assumed rank) and the shape given.
-    static Inode named(Symbol *s, const Extents &extents = {}, uint32_t flags = 0)
-    {
-        Inode n = PT_leaf(N_NAME, int64_t(find_symptr(s)));
-        uint32_t rank = s->ai == nullptr ? 0 : s->ai->rank;
-        set_attributes(n, {s->cdtype, s->type, uint32_t(s->kind), uint32_t(s->len), rank, shape(extents), flags});
-        return n;
-    }
-    static Inode whole(Symbol *s, uint32_t flags = 0)
-    {
-        Extents extents;
-        if (s->ai != nullptr && s->ai->shape_kind != SHAPE_ASSUMED_RANK)
-            for (int d = 0; d < s->ai->rank; ++d)
-                extents.push_back(s->ai->shape_kind == SHAPE_EXPLICIT ? s->ai->dims[d].upper : -1);
-        return named(s, extents, flags);
-    }
-    // The element (text "(elem NAME subscripts...)") of the array, with its
-    // array leaf shaped as the array (constant extents for an
-    // explicit-shape array, else not constant).
-    static Inode element(const std::string &text, Symbol *s, const Extents &extents)
-    {
-        Inode e = evaluated(build(text));
-        Inode array = daughter(e, 0);
-        set_attributes(array, {s->cdtype, s->type, 0, uint32_t(s->len), s->ai->rank, shape(extents), 0});
-        set_attributes(e, {s->cdtype, s->type, 0, uint32_t(s->len), 0, 0, 0});
-        return e;
-    }
     // A node the messages cannot show, typed as given.
     static Inode undescribable(uint32_t type, uint32_t cdtype, uint32_t rank = 0, uint32_t flags = 0)
     {
@@ -251,6 +203,8 @@ TEST_F(ShapeChecks, AssumedRank)
     Symbol *ar = shaped_array("AR", -1, SHAPE_ASSUMED_RANK);
     ar->ai->rank = RANK_ASSUMED;
     Symbol *v = variable("V");
+    Symbol *cv = variable("CV", DT_CHARACTER, CD_CHARACTER);
+    cv->len = 1;
     Symbol *e = array("E", {10});
     // The C-address argument takes only a TARGET or POINTER.
     Symbol *tar = shaped_array("TAR", -1, SHAPE_ASSUMED_RANK);
@@ -273,6 +227,8 @@ TEST_F(ShapeChecks, AssumedRank)
         // The scalar would be refused by the rank checks that follow, the
         // whole array by the size check.
         {"a scalar to an assumed-rank dummy", assumed_rank(), whole(v), {}, 1, 0},
+        // A scalar CHARACTER is no sequence for an assumed-rank dummy.
+        {"a CHARACTER scalar to an assumed-rank dummy", assumed_rank(0, DT_CHARACTER), whole(cv), {}, 1, 0},
         {"an assumed-rank actual to an assumed-rank dummy", assumed_rank(), ar_name, {}, 1, 0},
         {"assumed-rank actual to an explicit-shape dummy", dummy(integer("K"), {10}), named(ar), {5628}, 0, 9},
         {"assumed-rank actual to an assumed-shape dummy", dummy(integer("K"), 1, SHAPE_ASSUMED), named(ar), {5628},
