@@ -166,3 +166,12 @@ void set_arrayinfo_to_deferred_shape(arrayinfo *r, int rank)
     }
     r->flags |= AI_EVALUATED;
 }
+
+int64_t known_extent(const Dimension_entry &dim)
+{
+    if (dim.lower_kind != BOUND_CONSTANT && dim.lower_kind != BOUND_IMPLICIT_ONE) return -1;
+    if (dim.upper_kind != BOUND_CONSTANT) return -1;
+    int64_t e = 0;
+    if (__builtin_sub_overflow(dim.upper, dim.lower, &e) || __builtin_add_overflow(e, 1, &e)) return -1;
+    return e < 0 ? 0 : e;
+}

@@ -87,6 +87,11 @@ struct coarrayinfo {
     coarrayinfo *free_next;       // link of the free list (pointer-sized)
 };
 
+// The extent of a dimension when it is known (a constant or implicit
+// lower bound and a constant upper bound): 0 for an empty dimension, -1
+// when it is not known or does not fit in 64 bits.
+int64_t known_extent(const Dimension_entry &dim);
+
 arrayinfo *mk_ai(uint32_t dimension_word);
 void free_ai(arrayinfo *r);
 coarrayinfo *mk_codims(uint32_t codimension_word, uint8_t flag);

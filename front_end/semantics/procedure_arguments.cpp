@@ -333,19 +333,6 @@ Step compare_attributes(const Arg_pair &p)
     return differs ? Step::differs : Step::go_on;
 }
 
-// A dimension's extent, when it is known: constant (or default) lower
-// bound and constant upper bound.  An extent below 0 is 0; one that does
-// not fit in 64 bits is taken as not known.
-bool known_extent(const Dimension_entry &dim, int64_t *extent)
-{
-    if (dim.lower_kind != BOUND_CONSTANT && dim.lower_kind != BOUND_IMPLICIT_ONE) return false;
-    if (dim.upper_kind != BOUND_CONSTANT) return false;
-    int64_t e = 0;
-    if (__builtin_sub_overflow(dim.upper, dim.lower, &e) || __builtin_add_overflow(e, 1, &e)) return false;
-    *extent = e < 0 ? 0 : e;
-    return true;
-}
-
 // The extents of an array pair, dimension by dimension.  Only a pair with
 // a known extent can differ.  The actual side's assumed and deferred
 // shapes are not compared, nor is an assumed rank.
@@ -358,8 +345,8 @@ Step compare_extents(const Arg_pair &p)
         return Step::agrees;
     const int32_t rank = aa->rank < ad->rank ? aa->rank : ad->rank;
     for (int32_t k = 0; k < rank && k < 31; ++k) {
-        int64_t ea = 0, ed = 0;
-        const bool ka = known_extent(aa->dims[k], &ea), kd = known_extent(ad->dims[k], &ed);
+        const int64_t ea = known_extent(aa->dims[k]), ed = known_extent(ad->dims[k]);
+        const bool ka = ea >= 0, kd = ed >= 0;
         if (!ka && !kd) continue;
         if (ka && kd && ea == ed) continue;
         const int32_t dim = k + 1;

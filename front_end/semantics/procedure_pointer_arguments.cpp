@@ -152,15 +152,6 @@ int compare_shapes(const Side &y, const Side &x)
     return 1;
 }
 
-int64_t known_extent(const arrayinfo *ai, int k)
-{
-    const Dimension_entry &d = ai->dims[k];
-    bool lower_known = d.lower_kind == BOUND_CONSTANT || d.lower_kind == BOUND_IMPLICIT_ONE;
-    if (!lower_known || d.upper_kind != BOUND_CONSTANT) return -1;
-    int64_t e = d.upper - d.lower + 1;
-    return e < 0 ? 0 : e;
-}
-
 // 0 after an extent message.  The ranks are equal by now.
 int compare_extents(const Side &y, const Side &x)
 {
@@ -169,7 +160,7 @@ int compare_extents(const Side &y, const Side &x)
     if (ay->shape_kind == SHAPE_ASSUMED_RANK || ax->shape_kind == SHAPE_ASSUMED_RANK) return 1;
     int rank = ay->rank < 31 ? ay->rank : 31;
     for (int k = 0; k < rank; ++k) {
-        int64_t ey = known_extent(ay, k), ex = known_extent(ax, k);
+        int64_t ey = known_extent(ay->dims[k]), ex = known_extent(ax->dims[k]);
         if (ey == ex) continue;
         int32_t dim = k + 1;
         if (ey < 0)

@@ -126,24 +126,13 @@ int compare_result_lengths(const Procptr_assignment &a)
     return deferred_or_different_lengths(a, lp, lt);
 }
 
-// The extent of dimension k of an array-information record; -1 when it
-// is not known.
-int64_t known_extent(const arrayinfo *ai, int k)
-{
-    const Dimension_entry &d = ai->dims[k];
-    bool lower_known = d.lower_kind == BOUND_CONSTANT || d.lower_kind == BOUND_IMPLICIT_ONE;
-    if (!lower_known || d.upper_kind != BOUND_CONSTANT) return -1;
-    int64_t e = d.upper - d.lower + 1;
-    return e < 0 ? 0 : e;
-}
-
 int compare_result_extents(const Procptr_assignment &a)
 {
     const arrayinfo *pa = a.pointer_interface->ai, *ta = a.target_interface->ai;
     if (pa->shape_kind == SHAPE_ASSUMED_RANK || ta->shape_kind == SHAPE_ASSUMED_RANK) return 1;
     int rank = pa->rank < 31 ? pa->rank : 31;
     for (int k = 0; k < rank; ++k) {
-        int64_t ep = known_extent(pa, k), et = known_extent(ta, k);
+        int64_t ep = known_extent(pa->dims[k]), et = known_extent(ta->dims[k]);
         if (ep == et || (ep < 0 && et < 0)) continue;
         if (ep < 0) display_error_message(MC_ERROR, 4707, a.pointer_text, k + 1, target_name(a), et);
         else if (et < 0) display_error_message(MC_ERROR, 4706, a.pointer_text, k + 1, ep, target_name(a));
