@@ -27,7 +27,11 @@
 //                      procedure interfaces, each with a CHARACTER dummy
 //                      of length N+1 and a CHARACTER result of length
 //                      2*N, whose length expressions the reader has
-//                      analysed
+//                      analysed; with a second argument, each has a
+//                      further CHARACTER dummy D whose length is a
+//                      function reference: LEN(C)+1 (an intrinsic, left
+//                      unevaluated) or WIDTH(N)+1 (a generic over a pure
+//                      function of the module, resolved)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -221,15 +225,28 @@ void load_program(benchmark::State &state, Shape shape)
     }
 }
 
+// The length of the further dummy of the separate-lengths shape.
+enum Extra_length { NO_EXTRA, INTRINSIC_REFERENCE, GENERIC_REFERENCE };
+
 // One module file of separate module procedure interfaces.
-std::string generate_separate_lengths(int procedures)
+std::string generate_separate_lengths(int procedures, Extra_length extra)
 {
     char templ[] = "/tmp/kelvo_load_bench_XXXXXX";
     std::string dir = mkdtemp(templ);
     std::string text = std::string(HEADER) + "MODULE SEP,1,0\nFILE 0,sep.f90\n";
+    if (extra == GENERIC_REFERENCE)
+        text += "PROC FW 1 8 0 0 0 1 4 3 0 0 0 0 0 800 0 0\nVAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                "GENERIC WIDTH : FW\n";
+    const char *extra_line = extra == INTRINSIC_REFERENCE
+                                 ? "VAR D 3   3 1 a =(+ (Fn (Nm LEN) (Nm C)) (Ci 1 1)) 0 0 2 0 0 0 1\n"
+                             : extra == GENERIC_REFERENCE
+                                 ? "VAR D 3   3 1 a =(+ (Fn (Nm WIDTH) (Nm N)) (Ci 1 1)) 0 0 2 0 0 0 1\n"
+                                 : "";
+    const char *dummies = extra == NO_EXTRA ? " 2" : " 3";
     for (int p = 0; p < procedures; ++p) {
-        text += "PROC F" + std::to_string(p) + " 2 14 0 0 0 3 1 a =(* (Ci 1 2) (Nm N)) 0 0 0 0 0 0 0\n";
+        text += "PROC F" + std::to_string(p) + dummies + " 14 0 0 0 3 1 a =(* (Ci 1 2) (Nm N)) 0 0 0 0 0 0 0\n";
         text += "VAR C 3   3 1 a =(+ (Nm N) (Ci 1 1)) 0 0 2 0 0 0 1\n";
+        text += extra_line;
         text += "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n";
     }
     text += "ENDMOD\nEND\n";
@@ -241,7 +258,8 @@ std::string generate_separate_lengths(int procedures)
 void BM_load_separate_lengths(benchmark::State &state)
 {
     const int procedures = int(state.range(0));
-    std::string dir = generate_separate_lengths(procedures);
+    const Extra_length extra = Extra_length(state.range(1));
+    std::string dir = generate_separate_lengths(procedures, extra);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) {
         state.SkipWithError("no directory");
@@ -252,12 +270,15 @@ void BM_load_separate_lengths(benchmark::State &state)
         state.PauseTiming();
         fresh_front_end();
         state.ResumeTiming();
+        const int before = ypnerr_() + ypnwarn();
         if (read_stab("sep.f90", 0) != 1) state.SkipWithError("the module did not load");
+        if (ypnerr_() + ypnwarn() != before) state.SkipWithError("the module loaded with messages");
     }
     fclose(message_stream);
     message_stream = stderr;
     if (chdir(cwd) != 0) state.SkipWithError("no way back");
     std::system(("rm -rf '" + dir + "'").c_str());
+    state.SetLabel(extra == NO_EXTRA ? "plain" : extra == INTRINSIC_REFERENCE ? "len" : "generic");
     state.counters["time_per_procedure"] =
         benchmark::Counter(double(procedures), benchmark::Counter::kIsIterationInvariantRate |
                                                    benchmark::Counter::kInvert);
@@ -282,7 +303,9 @@ BENCHMARK(BM_load_chains)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMill
 BENCHMARK(BM_load_named_interfaces)
     ->Args({100, 1})->Args({100, 0})->Args({1000, 1})->Args({1000, 0})->Args({5000, 1})->Args({5000, 0})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_load_separate_lengths)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_separate_lengths)
+    ->Args({10000, NO_EXTRA})->Args({10000, INTRINSIC_REFERENCE})->Args({10000, GENERIC_REFERENCE})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -156,7 +156,12 @@ int procedure_leaf(Leaf &l)
     case 0xFF:
         Panic("Invalid class $I for proc $X", int32_t(int8_t(s->pkind)), s);
     case PK_UNKNOWN:
-        Panic("Unknown proc class for $X", s);
+        // A procedure whose kind is never settled before its reference is
+        // evaluated comes only from a damaged information file (a length
+        // naming a function that no record of the unit declares usably):
+        // an error, not an internal one.
+        semerr("E: $T cannot be used in an expression", s->name);
+        return 0;
     default:
         break;
     }

@@ -28,6 +28,7 @@
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
 #include "semantics/procedure_arguments.h"
+#include "semantics/dummy_walk.h"
 #include "symbols/symbols.h"
 #include "types/value_store.h"
 
@@ -55,23 +56,6 @@ Inode value_of(Inode a) { return is_keyword_argument(a) ? keyword_value(a) : a; 
 
 bool optional_dummy(const Symbol *d) { return (d->flags & ATTR_OPTIONAL) != 0; }
 bool alternate_return_dummy(const Symbol *d) { return d->sclass == S_LABEL; }
-
-// A dummy list cell by cell, ending with an internal error if the list
-// runs in a circle (which only a damaged information file could make).
-struct Dummy_walk {
-    Symbol_cell *at;
-    Cycle_check<Symbol_cell> check;
-    explicit Dummy_walk(Symbol_cell *first) : at(first) { guard(); }
-    void advance()
-    {
-        at = at->next;
-        guard();
-    }
-    void guard()
-    {
-        if (at != nullptr && check.circle(at)) Panic("Dummy-argument list runs in a circle");
-    }
-};
 
 // ---------------------------------------------------------------------------
 // Association.

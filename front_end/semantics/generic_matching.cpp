@@ -37,6 +37,7 @@
 #include "semantics/designators.h"
 #include "semantics/program_units.h"
 #include "semantics/type_compatibility.h"
+#include "semantics/dummy_walk.h"
 #include "symbols/implicit.h"
 #include "symbols/intrinsic_names.h"
 #include "symbols/scope_messages.h"
@@ -83,23 +84,6 @@ bool is_null_without_mold(Inode a)
 Symbol *procedure_of(Symbol *specific) { return procedure_of_specific(specific); }
 
 bool is_elemental(const Symbol *p) { return p != nullptr && (p->eflags & EATTR_ELEMENTAL); }
-
-// A dummy list cell by cell, ending with a Panic if the list runs in a
-// circle (which only a damaged information file could make).
-struct Dummy_walk {
-    Symbol_cell *at;
-    Cycle_check<Symbol_cell> check;
-    explicit Dummy_walk(Symbol_cell *first) : at(first) { guard(); }
-    void advance()
-    {
-        at = at->next;
-        guard();
-    }
-    void guard()
-    {
-        if (at != nullptr && check.circle(at)) Panic("Dummy-argument list runs in a circle");
-    }
-};
 
 bool optional_dummy(const Symbol *d) { return d->flags & ATTR_OPTIONAL; }
 

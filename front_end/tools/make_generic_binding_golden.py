@@ -24,6 +24,12 @@ Tables:
                       PROCEDURE(name) :: p
   defined_operator    user-defined operators (.op.) and intrinsic operators
                       extended by an interface or bound to the type
+  defined_assignment  the subroutine X = Y calls: type-bound and generic
+                      ASSIGNMENT(=), either side's binding, ELEMENTAL
+                      specifics
+  defined_io          the procedure a WRITE of a derived-type item calls:
+                      binding against interface, local against used,
+                      bindings of another kind parameter
 
 The notation of each table is described above its cases.
 """
@@ -621,12 +627,239 @@ def defined_operator_table(directory, verbose):
 
 
 
+# ---------------------------------------------------------------------------
+# defined_assignment: module M with the derived types T and U (one INTEGER
+# component each), the type-bound ASSIGNMENT(=) bindings and a generic
+# ASSIGNMENT(=) interface; the program that uses M makes one assignment
+# X = Y.  Every specific is a subroutine of M printing its name.
+#   specifics  separated by ";", each WHERE:NAME[>PROC][!](LHS, RHS):
+#                WHERE  t or u: a binding NAME of that type's
+#                       ASSIGNMENT(=) (to the procedure PROC, NAME without
+#                       ">"), its passed object the dummy of that type;
+#                       g: a specific NAME of the generic interface
+#                "!"    IMPURE ELEMENTAL
+#                LHS, RHS  the dummies' types: t u i4 r4, TYPE:1 rank 1
+#   sides      LHS RHS, the types of X and Y in the same notation (arrays
+#              of 3 elements)
+#   verdict    the name the program prints (the procedure called),
+#              "intrinsic" when nothing is printed, "error" when refused
+
+ASSIGNMENT_SIDE = {'t': 'type(t)', 'u': 'type(u)', 'i4': 'integer(4)', 'r4': 'real(4)'}
+ASSIGNMENT_VALUE = {'t': 't(1)', 'u': 'u(2)', 'i4': '3', 'r4': '4.0'}
+
+TT = 't:B_TT(t, t)'
+DEFINED_ASSIGNMENT_CASES = [
+    (TT, 't t'), (TT, 't u'), ('g:G_TT(t, t)', 't t'), ('g:G_TU(t, u)', 't u'),
+    # Type-bound before generic.
+    ('t:B_TU(t, u); g:G_TT(t, t)', 't t'), ('t:B_TU(t, u); g:G_TT(t, t)', 't u'),
+    ('t:B_TT(t, t); g:G_TU(t, u)', 't u'), ('t:B_TT(t, t); g:G_TT(t, t)', 't t'),
+    ('t:B_TT(t, t); g:G_UT(u, t)', 'u t'),
+    # The right side's binding, and both sides'.
+    ('u:B_UTU(t, u)', 't u'), ('u:B_UIU(i4, u)', 'i4 u'), ('t:B_TU(t, u); u:C_TU(t, u)', 't u'),
+    ('t:B_TU(t, u); u:C_UU(u, u)', 't u'), ('t:SAME>P_T(t, u); u:SAME>P_U(t, u)', 't u'),
+    # Nothing matches.
+    ('t:B_TU(t, u)', 't t'), ('g:G_TI(t, i4)', 't t'), ('g:G_TI(t, i4)', 't i4'), ('g:G_TI(t, i4)', 't r4'),
+    ('g:G_IT(i4, t)', 'i4 t'), ('g:G_IT(i4, t)', 'r4 t'), ('', 't u'), ('', 't t'),
+    # ELEMENTAL specifics with arrays.
+    ('t:E!(t, t)', 't:1 t:1'), ('t:E!(t, t)', 't:1 t'), ('t:E!(t, t)', 't t'),
+    ('g:E!(t, t); g:V(t:1, t:1)', 't:1 t:1'), ('g:E!(t, t); g:V(t:1, t:1)', 't t'),
+    ('g:V(t:1, t:1); g:E!(t, t)', 't:1 t:1'), ('g:E!(t, t)', 't:1 t'), ('g:E!(t, t)', 't t:1'),
+    ('t:E!(t, t); g:V(t:1, t:1)', 't:1 t:1'), ('t:B_TT(t, t); g:E!(t, t)', 't:1 t:1'),
+]
+
+
+def parse_assignment_specifics(text):
+    out = []
+    for part in filter(None, (p.strip() for p in text.split(';'))):
+        m = re.fullmatch(r'([tug]):(\w+)(?:>(\w+))?(!?)\((.*)\)', part)
+        where, name, proc, bang, dummies = m.groups()
+        out.append({'where': where, 'name': name, 'proc': proc or name, 'elemental': bool(bang),
+                    'dummies': [d.strip() for d in dummies.split(',')]})
+    return out
+
+
+def assignment_subroutine(s):
+    prefix = 'impure elemental ' if s['elemental'] else ''
+    lines = ['  %ssubroutine %s(a, b)' % (prefix, s['proc'].lower())]
+    for name, code, intent in zip(('a', 'b'), s['dummies'], ('inout', 'in')):
+        base, _, rank = code.partition(':')
+        word = ASSIGNMENT_SIDE[base]
+        if s['where'] == base:  # the passed object
+            word = 'class(%s)' % base
+        dims = '(:)' if rank else ''
+        lines.append('    %s, intent(%s) :: %s%s' % (word, intent, name, dims))
+    lines += ["    print '(a)', '%s'" % s['proc'], '  end subroutine']
+    return lines
+
+
+def defined_assignment_source(specifics, sides):
+    lines = ['module m', '  implicit none']
+    for type_name in ('t', 'u'):
+        lines += ['  type %s' % type_name, '    integer :: k = 0']
+        bound = [s for s in specifics if s['where'] == type_name]
+        if bound:
+            lines.append('  contains')
+            for s in bound:
+                pass_ = ', pass(b)' if s['dummies'][0].partition(':')[0] != type_name else ''
+                target = '' if s['proc'] == s['name'] else ' => %s' % s['proc'].lower()
+                lines.append('    procedure%s :: %s%s' % (pass_, s['name'].lower(), target))
+            lines.append('    generic :: assignment(=) => %s' % ', '.join(s['name'].lower() for s in bound))
+        lines.append('  end type')
+    generic = [s['proc'].lower() for s in specifics if s['where'] == 'g']
+    if generic:
+        lines += ['  interface assignment(=)', '    module procedure %s' % ', '.join(generic), '  end interface']
+    lines.append('contains')
+    for s in specifics:
+        lines += assignment_subroutine(s)
+    lines += ['end module', 'program p', '  use m', '  implicit none']
+    # Values by initialisation: an assignment would call a specific too.
+    for name, code in zip(('x', 'y'), sides.split()):
+        base, _, rank = code.partition(':')
+        dims = '(3)' if rank else ''
+        lines.append('  %s :: %s%s = %s' % (ASSIGNMENT_SIDE[base], name, dims, ASSIGNMENT_VALUE[base]))
+    lines += ['  x = y', 'end program']
+    return '\n'.join(lines) + '\n'
+
+
+def defined_assignment_table(directory):
+    rows = []
+    for specifics, sides in DEFINED_ASSIGNMENT_CASES:
+        parsed = parse_assignment_specifics(specifics)
+        source = defined_assignment_source(parsed, sides)
+        accepted, out = compile_case(directory, source, ['-std=f2018'], run=True)
+        printed = out.split() if accepted else []
+        verdict = 'error' if not accepted else printed[0] if printed else 'intrinsic'
+        if VERBOSE:
+            print(specifics, '|', sides, '->', verdict)
+        rows.append('"%s", "%s", "%s"' % (specifics, sides, verdict))
+    write_golden(__file__, 'defined_assignment_golden.inc',
+                 ['gfortran 12 (-std=f2018): the subroutine X = Y calls (the name it prints),',
+                  '"intrinsic" when none, or "error" when the program is refused.'], rows, SEMANTICS_DIFF)
+
+
+# ---------------------------------------------------------------------------
+# defined_io: module M with the derived type T (or, with kinds, T(K), K a
+# kind parameter) of one INTEGER component 7; the program WRITEs one item
+# X of T with the DT edit descriptor.  Every procedure writes its own name
+# to the unit it is given.
+#   procedures separated by ";", each WHERE:NAME[/K]:
+#                b  a binding NAME of T's generic WRITE(FORMATTED)
+#                m  a specific of M's generic WRITE(FORMATTED) interface
+#                l  a specific of the program's own interface (the
+#                   procedure in a module M2 that uses M)
+#                K  the kind of T(K) its first dummy takes (with kinds)
+#   item       t, or tK for T(K)
+#   place      "program" (the WRITE in the program), "internal" (in an
+#              internal subroutine of the program that uses a module E,
+#              which has no interface)
+#   verdict    the procedure's name, "none" when the value is written
+#              component by component, "error" when refused
+
+DEFINED_IO_CASES = [
+    ('b:WB', 't', 'program'), ('m:WM', 't', 'program'), ('l:WL', 't', 'program'),
+    ('b:WB; m:WM', 't', 'program'), ('b:WB; l:WL', 't', 'program'),
+    ('m:WM; l:WL', 't', 'program'), ('l:WL', 't', 'internal'), ('m:WM', 't', 'internal'),
+    ('', 't', 'program'),
+    ('b:WB8/8; m:WM4/4', 't4', 'program'), ('b:WB8/8; m:WM4/4', 't8', 'program'),
+    ('b:WB8/8; l:WL4/4', 't4', 'program'), ('b:WB4/4; b:WB8/8', 't8', 'program'),
+    ('m:WM8/8', 't4', 'program'), ('b:WB8/8', 't4', 'program'),
+    ('m:WM4/4; m:WM8/8', 't8', 'program'), ('m:WM4/4; m:WM8/8', 't4', 'program'),
+    ('m:WM4/4; l:WL8/8', 't8', 'program'),
+]
+
+
+def parse_defio_procedures(text):
+    out = []
+    for part in filter(None, (p.strip() for p in text.split(';'))):
+        m = re.fullmatch(r'([bml]):(\w+)(?:/(\d+))?', part)
+        out.append({'where': m.group(1), 'name': m.group(2), 'kind': m.group(3)})
+    return out
+
+
+def defio_procedure(p, with_kinds):
+    word = 'class(t(%s))' % p['kind'] if with_kinds else 'class(t)'
+    return ['  subroutine %s(dtv, unit, iotype, v_list, iostat, iomsg)' % p['name'].lower(),
+            '    %s, intent(in) :: dtv' % word,
+            '    integer, intent(in) :: unit', '    character(*), intent(in) :: iotype',
+            '    integer, intent(in) :: v_list(:)', '    integer, intent(out) :: iostat',
+            '    character(*), intent(inout) :: iomsg',
+            "    write(unit, '(a)', iostat=iostat, iomsg=iomsg) '%s'" % p['name'], '  end subroutine']
+
+
+def defined_io_source(procedures, item, place):
+    with_kinds = item != 't'
+    lines = ['module m', '  implicit none']
+    if with_kinds:
+        lines += ['  type t(k)', '    integer, kind :: k = 4', '    integer :: i = 7']
+    else:
+        lines += ['  type t', '    integer :: i = 7']
+    bound = [p for p in procedures if p['where'] == 'b']
+    if bound:
+        lines.append('  contains')
+        lines += ['    procedure :: %s' % p['name'].lower() for p in bound]
+        lines.append('    generic :: write(formatted) => %s' % ', '.join(p['name'].lower() for p in bound))
+    lines.append('  end type')
+    for where, module in (('m', 'm'),):
+        names = [p['name'].lower() for p in procedures if p['where'] == where]
+        if names:
+            lines += ['  interface write(formatted)', '    module procedure %s' % ', '.join(names),
+                      '  end interface']
+    lines.append('contains')
+    for p in procedures:
+        if p['where'] != 'l':
+            lines += defio_procedure(p, with_kinds)
+    lines.append('end module')
+    local = [p for p in procedures if p['where'] == 'l']
+    if local:
+        lines += ['module m2', '  use m', '  implicit none', '  private', '  public :: %s' %
+                  ', '.join(p['name'].lower() for p in local), 'contains']
+        for p in local:
+            lines += defio_procedure(p, with_kinds)
+        lines.append('end module')
+    lines += ['module e', '  integer :: other = 0', 'end module']
+    lines += ['program p', '  use m']
+    if local:
+        lines.append('  use m2')
+    lines.append('  implicit none')
+    if local:
+        lines += ['  interface write(formatted)',
+                  '    procedure %s' % ', '.join(p['name'].lower() for p in local), '  end interface']
+    declaration = '  type(t(%s)) :: x' % item[1:] if with_kinds else '  type(t) :: x'
+    write = ['  write(*, *) x']
+    if place == 'internal':
+        lines += ['  call inner', 'contains', '  subroutine inner', '  use e', declaration] + write + \
+                 ['  end subroutine']
+    else:
+        lines += [declaration] + write
+    lines.append('end program')
+    return '\n'.join(lines) + '\n'
+
+
+def defined_io_table(directory):
+    rows = []
+    for procedures, item, place in DEFINED_IO_CASES:
+        parsed = parse_defio_procedures(procedures)
+        accepted, out = compile_case(directory, defined_io_source(parsed, item, place), ['-std=f2018'], run=True)
+        names = {p['name'] for p in parsed}
+        printed = out.split() if accepted else []
+        verdict = 'error' if not accepted else printed[0] if printed and printed[0] in names else 'none'
+        if VERBOSE:
+            print(procedures, '|', item, place, '->', verdict, printed)
+        rows.append('"%s", "%s", "%s", "%s"' % (procedures, item, place, verdict))
+    write_golden(__file__, 'defined_io_golden.inc',
+                 ['gfortran 12 (-std=f2018): the procedure WRITE(*, *) X calls (the name',
+                  'it writes), "none" when X is written component by component, or "error"',
+                  'when the program is refused.'], rows, SEMANTICS_DIFF)
+
+
 TABLES = {
     'association': association_table,
     'generic_binding': generic_binding_table,
     'implicit_interface': implicit_interface_table,
     'interface_name': interface_name_table,
     'defined_operator': lambda directory: defined_operator_table(directory, VERBOSE),
+    'defined_assignment': defined_assignment_table,
+    'defined_io': defined_io_table,
 }
 
 

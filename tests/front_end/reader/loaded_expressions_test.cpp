@@ -43,6 +43,67 @@ TEST_F(Loaded_expressions, LengthsOfASeparateModuleProcedureLoadSilently)
     EXPECT_EQ(length_tree(sym(body, "D")).substr(0, 5), "(128 ");
 }
 
+// MODULE lenfmod: a pure module function FW, the generic WIDTH over it, and
+// the interface of the separate module subroutine
+//   H(s, t, n); CHARACTER(WIDTH(n)+1) s; CHARACTER(LEN(s)) t
+TEST_F(Loaded_expressions, FunctionReferencesInLengthsLoadSilently)
+{
+    copy_fixture("lengths", {"lenfmod.g90", "lenfmod.f90"});
+    ASSERT_EQ(read_stab("lenfmod.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    Scope *m = find_scope(find_in_scope(mkstring("LENFMOD"), S_MODULE, global_scope, 1, 0));
+    ASSERT_NE(m, nullptr);
+    Symbol *h = sym(m, "H");
+    ASSERT_NE(h, nullptr);
+    Scope *body = find_scope(h);
+    // WIDTH(n)+1: typed INTEGER, not constant; the reference resolved to
+    // FW, with the generic's name leaf kept behind the specific's.
+    EXPECT_EQ(length_tree(sym(body, "S")),
+              "(102 t=1 k=4 c=3 (219 t=1 k=4 c=3 (215:FW) (171:WIDTH t=10 f=0x4) (171:N t=1 k=4 c=3)) "
+              "(114:1 t=1 c=3 f=0x1 v=1))");
+    // LEN(s): the intrinsic reference is not evaluated yet, the tree stays.
+    const std::string t = length_tree(sym(body, "T"));
+    EXPECT_EQ(t.substr(0, 9), "(128 t=1 ") << t;
+    EXPECT_NE(t.find("(171:LEN "), std::string::npos) << t;
+    EXPECT_NE(t.find("(171:S "), std::string::npos) << t;
+}
+
+// A generic of two specifics reached with keyword actuals: each reference
+// resolves to the specific its keywords select, whatever their order; a
+// reference with an intrinsic reference among its actuals stops with it,
+// silently.
+TEST_F(Loaded_expressions, KeywordReferencesToAGenericOfTwoSpecificsInLengths)
+{
+    const std::string g = "VN 0 0 4 0 0 0\nMODULE LENFKMOD,1,0\n"
+                          "PROC FW 1 8 0 0 0 1 4 3 0 0 0 0 0 800 0 0\n"
+                          "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                          "PROC FW2 2 8 0 0 0 1 4 3 0 0 0 0 0 800 0 0\n"
+                          "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nVAR M 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\n"
+                          "GENERIC WIDTH : FW,FW2\n"
+                          "PROC H 4 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                          "VAR S 3   3 1 a =(Fn (Nm WIDTH) (Pa (CK 1 N) (Nm N))) 0 0 2 0 0 0 1\n"
+                          "VAR T 3   3 1 a =(Fn (Nm WIDTH) (Pa (CK 1 M) (Nm N)) (Pa (CK 1 N) (Ci 1 2))) 0 0 2 0 0 0 1\n"
+                          "VAR U 3   3 1 a =(Fn (Nm WIDTH) (Pa (CK 1 M) (Fn (Nm LEN) (Nm S))) (Pa (CK 1 N) (Ci 1 2))) "
+                          "0 0 2 0 0 0 1\n"
+                          "VAR N 3   1 4 3 0 0 0 2 0 0 0 1\nENDPROC\nENDMOD\nEND\n";
+    write_file("lenfkmod.g90", g);
+    ASSERT_EQ(read_stab("lenfkmod.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    Scope *m = find_scope(find_in_scope(mkstring("LENFKMOD"), S_MODULE, global_scope, 1, 0));
+    ASSERT_NE(m, nullptr);
+    Scope *body = find_scope(sym(m, "H"));
+    struct Case {
+        const char *dummy;
+        const char *tree;
+    } cases[] = {
+        {"S", "(219 t=1 k=4 c=3 (215:FW) (171:WIDTH t=10 f=0x4) (170 (209:N) (171:N t=1 k=4 c=3)))"},
+        {"T", "(219 t=1 k=4 c=3 (215:FW2) (171:WIDTH t=10 f=0x4) (170 (209:M) (171:N t=1 k=4 c=3)) "
+              "(170 (209:N) (114:2 t=1 c=3 f=0x1 v=2)))"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(length_tree(sym(body, c.dummy)), c.tree) << c.dummy;
+    EXPECT_EQ(length_tree(sym(body, "U")).substr(0, 26), "(128 (171:WIDTH t=10 f=0x4");
+}
+
 // The lengths of a separate module procedure in error: reported, and
 // loading goes on.
 TEST_F(Loaded_expressions, ALengthInErrorIsReportedAndLoadingGoesOn)

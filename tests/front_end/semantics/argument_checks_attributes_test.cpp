@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_pair_fixture.h"
 #include "core/generic_numbers.h"
 #include "core/settings.h"
 #include "core/string_table.h"
@@ -70,16 +71,11 @@ struct Pair_case {
     int32_t ended_at;  // 0: the pair passes these checks
 };
 
-class AttributeChecks : public Interfaces {
+class AttributeChecks : public argument_pair_fixture::Pair_checks {
 protected:
     void SetUp() override
     {
-        Interfaces::SetUp();
-        mismatch_option = 0;
-        thread_safe = 0;
-        recursive_option = 0;
-        do_level = 0;
-        reset_pu_stack();
+        Pair_checks::SetUp();
         null = entity("NULL", S_PROCEDURE, DT_CLASS_STAR, 0);
         null->pkind = PK_INTRINSIC;
         null->len = GENERIC_NULL;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_pair_fixture.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "core/type_spec.h"
@@ -61,16 +62,11 @@ struct Pair_case {
     int32_t ended_at;  // 0: every check passed the pair
 };
 
-class CInteropArguments : public Interfaces {
+class CInteropArguments : public argument_pair_fixture::Pair_checks {
 protected:
     void SetUp() override
     {
-        Interfaces::SetUp();
-        mismatch_option = 0;
-        thread_safe = 0;
-        recursive_option = 0;
-        do_level = 0;
-        reset_pu_stack();
+        Pair_checks::SetUp();
         known_contiguity_for_tests = nullptr;
     }
     void TearDown() override

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_pair_fixture.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "death_test.h"
@@ -37,7 +38,7 @@ constexpr uint32_t PTR = NODE_FLAG_POINTER, ALLOC = NODE_FLAG_ALLOCATABLE, CONST
                    COIDX = NODE_FLAG_COINDEXED;
 constexpr uint8_t IN = 1, OUT = 2, INOUT = 3;
 
-class DefinitionChecks : public Interfaces {
+class DefinitionChecks : public argument_pair_fixture::Pair_checks {
 protected:
     Scope *module = nullptr, *ps_scope = nullptr;
     Symbol *ps = nullptr;  // PURE SUBROUTINE PS of module M
@@ -48,14 +49,9 @@ protected:
 
     void SetUp() override
     {
-        Interfaces::SetUp();
-        mismatch_option = 0;
-        thread_safe = 0;
-        recursive_option = 0;
-        reset_pu_stack();
+        Pair_checks::SetUp();
         saved_doloop = doloop;
         doloop = loops;
-        do_level = 0;
         module = symbol_fixtures::module_scope("M");
         current_scope = module;
         t = derived_type("T");

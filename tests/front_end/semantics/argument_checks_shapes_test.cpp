@@ -54,16 +54,11 @@ struct Case {
     int code = 0;  // the referenced procedure's intrinsic-module code
 };
 
-class ShapeChecks : public Interfaces {
+class ShapeChecks : public argument_pair_fixture::Pair_checks {
 protected:
     void SetUp() override
     {
-        Interfaces::SetUp();
-        mismatch_option = 0;
-        thread_safe = 0;
-        recursive_option = 0;
-        do_level = 0;
-        reset_pu_stack();
+        Pair_checks::SetUp();
         f = procedure("F", {});
     }
     // The list cells the tests made: F's dummy list and the parameter

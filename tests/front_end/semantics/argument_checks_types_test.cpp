@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_pair_fixture.h"
 #include "core/generic_numbers.h"
 #include "core/settings.h"
 #include "core/string_table.h"
@@ -53,16 +54,11 @@ struct Pair_run {
     std::vector<int> classes;
 };
 
-class ArgumentTypeChecks : public Interfaces {
+class ArgumentTypeChecks : public argument_pair_fixture::Pair_checks {
 protected:
     void SetUp() override
     {
-        Interfaces::SetUp();
-        mismatch_option = 0;
-        thread_safe = 0;
-        recursive_option = 0;
-        do_level = 0;
-        reset_pu_stack();
+        Pair_checks::SetUp();
         for (const char *n : {"V", "W"}) entity(n);
         f = procedure("F", {});
         null_symbol = entity("NULL", S_PROCEDURE, DT_CLASS_STAR, 0);

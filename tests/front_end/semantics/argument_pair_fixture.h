@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "core/arrayinfo.h"
+#include "core/settings.h"
+#include "semantics/do_control.h"
+#include "semantics/program_units.h"
 #include "core/parse_tree.h"
 #include "expr_builder.h"
+#include "interface_fixture.h"
 #include "semantics_fixture.h"
 #include "types/shape_store.h"
 
@@ -78,5 +82,21 @@ inline Inode element(const std::string &text, Symbol *s, const Extents &extents)
     expr_builder::set_attributes(e, {s->cdtype, s->type, 0, uint32_t(s->len), 0, 0, 0});
     return e;
 }
+
+// The fixture of the tests of a pair's checks: the settings and state the
+// checks read, reset before each test (no mismatch or thread-safety
+// options, no RECURSIVE default, no DO nest, no program unit stacked).
+class Pair_checks : public interface_fixture::Interfaces {
+protected:
+    void SetUp() override
+    {
+        Interfaces::SetUp();
+        mismatch_option = 0;
+        thread_safe = 0;
+        recursive_option = 0;
+        do_level = 0;
+        reset_pu_stack();
+    }
+};
 
 } // namespace argument_pair_fixture

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "declarations/statement_names.h"
 #include "expr_builder.h"
+#include "defined_fixture.h"
 #include "interface_fixture.h"
 #include "openmp/openmp_uses.h"
 #include "semantics/defined_assignment.h"
@@ -15,17 +16,11 @@
 #include "statements/statement_context.h"
 
 using namespace interface_fixture;
+using namespace defined_fixture;
 using semantics_fixture::numbers;
 using semantics_fixture::recorded;
 
 namespace {
-
-Symbol_cell *cell(Symbol *s, Symbol_cell *next = nullptr)
-{
-    auto *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-    *c = Symbol_cell{s, next};
-    return c;
-}
 
 struct Defined_assignment : Interfaces {
     Symbol *t = nullptr, *u = nullptr;
@@ -44,44 +39,6 @@ struct Defined_assignment : Interfaces {
         OpenMP_workshare_region_node = 0;
         recursive_option = 0;
         Interfaces::TearDown();
-    }
-    Symbol *type_with_scope(const std::string &name)
-    {
-        Scope *ts = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, name, S_TYPE);
-        return ts->own_symbol;
-    }
-    Dummy of(const std::string &name, Symbol *type, uint32_t flags = 0)
-    {
-        Dummy d{name, find_symptr(type), find_symptr(type)};
-        d.flags = flags;
-        return d;
-    }
-    // A binding of the type's ASSIGNMENT(=) to the procedure, appended to
-    // the type's "=" generic (made, and the type marked, when new).
-    Symbol *bind(Symbol *type, const std::string &name, Symbol *procedure)
-    {
-        Scope *ts = type->dt.own_scope;
-        Symbol *g = find_in_scope(equals_string, S_GENERIC, ts, 1, 0);
-        if (g == nullptr || g->sclass != S_GENERIC) {
-            g = symbol_fixtures::sym("=", S_GENERIC, ts);
-            g->gen.gen_access = ACCESS_PUBLIC;
-            type->dt.generic_bindings = cell(g, type->dt.generic_bindings);
-        }
-        Symbol *b = symbol_fixtures::sym(name, S_TBP, ts);
-        b->tbp.procedure = procedure;
-        b->tbp.pass_name = PASS_DEFAULT;
-        Symbol_cell **at = &g->gen.specifics;
-        while (*at) at = &(*at)->next;
-        *at = cell(b);
-        return b;
-    }
-    Inode side(const std::string &name, Symbol *type, uint32_t flags = 0)
-    {
-        Symbol *v = symbol_fixtures::sym(name, S_VARIABLE, current_scope);
-        v->type = find_symptr(type);
-        Inode n = PT_leaf(N_NAME, int64_t(find_symptr(v)));
-        expr_builder::set_attributes(n, {find_symptr(type), find_symptr(type), 0, 0, 0, 0, flags});
-        return n;
     }
     // The assignment statement X = Y over the two sides.
     Inode statement(Inode l, Inode r) { return PT_new2(N_ASSIGNMENT_STMT, l, r); }
@@ -108,9 +65,9 @@ TEST_F(Defined_assignment, BindingOfEitherSide)
     Symbol *p_tu = subroutine("P_TU", t, u);
     Symbol *p_uu = subroutine("P_UU", u, u);
     Symbol *p_tt = subroutine("P_TT", t, t);
-    Symbol *b_tu = bind(t, "B_TU", p_tu);
-    Symbol *b_tt = bind(t, "B_TT", p_tt);
-    Symbol *b_uu = bind(u, "B_UU", p_uu);
+    Symbol *b_tu = bind_assignment(t, "B_TU", p_tu);
+    Symbol *b_tt = bind_assignment(t, "B_TT", p_tt);
+    Symbol *b_uu = bind_assignment(u, "B_UU", p_uu);
 
     EXPECT_EQ(find_tb_assignment(side("X", t), 0), nullptr);  // no right side: the left alone decides
     Inode x = side("X", t), y = side("Y", t);
@@ -128,7 +85,7 @@ TEST_F(Defined_assignment, BindingOfEitherSide)
     EXPECT_TRUE(recorded().empty());
 
     // U gets a binding taking (T, U) under another name: ambiguous.
-    Symbol *b_u_tu = bind(u, "B_U_TU", subroutine("Q_TU", t, u));
+    Symbol *b_u_tu = bind_assignment(u, "B_U_TU", subroutine("Q_TU", t, u));
     EXPECT_EQ(find_tb_assignment(xt, yt), b_tu);
     ASSERT_EQ(numbers(), std::vector<int>{4588});
     EXPECT_NE(recorded()[0].line.find("Ambiguous type-bound assignment (resolves to B_TU and B_U_TU)"),
@@ -146,8 +103,8 @@ TEST_F(Defined_assignment, BindingOfEitherSide)
     // The same name on both types: no message.
     Symbol *v = type_with_scope("V");
     Symbol *w = type_with_scope("W");
-    Symbol *b_v = bind(v, "SAME", subroutine("R1", v, w));
-    bind(w, "SAME", subroutine("R2", v, w));
+    Symbol *b_v = bind_assignment(v, "SAME", subroutine("R1", v, w));
+    bind_assignment(w, "SAME", subroutine("R2", v, w));
     Inode xv = side("XV", v), yw = side("YW", w);
     statement(xv, yw);
     EXPECT_EQ(find_tb_assignment(xv, yw), b_v);
@@ -158,7 +115,7 @@ TEST_F(Defined_assignment, BindingOfEitherSide)
 // ASSIGNMENT(=) generic; an intrinsic type has no binding.
 TEST_F(Defined_assignment, UnmarkedTypesAreNotSearched)
 {
-    bind(t, "B_TT", subroutine("P_TT", t, t));
+    bind_assignment(t, "B_TT", subroutine("P_TT", t, t));
     t->dt.generic_bindings = nullptr;
     Inode x = side("X", t), y = side("Y", t);
     statement(x, y);
@@ -220,7 +177,7 @@ TEST_F(Defined_assignment, SecondDummyAttributesAndMatched)
     for (const Case &c : cases) {
         recorded().clear();
         Symbol *p = subroutine("P" + std::to_string(++n), t, u, c.flags);
-        Symbol *called = c.through_binding ? bind(t, "BND", p) : p;
+        Symbol *called = c.through_binding ? bind_assignment(t, "BND", p) : p;
         Inode l = side("X", t), r = side("Y", u);
         Inode a = statement(l, r);
         const uint32_t free_before = freelist;
@@ -291,7 +248,7 @@ TEST_F(Defined_assignment, CallRules)
         recorded().clear();
         Symbol *p = subroutine("P", t, u, 0, c.eflags);
         p->flags |= c.flags;
-        Symbol *called = c.via == BINDING ? bind(t, "BND", p) : p;
+        Symbol *called = c.via == BINDING ? bind_assignment(t, "BND", p) : p;
         Symbol *other = symbol_fixtures::sym("UNIT", S_PROCEDURE, current_scope);
         other->pkind = PK_MODULE;
         if (c.unit == 0) push_unit(other, true);

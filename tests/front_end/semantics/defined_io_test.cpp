@@ -4,29 +4,17 @@
 // USE-reached one, and the search of subcomponents.
 #include <gtest/gtest.h>
 
+#include "defined_fixture.h"
 #include "interface_fixture.h"
 #include "semantics/defined_io.h"
 #include "semantics/program_units.h"
 
 using namespace interface_fixture;
+using namespace defined_fixture;
 using semantics_fixture::numbers;
 using semantics_fixture::recorded;
 
 namespace {
-
-Symbol_cell *cell(Symbol *s, Symbol_cell *next = nullptr)
-{
-    auto *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
-    *c = Symbol_cell{s, next};
-    return c;
-}
-
-Symbol *named(Stringptr name, int sclass, Scope *scope)
-{
-    Symbol *s = nullptr;
-    create_new_symbol(nullptr, &s, name, sclass, scope);
-    return s;
-}
 
 struct Defined_io : Interfaces {
     Scope *unit = nullptr;
@@ -37,7 +25,7 @@ struct Defined_io : Interfaces {
         Interfaces::SetUp();
         unit = symbol_fixtures::unit_scope(global_scope, "UNIT", PK_EXTERNAL, DT_SUBROUTINE);
         current_scope = unit;
-        t = type("T");
+        t = type_with_scope("T");
         tc = find_symptr(t);
     }
     void TearDown() override
@@ -45,51 +33,11 @@ struct Defined_io : Interfaces {
         current_pu = nullptr;
         Interfaces::TearDown();
     }
-    Symbol *type(const std::string &name, Symbol *parent = nullptr)
-    {
-        Scope *ts = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, name, S_TYPE);
-        if (parent) ts->own_symbol->dt.parent_type = find_symptr(parent);
-        return ts->own_symbol;
-    }
-    // A procedure of the scope whose first dummy is of type t with the
-    // kind handle.
-    Symbol *transfer(const std::string &name, Scope *scope, Symbol *of, uint32_t kind = 0, uint8_t pkind = PK_MODULE)
-    {
-        Scope *saved = current_scope;
-        current_scope = scope;
-        Dummy d{"DTV", find_symptr(of), find_symptr(of)};
-        d.kind = int32_t(kind);
-        Symbol *p = procedure(name, {d, integer("UNIT"), character("IOTYPE")});
-        p->pkind = pkind;
-        current_scope = saved;
-        return p;
-    }
-    // The generic interface `name` of the scope over the specifics.
-    Symbol *interface(Scope *scope, Stringptr name, const std::vector<Symbol *> &specifics)
-    {
-        Symbol *g = named(name, S_GENERIC, scope);
-        Symbol_cell **at = &g->gen.specifics;
-        for (Symbol *s : specifics) {
-            *at = cell(s);
-            at = &(*at)->next;
-        }
-        return g;
-    }
     // The type's generic binding `name` over bindings to the procedures.
     Symbol *binding(Symbol *type, Stringptr name, const std::vector<Symbol *> &procedures)
     {
-        Scope *ts = type->dt.own_scope;
-        Symbol *g = named(name, S_GENERIC, ts);
-        g->gen.gen_access = ACCESS_PUBLIC;
-        type->dt.generic_bindings = cell(g, type->dt.generic_bindings);
-        Symbol_cell **at = &g->gen.specifics;
-        for (Symbol *p : procedures) {
-            Symbol *b = symbol_fixtures::sym("B_" + std::string(strptr_to_charp(p->name)), S_TBP, ts);
-            b->tbp.procedure = p;
-            *at = cell(b);
-            at = &(*at)->next;
-        }
-        return g;
+        for (Symbol *p : procedures) add_binding(type, name, "B_" + std::string(strptr_to_charp(p->name)), p);
+        return type_generic(type, name);
     }
 };
 
@@ -198,24 +146,24 @@ TEST_F(Defined_io, LocalAgainstUseReached)
 // ends the walk.
 TEST_F(Defined_io, SubcomponentsWithAProcedure)
 {
-    Symbol *c = type("C");
+    Symbol *c = type_with_scope("C");
     binding(c, write_formatted_string, {transfer("WC", unit, c)});
     const uint32_t cc = find_symptr(c);
 
-    Symbol *parent = type("P");
+    Symbol *parent = type_with_scope("P");
     semantics_fixture::component(parent, "X", cc);
-    Symbol *extended = type("E", parent);
+    Symbol *extended = type_with_scope("E", parent);
     semantics_fixture::component(extended, "N", DT_INTEGER);
 
-    Symbol *indirect = type("Q");
+    Symbol *indirect = type_with_scope("Q");
     semantics_fixture::component(indirect, "PTR", cc, ATTR_POINTER);
     semantics_fixture::component(indirect, "ALC", cc, ATTR_ALLOCATABLE);
 
-    Symbol *deep = type("D");
+    Symbol *deep = type_with_scope("D");
     semantics_fixture::component(deep, "I", find_symptr(indirect));
     semantics_fixture::component(deep, "P", find_symptr(parent));
 
-    Symbol *loop = type("L");
+    Symbol *loop = type_with_scope("L");
     semantics_fixture::component(loop, "SELF", find_symptr(loop));
 
     struct Case {

@@ -78,18 +78,13 @@ struct Pair {
 
 constexpr uint8_t IN = 1, OUT = 2, INOUT = 3;
 
-class ArgumentCheckGolden : public Interfaces {
+class ArgumentCheckGolden : public argument_pair_fixture::Pair_checks {
 protected:
     void SetUp() override
     {
-        Interfaces::SetUp();
-        mismatch_option = 0;
-        thread_safe = 0;
-        recursive_option = 0;
+        Pair_checks::SetUp();
         saved_doloop = doloop;
         doloop = loops;
-        do_level = 0;
-        reset_pu_stack();
         type_t = semantics_fixture::derived_type("T");
         semantics_fixture::component(type_t, "I", DT_INTEGER);
         type_t2 = semantics_fixture::derived_type("T2", type_t);
