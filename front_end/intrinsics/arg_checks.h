@@ -210,7 +210,8 @@ int32_t check_for_argument(Inode first_actual, const char *keyword, Symbol *intr
 // Matches a reference to a specific-only name against its list (counts
 // packed: minimum in the low, maximum in the high 32 bits) and types the
 // reference from the specific's own result; 1, or 0 after one message.
-// It always reports.
+// It always reports.  The two counts travel packed in one word, not as
+// two parameters.
 int32_t check_specific_intrinsic(Symbol *intrinsic, uint64_t counts, const Specific_argument *list,
                                  Inode reference);
 // Checks one actual against entry `position` (0-based) of the list,

@@ -111,7 +111,9 @@ double get_cvt_dscalar(Inode node);
 // The constant scalar REAL node of any kind as a double-double, exactly.
 DDReal get_cvt_ddscalar(Inode node);
 // One double part of a CMPLX result from a constant scalar argument; 1, or
-// 0 after message 4365 for a BOZ constant that is not 64 bits wide.
+// 0 after message 4365 for a BOZ constant that is not 64 bits wide, the
+// message giving the bit size of the constant's own cdtype (8, 16 or 32),
+// not always 32.
 int32_t fetch_dscalar(int32_t result_cdtype, double *part, Inode argument);
 
 // ---------------------------------------------------------------------------
