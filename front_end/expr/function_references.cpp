@@ -22,7 +22,7 @@
 #include "expr/generic_references.h"
 #include "expr/operands.h"
 #include "expr/statement_functions.h"
-#include "intrinsics/intrinsic_seams.h"
+#include "intrinsics/dispatch.h"
 #include "semantics/program_units.h"
 #include "semantics/purity.h"
 #include "semantics/specifier_checks.h"

@@ -23,7 +23,7 @@
 #include "expr/expr.h"
 #include "expr/function_support.h"
 #include "expr/known_functions.h"
-#include "intrinsics/intrinsic_seams.h"
+#include "intrinsics/dispatch.h"
 #include "openmp/openmp_uses.h"
 #include "semantics/argument_association.h"
 #include "semantics/descriptions.h"

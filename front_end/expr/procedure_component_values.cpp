@@ -17,7 +17,7 @@
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/constructor_context.h"
-#include "intrinsics/specific_intrinsics.h"
+#include "intrinsics/arg_checks.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
 #include "semantics/named_interfaces.h"

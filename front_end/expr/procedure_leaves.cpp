@@ -19,7 +19,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/leaf_handlers.h"
 #include "expr/tree_queries.h"
-#include "intrinsics/specific_intrinsics.h"
+#include "intrinsics/arg_checks.h"
 #include "openmp/openmp_uses.h"
 #include "semantics/program_units.h"
 #include "symbols/symbols.h"

@@ -1,7 +1,7 @@
-// Compile-time contiguity (see the header): nothing is decided yet, so
+// Compile-time contiguity (intrinsics/arg_checks.h): nothing is decided yet, so
 // every caller is told "cannot be decided" and gives no message that a
 // later, complete decision might not give.
-#include "intrinsics/contiguity_seams.h"
+#include "intrinsics/arg_checks.h"
 
 Known_contiguity known_contiguity_for_tests = nullptr;
 

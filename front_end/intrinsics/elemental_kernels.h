@@ -42,6 +42,9 @@ extern const Kernel_table atan2_fun, dim_fun, mod_fun, modulo_fun, sign_fun;
 // (integer operand, result, real operand): the integer first
 // (elemental_kernels.cpp).
 extern const Kernel_table scale_fun, set_exponent_fun, bessel_jn_fun, bessel_yn_fun;
+// BESSEL_JN and BESSEL_YN (N1, N2, X): the transformational kernels of
+// intrinsics/folding.h.
+extern const Kernel_table bessel_jn1n2_fun, bessel_yn1n2_fun;
 // A real argument, a 64-bit integer result (elemental_kernels.cpp).
 extern const Kernel_table ceiling_fun, floor_fun, exponent_fun;
 

@@ -1,11 +1,12 @@
-// The doors into intrinsic subroutine checking and intrinsic function
-// dispatch (see the header).  Neither has its argument descriptions yet,
+// The doors into intrinsic subroutine checking (intrinsics/arg_checks.h)
+// and intrinsic function dispatch (intrinsics/dispatch.h).  Neither has its argument descriptions yet,
 // so both refuse every reference, silently: a caller that tries an
 // intrinsic as one candidate among others (generic resolution) then goes
 // on with the others, and no message is given for a reference that a
 // later, complete checker might accept.  Tests may put an acceptance
 // predicate in front of each.
-#include "intrinsics/intrinsic_seams.h"
+#include "intrinsics/arg_checks.h"
+#include "intrinsics/dispatch.h"
 
 #include "expr/seams.h"
 

@@ -1,5 +1,5 @@
-// Specific intrinsic functions named as procedures (see the header).
-#include "intrinsics/specific_intrinsics.h"
+// Specific intrinsic functions named as procedures (intrinsics/arg_checks.h).
+#include "intrinsics/arg_checks.h"
 
 #include "core/type_codes.h"
 

@@ -28,7 +28,7 @@
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "diagnostics/diagnostics.h"
-#include "intrinsics/specific_name_lists.h"
+#include "intrinsics/specific_names.h"
 #include "reader/records.h"
 #include "semantics/named_interfaces.h"
 #include "symbols/host_association.h"

@@ -15,7 +15,7 @@
 #include "core/type_codes.h"
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
-#include "intrinsics/contiguity_seams.h"
+#include "intrinsics/arg_checks.h"
 #include "semantics/designators.h"
 #include "symbols/symbol_attributes.h"
 #include "symbols/symbols.h"

@@ -19,7 +19,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/catalogues.h"
 #include "diagnostics/diagnostics.h"
-#include "intrinsics/specific_intrinsics.h"
+#include "intrinsics/arg_checks.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
 #include "semantics/named_interfaces.h"

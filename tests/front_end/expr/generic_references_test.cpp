@@ -6,7 +6,7 @@
 
 #include "../semantics/interface_fixture.h"
 #include "expr/generic_references.h"
-#include "intrinsics/intrinsic_seams.h"
+#include "intrinsics/dispatch.h"
 #include "openmp/openmp_uses.h"
 #include "symbols/known_codes.h"
 

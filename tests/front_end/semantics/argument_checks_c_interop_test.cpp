@@ -12,7 +12,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "core/type_spec.h"
-#include "intrinsics/contiguity_seams.h"
+#include "intrinsics/arg_checks.h"
 #include "interface_fixture.h"
 #include "semantics/argument_association.h"
 #include "semantics/do_control.h"

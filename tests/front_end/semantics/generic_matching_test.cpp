@@ -5,7 +5,8 @@
 
 #include "death_test.h"
 #include "interface_fixture.h"
-#include "intrinsics/intrinsic_seams.h"
+#include "intrinsics/arg_checks.h"
+#include "intrinsics/dispatch.h"
 #include "semantics/generic_matching.h"
 #include "semantics/program_units.h"
 #include "symbols/intrinsic_names.h"

@@ -8,7 +8,8 @@
 #include <cstdlib>
 
 #include "interface_fixture.h"
-#include "intrinsics/intrinsic_seams.h"
+#include "intrinsics/arg_checks.h"
+#include "intrinsics/dispatch.h"
 #include "semantics/generic_resolution.h"
 #include "symbols/host_association.h"
 #include "symbols/intrinsic_names.h"

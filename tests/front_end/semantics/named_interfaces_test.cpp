@@ -8,7 +8,7 @@
 #include <string>
 
 #include "death_test.h"
-#include "intrinsics/specific_name_lists.h"
+#include "intrinsics/specific_names.h"
 #include "semantics/named_interfaces.h"
 #include "semantics/program_units.h"
 #include "semantics_fixture.h"

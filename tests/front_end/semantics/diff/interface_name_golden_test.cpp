@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/settings.h"
-#include "intrinsics/specific_name_lists.h"
+#include "intrinsics/specific_names.h"
 #include "semantics/named_interfaces.h"
 #include "../semantics_fixture.h"
 #include "symbols/intrinsic_names.h"

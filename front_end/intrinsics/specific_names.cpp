@@ -1,7 +1,7 @@
 // The argument lists of the specific intrinsic names passed for a dummy
 // procedure or named as an interface, keyed by intrinsic index, and the
 // type class of an entry's cdtype.
-#include "intrinsics/specific_name_lists.h"
+#include "intrinsics/specific_names.h"
 
 #include <algorithm>
 #include <iterator>

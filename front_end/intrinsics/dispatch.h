@@ -1,0 +1,42 @@
+// The intrinsic function dispatcher: the one door through which every
+// reference to an intrinsic function is checked, typed and, when its
+// arguments are constant, folded.  Generic names go to
+// evaluate_generic_intrinsic, which picks the matcher of intrinsics/
+// arg_checks.h by the generic number and then the folder of intrinsics/
+// folding.h or intrinsics/array_folding.h; names that exist only as
+// specific names are handled by evaluate_intrinsic_function itself.
+//
+// Until the dispatcher is built, evaluate_intrinsic_function answers "does
+// not fit" (0) without a message in its silent form, and a reference
+// evaluated for good (final flag 1) stops at the Remark of a construct not
+// evaluated yet, which counts no error.  Generic resolution tries an
+// intrinsic specific through it in its silent form, so until then no
+// intrinsic specific of a generic is ever chosen: the specifics declared in
+// the program decide alone.
+#pragma once
+
+#include <cstdint>
+
+#include "core/uindex.h"
+
+struct Symbol;
+
+// Checks, types and (with constant arguments) folds a reference to an
+// intrinsic function; with context 0 and final flag 0 it only tests,
+// without a message, whether the actual arguments fit.  `unit` is the
+// program unit under analysis.  1 valid, 0 invalid (its messages given).
+int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t context, Symbol *unit,
+                                    int32_t final_flag);
+// The generic path: the case of the intrinsic's generic number matches,
+// types and folds the reference; 1 valid, 0 invalid.  When it finishes a
+// reference with the final flag 1 it marks the reference as analysed once.
+int32_t evaluate_generic_intrinsic(Symbol *intrinsic, Inode reference, int32_t mode, Symbol *unit,
+                                   int32_t final_flag);
+
+// For tests only: when set, evaluate_intrinsic_function answers what it
+// says instead of refusing, so that the callers' branches that take an
+// intrinsic can be exercised before the dispatcher stands.  Null by
+// default; nothing in the system sets it.
+using Intrinsic_function_acceptance = int32_t (*)(Inode reference, Symbol *intrinsic, int32_t context,
+                                                  Symbol *unit, int32_t final_flag);
+extern Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests;
