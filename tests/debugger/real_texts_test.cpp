@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ namespace {
 // the text after "$N = " of each value line.
 std::vector<std::string> printed_by_gdb(const char *array, int count)
 {
-    std::string commands = std::string(testing::TempDir()) + "real_table_" + array + ".gdb";
+    // Named by the process, so that test runs of two build trees at once
+    // do not write one another's file.
+    std::string commands =
+        std::string(testing::TempDir()) + "real_table_" + array + "_" + std::to_string(getpid()) + ".gdb";
     FILE *f = std::fopen(commands.c_str(), "w");
     if (f == nullptr) return {};
     std::fprintf(f, "break table_ready\nrun\n");
@@ -41,6 +45,7 @@ std::vector<std::string> printed_by_gdb(const char *array, int count)
         values.push_back(text);
     }
     pclose(gdb);
+    std::remove(commands.c_str());
     return values;
 }
 

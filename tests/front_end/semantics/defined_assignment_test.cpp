@@ -116,6 +116,7 @@ TEST_F(Defined_assignment, BindingOfEitherSide)
 TEST_F(Defined_assignment, UnmarkedTypesAreNotSearched)
 {
     bind_assignment(t, "B_TT", subroutine("P_TT", t, t));
+    Symbol_cell *bindings = t->dt.generic_bindings;
     t->dt.generic_bindings = nullptr;
     Inode x = side("X", t), y = side("Y", t);
     statement(x, y);
@@ -124,6 +125,7 @@ TEST_F(Defined_assignment, UnmarkedTypesAreNotSearched)
     expr_builder::set_attributes(i, {CD_INTEGER4, DT_INTEGER, 0, 0, 0, 0, 0});
     EXPECT_EQ(find_tb_assignment(i, 0), nullptr);
     EXPECT_TRUE(recorded().empty());
+    t->dt.generic_bindings = bindings;  // released with the type's lists
 }
 
 // The rewrite: the called symbol's leaf before the variable, the

@@ -57,6 +57,7 @@ TEST_F(Defined_io, BindingBeforeInterfaceAndKindFallback)
     EXPECT_EQ(chosen, g->gen.specifics->next->sym);  // the binding to WB, past the kind-8 one
 
     // Only the kind-8 binding: the interface.
+    Symbol_cell *dropped = g->gen.specifics->next;
     g->gen.specifics->next = nullptr;
     EXPECT_EQ(resolve_defio(tc, k4, 0, write_formatted_string), by_interface);
     EXPECT_EQ(resolve_defio(tc, k8, 0, write_formatted_string), g->gen.specifics->sym);
@@ -66,6 +67,7 @@ TEST_F(Defined_io, BindingBeforeInterfaceAndKindFallback)
     expr_builder::set_attributes(item, {tc, tc, k4, 0, 0, 0, 0});
     EXPECT_EQ(resolve_defio_node(item, write_formatted_string), by_interface);
     EXPECT_TRUE(recorded().empty());
+    g->gen.specifics->next = dropped;  // released with the binding's list
 }
 
 // An interface of the host applies in an internal procedure, also when

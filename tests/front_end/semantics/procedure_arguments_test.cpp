@@ -290,7 +290,13 @@ protected:
         fp->flags |= ATTR_DUMMY;
         fp->proc.interface = find_symptr(cb);
         append(cb, fp);
-        for (const Dummy &d : others) add_dummy(cb, d);
+        for (const Dummy &d : others) {
+            add_dummy(cb, d);
+            // Freed with the fixture's cells: the cell before it is one.
+            Symbol_cell *last = cb->proc.dummies;
+            while (last->next != nullptr) last = last->next;
+            cells.push_back(last);
+        }
         decode_named_interface(fp, nullptr);
         current_scope = saved;
         return cb;
