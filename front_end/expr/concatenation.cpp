@@ -84,9 +84,7 @@ int evconcat(Inode node, Inode left, Inode right, int mode)
     const bool intrinsic_typed = l->type == DT_CHARACTER && r->type == DT_CHARACTER && l->cdtype == r->cdtype;
     const bool ranks_agree = l->rank == 0 || r->rank == 0 || l->rank == r->rank;
     if (!intrinsic_typed || !ranks_agree) {
-        if (searchable_operand(left) || searchable_operand(right))
-            return find_defined_operation(node, left, right, mode);
-        return no_procedure_for_concatenation(node, left, right);
+        return find_defined_operation(node, left, right, mode);
     }
     if (flag(left, NODE_FLAG_PROCEDURE) || flag(right, NODE_FLAG_PROCEDURE))
         return report_procedure_operand(flag(left, NODE_FLAG_PROCEDURE) ? left : right, concat_string);

@@ -33,18 +33,9 @@ void report_type_pair(Stringptr op, Inode left, Inode right)
 
 } // namespace
 
-bool searchable_operand(Inode operand)
-{
-    if (operand == 0) return false;
-    uint32_t type = tree_node(operand)->type;
-    return is_derived_type_code(type) || type == DT_CLASS_STAR;
-}
-
 int extended_operator(Inode node, Inode first, Inode second, int mode)
 {
-    if (searchable_operand(first) || searchable_operand(second))
-        return find_defined_operation(node, first, second, mode);
-    return no_procedure_for_operator(node, first, second);
+    return find_defined_operation(node, first, second, mode);
 }
 
 int no_procedure_for_operator(Inode node, Inode first, Inode second)

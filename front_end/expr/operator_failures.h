@@ -1,19 +1,16 @@
 // Operations that have no intrinsic meaning for their operands.
 //
 // Such an operation may still be defined by a procedure: a type-bound
-// operator of an operand's derived type or an interface for the operator.
-// When an operand is of derived type or CLASS(*) the operation goes to the
-// search for that procedure; otherwise (and after a search that found
-// nothing) the operation is reported by the table of its operator: why the
-// operands are not acceptable.  Each report is class 3 and gives 0.
+// operator of an operand's derived type or an interface for the operator,
+// whatever the operands' types (an interface may extend .NOT. to INTEGER).
+// When the search finds nothing the operation is reported by the table of
+// its operator: why the operands are not acceptable.  Each report is class
+// 3 and gives 0.
 #pragma once
 
 #include <cstdint>
 
 #include "core/uindex.h"
-
-// 1 for an operand of derived type or of type word CLASS(*).
-bool searchable_operand(Inode operand);
 
 // An intrinsic logical or arithmetic operator (91 to 95, 102 to 108)
 // whose operands have no intrinsic meaning; `second` is 0 for a unary one.

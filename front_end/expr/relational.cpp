@@ -114,9 +114,7 @@ int ev_relational(Inode node, Inode left, Inode right, int mode)
 {
     const uint32_t ntype = tree_node(node)->ntype;
     if (!intrinsic_comparison(ntype, left, right)) {
-        if (searchable_operand(left) || searchable_operand(right))
-            return find_defined_operation(node, left, right, mode);
-        return no_procedure_for_relation(node, left, right);
+        return find_defined_operation(node, left, right, mode);
     }
     const Stringptr op = oprchs(ntype);
     if (!check_operand_value(left, op) || !check_operand_value(right, op)) return 0;

@@ -11,6 +11,7 @@
 #include "diagnostics/diagnostics.h"
 #include "reader/expression_shapes.h"
 #include "reader/records.h"
+#include "symbols/intrinsic_names.h"
 #include "symbols/symbol_entry.h"
 #include "symbols/symbols.h"
 
@@ -159,4 +160,26 @@ Inode load_expr(Info_file &f)
     Inode tree = load_expr_at(f, 0);
     if (!expression_shape_is_valid(tree)) report_format_error(f, "expression shape");
     return tree;
+}
+
+void bind_intrinsic_function_names(Inode tree)
+{
+    // A walk in tree order, bounded by the size of the node store.
+    Inode n = tree;
+    for (uint32_t steps = 0; n != 0 && steps <= TREE_MAX_NODE; ++steps) {
+        if (tree_node(n)->ntype == N_FUNCTION_REFERENCE && DOWN(n) > 0) {
+            Inode name = Inode(DOWN(n));
+            if (tree_node(name)->ntype == N_NAME && DOWN(name) < 0) {
+                const Symbol *s = symptr_to_symbolptr(SYMPTR(name));
+                if (s->sclass == S_NAME)
+                    if (Symbol *intrinsic = look_for_intrinsic(s)) PT_set_symptr(name, int64_t(find_symptr(intrinsic)));
+            }
+        }
+        if (DOWN(n) > 0) {
+            n = Inode(DOWN(n));
+            continue;
+        }
+        while (n != tree && NEXT(n) == 0) n = UP(n);
+        n = n == tree ? 0 : NEXT(n);
+    }
 }

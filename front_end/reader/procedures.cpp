@@ -263,6 +263,16 @@ bool has_length_expression(const Symbol *s)
     return s->type == DT_CHARACTER && len_is_expression(s->len);
 }
 
+// The function names of the length expressions analysed below, before
+// the end of the scope settles the names still of no class.
+void bind_length_function_names(Symbol *p)
+{
+    Symbol *result = p->target != nullptr ? p->target : p;
+    if (has_length_expression(result)) bind_intrinsic_function_names(expression_of(result->len));
+    for (Symbol_cell *c = p->proc.dummies; c != nullptr; c = c->next)
+        if (has_length_expression(c->sym)) bind_intrinsic_function_names(expression_of(c->sym->len));
+}
+
 // A separate module procedure interface has the length expressions of its
 // CHARACTER result and CHARACTER dummies analysed.
 void analyse_lengths(Symbol *p)
@@ -361,6 +371,7 @@ Symbol *load_proc(Info_file &f, Stringptr unit)
 
     read_body(f, p, unit);
     if (take_char(f) != '\n') report_format_error(f, "load_proc");
+    if (kind == PK_SEPARATE_INTERFACE) bind_length_function_names(p);
     if (proc_scope != nullptr) {
         current_scope = proc_scope;
         if (nonnested(kind)) end_nonnested_scope();

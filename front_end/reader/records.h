@@ -38,6 +38,12 @@ void forget_loaded_sources();
 void load_namesym(Info_file &f, Symbol *s);
 Inode load_value(Info_file &f, Symbol *s);
 Inode load_expr(Info_file &f);
+// Binds the function names of a loaded tree that the file declares
+// nowhere (names still of no class once the records of their scope are
+// read) to the intrinsic procedure of that name, when there is one: such a
+// name is referenced as the intrinsic, and the end of the scope would
+// otherwise settle it as a variable.
+void bind_intrinsic_function_names(Inode tree);
 void read_char_value(Info_file &f, uint8_t *buffer, int64_t count, uint32_t cdtype);
 void load_type(Info_file &f, bool iso_c_binding, bool iso_fortran_env);
 Symbol *load_proc(Info_file &f, Stringptr unit);

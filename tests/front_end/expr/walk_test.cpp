@@ -161,25 +161,28 @@ TEST_F(Walk, AResolvedDefinedOperationIsItsOperatorAgain)
         const char *resolved;
         const char *operator_tree;
         int result;
+        std::vector<int> numbers;  // of each walk
     } cases[] = {
         // A user-defined operator gets its operator-name leaf back as first
-        // daughter; its evaluation is not built yet.
-        {"(defop (proc f) (u1 (opname myop)) a b)", "(u1 (opname myop) a b)", 0},
+        // daughter; this one names no interface and is unknown.
+        {"(defop (proc f) (u1 (opname myop)) a b)", "(u1 (opname myop) a b)", 0, {4143}},
         // An intrinsic operator that was overloaded has no daughters saved.
-        {"(defop (proc f) (#102) a 1)", "(+ a 1)", 1},
-        {"(defop (proc f) (#107) a)", "(- a)", 1},
+        {"(defop (proc f) (#102) a 1)", "(+ a 1)", 1, {}},
+        {"(defop (proc f) (#107) a)", "(- a)", 1, {}},
     };
     for (const Case &c : cases) {
         recorded().clear();
         Inode resolved = build(c.resolved, names);
         Inode original = build(c.operator_tree, names);
         EXPECT_EQ(walk(resolved), c.result) << c.resolved;
+        EXPECT_EQ(numbers(), c.numbers) << c.resolved;
         walk(original);
         EXPECT_EQ(dump(resolved), dump(original)) << c.resolved;
         const std::string once = dump(resolved);
+        recorded().clear();
         EXPECT_EQ(walk(resolved), c.result) << c.resolved;
         EXPECT_EQ(dump(resolved), once) << c.resolved;
-        EXPECT_EQ(ypnerr_(), 0);
+        EXPECT_EQ(numbers(), c.numbers) << c.resolved;
     }
 }
 
@@ -201,9 +204,9 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
         {"(elem p 2)", EXPR_ORDINARY, 1, {}},
         {"(+ (elem p 2) 1)", EXPR_STATEMENT_FUNCTION, 0, {{3062, MC_ERROR}}},
         // A function reference in a DATA implied DO: reported, and then
-        // the reference itself is not evaluated yet.
-        {"(call f 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
-        {"(call f n)", EXPR_ORDINARY, 0, {{3000, MC_REMARK}}},
+        // the reference is evaluated.
+        {"(call f 1)", EXPR_DATA, 1, {{3057, MC_EXTENSION_F2008}}},
+        {"(call f n)", EXPR_ORDINARY, 1, {}},
         // NULL() without arguments is exempt; with an argument it is not.
         {"(call null)", EXPR_DATA, 0, {{3000, MC_REMARK}}},
         {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
@@ -221,25 +224,14 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
 {
     Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
     c->len = 8;
-    Symbol *f = external("f");
-    Symbol *op = entity("myop", S_PROCEDURE);
-    Symbol *t = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, "t", S_TYPE)->own_symbol;
-    Symbol *v = variable("v", handle(t), handle(t));
-    Symbol *n = variable("n");
-    (void)c; (void)f; (void)op; (void)v; (void)n;
+    Symbol *len = intrinsic("len", GENERIC_LEN);
+    (void)c; (void)len;
     struct Case {
         const char *tree;
         const char *construct;
     } cases[] = {
-        {"(+ (call f 1) 1)", "function reference"},
-        {"(+ (gcall f 1) 1)", "function reference"},
-        {"(+ (sfref f 1) 1)", "statement-function reference"},
-        {"(+ (u1 (opname myop) n n) 1)", "user-defined operator"},
-        {"(+ (u2 (opname myop) n) 1)", "user-defined operator"},
-        {"(+ (+ v 1) 1)", "search for a defined operation"},
-        {"(+ (.not. v) 1)", "search for a defined operation"},
-        {"(+ (// v 'a') 1)", "search for a defined operation"},
-        {"(+ (< v 1) 1)", "search for a defined operation"},
+        {"(+ (call len c) 1)", "intrinsic function reference"},
+        {"(+ (* (call len c) 2) 1)", "intrinsic function reference"},
     };
     for (const Case &k : cases) {
         recorded().clear();
@@ -252,7 +244,7 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     }
     // At the fixed settings the Remark is not written.
     recorded().clear();
-    EXPECT_EQ(expr(build("(call f 1)"), EXPR_ORDINARY, 0), 0);
+    EXPECT_EQ(expr(build("(call len c)"), EXPR_ORDINARY, 0), 0);
     EXPECT_TRUE(recorded().empty());
     // A DO control reports what it finds; its own result is not the
     // node's, and the walk goes on above it: a zero step is an error.
@@ -262,6 +254,31 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     // The nodes with nothing to evaluate.
     EXPECT_EQ(walk(build("(#164 1)")), 1);
     EXPECT_EQ(walk(build("(kw x 1)")), 1);
+}
+
+// An unknown user-defined operator and operations that nothing defines
+// stop the walk with their errors, and nothing above them is evaluated.
+TEST_F(Walk, OperationsNothingDefinesStopWithTheirErrors)
+{
+    entity("myop", S_PROCEDURE);
+    Symbol *t = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, "t", S_TYPE)->own_symbol;
+    variable("v", handle(t), handle(t));
+    variable("n");
+    struct Case {
+        const char *tree;
+        int number;
+    } cases[] = {
+        {"(+ (u1 (opname myop) n n) 1)", 4143}, {"(+ (u2 (opname myop) n) 1)", 4143},
+        {"(+ (+ v 1) 1)", 3208}, {"(+ (.not. v) 1)", 3191},
+        {"(+ (// v 'a') 1)", 4723}, {"(+ (< v 1) 1)", 3212},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(walk(tree), 0) << k.tree;
+        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{k.number, MC_ERROR}})) << k.tree << lines();
+        EXPECT_EQ(tree_node(tree)->cdtype, 0u) << k.tree;
+    }
 }
 
 TEST_F(Walk, NodesThatNeverReachTheNodeEvaluationAreInternalErrors)
