@@ -38,20 +38,22 @@ TEST_F(SpecialNodes, ADeferredReferenceBecomesWhatItsNameIs)
         const char *tree;
         uint32_t retyped;
         int result;         // with the Remarks of constructs not evaluated yet
-        const char *stop;   // the Remark's construct, "" for none
+        const char *stop;   // the Remark's construct or the error, "" for none
+        int errors;
     } cases[] = {
-        {"(#1113 a 2)", N_ARELM, 1, ""},
-        {"(#1113 u 4)", N_ARELM, 1, ""},
-        {"(#1113 f 1)", N_FUNCTION_REFERENCE, 1, ""},
-        {"(#1113 g 1)", N_FUNCTION_REFERENCE_2, 1, ""},
-        {"(#1113 t)", N_STRUCTURE_CONSTRUCTOR, 1, ""},
+        {"(#1113 a 2)", N_ARELM, 1, "", 0},
+        {"(#1113 u 4)", N_ARELM, 1, "", 0},
+        {"(#1113 f 1)", N_FUNCTION_REFERENCE, 1, "", 0},
+        {"(#1113 g 1)", N_FUNCTION_REFERENCE_2, 1, "", 0},
+        {"(#1113 t)", N_STRUCTURE_CONSTRUCTOR, 1, "", 0},
     };
     for (const Case &k : cases) {
         recorded().clear();
+        const int before = ypnerr_();
         Inode tree = build(k.tree);
         EXPECT_EQ(walk(tree), k.result) << k.tree << lines();
         EXPECT_EQ(tree_node(tree)->ntype, k.retyped) << k.tree;
-        EXPECT_EQ(ypnerr_(), 0) << k.tree << lines();
+        EXPECT_EQ(ypnerr_() - before, k.errors) << k.tree << lines();
         if (*k.stop) EXPECT_NE(lines().find(k.stop), std::string::npos) << k.tree << lines();
         else EXPECT_TRUE(recorded().empty()) << k.tree << lines();
     }
