@@ -11,8 +11,8 @@
 // array, the lengths, the text messages show it by) and runs the checks
 // of the pair in one fixed order.  Each check answers go on, reject,
 // accept, or go on at a later check; the order, and which answers end the
-// checks, are the table at the end of this file.  A check not built yet
-// passes every pair.
+// checks, are the table at the end of this file; the checks themselves
+// are declared in argument_checks.h, one file per family.
 
 #include "semantics/argument_association.h"
 
@@ -25,6 +25,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/specific_procargs.h"
+#include "semantics/argument_checks.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
 #include "symbols/symbols.h"
@@ -223,8 +224,6 @@ Check_outcome go_on() { return {Check_answer::go_on, 0}; }
 Check_outcome reject() { return {Check_answer::reject, 0}; }
 Check_outcome finish(int result) { return {result ? Check_answer::accept : Check_answer::reject, 0}; }
 
-// A check whose rules are not built yet: every pair passes.
-Check_outcome passes(Argument_pair &) { return go_on(); }
 
 bool designates_procedure(const Argument_pair &p) { return (tree_node(p.actual)->flags & NODE_FLAG_PROCEDURE) != 0; }
 
@@ -256,42 +255,42 @@ struct Argument_check_row {
 // The row numbers are those of the resume answers.
 const Argument_check_row argument_check_rows[ARGUMENT_CHECK_COUNT] = {
     {1, "type-bound procedure as actual", binding_as_actual},
-    {2, "coindexed actual with a polymorphic allocatable subcomponent", passes},
-    {3, "assumed-type actual; argumentless NULL()", passes},
-    {4, "alternate returns", passes},
-    {5, "procedure pointer dummy with a non-pointer procedure", passes},
-    {6, "Hollerith constant for CLASS(*)", passes},
-    {7, "data type and kind", passes},
-    {8, "character length too short", passes},
-    {9, "assumed-rank dummies and actuals", passes},
-    {10, "rank and shape", passes},
-    {11, "coarray dummies", passes},
-    {12, "explicit-shape array too small", passes},
-    {13, "procedure expected or unexpected", passes},
-    {14, "POINTER and polymorphic dummies, polymorphic and coindexed actuals", passes},
-    {15, "ALLOCATABLE dummies", passes},
-    {16, "POINTER dummy with a non-pointer actual", passes},
-    {17, "CONTIGUOUS pointer dummy", passes},
-    {18, "kinds of function actuals", passes},
-    {19, "character lengths of functions and data", passes},
-    {20, "deferred character length", passes},
-    {21, "known-disassociated actual for an OPTIONAL dummy", passes},
-    {22, "NULL() for a non-pointer dummy", passes},
-    {23, "disassociated or unallocated actual", passes},
-    {24, "definability for INTENT(OUT) and INTENT(INOUT)", passes},
-    {25, "active DO variable for INTENT(OUT)", passes},
-    {26, "purity inside a PURE procedure", passes},
+    {2, "coindexed actual with a polymorphic allocatable subcomponent", check_coindexed_polymorphic_subcomponent},
+    {3, "assumed-type actual; argumentless NULL()", check_assumed_type_or_null},
+    {4, "alternate returns", check_alternate_returns},
+    {5, "procedure pointer dummy with a non-pointer procedure", check_procedure_pointer_dummy},
+    {6, "Hollerith constant for CLASS(*)", check_hollerith_for_unlimited},
+    {7, "data type and kind", check_data_type_and_kind},
+    {8, "character length too short", check_character_length_too_short},
+    {9, "assumed-rank dummies and actuals", check_assumed_rank},
+    {10, "rank and shape", check_rank_and_shape},
+    {11, "coarray dummies", check_coarray_dummy},
+    {12, "explicit-shape array too small", check_explicit_shape_too_small},
+    {13, "procedure expected or unexpected", check_procedure_expected},
+    {14, "POINTER and polymorphic dummies, polymorphic and coindexed actuals", check_pointer_and_polymorphic},
+    {15, "ALLOCATABLE dummies", check_allocatable_dummy},
+    {16, "POINTER dummy with a non-pointer actual", check_pointer_dummy_target},
+    {17, "CONTIGUOUS pointer dummy", check_contiguous_pointer_dummy},
+    {18, "kinds of function actuals", check_function_actual_kinds},
+    {19, "character lengths of functions and data", check_function_and_data_lengths},
+    {20, "deferred character length", check_deferred_length},
+    {21, "known-disassociated actual for an OPTIONAL dummy", check_disassociated_for_optional},
+    {22, "NULL() for a non-pointer dummy", check_null_for_non_pointer},
+    {23, "disassociated or unallocated actual", check_disassociated_or_unallocated},
+    {24, "definability for INTENT(OUT) and INTENT(INOUT)", check_definability_for_intent},
+    {25, "active DO variable for INTENT(OUT)", check_active_do_variable},
+    {26, "purity inside a PURE procedure", check_purity_in_pure_unit},
     {27, "dummy procedures", dummy_procedure},
-    {28, "sequence association: array too small", passes},
-    {29, "length type parameters of POINTER and ALLOCATABLE dummies", passes},
-    {30, "ASYNCHRONOUS and VOLATILE dummies", passes},
-    {31, "coindexed actuals", passes},
-    {32, "impure finalisation through INTENT(OUT)", passes},
-    {33, "scalar CHARACTER actual for an array dummy", passes},
-    {34, "argument of C_LOC", passes},
-    {35, "BIND(C) procedure for C_FUNLOC", passes},
-    {36, "pointer argument of C_F_POINTER", passes},
-    {37, "pointer function reference for INTENT(OUT) or INTENT(INOUT)", passes},
+    {28, "sequence association: array too small", check_sequence_association_size},
+    {29, "length type parameters of POINTER and ALLOCATABLE dummies", check_length_type_parameters},
+    {30, "ASYNCHRONOUS and VOLATILE dummies", check_asynchronous_volatile},
+    {31, "coindexed actuals", check_coindexed_actual},
+    {32, "impure finalisation through INTENT(OUT)", check_impure_finalisation_intent_out},
+    {33, "scalar CHARACTER actual for an array dummy", check_scalar_character_for_array},
+    {34, "argument of C_LOC", check_c_loc_argument},
+    {35, "BIND(C) procedure for C_FUNLOC", check_c_funloc_argument},
+    {36, "pointer argument of C_F_POINTER", check_c_f_pointer_argument},
+    {37, "pointer function reference for INTENT(OUT) or INTENT(INOUT)", check_pointer_function_for_intent},
 };
 
 // The check after which the lengths are taken: it may give an

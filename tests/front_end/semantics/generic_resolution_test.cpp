@@ -88,6 +88,19 @@ TEST_F(Resolution, NonElementalPreferredInEitherOrder)
     EXPECT_TRUE(recorded().empty());
 }
 
+// With no scope open below the global one the walk has no scope to
+// decide in; the generic's own specific still answers.
+TEST_F(Resolution, OwnSpecificWithNoScopeOpen)
+{
+    Scope *m = symbol_fixtures::module_scope("M");
+    current_scope = m;
+    Symbol *g = generic("G");
+    Symbol *g_int = specific(g, "G_INT", {integer("X")});
+    current_scope = global_scope;
+    EXPECT_EQ(resolve(g, {a_integer()}, 1), g_int);
+    EXPECT_TRUE(recorded().empty());
+}
+
 // M's generic G reached as G2 (USE M, G2 => G) in a unit that declares a
 // generic G2 of its own: the messages name G2, save 3794, which names G.
 struct Renamed : Resolution {
@@ -126,7 +139,10 @@ struct Renamed : Resolution {
 TEST_F(Renamed, TwoSpecificsAre3793NamingTheLocalName)
 {
     build(false);
-    EXPECT_EQ(resolve(module_g, {a_integer()}, 1), module_spec);
+    Inode args = actuals({a_integer()});
+    EXPECT_EQ(find_generic(module_g, reference_over(args), args, 1), module_spec);
+    // No argument check follows an ambiguity.
+    EXPECT_FALSE(symptr_to_symbolptr(SYMPTR(args))->eeflags & EEATTR_PASSED_AS_ARGUMENT);
     ASSERT_EQ(numbers(), std::vector<int>{3793});
     EXPECT_EQ(recorded()[0].args, (std::vector<uint64_t>{S("G_INT"), S("L_INT"), S("G2")}));
 }
@@ -270,6 +286,31 @@ TEST_F(Resolution, DefinedAssignmentToAPointerOrAllocatableSecondDummy)
         EXPECT_EQ(recorded()[0].args[0], S(std::string("ASG_") + c.text));
         EXPECT_EQ(recorded()[0].args[1], uint64_t(uintptr_t(asg->proc.dummies->next->sym)));
         EXPECT_NE(recorded()[0].line.find(std::string("the ") + c.text + " attribute"), std::string::npos);
+    }
+}
+
+// The arguments are checked against the chosen specific (which marks a
+// name actual as passed) only when reporting, and not after 4871 or an
+// ambiguity.
+TEST_F(Resolution, ArgumentsCheckedOnlyWhenReportingAndNotAfter4871)
+{
+    open_unit();
+    Symbol *g = generic("G");
+    specific(g, "G_INT", {integer("X"), integer("Y")});
+    Symbol *asg = generic("=");
+    specific(asg, "ASG", {integer("X"), with(integer("Y"), ATTR_POINTER)});
+    struct Case {
+        const char *what;
+        Symbol *generic;
+        int report;
+        bool marked;
+    };
+    for (const Case &c : {Case{"silent", g, 0, false}, Case{"reporting", g, 1, true},
+                          Case{"4871", asg, 1, false}}) {
+        Inode args = actuals({a_integer(), a_integer()});
+        ASSERT_NE(find_generic(c.generic, reference_over(args), args, c.report), nullptr) << c.what;
+        Symbol *first = symptr_to_symbolptr(SYMPTR(args));
+        EXPECT_EQ((first->eeflags & EEATTR_PASSED_AS_ARGUMENT) != 0, c.marked) << c.what;
     }
 }
 
