@@ -103,7 +103,10 @@ Inode actual_of_first_dummy(const Symbol *procedure, Inode first_actual)
 int check_elemental_funref(Symbol *procedure, Inode reference, int32_t *rank)
 {
     Inode start = first_daughter(reference);
-    if (tree_node(reference)->ntype == N_FUNCTION_REFERENCE_2) {
+    // A resolved reference by name has the specific's leaf before the
+    // generic's name; a type-bound one keeps its designator first.
+    if (tree_node(reference)->ntype == N_FUNCTION_REFERENCE_2 &&
+        (start == 0 || tree_node(start)->ntype != N_COMPONENT)) {
         if (start == 0 || tree_node(start)->ntype != N_PROCEDURE_NAME) Panic("Missing specific name");
         start = NEXT(start);
     }

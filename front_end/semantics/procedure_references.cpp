@@ -13,9 +13,3 @@ void set_recorded_argument_count(Symbol *procedure, int32_t count)
     procedure->proc.n_dummies = uint16_t(int16_t(count));
 }
 
-void make_implicit_interface(Symbol *procedure, int32_t count, Inode)
-{
-    set_recorded_argument_count(procedure, count);
-}
-
-int check_implicit_interface(Symbol *, Inode) { return 1; }

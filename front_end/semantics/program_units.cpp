@@ -18,17 +18,22 @@
 #include <unordered_set>
 #include <vector>
 
+#include "arith/ieee_support.h"
 #include "core/alloc.h"
+#include "core/cycle_check.h"
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "core/settings.h"
+#include "core/string_table.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
+#include "statements/statement_context.h"
 #include "symbols/implicit.h"
 #include "symbols/intrinsic_names.h"
 #include "symbols/scopes.h"
 #include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
+#include "types/value_store.h"
 
 Symbol *current_pu = nullptr;
 Symbol *pus[PU_STACK_ENTRIES];
@@ -127,6 +132,184 @@ void reset_pu_stack()
     sp = -1;
     saved_current_scope = nullptr;
     current_pu = nullptr;
+}
+
+namespace {
+
+// IEEE_FEATURES names each feature by a named constant whose value is its
+// code; a feature the target does not support is reported where its name
+// is imported.
+struct Ieee_feature {
+    int message;
+    bool (*supported)();
+};
+
+bool all_halting()
+{
+    for (int f = 1; f <= 5; ++f)
+        if (!support_halting[f]) return false;
+    return true;
+}
+
+const Ieee_feature ieee_features[] = {
+    {3809, [] { return support_datatype_any != 0; }},        // 1 IEEE_DATATYPE
+    {3810, [] { return support_subnormal_any != 0; }},       // 2 IEEE_DENORMAL
+    {3811, [] { return support_divide_any != 0; }},          // 3 IEEE_DIVIDE
+    {3812, all_halting},                                     // 4 IEEE_HALTING
+    {3813, [] { return support_flag_any[5] != 0; }},         // 5 IEEE_INEXACT_FLAG
+    {3814, [] { return support_inf_any != 0; }},             // 6 IEEE_INF
+    {3815, [] { return support_flag_any[1] != 0; }},         // 7 IEEE_INVALID_FLAG
+    {3816, [] { return support_NaN_any != 0; }},             // 8 IEEE_NAN
+    {3817, [] { return support_rounding_all_any != 0; }},    // 9 IEEE_ROUNDING
+    {3818, [] { return support_sqrt_any != 0; }},            // 10 IEEE_SQRT
+    {3819, [] { return support_flag_any[4] != 0; }},         // 11 IEEE_UNDERFLOW_FLAG
+    {3810, [] { return support_subnormal_any != 0; }},       // 12 IEEE_SUBNORMAL
+};
+constexpr int32_t IEEE_SUBNORMAL_CODE = 12;
+
+bool every_ieee_feature_supported()
+{
+    for (const Ieee_feature &f : ieee_features)
+        if (!f.supported()) return false;
+    return true;
+}
+
+// The feature code of the module entity a rename or ONLY item names, or 0
+// when it names no feature (the type IEEE_FEATURES_TYPE itself, say).  The
+// code is the INTEGER in the first 4 bytes of the constant's value; a
+// constant held as an INTEGER scalar keeps its value inline.
+int32_t feature_code(const Symbol *e)
+{
+    for (int k = 0; e != nullptr && e->sclass == S_REFERENCE && k < 64; ++k) e = e->target;
+    if (e == nullptr || e->sclass != S_PARAMETER || e->param.value == 0) return 0;
+    Inode v = e->param.value;
+    const Tree_node *n = tree_node(v);
+    if (!(n->flags & NODE_FLAG_CONSTANT)) return 0;
+    if (n->type == DT_INTEGER) return int32_t(get_iscalar(v));
+    if (!is_derived_type_code(n->type)) return 0;
+    const void *value = get_valuep(v);
+    if (value == nullptr) return 0;
+    int32_t code;
+    std::memcpy(&code, value, sizeof code);
+    return code;
+}
+
+void check_imported_features(const Use_node *u)
+{
+    Cycle_check<Rename> check;
+    for (const Rename *r = u->renames; r != nullptr; r = r->next) {
+        if (check.circle(const_cast<Rename *>(r))) Panic("Renames of a USE run in a circle");
+        int32_t code = feature_code(r->entity);
+        if (code == 0) continue;
+        if (code < 1 || code > IEEE_SUBNORMAL_CODE) Panic("Unrecognised object in IEEE_FEATURES");
+        const Ieee_feature &f = ieee_features[code - 1];
+        if (!f.supported()) display_error_message(MC_ERROR, f.message);
+        if (code == IEEE_SUBNORMAL_CODE)
+            display_error_message(MC_EXTENSION_F2018, 5371, "IEEE_SUBNORMAL", "IEEE_FEATURES");
+    }
+}
+
+// The entry checks of the modules a scope uses, made once per scope.
+void check_used_modules(Scope *scope)
+{
+    if (scope->use_list == nullptr || (scope->flags & SCOPE_USES_CHECKED)) return;
+    bool all_features_reported = false;
+    Cycle_check<Use_node> check;
+    for (const Use_node *u = scope->use_list; u != nullptr; u = u->next) {
+        if (check.circle(const_cast<Use_node *>(u))) Panic("USE list runs in a circle");
+        const Symbol *m = u->module ? u->module->own_symbol : nullptr;
+        if (m == nullptr || m->sclass != S_MODULE) continue;
+        if (m->mod.module_flags & MODULE_HAS_ERRORS) {
+            display_error_message(MC_ERROR, 3344, m->name);
+            continue;
+        }
+        if (!(m->mod.naming_flags & MODULE_INTRINSIC) || std::strcmp(strptr_to_charp(m->name), "IEEE_FEATURES") != 0)
+            continue;
+        if (!u->only) {
+            if (!all_features_reported && !every_ieee_feature_supported()) {
+                display_error_message(MC_ERROR, 3820);
+                all_features_reported = true;
+            }
+        } else {
+            check_imported_features(u);
+        }
+    }
+    scope->flags |= SCOPE_USES_CHECKED;
+}
+
+} // namespace
+
+void enter_pu(Symptr unit)
+{
+    // The driver reserves the entry that this fills; without it there is
+    // no top entry to replace.
+    if (sp < 0) Panic("enter_pu with no unit on the stack");
+    Symbol *u = symptr_to_symbolptr(unit);
+    pus[sp] = u;
+    current_pu = u;
+    ispure[sp] = unit_is_pure(u);
+    puscope[sp] = find_scope(u);
+    current_scope = puscope[sp];
+    check_used_modules(current_scope);
+    if (u->sclass == S_PROCEDURE && u->pkind == PK_INTERNAL && sp > 0 && ispure[sp - 1] && !ispure[sp])
+        display_error_message(MC_ERROR, 3345, u, pus[sp - 1]);
+    if (passno < 1 || passno > 3) Panic("enter_pu called during pass $I", passno);
+}
+
+namespace {
+
+bool is_dummy_of(const Symbol *s, const Symbol *sf)
+{
+    Cycle_check<const Symbol_cell> check;
+    for (const Symbol_cell *c = sf->proc.dummies; c != nullptr; c = c->next) {
+        if (check.circle(c)) return false;
+        if (c->sym == s) return true;
+    }
+    return false;
+}
+
+void push_reference(Symbol_cell **list, Symbol *s)
+{
+    auto *c = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *c = Symbol_cell{s, *list};
+    *list = c;
+}
+
+// A procedure that is not a dummy is listed when its own code is reached
+// by name from the contained procedure: an external or module procedure
+// without a RESULT variable, or an EXTERNAL CHARACTER function of assumed
+// or variable length that is no array.
+bool procedure_is_listed(const Symbol *p)
+{
+    if (p->target == nullptr && (p->pkind == PK_EXTERNAL || p->pkind == PK_MODULE)) return true;
+    return p->pkind == PK_IMPLICIT_EXTERNAL && p->type == DT_CHARACTER && p->len < 0 && p->ai == nullptr;
+}
+
+} // namespace
+
+void promulgate_ireffed(Inode node, Symbol *sf)
+{
+    if (ntype_of(node) != N_NAME) {
+        for (Inode d = first_daughter(node); d; d = NEXT(d)) promulgate_ireffed(d, sf);
+        return;
+    }
+    Symbol *s = leaf_symbol(node);
+    // With no unit under analysis nothing belongs to its scope.
+    if (current_pu == nullptr || (s->flags & ATTR_INNER_REF)) return;
+    if (s->scope_id != find_scope(current_pu)->id) return;
+    if ((s->flags & ATTR_SF_DUMMY) && is_dummy_of(s, sf)) return;
+    s->flags |= ATTR_INNER_REF;
+    if (s->sclass == S_PARAMETER) return;
+    if (s->sclass == S_VARIABLE && s->storage_class == STG_STATIC) {
+        push_reference(&current_pu->proc.host_list2, s);
+        s->storage_class = STG_STATIC_REFERENCED;
+        return;
+    }
+    if (s->sclass == S_PROCEDURE && !(s->flags & ATTR_DUMMY) && !procedure_is_listed(s)) return;
+    push_reference(&current_pu->proc.host_list1, s);
+    if (s->sclass == S_VARIABLE)
+        s->storage_class = s->storage_class == STG_AUTOMATIC_VARIABLE ? STG_VARIABLE_REFERENCED
+                                                                      : STG_AUTOMATIC_REFERENCED;
 }
 
 Symbol *current_subprogram()

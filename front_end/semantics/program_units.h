@@ -39,6 +39,19 @@ Scope *pop_current_pu();
 // Empties the stack: no unit, the stack as at start-up.
 void reset_pu_stack();
 
+// Re-enters the unit in the top entry at the start of an analysis pass
+// (the top entry is replaced; the stack must hold it): makes the unit and
+// its scope current and records whether it is pure, then checks, once per
+// scope, the modules its USE list names (a module that had errors, the
+// features of IEEE_FEATURES that the target does not support), and that an
+// internal procedure of a pure host is pure.
+void enter_pu(Symptr unit);
+// Gives the entities the definition of the statement function `sf`
+// (which is referenced from a contained procedure) references the
+// internally referenced attribute, and lists them on the current unit's
+// internal-reference lists.
+void promulgate_ireffed(Inode node, Symbol *sf);
+
 // current_pu, or the topmost unit on the stack; "Not within any pu?"
 // when there is none.
 Symbol *current_subprogram();

@@ -76,10 +76,11 @@ TEST_F(Integer_expr, IntegerConstantSubtrees)
          "(105 t=1 k=4 c=3 (114:1 t=1 c=3 f=0x1 v=1) (114:0 t=1 c=3 f=0x1 v=0))", 0, {4018}},
         {"(* 65536 32768)",
          "(104 t=1 k=4 c=3 (114:65536 t=1 c=3 f=0x1 v=65536) (114:32768 t=1 c=3 f=0x1 v=32768))", 0, {4032}},
-        // A function reference is not evaluated yet: its arguments are, and
-        // the walk stops there without an error.
+        // A variable named as a function: its arguments are evaluated, then
+        // the reference is refused (3111).
         {"(call v (+ 1 1))",
-         "(128 (171:v t=1 c=3) (102 t=1 k=4 c=3 f=0x1 v=2 (114:1 t=1 c=3 f=0x1 v=1) (114:1 t=1 c=3 f=0x1 v=1)))", 0},
+         "(128 (171:v t=1 c=3) (102 t=1 k=4 c=3 f=0x1 v=2 (114:1 t=1 c=3 f=0x1 v=1) (114:1 t=1 c=3 f=0x1 v=1)))", 0,
+         {3111}},
         {"(< 1 2)",
          "(96 t=4 k=4 c=7 f=0x1 v=1 (114:1 t=1 c=3 f=0x1 v=1) (114:2 t=1 c=3 f=0x1 v=2))"},
     };

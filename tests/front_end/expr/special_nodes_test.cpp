@@ -34,8 +34,8 @@ TEST_F(SpecialNodes, ADeferredReferenceBecomesWhatItsNameIs)
     } cases[] = {
         {"(#1113 a 2)", N_ARELM, 1, ""},
         {"(#1113 u 4)", N_ARELM, 1, ""},
-        {"(#1113 f 1)", N_FUNCTION_REFERENCE, 0, "function reference"},
-        {"(#1113 g 1)", N_FUNCTION_REFERENCE, 0, "function reference"},
+        {"(#1113 f 1)", N_FUNCTION_REFERENCE, 1, ""},
+        {"(#1113 g 1)", N_FUNCTION_REFERENCE, 0, "reference through a generic name"},
         {"(#1113 t)", N_STRUCTURE_CONSTRUCTOR, 1, ""},
     };
     for (const Case &k : cases) {

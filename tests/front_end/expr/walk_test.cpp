@@ -204,9 +204,9 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
         {"(elem p 2)", EXPR_ORDINARY, 1, {}},
         {"(+ (elem p 2) 1)", EXPR_STATEMENT_FUNCTION, 0, {{3062, MC_ERROR}}},
         // A function reference in a DATA implied DO: reported, and then
-        // the reference itself is not evaluated yet.
-        {"(call f 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
-        {"(call f n)", EXPR_ORDINARY, 0, {{3000, MC_REMARK}}},
+        // the reference is evaluated.
+        {"(call f 1)", EXPR_DATA, 1, {{3057, MC_EXTENSION_F2008}}},
+        {"(call f n)", EXPR_ORDINARY, 1, {}},
         // NULL() without arguments is exempt; with an argument it is not.
         {"(call null)", EXPR_DATA, 0, {{3000, MC_REMARK}}},
         {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
@@ -224,18 +224,14 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
 {
     Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
     c->len = 8;
-    Symbol *f = external("f");
-    Symbol *op = entity("myop", S_PROCEDURE);
-    Symbol *t = symbol_fixtures::named_scope(current_scope, SCOPE_DERIVED_TYPE, "t", S_TYPE)->own_symbol;
-    Symbol *v = variable("v", handle(t), handle(t));
-    Symbol *n = variable("n");
-    (void)c; (void)f; (void)op; (void)v; (void)n;
+    Symbol *len = intrinsic("len", GENERIC_LEN);
+    (void)c; (void)len;
     struct Case {
         const char *tree;
         const char *construct;
     } cases[] = {
-        {"(+ (call f 1) 1)", "function reference"},
-        {"(+ (gcall f 1) 1)", "function reference"},
+        {"(+ (call len c) 1)", "intrinsic function reference"},
+        {"(+ (* (call len c) 2) 1)", "intrinsic function reference"},
     };
     for (const Case &k : cases) {
         recorded().clear();
@@ -248,7 +244,7 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     }
     // At the fixed settings the Remark is not written.
     recorded().clear();
-    EXPECT_EQ(expr(build("(call f 1)"), EXPR_ORDINARY, 0), 0);
+    EXPECT_EQ(expr(build("(call len c)"), EXPR_ORDINARY, 0), 0);
     EXPECT_TRUE(recorded().empty());
     // A DO control reports what it finds; its own result is not the
     // node's, and the walk goes on above it: a zero step is an error.

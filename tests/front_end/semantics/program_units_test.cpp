@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "arith/ieee_support.h"
+#include "core/node_types.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "death_test.h"
@@ -14,7 +17,9 @@
 #include "semantics_fixture.h"
 #include "symbols/implicit.h"
 #include "symbols/intrinsic_names.h"
+#include "statements/statement_context.h"
 #include "symbols/scopes.h"
+#include "types/value_store.h"
 
 namespace {
 
@@ -344,6 +349,313 @@ TEST_F(ProgramUnits, ImplicitTypesOfUntypedFunctions)
     EXPECT_EQ(is_symbol_implicit_char(cfn), 1);
     EXPECT_EQ(is_symbol_implicit_char(ifn), 0);
     EXPECT_EQ(is_symbol_implicit_char(typed), 0);
+}
+
+// Entering the unit on top of the stack at the start of each pass.
+class UnitEntry : public ProgramUnits {
+protected:
+    Scope *unit = nullptr;  // SUB, reserved on the stack as the driver does
+    std::map<std::string, Symbol *> made;  // the module entities by name
+    void SetUp() override
+    {
+        ProgramUnits::SetUp();
+        passno = 1;
+        set_ieee_summaries(0);
+        unit = unit_scope(global_scope, "SUB", PK_EXTERNAL);
+        sp = 0;
+    }
+    void TearDown() override
+    {
+        passno = 0;
+        set_ieee_summaries(0);
+        ProgramUnits::TearDown();
+    }
+    static void set_ieee_summaries(uint8_t v)
+    {
+        support_datatype_any = support_subnormal_any = support_divide_any = support_inf_any = v;
+        support_NaN_any = support_sqrt_any = support_rounding_all_any = v;
+        for (int f = 0; f < IEEE_FLAG_CODES; ++f) support_halting[f] = support_flag_any[f] = v;
+    }
+    // The intrinsic module IEEE_FEATURES with a named constant for each
+    // feature code given, its value held as the module holds it (the first
+    // 4 bytes of an IEEE_FEATURES_TYPE value), and the type itself.
+    Scope *ieee_features(const std::vector<std::pair<std::string, int32_t>> &features)
+    {
+        Scope *m = symbol_fixtures::module_scope("IEEE_FEATURES");
+        m->own_symbol->mod.naming_flags |= MODULE_INTRINSIC;
+        Symbol *type = symbol_fixtures::sym("IEEE_FEATURES_TYPE", S_TYPE, m);
+        made["IEEE_FEATURES_TYPE"] = type;
+        for (const auto &[name, code] : features) {
+            Symbol *c = symbol_fixtures::sym(name, S_PARAMETER, m);
+            c->type = handle(type);
+            Inode v = PT_create(N_STRUCTURE_CONSTRUCTOR, 0);
+            expr_builder::set_attributes(v, {handle(type), handle(type), 0, 0, 0, 0, NODE_FLAG_CONSTANT});
+            auto *bytes = static_cast<int32_t *>(malloc90(sizeof(int32_t)));
+            *bytes = code;
+            store_valuep(v, bytes);
+            c->param.value = v;
+            made[name] = c;
+        }
+        return m;
+    }
+    // USE m, ONLY: the names given (each naming the module entity).
+    void use_only(Scope *m, const std::vector<std::string> &names)
+    {
+        Use_node *u = symbol_fixtures::use(unit, m, 1);
+        for (const std::string &n : names) {
+            symbol_fixtures::rename_in(u, n, n, made.at(n));
+        }
+    }
+    void enter() { enter_pu(handle(unit->own_symbol)); }
+    std::vector<int> classes() const
+    {
+        std::vector<int> c;
+        for (const auto &m : recorded()) c.push_back(m.msg_class);
+        return c;
+    }
+};
+
+TEST_F(UnitEntry, TheTopEntryIsReplaced)
+{
+    Scope *outside = unit_scope(global_scope, "OUT", PK_EXTERNAL);
+    sp = -1;
+    push_current_pu(outside->own_symbol);
+    Scope *pure = unit_scope(global_scope, "PU", PK_EXTERNAL);
+    pure->own_symbol->eflags = EATTR_PURE;
+    current_scope = global_scope;
+    enter_pu(handle(pure->own_symbol));
+    EXPECT_EQ(sp, 0);
+    EXPECT_EQ(pus[0], pure->own_symbol);
+    EXPECT_EQ(current_pu, pure->own_symbol);
+    EXPECT_EQ(puscope[0], pure);
+    EXPECT_EQ(current_scope, pure);
+    EXPECT_EQ(ispure[0], 1);
+    EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(UnitEntry, UseOfAModuleWithErrorsIsReportedOnce)
+{
+    Scope *bad = symbol_fixtures::module_scope("BAD");
+    bad->own_symbol->mod.module_flags |= MODULE_HAS_ERRORS;
+    Scope *good = symbol_fixtures::module_scope("GOOD");
+    symbol_fixtures::use(unit, bad);
+    symbol_fixtures::use(unit, good);
+    for (int pass = 1; pass <= 3; ++pass) {
+        passno = pass;
+        enter();
+    }
+    ASSERT_EQ(numbers(), std::vector<int>{3344});
+    EXPECT_NE(recorded()[0].line.find("USE of module BAD which has errors"), std::string::npos)
+        << recorded()[0].line;
+    EXPECT_TRUE(unit->flags & SCOPE_USES_CHECKED);
+}
+
+TEST_F(UnitEntry, AllOfIeeeFeatures)
+{
+    symbol_fixtures::use(unit, ieee_features({{"IEEE_SUBNORMAL", 12}}));
+    enter();
+    enter();
+    EXPECT_EQ(numbers(), std::vector<int>{3820});
+    // Every feature supported: nothing to say.
+    Scope *other = unit_scope(global_scope, "OTHER", PK_EXTERNAL);
+    Use_node *u = symbol_fixtures::use(other, unit->use_list->module);
+    ASSERT_NE(u, nullptr);
+    set_ieee_summaries(1);
+    recorded().clear();
+    enter_pu(handle(other->own_symbol));
+    EXPECT_TRUE(numbers().empty());
+    // One feature missing is enough.
+    support_halting[3] = 0;
+    Scope *third = unit_scope(global_scope, "THIRD", PK_EXTERNAL);
+    symbol_fixtures::use(third, unit->use_list->module);
+    enter_pu(handle(third->own_symbol));
+    EXPECT_EQ(numbers(), std::vector<int>{3820});
+}
+
+TEST_F(UnitEntry, FeaturesImportedByName)
+{
+    const std::vector<std::pair<std::string, int32_t>> features{
+        {"IEEE_DATATYPE", 1}, {"IEEE_DENORMAL", 2},      {"IEEE_DIVIDE", 3}, {"IEEE_HALTING", 4},
+        {"IEEE_INEXACT_FLAG", 5}, {"IEEE_INF", 6},       {"IEEE_INVALID_FLAG", 7}, {"IEEE_NAN", 8},
+        {"IEEE_ROUNDING", 9}, {"IEEE_SQRT", 10},         {"IEEE_UNDERFLOW_FLAG", 11}};
+    Scope *m = ieee_features(features);
+    std::vector<std::string> names;
+    for (const auto &f : features) names.push_back(f.first);
+    // The type is imported too, and names no feature.
+    names.push_back("IEEE_FEATURES_TYPE");
+    use_only(m, names);
+    enter();
+    // The renames are walked in list order (the last given first here).
+    EXPECT_EQ(numbers(), (std::vector<int>{3819, 3818, 3817, 3816, 3815, 3814, 3813, 3812, 3811, 3810, 3809}));
+}
+
+TEST_F(UnitEntry, IeeeSubnormalIsAnExtension)
+{
+    for (uint8_t supported : {0, 1}) {
+        recorded().clear();
+        support_subnormal_any = supported;
+        Scope *m = ieee_features({{"IEEE_SUBNORMAL", 12}});
+        unit = unit_scope(global_scope, supported ? "S1" : "S0", PK_EXTERNAL);
+        use_only(m, {"IEEE_SUBNORMAL"});
+        enter();
+        std::vector<int> want{3810, 5371};
+        if (supported) want.erase(want.begin());
+        EXPECT_EQ(numbers(), want);
+        EXPECT_EQ(recorded().back().msg_class, MC_EXTENSION_F2018);
+        EXPECT_NE(recorded().back().line.find("Use of name IEEE_SUBNORMAL from intrinsic module IEEE_FEATURES"),
+                  std::string::npos)
+            << recorded().back().line;
+    }
+}
+
+TEST_F(UnitEntry, FeatureCodeHeldAsAnInteger)
+{
+    Scope *m = symbol_fixtures::module_scope("IEEE_FEATURES");
+    m->own_symbol->mod.naming_flags |= MODULE_INTRINSIC;
+    Symbol *c = symbol_fixtures::sym("IEEE_INF", S_PARAMETER, m);
+    c->type = DT_INTEGER;
+    c->param.value = expr_builder::integer_constant(build("6"), 6);
+    made["IEEE_INF"] = c;
+    use_only(m, {"IEEE_INF"});
+    enter();
+    EXPECT_EQ(numbers(), std::vector<int>{3814});
+}
+
+TEST_F(UnitEntry, Failures)
+{
+    Scope *m = ieee_features({{"IEEE_ODD", 13}});
+    use_only(m, {"IEEE_ODD"});
+    EXPECT_PANIC(enter(), "Unrecognised object in IEEE_FEATURES");
+    sp = -1;
+    EXPECT_PANIC(enter(), "enter_pu with no unit on the stack");
+}
+
+// The pass is checked after the work: the entry checks have been made.
+TEST_F(UnitEntry, OutsideThePasses)
+{
+    Scope *bad = symbol_fixtures::module_scope("BAD");
+    bad->own_symbol->mod.module_flags |= MODULE_HAS_ERRORS;
+    symbol_fixtures::use(unit, bad);
+    message_sink = nullptr;
+    for (int32_t pass : {0, 4}) {
+        passno = pass;
+        Child_result r = run_in_child([&] { enter(); });
+        EXPECT_NE(r.err.find("USE of module BAD which has errors"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("enter_pu called during pass " + std::to_string(pass)), std::string::npos) << r.err;
+        EXPECT_FALSE(r.exited) << r.exit_status;
+    }
+    passno = 0;
+    EXPECT_PANIC(enter(), "enter_pu called during pass 0");
+}
+
+TEST_F(UnitEntry, InternalProceduresOfPureHosts)
+{
+    Scope *host = unit_scope(global_scope, "HOST", PK_EXTERNAL);
+    Scope *impure = unit_scope(host, "IMPURE", PK_INTERNAL);
+    Scope *pure = unit_scope(host, "PUREIN", PK_INTERNAL);
+    pure->own_symbol->eflags = EATTR_PURE;
+    struct Case {
+        const char *what;
+        uint32_t host_eflags;
+        Scope *inner;
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {"impure in pure", EATTR_PURE, impure, {3345}},
+        {"impure in ELEMENTAL", EATTR_ELEMENTAL, impure, {3345}},
+        {"pure in pure", EATTR_PURE, pure, {}},
+        {"pure in impure", 0, pure, {}},
+        {"impure in impure", 0, impure, {}},
+    };
+    for (const Case &c : cases) {
+        recorded().clear();
+        reset_pu_stack();
+        host->own_symbol->eflags = c.host_eflags;
+        push_current_pu(host->own_symbol);
+        ++sp;  // the entry the driver reserves for the internal procedure
+        enter_pu(handle(c.inner->own_symbol));
+        EXPECT_EQ(numbers(), c.messages) << c.what;
+        if (!c.messages.empty()) {
+            EXPECT_NE(recorded()[0].line.find("Internal procedure IMPURE of pure procedure HOST must be pure"),
+                      std::string::npos)
+                << recorded()[0].line;
+        }
+    }
+    // At the bottom of the stack there is no host to ask.
+    reset_pu_stack();
+    recorded().clear();
+    sp = 0;
+    enter_pu(handle(impure->own_symbol));
+    EXPECT_TRUE(numbers().empty());
+}
+
+// F(X) = X + Y + K in SUB, with F referenced from a contained procedure.
+TEST_F(ProgramUnits, StatementFunctionReferencesReachingTheHost)
+{
+    Scope *sub = unit_scope(global_scope, "SUB", PK_EXTERNAL);
+    push_current_pu(sub->own_symbol);
+    Symbol *f = procedure("F", PK_STMT_FN, 0, DT_INTEGER);
+    f->flags |= ATTR_INNER_REF;
+    Symbol *x = entity("X");
+    x->flags |= ATTR_SF_DUMMY;
+    auto *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
+    *cell = Symbol_cell{x, nullptr};
+    f->proc.dummies = cell;
+    Symbol *y = entity("Y");
+    y->storage_class = STG_AUTOMATIC;
+    Symbol *k = entity("K", S_PARAMETER);
+    Inode definition = build("(+ (+ X Y) K)");
+    promulgate_ireffed(definition, f);
+    EXPECT_EQ(x->flags & ATTR_INNER_REF, 0u);
+    EXPECT_TRUE(y->flags & ATTR_INNER_REF);
+    EXPECT_TRUE(k->flags & ATTR_INNER_REF);
+    EXPECT_EQ(y->storage_class, STG_AUTOMATIC_REFERENCED);
+    Symbol_cell *list1 = sub->own_symbol->proc.host_list1;
+    ASSERT_NE(list1, nullptr);
+    EXPECT_EQ(list1->sym, y);
+    EXPECT_EQ(list1->next, nullptr);
+    EXPECT_EQ(sub->own_symbol->proc.host_list2, nullptr);
+    // A second pass over the definition lists nothing again.
+    promulgate_ireffed(definition, f);
+    EXPECT_EQ(sub->own_symbol->proc.host_list1->next, nullptr);
+}
+
+// Where each kind of entity named in the definition goes.
+TEST_F(ProgramUnits, InternalReferenceListsByEntity)
+{
+    Scope *sub = unit_scope(global_scope, "SUB", PK_EXTERNAL);
+    Symbol *outer = entity("OUTER");  // in the global scope: not the unit's
+    push_current_pu(sub->own_symbol);
+    Symbol *f = procedure("F", PK_STMT_FN, 0, DT_INTEGER);
+    Symbol *st = entity("ST");
+    st->storage_class = STG_STATIC;
+    Symbol *av = entity("AV");
+    av->storage_class = STG_AUTOMATIC_VARIABLE;
+    procedure("G", PK_EXTERNAL, 0, DT_INTEGER);
+    Symbol *gr = procedure("GR", PK_EXTERNAL, 0, DT_INTEGER);
+    gr->target = entity("RES");
+    Symbol *e = procedure("E", PK_IMPLICIT_EXTERNAL, 0, DT_INTEGER);
+    Symbol *ec = procedure("EC", PK_IMPLICIT_EXTERNAL, 0, DT_CHARACTER);
+    ec->len = -1;
+    Symbol *dp = procedure("DP", PK_DUMMY, 0, DT_INTEGER);
+    dp->flags |= ATTR_DUMMY;
+    Symbol *other_sf_dummy = entity("Z");
+    other_sf_dummy->flags |= ATTR_SF_DUMMY;
+    promulgate_ireffed(build("(+ ST (+ AV (+ (call G) (+ (call GR) (+ (call E) (+ (call EC) (+ (call DP) "
+                             "(+ Z OUTER))))))))",
+                             {{"OUTER", outer}}),
+                       f);
+    auto names = [](const Symbol_cell *c) {
+        std::vector<std::string> v;
+        for (; c; c = c->next) v.push_back(strptr_to_charp(c->sym->name));
+        return v;
+    };
+    EXPECT_EQ(names(sub->own_symbol->proc.host_list2), std::vector<std::string>{"ST"});
+    EXPECT_EQ(st->storage_class, STG_STATIC_REFERENCED);
+    EXPECT_EQ(names(sub->own_symbol->proc.host_list1), (std::vector<std::string>{"Z", "DP", "EC", "G", "AV"}));
+    EXPECT_EQ(av->storage_class, STG_VARIABLE_REFERENCED);
+    for (Symbol *s : {gr, e}) EXPECT_TRUE(s->flags & ATTR_INNER_REF) << strptr_to_charp(s->name);
+    EXPECT_EQ(outer->flags & ATTR_INNER_REF, 0u);
 }
 
 } // namespace

@@ -192,13 +192,15 @@ TEST_F(Tp_values, ComponentTypeParameters)
     i8->kind = 8;
     EXPECT_EQ(eval_component_type_params(i8, &kpp, &lpp), 1);
     EXPECT_EQ(kpp, 8u);
-    // The second KIND value is a function reference, which is not
-    // evaluated yet: not known, without a message; the outputs stay.
+    // The second KIND value is a reference to an external function, which
+    // a constant expression may not hold (3095): not known; the outputs
+    // stay.
     kpp = 11, lpp = 12;
     EXPECT_EQ(eval_component_type_params(c, &kpp, &lpp), 0);
     EXPECT_EQ(kpp, 11u);
     EXPECT_EQ(lpp, 12u);
-    EXPECT_EQ(numbers(), std::vector<int>{});
+    EXPECT_EQ(numbers(), std::vector<int>{3095});
+    recorded().clear();
     // A second KIND value that is no INTEGER constant: 4853 names d's
     // second KIND parameter (the second of d's list), and the outputs stay.
     c->kind = int32_t(kind_exprs({l_plus_1, build("(* l 1.5)", {{"l", l}})}));

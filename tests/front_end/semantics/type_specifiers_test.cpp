@@ -3,6 +3,7 @@
 // into the instance's handles.
 #include <gtest/gtest.h>
 
+#include "core/generic_numbers.h"
 #include "core/node_types.h"
 #include "death_test.h"
 #include "expr/expr.h"
@@ -97,8 +98,9 @@ TEST_F(Type_specifiers, ListsThatDoNotFit)
 TEST_F(Type_specifiers, ValuesThatAreNoIntegerScalars)
 {
     // The values as the evaluator leaves them: a REAL constant, an array, a
-    // procedure (given to a reference, which the evaluator leaves as it
-    // stands).
+    // procedure (given to a reference to an intrinsic of no type, which
+    // the evaluator leaves as it stands where the intrinsic dispatch
+    // stops).
     struct Case {
         expr_builder::Attributes value;
         int number;
@@ -109,7 +111,10 @@ TEST_F(Type_specifiers, ValuesThatAreNoIntegerScalars)
     };
     for (const Case &c : cases) {
         recorded().clear();
-        Inode list = build("(#172 2 (call x))", {{"x", dummy("x")}});
+        Symbol *x = entity("x", S_PROCEDURE, DT_UNKNOWN, 0);
+        x->pkind = PK_INTRINSIC;
+        x->len = GENERIC_LEN;
+        Inode list = build("(#172 2 (call x))", {{"x", x}});
         expr_builder::set_attributes(NEXT(expr_builder::daughter(list, 0)), c.value);
         Type_spec spec{handle(t), 0, 0};
         EXPECT_EQ(decode_type_and_type_params(t, list, &spec, EXPR_SPECIFICATION, 0), 0) << c.number;
