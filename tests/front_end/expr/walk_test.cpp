@@ -225,7 +225,8 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
     c->len = 8;
     Symbol *len = intrinsic("len", GENERIC_LEN);
-    (void)c; (void)len;
+    Symbol *n = variable("n");
+    (void)c; (void)len; (void)n;
     struct Case {
         const char *tree;
         const char *construct;
