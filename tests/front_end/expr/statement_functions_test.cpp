@@ -2,6 +2,8 @@
 // the reference met again, inside and outside OpenMP regions.
 #include "operator_fixture.h"
 
+#include <cstdlib>
+
 #include "symbols/dummy_arguments.h"
 
 namespace {
@@ -10,6 +12,18 @@ using namespace operator_fixture;
 
 class StatementFunctions : public Operators {
 protected:
+    std::vector<Symbol *> defined;
+
+    // The definition records set_initial_value made.
+    void TearDown() override
+    {
+        for (Symbol *f : defined) {
+            std::free(f->proc.stmtfn_defn);
+            f->proc.stmtfn_defn = nullptr;
+        }
+        Operators::TearDown();
+    }
+
     // A statement function of the current scope, of the type given, over
     // the dummies, defined by the expression (a tree over the dummies'
     // names, left unevaluated).
@@ -30,6 +44,7 @@ protected:
         names[name] = f;
         Inode definition = build("(#1 " + name + " " + expression + ")", names);
         set_initial_value(handle(f), definition);
+        defined.push_back(f);
         return f;
     }
     static std::string lower(std::string s)

@@ -89,6 +89,23 @@ TEST_F(UserOperators, UnknownOperatorsAgainstUnmatchedOnes)
     }
 }
 
+// An operator known here through a reference to another scope's generic
+// is that generic: it is not unknown because the local symbol has no
+// specifics of its own.
+TEST_F(UserOperators, AnOperatorReachedThroughAReference)
+{
+    Scope *m = symbol_fixtures::module_scope("OPS");
+    Symbol *f = function("f", {intent(integer("x"), 1), intent(integer("y"), 1)});
+    Symbol *op = symbol_fixtures::sym(".PLUS.", S_GENERIC, m);
+    op->gen.specifics = cell(f);
+    Symbol *local = entity(".PLUS.", S_REFERENCE, DT_UNKNOWN, 0);
+    local->target = op;
+    Inode tree = build("(u1 (opname .PLUS.) 1 2)", {{".PLUS.", local}});
+    EXPECT_EQ(walk(tree), 1) << lines();
+    EXPECT_EQ(tree_node(tree)->ntype, uint32_t(N_DEFINED_OPERATION));
+    EXPECT_EQ(SYMPTR(daughter(tree, 0)), handle(f));
+}
+
 // The intrinsic operators extended by an interface, whatever the operands'
 // types: resolved in mode 0, and the mode table of each family.
 TEST_F(UserOperators, ExtendedOperatorsByMode)
