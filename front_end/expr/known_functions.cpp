@@ -68,6 +68,27 @@ uint8_t by_cdtype(const uint8_t *table, Inode x)
     return c < uint32_t(CDTYPE_CODES) ? table[c] : 0;
 }
 
+// The tables of the enquiries answered per REAL kind, with the answer for
+// all REAL kinds (no argument).
+struct Support_table {
+    const uint8_t *by_kind;
+    const uint8_t *all;
+};
+
+Support_table support_table(int code)
+{
+    switch (code) {
+    case KNOWN_IEEE_SUPPORT_DATATYPE: return {support_datatype, &support_datatype_all};
+    case KNOWN_IEEE_SUPPORT_DIVIDE: return {support_divide, &support_divide_all};
+    case KNOWN_IEEE_SUPPORT_INF: return {support_inf, &support_inf_all};
+    case KNOWN_IEEE_SUPPORT_NAN: return {support_NaN, &support_NaN_all};
+    case KNOWN_IEEE_SUPPORT_SQRT: return {support_sqrt, &support_sqrt_all};
+    case KNOWN_IEEE_SUPPORT_SUBNORMAL: return {support_subnormal, &support_subnormal_all};
+    case KNOWN_IEEE_SUPPORT_STANDARD: return {support_standard, &support_standard_all};
+    default: return {support_underflow_control, &support_underflow_control_all};
+    }
+}
+
 // The version text, padded with blanks to the length the reference has;
 // a length that is not a constant is not folded.
 void fold_version(Inode reference)
@@ -237,30 +258,13 @@ int ev_known_function(Inode reference, Symbol *procedure, Symbol *generic, int)
     case KNOWN_C_ASSOCIATED: case KNOWN_C_FUNLOC: case KNOWN_C_LOC: case KNOWN_IEEE_COPY_SIGN:
     case KNOWN_IEEE_IS_FINITE: case KNOWN_IEEE_IS_NAN: case KNOWN_IEEE_IS_NEGATIVE: case KNOWN_IEEE_IS_NORMAL:
         return 1;
-    case KNOWN_IEEE_SUPPORT_DATATYPE:
-        fold_logical(reference, a1 ? by_cdtype(support_datatype, a1) : support_datatype_all);
+    case KNOWN_IEEE_SUPPORT_DATATYPE: case KNOWN_IEEE_SUPPORT_DIVIDE: case KNOWN_IEEE_SUPPORT_INF:
+    case KNOWN_IEEE_SUPPORT_NAN: case KNOWN_IEEE_SUPPORT_SQRT: case KNOWN_IEEE_SUPPORT_SUBNORMAL:
+    case KNOWN_IEEE_SUPPORT_STANDARD: case KNOWN_IEEE_SUPPORT_UNDERFLOW_CONTROL: {
+        const Support_table &t = support_table(code);
+        fold_logical(reference, a1 ? by_cdtype(t.by_kind, a1) : *t.all);
         return 1;
-    case KNOWN_IEEE_SUPPORT_DIVIDE:
-        fold_logical(reference, a1 ? by_cdtype(support_divide, a1) : support_divide_all);
-        return 1;
-    case KNOWN_IEEE_SUPPORT_INF:
-        fold_logical(reference, a1 ? by_cdtype(support_inf, a1) : support_inf_all);
-        return 1;
-    case KNOWN_IEEE_SUPPORT_NAN:
-        fold_logical(reference, a1 ? by_cdtype(support_NaN, a1) : support_NaN_all);
-        return 1;
-    case KNOWN_IEEE_SUPPORT_SQRT:
-        fold_logical(reference, a1 ? by_cdtype(support_sqrt, a1) : support_sqrt_all);
-        return 1;
-    case KNOWN_IEEE_SUPPORT_SUBNORMAL:
-        fold_logical(reference, a1 ? by_cdtype(support_subnormal, a1) : support_subnormal_all);
-        return 1;
-    case KNOWN_IEEE_SUPPORT_STANDARD:
-        fold_logical(reference, a1 ? by_cdtype(support_standard, a1) : support_standard_all);
-        return 1;
-    case KNOWN_IEEE_SUPPORT_UNDERFLOW_CONTROL:
-        fold_logical(reference, a1 ? by_cdtype(support_underflow_control, a1) : support_underflow_control_all);
-        return 1;
+    }
     case KNOWN_IEEE_SUPPORT_IO: fold_logical(reference, 1); return 1;
     case KNOWN_IEEE_SUPPORT_FLAG:
         return fold_selector_enquiry(reference, a1, a2, "FLAG", IEEE_FLAG_CODES - 1, "IEEE_SUPPORT_FLAG",
