@@ -48,6 +48,13 @@ enum Findloc_slot : int32_t {
     FINDLOC_BACK = 5
 };
 
+// 1 when the actual is a null actual: flagged as a disassociated pointer or
+// an unallocated allocatable and known to be one at compile time (a
+// constant, a component of a constant, or a reference to the intrinsic
+// NULL).  Only null actuals are refused as disassociated or unallocated; a
+// pointer or allocatable variable of unknown state is not.
+int32_t is_null_actual(Inode actual);
+
 // ---------------------------------------------------------------------------
 // Record types of the argument tables.  Every table is constant data;
 // descriptors are passed by value.
