@@ -143,7 +143,8 @@ void class_and_kind(Inode actual, int32_t *type_class, int32_t *kind)
 {
     const Tree_node *p = tree_node(actual);
     uint32_t code = p->cdtype;
-    if (code != 0 && !is_derived_type_code(code) && code < CDTYPE_CODES && cdtype_info[code].dtype != 0) {
+    if (code != 0 && !is_derived_type_code(code) && code < CDTYPE_CODES && cdtype_info[code].dtype != 0 &&
+        cdtype_info[code].kind != 0) {
         *type_class = find_dtype(code);
         *kind = find_kind(code);
         return;

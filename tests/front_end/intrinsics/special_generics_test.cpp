@@ -46,6 +46,33 @@ Inode assumed_type_variable()
     return n;
 }
 
+// A value of a derived type (the symbol's Symptr as its type and cdtype).
+Inode derived_value(Symbol *type)
+{
+    Inode n = variable(CD_NONE);
+    tree_node(n)->type = tree_node(n)->cdtype = find_symptr(type);
+    return n;
+}
+
+// An unlimited polymorphic variable.
+Inode class_star_variable()
+{
+    Inode n = variable(CD_NONE);
+    tree_node(n)->type = DT_CLASS_STAR;
+    tree_node(n)->flags |= NODE_FLAG_POLYMORPHIC;
+    return n;
+}
+
+// An INTEGER variable whose cdtype is not yet resolved and whose kind word
+// names a constant kind expression.
+Inode integer_of_kind_expression(int64_t kind)
+{
+    Inode n = variable(CD_NONE);
+    tree_node(n)->type = DT_INTEGER;
+    tree_node(n)->kind = uint32_t(expression_word(i4(kind)));
+    return n;
+}
+
 // A descriptor whose LOGICAL entry sits between two entries that must
 // agree: the LOGICAL argument is recorded anew, so the third argument is
 // compared with it and not with the first, and the recorded kind that
@@ -115,6 +142,18 @@ std::vector<Row> rows()
              return reference(s, {assumed_type_variable(), assumed_type_variable(), logical(CD_LOGICAL4, 1)});
          },
          0, {{5518, MC_ERROR}}, {}},
+        {"MERGE of CLASS(*)", "MERGE", &special_merge,
+         [](Symbol *s) { return reference(s, {class_star_variable(), class_star_variable(), logical(CD_LOGICAL4, 1)}); },
+         1, {}, {}, {0, 1, 2}, 0, DT_CLASS_STAR, 0, 0},
+        {"IAND(I, 2_8) with I's kind an expression", "IAND", &special_iand,
+         [](Symbol *s) { return reference(s, {integer_of_kind_expression(8), i4(2)}); }, 1, {}, {}, {0, 1},
+         CD_INTEGER8, DT_INTEGER, 8, 0},
+        {"MERGE(I, 2_8, M) with I's kind an expression of 8", "MERGE", &special_merge,
+         [](Symbol *s) { return reference(s, {integer_of_kind_expression(8), i8(2), logical(CD_LOGICAL4, 1)}); }, 1,
+         {}, {}, {0, 1, 2}, CD_INTEGER8, DT_INTEGER, 8, 0},
+        {"MERGE(I, 2, M) with I's kind an expression of 8", "MERGE", &special_merge,
+         [](Symbol *s) { return reference(s, {integer_of_kind_expression(8), i4(2), logical(CD_LOGICAL4, 1)}); }, 0,
+         {e4320}, {}},
         {"MERGE length: last CHARACTER matched, keywords after positionals", "MERGE", &special_merge,
          [](Symbol *s) {
              return reference(s, {text_scalar("de"), {"MASK", logical(CD_LOGICAL4, 1)}, {"FSOURCE", text_scalar("abc")}});
@@ -379,6 +418,23 @@ TEST_F(SpecialGenerics, MessageInsertions)
     EXPECT_EQ(n.args[1], 1u);
     EXPECT_STREQ(reinterpret_cast<const char *>(n.args[2]), "MERGE");
     EXPECT_EQ(n.args[3], uint64_t(SYMPTR(t)));
+}
+
+// MERGE of a derived type takes the type as its result, and its kind is
+// not checked as an intrinsic type's would be.
+TEST_F(SpecialGenerics, MergeOfADerivedType)
+{
+    Symbol *merge = intrinsic_reference::intrinsic("MERGE");
+    Symptr type = find_symptr(symbol_fixtures::sym("POINT", S_NAME, nullptr));
+    for (int32_t final_flag : {1, 0}) {
+        Inode ref = reference(merge, {derived_value(symptr_to_symbolptr(type)),
+                                      derived_value(symptr_to_symbolptr(type)), logical(CD_LOGICAL4, 1)});
+        EXPECT_EQ(check_special_generic(merge, ref, final_flag, special_merge), 1);
+        EXPECT_EQ(tree_node(ref)->type, type);
+        EXPECT_EQ(tree_node(ref)->cdtype, type);
+        EXPECT_EQ(tree_node(ref)->length, 0u);
+        EXPECT_TRUE(fold_driver::messages().empty());
+    }
 }
 
 // A scalar result leaves no shape from an earlier typing of the node
