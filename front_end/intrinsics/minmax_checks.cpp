@@ -12,6 +12,7 @@
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "core/string_table.h"
+#include "core/type_spec.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "symbols/symbols.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr int32_t minmax_slots = 100;
-// A length word that is not known at compile time.
-constexpr int32_t length_not_constant = -4;
 
 using Keywords = char[minmax_slots][6];
 
@@ -181,12 +180,15 @@ bool agree_in_shape(Minmax_call &c, Running_result &r, const Tree_node *a)
 }
 
 // The longest constant length; once one argument's length is not known,
-// the result's is not either.
+// the result's is not either.  Every negative length word (assumed,
+// deferred, or minus the node of a length expression) gives "not known",
+// the first argument's included: the result is only as long as one of
+// them when that one is the longest.
 void take_length(Running_result &r, const Tree_node *a)
 {
     int32_t length = int32_t(a->length);
     if (r.length < 0 || length == 0) return;
-    if (length < 0) r.length = length_not_constant;
+    if (length < 0) r.length = int32_t(LEN_NONE);
     else if (length > r.length) r.length = length;
 }
 
@@ -202,7 +204,6 @@ int32_t check_minmax(Symbol *intrinsic, Inode reference, int32_t final_flag)
     if (!match_arguments(c)) return 0;
 
     Running_result r;
-    r.length = int32_t(tree_node(Inode(arg[0]))->length);
     for (int32_t i = 0; i < minmax_slots; ++i) {
         if (!arg_present[i]) continue;
         const Tree_node *a = tree_node(Inode(arg[i]));
