@@ -196,6 +196,7 @@ TEST_F(NumericGeneric, EachCodeChecksItsArgumentAndTypesTheResult)
             Inode ref = c.reference();
             Attributes before = attributes_of(ref);
             arg[0] = -7;
+            arg_present[0] = 5;
             messages().clear();
             results[flag] = check_numeric_generic(intrinsic, c.keyword, c.code, ref, flag);
             seen[flag] = attributes_of(ref);
@@ -207,6 +208,7 @@ TEST_F(NumericGeneric, EachCodeChecksItsArgumentAndTypesTheResult)
             int first = c.expected.messages.empty() ? 0 : c.expected.messages[0].first;
             bool list_fault = first == 3890 || first == 3871 || first == 3872;
             EXPECT_EQ(arg[0], list_fault ? -7 : int32_t(value));
+            EXPECT_EQ(arg_present[0], 5);
             if (c.expected.result == 0) {
                 EXPECT_EQ(seen[flag], before) << describe(seen[flag]);
                 continue;
