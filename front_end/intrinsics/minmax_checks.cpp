@@ -144,21 +144,22 @@ bool agree_in_type(Minmax_call &c, Running_result &r, int32_t i, const Tree_node
         start_running(r, a->cdtype, boz);
         return true;
     }
-    if (a->cdtype == r.cdtype && !(r.from_boz && !boz)) return true;
     int32_t type = find_dtype(a->cdtype);
     bool numeric = type == DT_INTEGER || type == DT_REAL;
-    bool running_numeric = r.type == DT_INTEGER || r.type == DT_REAL;
-    if (boz && running_numeric) return true;
-    if (r.from_boz && !boz && numeric) {
-        start_running(r, a->cdtype, false);
+    bool extension = false;
+    if (boz) {
+        if (r.type == DT_INTEGER || r.type == DT_REAL) return true;
+    } else if (r.from_boz) {
+        if (numeric) {
+            start_running(r, a->cdtype, false);
+            return true;
+        }
+    } else if (a->cdtype == r.cdtype) {
         return true;
+    } else if (numeric && type == r.type) {
+        extension = true;
     }
-    bool extension = !boz && !r.from_boz && numeric && type == r.type;
-    if (extension && r.mixed_kind_noted) {
-        start_running(r, binary_op_result(r.cdtype, a->cdtype), false);
-        return true;
-    }
-    if (c.report)
+    if (c.report && (!extension || !r.mixed_kind_noted))
         display_error_message(extension ? MC_EXTENSION_ZUN : MC_ERROR, 4320, c.keywords[i], i + 1,
                               cdtype_name(a->cdtype), cdtype_name(r.cdtype), c.intrinsic->name);
     if (!extension) return false;
