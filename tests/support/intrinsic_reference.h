@@ -76,7 +76,6 @@ inline Inode with_kind(Inode node)
 inline Inode reference(Symbol *intrinsic, std::initializer_list<Actual> actuals,
                        uint32_t ntype = N_FUNCTION_REFERENCE, bool analysed_once = false)
 {
-    // Appended one by one: PT_addsub would put each before the others.
     Inode ref = PT_create(ntype, 0);
     PT_appsub(ref, name_leaf(intrinsic));
     for (const Actual &a : actuals) {
