@@ -60,6 +60,26 @@ protected:
     }
 };
 
+// The kinds of a program compiled with "-r8".
+void with_r8()
+{
+    reset_kinds();
+    set_byte_kinds();
+    r8_option = 1;
+    set_default_kinds();
+}
+
+// An internal error, with its line written where the child's standard
+// error is read.
+testing::AssertionResult panics(const std::function<void()> &fn, const std::string &text)
+{
+    FILE *quiet = message_stream;
+    message_stream = stderr;
+    testing::AssertionResult r = ends_in_panic(fn, text);
+    message_stream = quiet;
+    return r;
+}
+
 constexpr uint64_t counts(uint32_t min, uint32_t max) { return uint64_t(max) << 32 | min; }
 
 // A name leaf of an array variable of the shape kind, default REAL, of
@@ -85,7 +105,7 @@ Inode array_name(const char *name, uint8_t shape_kind, int64_t extent)
 Inode with_integers(const char *name, int n)
 {
     Inode ref = reference(name, {});
-    for (int k = 0; k < n; ++k) PT_addsub(ref, with_kind(int_scalar(CD_INTEGER4, k)));
+    for (int k = 0; k < n; ++k) PT_appsub(ref, with_kind(int_scalar(CD_INTEGER4, k)));
     return ref;
 }
 
@@ -205,7 +225,7 @@ TEST_F(SpecificNames, ShapesOfTheActuals)
         SCOPED_TRACE(c.what);
         clear();
         Inode ref = reference(amax1, {});
-        for (Inode a : c.actuals) PT_addsub(ref, a);
+        for (Inode a : c.actuals) PT_appsub(ref, a);
         EXPECT_EQ(check_specific_intrinsic(amax1, counts(2, 100), a_n_list1, ref), c.result);
         EXPECT_EQ(numbers(), c.messages);
         if (c.result == 1) {
@@ -238,8 +258,7 @@ TEST_F(SpecificNames, ArgumentTypesFollowTheCurrentDefaults)
 
     // Under "-r8" the default REAL is 8 bytes: ALOG takes a REAL(8) and
     // refuses a REAL(4).
-    r8_option = 1;
-    fold_driver::fix_kinds(true);
+    with_r8();
     ASSERT_EQ(default_real, int32_t(CD_REAL8));
     Shapeptr shape = 0;
     Symbol *alog = intrinsic("ALOG");
@@ -249,8 +268,9 @@ TEST_F(SpecificNames, ArgumentTypesFollowTheCurrentDefaults)
     EXPECT_EQ(numbers(), std::vector<int>{4322});
 
     // CHARACTER is no type of a reference's list.
-    EXPECT_PANIC(check_specific_argument(0, slist, double_scalar(1), &shape, alog),
-                 "check_specific_argument bad cdtype");
+    Inode one = double_scalar(1);
+    EXPECT_TRUE(panics([&] { check_specific_argument(0, slist, one, &shape, alog); },
+                       "check_specific_argument bad cdtype"));
 }
 
 // ---------------------------------------------------------------------------
@@ -415,8 +435,7 @@ TEST_F(SpecificProcedureArguments, AgainstTheDummyProceduresInterface)
 // argument no longer.
 TEST_F(SpecificProcedureArguments, ListTypesAreNotReadAsTheDefaults)
 {
-    r8_option = 1;
-    fold_driver::fix_kinds(true);
+    with_r8();
     ASSERT_EQ(default_real, int32_t(CD_REAL8));
     EXPECT_EQ(check_specific_intrinsic_procarg(dummy_procedure({{uint32_t(default_real), IN}}, cells), intrinsic("SIN")),
               0);
@@ -444,7 +463,8 @@ TEST_F(SpecificProcedureArguments, NamesWithoutAList)
     // An intrinsic with an index but no list never reaches the check.
     Symbol *max = intrinsic("MAX");
     const std::string text = "Intrinsic index " + std::to_string(max->proc.intrinsic_index) + " not found";
-    EXPECT_PANIC(check_specific_intrinsic_procarg(dummy_procedure({}, cells), max), text);
+    Symbol *dp = dummy_procedure({}, cells);
+    EXPECT_TRUE(panics([&] { check_specific_intrinsic_procarg(dp, max); }, text));
 }
 
 } // namespace
