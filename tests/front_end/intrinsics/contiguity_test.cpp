@@ -1,0 +1,84 @@
+// Compile-time contiguity: the table of designators with their answers,
+// constants and other expressions, and an inconsistent section.
+#include "contiguity_cases.h"
+
+#include "death_test.h"
+
+namespace {
+
+using namespace contiguity_cases;
+
+TEST_F(Contiguity, TableOfDesignators)
+{
+    for (const Case &c : cases()) {
+        Inode n = designator(c.designator);
+        if (n == 0) continue;
+        EXPECT_EQ(answer_text(answer(n)), std::string(answer_text(c.expected))) << c.designator;
+    }
+}
+
+// The forms the table reads through the expression code: sections, the
+// vector subscript turned into its own node type, components and parts.
+TEST_F(Contiguity, DesignatorsAreBuiltAsEvaluated)
+{
+    EXPECT_EQ(Designator_text("a(1:n:2, -1)").tree(), "(section a (triplet 1 n 2) (- 1))");
+    EXPECT_EQ(Designator_text("t(2:3)%x").tree(), "(% (section t (triplet 2 3)) x)");
+    EXPECT_EQ(Designator_text("z(:)%re").tree(), "(re (section z (triplet _ _)))");
+    EXPECT_EQ(Designator_text("a(v, 1)").tree(), "(elem a v 1)");
+    EXPECT_EQ(Designator_text("a(1:").tree(), "");
+    EXPECT_EQ(tree_node(designator("a(v, 1)"))->ntype, N_AM);
+    Inode whole_rows = designator("an(:, 2)");
+    EXPECT_EQ(dump(daughter(whole_rows, 0)).substr(0, 30), "(171:an t=2 c=4 r=2 s=[10,-1])");
+}
+
+// A constant that is not a section is one buffer in element order; a
+// section of a named constant is decided by its subscripts; other
+// expressions are not decided.
+TEST_F(Contiguity, ConstantsAndExpressions)
+{
+    integer_parameter("pc", {1, 2, 3, 4}, {{1, 4}});
+    Inode constructor = integer_array_value(build("(array 1 2 3)"), {1, 2, 3});
+    EXPECT_EQ(answer(constructor), CONTIGUOUS);
+    Inode sum = integer_array_value(build("(+ pc 1)"), {2, 3, 4, 5});
+    EXPECT_EQ(answer(sum), CONTIGUOUS);
+    EXPECT_EQ(answer(designator("pc")), CONTIGUOUS);
+    Inode strided = designator("pc(1:3:2)");
+    ASSERT_TRUE(is_constant(strided));
+    EXPECT_EQ(answer(strided), NOT_CONTIGUOUS);
+    EXPECT_EQ(answer(designator("pc(2:3)")), CONTIGUOUS);
+
+    Inode operation = build("(+ a 1)");
+    expr_builder::set_attributes(operation, {CD_REAL4, DT_REAL, 0, 0, 2, mkshape(Shape_record{2, {10, 10}}), 0});
+    EXPECT_EQ(answer(operation), UNDECIDED);
+    // Fewer than two elements holds for designators only.
+    Inode one = build("(+ a 1)");
+    expr_builder::set_attributes(one, {CD_REAL4, DT_REAL, 0, 0, 1, mkvshape(1), 0});
+    EXPECT_EQ(answer(one), UNDECIDED);
+    EXPECT_EQ(answer(0), UNDECIDED);
+}
+
+// The test hook answers in place of the decision while it is set.
+TEST_F(Contiguity, TestHook)
+{
+    Inode n = designator("a(3, :)");
+    known_contiguity_for_tests = [](Inode, int *contiguous) {
+        *contiguous = 1;
+        return 1;
+    };
+    EXPECT_EQ(answer(n), CONTIGUOUS);
+    known_contiguity_for_tests = nullptr;
+    EXPECT_EQ(answer(n), NOT_CONTIGUOUS);
+}
+
+// A section whose subscript is an array is a vector-subscript node; a
+// section node holding one is an inconsistency of the tree.
+TEST_F(Contiguity, ArraySubscriptInASection)
+{
+    Inode n = designator("a(v, :)");
+    ASSERT_EQ(tree_node(n)->ntype, N_AM);
+    PT_settype(n, N_SECTION);
+    int contiguous = 7;
+    EXPECT_PANIC(set_known_contiguous(n, &contiguous), "Mapped not mapped?");
+}
+
+} // namespace
