@@ -3,6 +3,7 @@
 #include "contiguity_cases.h"
 
 #include "death_test.h"
+#include "semantics/argument_association.h"
 
 namespace {
 
@@ -55,6 +56,37 @@ TEST_F(Contiguity, ConstantsAndExpressions)
     expr_builder::set_attributes(one, {CD_REAL4, DT_REAL, 0, 0, 1, mkvshape(1), 0});
     EXPECT_EQ(answer(one), UNDECIDED);
     EXPECT_EQ(answer(0), UNDECIDED);
+}
+
+// The argument of C_LOC: a section known not to be contiguous is refused;
+// one whose contiguity is not known passes.
+TEST_F(Contiguity, CLocArgument)
+{
+    real("ta", ATTR_TARGET);
+    bounds(symptr_to_symbolptr(SYMPTR(build("ta"))), {{1, 10}, {1, 10}});
+    Symbol *tb = real_dummy("tb");
+    tb->flags |= ATTR_TARGET;
+    arrayinfo *ai = bounds(tb, {{1, 1}, {1, 1}}, SHAPE_EXPLICIT_VARIABLE);
+    not_known(ai, 0);
+    not_known(ai, 1);
+    Symbol *x = symbol_fixtures::sym("X", S_VARIABLE, nullptr);
+    x->type = DT_CLASS_STAR;
+    x->flags = ATTR_DUMMY;
+    x->eeflags = EEATTR_C_ADDRESS_ARGUMENT;
+    struct Row {
+        const char *actual;
+        int accepted;
+        std::vector<int> numbers;
+    };
+    for (const Row &r : std::vector<Row>{{"ta(3, :)", 0, {4981}},
+                                         {"tb(2:5, 1:2)", 1, {}},
+                                         {"ta(:, 3)", 1, {}},
+                                         {"ta(1:n, 1:2)", 1, {}}}) {
+        Inode actual = designator(r.actual);
+        recorded().clear();
+        EXPECT_EQ(check_argument(1, x, actual, mkstring("C_LOC"), 0), r.accepted) << r.actual;
+        EXPECT_EQ(numbers(), r.numbers) << r.actual;
+    }
 }
 
 // The test hook answers in place of the decision while it is set.
