@@ -112,6 +112,13 @@ int64_t element_bytes(Inode n)
         int64_t size = symptr_to_symbolptr(t->type)->dt.type_size;
         return size > 0 ? size : -1;
     }
+    switch (t->type) {
+    case DT_INTEGER: case DT_REAL: case DT_CHARACTER: case DT_LOGICAL: case DT_COMPLEX: case DT_DOUBLE:
+        break;
+    default:
+        return -1;  // not typed as data: nothing to size
+    }
+    if (t->cdtype == 0 || type_is_derived(t->cdtype)) return -1;
     if (t->type == DT_CHARACTER && int32_t(t->length) < 0) return -1;
     int64_t size = node_datum_size(n);
     return size > 0 ? size : -1;

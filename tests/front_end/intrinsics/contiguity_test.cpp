@@ -58,6 +58,38 @@ TEST_F(Contiguity, ConstantsAndExpressions)
     EXPECT_EQ(answer(0), UNDECIDED);
 }
 
+// A component of an array of structures whose sizes are not known here
+// (a parameterised type laid out per instance, a character length not
+// constant, a part not typed as data) is not decided, and nothing is laid
+// out or reported.
+TEST_F(Contiguity, ComponentsOfSizesNotKnown)
+{
+    Symbol *pdt = derived_type("pdt");
+    component(pdt, "x", DT_REAL, 0, 0, CD_REAL4);
+    component(pdt, "c", DT_CHARACTER, 0, 0, CD_CHARACTER);
+    pdt->dt.type_size = -1;
+    Symbol *w = variable("w", handle(pdt), handle(pdt));
+    bounds(w, {{1, 5}});
+    const uint32_t two = tree_node(designator("t"))->type;
+    struct Row {
+        const char *tree;
+        uint32_t base_type, part_type, part_cdtype, part_length;
+    };
+    for (const Row &r : std::vector<Row>{{"(% w x)", handle(pdt), DT_REAL, CD_REAL4, 0},
+                                         {"(% t x)", two, DT_CHARACTER, CD_CHARACTER, uint32_t(-5)},
+                                         {"(% t x)", two, DT_UNKNOWN, 0, 0}}) {
+        Inode ref = build(r.tree);
+        Shapeptr five = mkvshape(5);
+        expr_builder::set_attributes(daughter(ref, 0), {r.base_type, r.base_type, 0, 0, 1, five, 0});
+        expr_builder::set_attributes(daughter(ref, 1), {r.part_cdtype, r.part_type, 0, r.part_length, 0, 0, 0});
+        expr_builder::set_attributes(ref, {r.part_cdtype, r.part_type, 0, r.part_length, 1, five, 0});
+        recorded().clear();
+        EXPECT_EQ(answer(ref), UNDECIDED) << r.tree;
+        EXPECT_TRUE(recorded().empty()) << r.tree;
+    }
+    EXPECT_EQ(pdt->dt.n_pdt_instances, 0);
+}
+
 // The argument of C_LOC: a section known not to be contiguous is refused;
 // one whose contiguity is not known passes.
 TEST_F(Contiguity, CLocArgument)
