@@ -199,6 +199,8 @@ Answer subscripts_answer(Inode base, const Shape_record &e, const Shape_record &
         Inode lower = first_daughter(sub);
         Inode upper = lower ? NEXT(lower) : 0;
         Inode stride = upper ? NEXT(upper) : 0;
+        // The stride of a triplet of one index does not matter, partial
+        // dimension or not.
         if (extent != 1 && stride != 0) {
             int64_t v = 0;
             if (!constant_integer(stride, &v)) return UNDECIDED;
