@@ -142,10 +142,11 @@ public:
         put(data_ + k * width_, v, width_);
         return true;
     }
-    // Attaches the buffer (none without elements) and marks the reference.
+    // Attaches the buffer and marks the reference; a result without
+    // elements stores none.
     void attach()
     {
-        store_valuep(reference_, data_);
+        if (data_ != nullptr) store_valuep(reference_, data_);
         data_ = nullptr;
         set_constant(reference_);
     }
