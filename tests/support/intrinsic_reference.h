@@ -80,7 +80,6 @@ inline Inode reference(Symbol *intrinsic, std::initializer_list<Actual> actuals,
     PT_appsub(ref, name_leaf(intrinsic));
     for (const Actual &a : actuals) {
         Inode v = with_kind(a.value);
-        PT_detach(v);
         PT_appsub(ref, a.keyword ? keyword_argument(a.keyword, v) : v);
     }
     if (analysed_once) tree_node(ref)->flags |= NODE_FLAG_INTRINSIC_DONE;
