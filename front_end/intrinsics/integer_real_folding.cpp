@@ -21,15 +21,22 @@ namespace {
 
 bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
 
+// A reference that is refused is not constant, whatever it was marked
+// before.
+int32_t refused(Inode reference)
+{
+    tree_node(reference)->flags &= ~NODE_FLAG_CONSTANT;
+    return 0;
+}
+
 // The element driver's result, with the constant flag of the reference
 // left only on a fold that succeeded; a failed fold also gives back the
 // block the driver may have attached.
 int32_t fold_through_driver(Inode reference, Inode integer_operand, Inode real_operand, Kernel_table table)
 {
     if (evaluate_real_fun_ri(reference, integer_operand, real_operand, table)) return 1;
-    tree_node(reference)->flags &= ~NODE_FLAG_CONSTANT;
     if (value_exists(reference)) free_valuep(reference);
-    return 0;
+    return refused(reference);
 }
 
 // The byte width of an INTEGER element of the cdtype.
@@ -63,7 +70,7 @@ int32_t evaluate_scale_or_set_exponent(Inode reference, Kernel_table table)
 {
     // Matched again here, always with messages: the reference has passed
     // its matcher before it is folded, so nothing new is reported.
-    if (!get_actuals(reference, 2, set_exponent_actuals, 1)) return 0;
+    if (!get_actuals(reference, 2, set_exponent_actuals, 1)) return refused(reference);
     Inode x = Inode(arg[0]);
     Inode i = Inode(arg[1]);
     if (!is_constant(x) || !is_constant(i)) return 1;
@@ -80,7 +87,7 @@ int32_t evaluate_integer_real_to_real_fun(Inode reference, Kernel_table table)
 
 int32_t evaluate_endeor(Inode reference, int32_t value, int32_t final_flag)
 {
-    if (!get_actuals(reference, 1, endeor_actuals, final_flag)) return 0;
+    if (!get_actuals(reference, 1, endeor_actuals, final_flag)) return refused(reference);
     Inode i = Inode(arg[0]);
     const Tree_node *in = tree_node(i);
     Tree_node *r = tree_node(reference);

@@ -115,10 +115,12 @@ TEST_F(IntegerRealFolding, FailedFoldLeavesNoConstantFlag)
     EXPECT_EQ(numbers(), std::vector<int>{4432});
 }
 
-// The arguments are matched again with messages: X must be REAL.
+// The arguments are matched again with messages: X must be REAL.  The
+// refused reference keeps no constant flag.
 TEST_F(IntegerRealFolding, ScaleMatchesItsArguments)
 {
     Inode ref = typed_reference("SCALE", {int_scalar(CD_INTEGER4, 2), int_scalar(CD_INTEGER4, 3)}, CD_REAL4);
+    tree_node(ref)->flags |= NODE_FLAG_CONSTANT;
     EXPECT_EQ(evaluate_scale_or_set_exponent(ref, scale_fun), 0);
     EXPECT_FALSE(constant(ref));
     EXPECT_EQ(numbers(), std::vector<int>{4319});
@@ -243,12 +245,14 @@ TEST_F(IntegerRealFolding, EndEorOfAVariable)
     EXPECT_EQ(value_exists(ref), 0);
 }
 
-// A wrong argument fails in matching, reported only with the final flag.
+// A wrong argument fails in matching, reported only with the final flag;
+// the refused reference keeps no constant flag.
 TEST_F(IntegerRealFolding, EndEorMatchesItsArgument)
 {
     for (int32_t flag : {1, 0}) {
         messages().clear();
         Inode ref = reference("IS_IOSTAT_EOR", {real_scalar(-2.0f)});
+        tree_node(ref)->flags |= NODE_FLAG_CONSTANT;
         EXPECT_EQ(evaluate_endeor(ref, IOSTAT_EOR, flag), 0);
         EXPECT_FALSE(constant(ref));
         EXPECT_EQ(numbers(), flag ? std::vector<int>{4318} : std::vector<int>{});
