@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -638,6 +639,86 @@ TEST_F(CharacterFolding, UnfoldedSearchWithASmallKind)
         EXPECT_EQ(messages()[0].number, 4405);
         EXPECT_EQ(messages()[0].msg_class, MC_QUESTIONABLE);
         EXPECT_STREQ(text_arg(messages()[0], 0), "INDEX");
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Through the matcher: the reference typed by its special descriptor, then
+// folded.
+
+namespace {
+
+using namespace fold_driver;
+using intrinsic_reference::intrinsic;
+using intrinsic_reference::reference;
+
+class CharacterFoldingMatched : public Fold {};
+
+TEST_F(CharacterFoldingMatched, MatchedThenFolded)
+{
+    struct Case {
+        const char *what;
+        const char *name;
+        const Special_descriptor *descriptor;
+        std::function<Inode(Symbol *)> build;
+        std::function<int32_t(Inode)> fold;
+        int32_t result;
+        uint32_t cdtype;
+        int64_t value;  // the value, or the first character's code
+        std::vector<int> messages;
+    };
+    auto search = [](String_search_kernel kernel, const char *name) {
+        return [kernel, name](Inode ref) { return evaluate_scan_verify(ref, kernel, EXPR_CONSTANT, mkstring(name)); };
+    };
+    auto i4 = [](int64_t v) { return int_scalar(CD_INTEGER4, v); };
+    auto character = [](uint32_t code) { return chars(CD_CHARACTER, {code}); };
+    const std::vector<Case> cases = {
+        {"ICHAR(CHAR(200))", "ICHAR", &special_ichar, [&](Symbol *s) { return reference(s, {character(200)}); },
+         [](Inode r) { return evaluate_ichar(r, 0); }, 1, CD_INTEGER4, 200, {}},
+        {"ICHAR(CHAR(200), KIND=1)", "ICHAR", &special_ichar,
+         [&](Symbol *s) { return reference(s, {character(200), {"KIND", i4(1)}}); },
+         [](Inode r) { return evaluate_ichar(r, 0); }, 0, CD_INTEGER1, 0, {4396, 3936}},
+        {"IACHAR(CHAR(200), 2)", "IACHAR", &special_iachar,
+         [&](Symbol *s) { return reference(s, {character(200), i4(2)}); },
+         [](Inode r) { return evaluate_ichar(r, 1); }, 1, CD_INTEGER2, 200, {4396}},
+        {"INDEX('ABCABC', 'BC', BACK=.TRUE.)", "INDEX", &special_index,
+         [&](Symbol *s) {
+             return reference(s, {text_scalar("ABCABC"), text_scalar("BC"), {"BACK", int_scalar(CD_LOGICAL4, 1)}});
+         },
+         search(index_function, "INDEX"), 1, CD_INTEGER4, 5, {4402}},
+        {"SCAN('FORTRAN', SET='TR', KIND=8)", "SCAN", &special_scan,
+         [&](Symbol *s) { return reference(s, {text_scalar("FORTRAN"), {"SET", text_scalar("TR")}, {"KIND", i4(8)}}); },
+         search(scan_intrinsic, "SCAN"), 1, CD_INTEGER8, 3, {4396}},
+        {"VERIFY('AABA', 'A')", "VERIFY", &special_scan,
+         [&](Symbol *s) { return reference(s, {text_scalar("AABA"), text_scalar("A")}); },
+         search(verify_intrinsic, "VERIFY"), 1, CD_INTEGER4, 3, {}},
+        {"CHAR(70000, KIND=4)", "CHAR", &special_char, [&](Symbol *s) { return reference(s, {i4(70000), i4(4)}); },
+         [](Inode r) { return evaluate_char(r, 0); }, 1, CD_UCS4, 70000, {}},
+        {"ACHAR(200)", "ACHAR", &special_achar, [&](Symbol *s) { return reference(s, {i4(200)}); },
+         [](Inode r) { return evaluate_char(r, 1); }, 1, CD_CHARACTER, 200, {}},
+        {"CHAR(256)", "CHAR", &special_char, [&](Symbol *s) { return reference(s, {i4(256)}); },
+         [](Inode r) { return evaluate_char(r, 0); }, 0, CD_CHARACTER, 0, {3933}},
+    };
+    for (const Case &c : cases) {
+        messages().clear();
+        Symbol *s = intrinsic(c.name);
+        const Inode ref = c.build(s);
+        ASSERT_EQ(check_special_generic(s, ref, 1, *c.descriptor), 1) << c.what << describe(messages());
+        EXPECT_EQ(tree_node(ref)->cdtype, c.cdtype) << c.what;
+        EXPECT_EQ(c.fold(ref), c.result) << c.what;
+        EXPECT_EQ(numbers(), c.messages) << c.what << " " << describe(messages());
+        EXPECT_EQ(is_constant(ref), c.result == 1) << c.what;
+        if (c.result != 1) {
+            EXPECT_FALSE(value_exists(ref)) << c.what;
+            continue;
+        }
+        if (tree_node(ref)->type == DT_CHARACTER) {
+            EXPECT_EQ(value_codes(ref, c.cdtype, 1), Codes{uint32_t(c.value)}) << c.what;
+        } else {
+            EXPECT_EQ(get_iscalar(ref), c.value) << c.what;
+        }
     }
 }
 
