@@ -17,6 +17,7 @@
 #include "death_test.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsic_reference.h"
 #include "intrinsics/folding.h"
 #include "types/sizes.h"
 
@@ -408,6 +409,29 @@ TEST_F(IntegerFolding, AbsAndAimagOfEmptyArraysAreConstantWithoutAValue)
     evaluate_aimag(r);
     EXPECT_TRUE(is_constant(r));
     EXPECT_FALSE(value_exists(r));
+}
+
+// Through the numeric generic check that types the reference: a COMPLEX
+// array gives REAL elements of its kind, an INTEGER scalar its own kind.
+TEST_F(IntegerFolding, AbsThroughTheNumericGenericCheck)
+{
+    Symbol *abs = intrinsic_reference::intrinsic("ABS");
+    Inode z = array<DComplex>(CD_COMPLEX8, {{3.0, -4.0}, {-5.0, 12.0}});
+    Inode rz = intrinsic_reference::reference(abs, {z});
+    ASSERT_EQ(check_numeric_generic(abs, "A", 1, rz, 1), 1);
+    EXPECT_EQ(tree_node(rz)->cdtype, uint32_t(CD_REAL8));
+    EXPECT_EQ(evaluate_abs(rz, EXPR_CONSTANT), 1);
+    EXPECT_TRUE(is_constant(rz));
+    EXPECT_EQ(elements<double>(rz, 2), (std::vector<double>{5.0, 13.0}));
+    EXPECT_EQ(said(), "4303/14(ABS) ");
+
+    messages().clear();
+    Inode ri = intrinsic_reference::reference(abs, {int_scalar(CD_INTEGER2, -32768)});
+    ASSERT_EQ(check_numeric_generic(abs, "A", 1, ri, 1), 1);
+    EXPECT_EQ(tree_node(ri)->cdtype, uint32_t(CD_INTEGER2));
+    EXPECT_EQ(evaluate_abs(ri, EXPR_CONSTANT), 1);
+    EXPECT_EQ(get_iscalar(ri), 32768);
+    EXPECT_EQ(said(), "3936/3(2,ABS) ");
 }
 
 // ---------------------------------------------------------------------------
