@@ -649,7 +649,9 @@ TEST_F(Transformational, Table)
         EXPECT_EQ(recorded(), row.loud) << fold_driver::describe(fold_driver::messages());
         EXPECT_EQ(loud.result, row.result);
         if (row.result == 1) {
-            if (!row.matched.empty()) EXPECT_EQ(loud.matched, row.matched);
+            if (!row.matched.empty()) {
+                EXPECT_EQ(loud.matched, row.matched);
+            }
             EXPECT_EQ(loud.cdtype, row.cdtype);
             EXPECT_EQ(loud.type, row.type);
             EXPECT_EQ(loud.kind, row.kind);
@@ -677,7 +679,9 @@ TEST_F(Transformational, Table)
         } else {
             EXPECT_EQ(quiet.result, row.quiet_result);
             if (quiet.result == 1) {
-                if (!row.matched.empty()) EXPECT_EQ(quiet.matched, row.matched);
+                if (!row.matched.empty()) {
+                    EXPECT_EQ(quiet.matched, row.matched);
+                }
                 EXPECT_EQ(quiet.cdtype, row.cdtype);
                 EXPECT_EQ(quiet.type, row.type);
                 EXPECT_EQ(quiet.shape, row.shape);
