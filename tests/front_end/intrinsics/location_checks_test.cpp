@@ -674,11 +674,12 @@ TEST_F(Findloc, LenTrimOfValueLongerThanTheElements)
         Inode r = find(CD_INTEGER4, mkvshape(1), {c, text_scalar("ab ")});
         EXPECT_EQ(findloc_after_match(findloc, r, 1), 1);
         ASSERT_EQ(written().size(), row.warned ? 1u : 0u) << row.array_length;
-        if (row.warned)
+        if (row.warned) {
             EXPECT_NE(written()[0].line.find("LEN_TRIM(VALUE)==2, which is greater than LEN(ARRAY)==1, so the "
                                              "intrinsic FINDLOC will always return zero"),
                       std::string::npos)
                 << written()[0].line;
+        }
         EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{0}));
     }
     // Wide characters: blanks read in their own width.
@@ -690,6 +691,113 @@ TEST_F(Findloc, LenTrimOfValueLongerThanTheElements)
     EXPECT_EQ(findloc_after_match(findloc, r, 1), 1);
     EXPECT_TRUE(written().empty());
     EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{1}));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Whole references through the matcher.
+
+namespace {
+
+struct Through {
+    const char *what;
+    bool findloc;
+    std::function<std::vector<Actual>()> actuals;
+    int32_t valid;
+    uint32_t cdtype;  // of the result
+    std::vector<int64_t> value;  // the folded value, empty: not folded
+    Notes final_notes;            // with the final flag 1
+};
+
+using LocationReferences = Location;
+
+TEST_F(LocationReferences, MatchedTypedAndFolded)
+{
+    // A(2, 3) = [[1, 9, 2], [8, 3, 9]] by rows.
+    auto a = [] { return ints({1, 8, 9, 3, 2, 9}, shape_of({2, 3})); };
+    auto l = [] { return logicals({1, 1, 0, 1, 1, 0}, shape_of({2, 3})); };
+    const Through rows[] = {
+        {"MAXLOC(A)", false, [&] { return std::vector<Actual>{a()}; }, 1, CD_INTEGER4, {1, 2}, {}},
+        {"MAXLOC(A, L)", false, [&] { return std::vector<Actual>{a(), l()}; }, 1, CD_INTEGER4, {2, 1}, {}},
+        {"MAXLOC(A, 1)", false, [&] { return std::vector<Actual>{a(), I(1)}; }, 1, CD_INTEGER4, {2, 1, 2}, {}},
+        {"MAXLOC(A, DIM=2)", false, [&] { return std::vector<Actual>{a(), {"DIM", I(2)}}; }, 1, CD_INTEGER4,
+         {2, 3}, {}},
+        {"MAXLOC(DIM=2, ARRAY=A, BACK=.TRUE.)", false,
+         [&] { return std::vector<Actual>{{"DIM", I(2)}, {"ARRAY", a()}, {"BACK", logical_scalar(true)}}; }, 1,
+         CD_INTEGER4, {2, 3}, {{4396, MC_EXTENSION_F2008}}},
+        {"MAXLOC(A, KIND=8)", false, [&] { return std::vector<Actual>{a(), {"KIND", I(8)}}; }, 1, CD_INTEGER8,
+         {1, 2}, {{4396, MC_EXTENSION_F2003}}},
+        {"MINLOC(A, MASK=L, KIND=2)", false,
+         [&] { return std::vector<Actual>{a(), {"MASK", l()}, {"KIND", I(2)}}; }, 1, CD_INTEGER2, {1, 1},
+         {{4396, MC_EXTENSION_F2003}, {4405, MC_QUESTIONABLE}}},
+        {"MAXLOC(A, MASK=.FALSE.), A not constant", false,
+         [] { return std::vector<Actual>{A(), {"MASK", logical_scalar(false)}}; }, 1, CD_INTEGER4, {0, 0}, {}},
+        {"MAXLOC(A, DIM=K)", false, [&] { return std::vector<Actual>{a(), {"DIM", variable(CD_INTEGER4)}}; }, 1,
+         CD_INTEGER4, {}, {}},
+        {"FINDLOC(A, 9)", true, [&] { return std::vector<Actual>{a(), I(9)}; }, 1, CD_INTEGER4, {1, 2}, {}},
+        {"FINDLOC(A, 9, 1)", true, [&] { return std::vector<Actual>{a(), I(9), I(1)}; }, 1, CD_INTEGER4,
+         {0, 1, 2}, {}},
+        {"FINDLOC(A, 9, L, BACK=.TRUE.)", true,
+         [&] { return std::vector<Actual>{a(), I(9), l(), {"BACK", logical_scalar(true)}}; }, 1, CD_INTEGER4,
+         {0, 0}, {}},  // both 9s are masked off
+        {"FINDLOC(A, 1, L, BACK=.TRUE.)", true,
+         [&] { return std::vector<Actual>{a(), I(1), l(), {"BACK", logical_scalar(true)}}; }, 1, CD_INTEGER4,
+         {1, 1}, {}},
+        {"FINDLOC(ARRAY=A, VALUE=9, DIM=2)", true,
+         [&] { return std::vector<Actual>{{"ARRAY", a()}, {"VALUE", I(9)}, {"DIM", I(2)}}; }, 1, CD_INTEGER4,
+         {2, 3}, {}},
+        {"FINDLOC(A, 9, KIND=8)", true, [&] { return std::vector<Actual>{a(), I(9), {"KIND", I(8)}}; }, 1,
+         CD_INTEGER8, {1, 2}, {}},
+        // gfortran folds [0]: it never matches a VALUE of another type.
+        {"FINDLOC([1, 2, 3], 2.0)", true,
+         [] { return std::vector<Actual>{ints({1, 2, 3}), real_scalar(2.0f)}; }, 1, CD_INTEGER4, {2},
+         {{5372, MC_QUESTIONABLE}}},
+        {"FINDLOC(A, 3, MASK=.FALSE.), A not constant", true,
+         [] { return std::vector<Actual>{A(), I(3), {"MASK", logical_scalar(false)}}; }, 1, CD_INTEGER4, {0, 0},
+         {}},
+        {"MAXLOC(A, 1.5)", false, [&] { return std::vector<Actual>{a(), real_scalar(1.5f)}; }, 0, 0, {}, {}},
+        {"FINDLOC(A, .TRUE.)", true, [&] { return std::vector<Actual>{a(), logical_scalar(true)}; }, 0, 0, {}, {}},
+    };
+    for (const Through &row : rows)
+        for (int32_t final_flag : {0, 1}) {
+            written().clear();
+            Symbol *s = row.findloc ? findloc : row.what[1] == 'I' ? minloc : maxloc;
+            Inode r = reference_of(s, row.actuals());
+            const int32_t got = row.findloc ? check_findloc(s, r, final_flag) : check_maxminloc(s, r, final_flag);
+            ASSERT_EQ(got, row.valid) << row.what << " final " << final_flag;
+            if (!row.valid) {
+                EXPECT_EQ(written().empty(), final_flag == 0) << row.what;
+                continue;
+            }
+            EXPECT_EQ(tree_node(r)->cdtype, row.cdtype) << row.what;
+            // FINDLOC folds beyond its shortcuts only with the final flag.
+            const bool folds = !row.value.empty() &&
+                               (final_flag == 1 || !row.findloc || std::string(row.what).find("FALSE") !=
+                                                                       std::string::npos);
+            EXPECT_EQ(constant(r), folds) << row.what << " final " << final_flag;
+            if (folds) {
+                std::vector<int64_t> got_value;
+                if (tree_node(r)->shape == 0) got_value = {get_iscalar(r)};
+                else if (row.cdtype == CD_INTEGER8) got_value = result_of<int64_t>(r);
+                else if (row.cdtype == CD_INTEGER2) got_value = result_of<int16_t>(r);
+                else got_value = result_of<int32_t>(r);
+                EXPECT_EQ(got_value, row.value) << row.what;
+            }
+            if (final_flag == 1) {
+                EXPECT_EQ(notes(), row.final_notes) << row.what;
+            }
+        }
+}
+
+TEST_F(LocationReferences, KindOneThroughTheMatcher)
+{
+    std::vector<int32_t> v(200, 0);
+    v[149] = 1;
+    Inode r = reference_of(maxloc, {ints(v), {"KIND", I(1)}});
+    EXPECT_EQ(check_maxminloc(maxloc, r, 1), 0);
+    EXPECT_FALSE(constant(r));
+    EXPECT_EQ(notes(), (Notes{{4396, MC_EXTENSION_F2003}, {4405, MC_QUESTIONABLE}, {3936, MC_ERROR}}));
 }
 
 } // namespace
