@@ -37,8 +37,6 @@ struct Walk {
 };
 
 // Greater-than of two elements of one cdtype; false for an unordered pair.
-using Order = bool (*)(const unsigned char *a, const unsigned char *b, int32_t length);
-
 template <typename T> bool greater_as(const unsigned char *a, const unsigned char *b, int32_t)
 {
     return load<T>(a) > load<T>(b);
@@ -77,36 +75,13 @@ template <typename Unit> bool units_greater(const unsigned char *a, const unsign
     return false;
 }
 
-Order order_of(int32_t cdtype)
+// The position of the best selected element after the first selected one
+// at walk step `step`: `maximum` keeps the strictly greater, otherwise the
+// strictly smaller, the earlier in walking order winning ties.  The order
+// is a template argument, so that the walk makes no indirect call.
+template <bool (*greater)(const unsigned char *, const unsigned char *, int32_t)>
+int64_t best_from(const Walk &w, int64_t step, int32_t length, bool maximum)
 {
-    switch (uint32_t(cdtype)) {
-    case CD_INTEGER1: return greater_as<int8_t>;
-    case CD_INTEGER2: return greater_as<int16_t>;
-    case CD_INTEGER4: return greater_as<int32_t>;
-    case CD_INTEGER8: return greater_as<int64_t>;
-    case CD_REAL4: return greater_as<float>;
-    case CD_REAL8: return greater_as<double>;
-    case CD_DDREAL: return dd_greater;
-    case CD_HREAL: return half_greater;
-    case CD_CHARACTER: return character_greater;
-    case CD_JIS:
-    case CD_UCS2: return units_greater<uint16_t>;
-    case CD_UCS4: return units_greater<uint32_t>;
-    default: semerr("P: Unknown cdtype"); return nullptr;
-    }
-}
-
-// The position of the best selected element: `maximum` keeps the strictly
-// greater, otherwise the strictly smaller, the earlier in walking order
-// winning ties.
-int64_t best_location(const Walk &w, int32_t cdtype, int32_t length, bool maximum)
-{
-    if (w.n <= 0) return 0;
-    int64_t step = 0;
-    while (step < w.n && !w.selected(w.index(step))) ++step;
-    if (step == w.n) return 0;
-    const Order greater = order_of(cdtype);
-    if (length < 0) length = 0;
     int64_t best = w.index(step);
     for (++step; step < w.n; ++step) {
         const int64_t i = w.index(step);
@@ -116,6 +91,31 @@ int64_t best_location(const Walk &w, int32_t cdtype, int32_t length, bool maximu
         if (maximum ? greater(candidate, current, length) : greater(current, candidate, length)) best = i;
     }
     return best + 1;
+}
+
+int64_t best_location(const Walk &w, int32_t cdtype, int32_t length, bool maximum)
+{
+    if (w.n <= 0) return 0;
+    int64_t step = 0;
+    while (step < w.n && !w.selected(w.index(step))) ++step;
+    if (step == w.n) return 0;
+    if (length < 0) length = 0;
+    // The cdtype is looked at once an element is selected.
+    switch (uint32_t(cdtype)) {
+    case CD_INTEGER1: return best_from<greater_as<int8_t>>(w, step, length, maximum);
+    case CD_INTEGER2: return best_from<greater_as<int16_t>>(w, step, length, maximum);
+    case CD_INTEGER4: return best_from<greater_as<int32_t>>(w, step, length, maximum);
+    case CD_INTEGER8: return best_from<greater_as<int64_t>>(w, step, length, maximum);
+    case CD_REAL4: return best_from<greater_as<float>>(w, step, length, maximum);
+    case CD_REAL8: return best_from<greater_as<double>>(w, step, length, maximum);
+    case CD_DDREAL: return best_from<dd_greater>(w, step, length, maximum);
+    case CD_HREAL: return best_from<half_greater>(w, step, length, maximum);
+    case CD_CHARACTER: return best_from<character_greater>(w, step, length, maximum);
+    case CD_JIS:
+    case CD_UCS2: return best_from<units_greater<uint16_t>>(w, step, length, maximum);
+    case CD_UCS4: return best_from<units_greater<uint32_t>>(w, step, length, maximum);
+    default: semerr("P: Unknown cdtype"); return 0;
+    }
 }
 
 enum class Equality { integer, real, complex, logical, character, character2, character4 };
