@@ -349,9 +349,14 @@ int32_t mask_cdtype_of(int32_t mask_slot)
 // ---------------------------------------------------------------------------
 // FINDLOC's VALUE.
 
+// The node's type class, DOUBLE PRECISION counted as REAL and a BOZ
+// constant (held as an integer) as INTEGER.
 int32_t class_of(Inode n)
 {
-    return find_dtype(tree_node(n)->cdtype);
+    const uint32_t type = tree_node(n)->type;
+    if (type == DT_DOUBLE) return int32_t(DT_REAL);
+    if (type == DT_BOZ) return int32_t(DT_INTEGER);
+    return int32_t(type);
 }
 
 bool is_small_integer_result(Inode reference)
@@ -366,7 +371,7 @@ Findloc_value value_record(Inode value)
     Findloc_value r{};
     r.length = int32_t(v->length);
     r.cdtype = int32_t(v->cdtype);
-    r.type_class = find_dtype(v->cdtype);
+    r.type_class = class_of(value);
     switch (v->cdtype) {
     case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4: case CD_INTEGER8:
     case CD_LOGICAL1: case CD_LOGICAL2: case CD_LOGICAL4: case CD_LOGICAL8:

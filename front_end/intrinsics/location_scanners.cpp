@@ -110,7 +110,11 @@ int64_t best_location(const Walk &w, int32_t cdtype, int32_t length, bool maximu
     case CD_REAL8: return best_from<greater_as<double>>(w, step, length, maximum);
     case CD_DDREAL: return best_from<dd_greater>(w, step, length, maximum);
     case CD_HREAL: return best_from<half_greater>(w, step, length, maximum);
-    case CD_CHARACTER: return best_from<character_greater>(w, step, length, maximum);
+    // The further one-byte character code orders as the default set does,
+    // as every other character comparison orders it: the matchers accept
+    // its arrays as CHARACTER ones.
+    case CD_CHARACTER:
+    case CD_CHARACTER_24: return best_from<character_greater>(w, step, length, maximum);
     case CD_JIS:
     case CD_UCS2: return best_from<units_greater<uint16_t>>(w, step, length, maximum);
     case CD_UCS4: return best_from<units_greater<uint32_t>>(w, step, length, maximum);
@@ -127,7 +131,7 @@ bool equality_of(int32_t cdtype, Equality *kind)
     case CD_REAL4: case CD_REAL8: case CD_DDREAL: case CD_HREAL: *kind = Equality::real; return true;
     case CD_COMPLEX4: case CD_COMPLEX8: case CD_DDCOMPLEX: case CD_HCOMPLEX: *kind = Equality::complex; return true;
     case CD_LOGICAL1: case CD_LOGICAL2: case CD_LOGICAL4: case CD_LOGICAL8: *kind = Equality::logical; return true;
-    case CD_CHARACTER: *kind = Equality::character; return true;
+    case CD_CHARACTER: case CD_CHARACTER_24: *kind = Equality::character; return true;
     case CD_JIS: case CD_UCS2: *kind = Equality::character2; return true;
     case CD_UCS4: *kind = Equality::character4; return true;
     default: return false;

@@ -14,6 +14,7 @@
 
 #include "constant_fold_driver.h"
 #include "intrinsic_reference.h"
+#include "core/settings.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/location_checks.h"
 #include "symbols/symbols.h"
@@ -347,6 +348,17 @@ TEST_F(Location, ShortcutsNeedNoValueOfArray)
                                               variable(CD_LOGICAL4, mkvshape(1))});
     EXPECT_EQ(maxminloc_after_match(maxloc, r, 1), 1);
     EXPECT_FALSE(constant(r));
+    // A result larger than a named constant's value may be: not folded.
+    r = loc(maxloc, CD_INTEGER4, shape_of({int64_t(1) << 40}),
+            {variable(CD_INTEGER4, shape_of({2, int64_t(1) << 40})), int_scalar(CD_INTEGER4, 1),
+             logical_scalar(false)});
+    EXPECT_EQ(maxminloc_after_match(maxloc, r, 1), 1);
+    EXPECT_FALSE(constant(r));
+    // Zero-length strings: all equal, the first (with BACK the last).
+    Inode empty_strings = node(N_ARRAY_CONSTRUCTOR, CD_CHARACTER, mkvshape(3), 0);
+    r = loc(maxloc, CD_INTEGER4, mkvshape(1), {empty_strings, 0, 0, 0, logical_scalar(true)});
+    EXPECT_EQ(maxminloc_after_match(maxloc, r, 1), 1);
+    EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{3}));
     // A result without elements: constant, no buffer.
     r = loc(maxloc, CD_INTEGER4, shape_of({0}), {variable(CD_INTEGER4, shape_of({3, 0})), int_scalar(CD_INTEGER4, 1)});
     EXPECT_EQ(maxminloc_after_match(maxloc, r, 1), 1);
@@ -682,6 +694,16 @@ TEST_F(Findloc, LenTrimOfValueLongerThanTheElements)
         }
         EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{0}));
     }
+    // The further one-byte code: its blanks are read as the default set's.
+    {
+        written().clear();
+        Inode c = array<char>(CD_CHARACTER_24, {'x', 'y'}, mkvshape(2), 1);
+        Inode value = char_scalar(CD_CHARACTER_24, "ab ", 3, 1);
+        Inode r = find(CD_INTEGER4, mkvshape(1), {c, value});
+        EXPECT_EQ(findloc_after_match(findloc, r, 1), 1);
+        EXPECT_EQ(notes(), (Notes{{3000, MC_WARNING}}));
+        EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{0}));
+    }
     // Wide characters: blanks read in their own width.
     const std::vector<uint32_t> v4{0x41, 0x20, 0x20};
     Inode value = char_scalar(CD_UCS4, v4.data(), 3, 4);
@@ -788,6 +810,19 @@ TEST_F(LocationReferences, MatchedTypedAndFolded)
                 EXPECT_EQ(notes(), row.final_notes) << row.what;
             }
         }
+}
+
+TEST_F(LocationReferences, DimNotedUnderFortran90Rules)
+{
+    f90_option = 1;
+    for (int32_t final_flag : {0, 1}) {
+        written().clear();
+        Inode r = reference_of(maxloc, {ints({1, 3}), {"DIM", I(1)}});
+        EXPECT_EQ(check_maxminloc(maxloc, r, final_flag), 1);
+        EXPECT_EQ(get_iscalar(r), 2);
+        EXPECT_EQ(notes(), (final_flag ? Notes{{3904, MC_EXTENSION_ZUN}} : Notes{}));
+    }
+    f90_option = 0;
 }
 
 TEST_F(LocationReferences, KindOneThroughTheMatcher)

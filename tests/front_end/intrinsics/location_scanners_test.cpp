@@ -167,6 +167,11 @@ TEST_F(LocationScanners, CharacterOrder)
     // Bytes above 127 order unsigned.
     const std::string hi = "\xE9" "a";
     EXPECT_EQ(maxloc(text_line(hi, 1, 2)), 1);
+    // The further one-byte code orders as the default set.
+    Line other = text_line(t, 2, 3);
+    other.cdtype = CD_CHARACTER_24;
+    EXPECT_EQ(maxloc(other), 2);
+    EXPECT_EQ(minloc(other, true), 3);
     // Zero-length elements: no buffer, all equal.
     EXPECT_EQ(maxloc(text_line("", 0, 3), true), 3);
     EXPECT_EQ(minloc(text_line("", 0, 3)), 1);
@@ -251,6 +256,10 @@ TEST_F(LocationScanners, FindlocLogicalAndCharacter)
     EXPECT_EQ(findloc(text_line("ab  cd  ", 4, 2), text_value("cd")), 2);
     EXPECT_EQ(findloc(text_line("abcd", 2, 2), text_value("cd   ")), 2);
     EXPECT_EQ(findloc(text_line("abcd", 2, 2), text_value("c")), 0);
+    const std::string abcd = "abcd";
+    Line other = text_line(abcd, 2, 2);
+    other.cdtype = CD_CHARACTER_24;
+    EXPECT_EQ(findloc(other, text_value("cd")), 2);
     // Zero-length elements: no buffer; '' and blanks match.
     EXPECT_EQ(findloc(text_line("", 0, 3), text_value("")), 1);
     EXPECT_EQ(findloc(text_line("", 0, 3), text_value("  "), true), 3);
