@@ -62,8 +62,8 @@ protected:
     {
         intrinsic_symbol = intrinsic_reference::intrinsic(name);
         Inode r = PT_create(N_FUNCTION_REFERENCE, 0);
-        PT_addsub(r, intrinsic_reference::name_leaf(intrinsic_symbol));
-        for (Inode a : args) PT_addsub(r, intrinsic_reference::with_kind(a));
+        PT_appsub(r, intrinsic_reference::name_leaf(intrinsic_symbol));
+        for (Inode a : args) PT_appsub(r, intrinsic_reference::with_kind(a));
         SET_TYPE_INFO(r, result_code, fold_driver::type_of(result_code), uint32_t(find_kind(result_code)), 0,
                       shape == 0 ? 0 : rank_from_shape(shape));
         tree_node(r)->shape = shape;
