@@ -271,14 +271,16 @@ extern const Special_descriptor special_achar, special_char, special_adjustl, sp
 // ---------------------------------------------------------------------------
 // Numeric generics and KIND arguments.
 
-// Matches the one argument of a numeric generic (and an optional KIND)
-// into arg[0] against the accepted-type code 1 to 14 and types the
-// reference; 1, or 0 after at most one message.  4820 for a COMPLEX
-// argument of code 14 is given whatever the flag.
+// Matches the one argument of a numeric generic into arg[0] (arg_present
+// untouched) against the accepted-type code 1 to 14 and types the
+// reference; 1, or 0 after at most one message.  Every message, the note
+// 4820 on a COMPLEX argument of code 14 included, only with the final
+// flag 1.
 int32_t check_numeric_generic(Symbol *intrinsic, const char *keyword, int32_t type_code, Inode reference,
                               int32_t final_flag);
 // Stores the KIND argument's value in the reference's kind word; 1, or 0
-// after at most one message.
+// after at most one message (4042 for a value that is not a positive
+// 32-bit number, which the kind word could not hold as a KIND).
 int32_t set_kind_from_argument(Symbol *intrinsic, Inode reference, Inode kind_argument, int32_t final_flag);
 
 // ---------------------------------------------------------------------------

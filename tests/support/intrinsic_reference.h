@@ -77,10 +77,10 @@ inline Inode reference(Symbol *intrinsic, std::initializer_list<Actual> actuals,
                        uint32_t ntype = N_FUNCTION_REFERENCE, bool analysed_once = false)
 {
     Inode ref = PT_create(ntype, 0);
-    PT_addsub(ref, name_leaf(intrinsic));
+    PT_appsub(ref, name_leaf(intrinsic));
     for (const Actual &a : actuals) {
         Inode v = with_kind(a.value);
-        PT_addsub(ref, a.keyword ? keyword_argument(a.keyword, v) : v);
+        PT_appsub(ref, a.keyword ? keyword_argument(a.keyword, v) : v);
     }
     if (analysed_once) tree_node(ref)->flags |= NODE_FLAG_INTRINSIC_DONE;
     return ref;
