@@ -502,6 +502,9 @@ TEST_F(BitFold, DoubleShiftBozAndKindRules)
     ASSERT_EQ(evaluate_dshift(r, intrinsic_symbol, dshiftl_function), 1);
     EXPECT_EQ(get_iscalar(r), 2147483648);
     EXPECT_EQ(tree_node(r)->cdtype, CD_INTEGER8);
+    // Folded again (the node now carries INTEGER(8)): the same value.
+    ASSERT_EQ(evaluate_dshift(r, intrinsic_symbol, dshiftl_function), 1);
+    EXPECT_EQ(get_iscalar(r), 2147483648);
     r = ref("DSHIFTR", {int_scalar(CD_INTEGER8, 0), boz_scalar(CD_INTEGER4, -1, "ZFFFFFFFF"),
                         int_scalar(CD_INTEGER4, 32)},
             CD_INTEGER8);
