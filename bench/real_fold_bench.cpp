@@ -2,10 +2,14 @@
 // drivers: REAL(8) + and *, COMPLEX(8) /, REAL(16) (double-double) * and
 // half *; and, beside each, the bare kernel over the same elements, so the
 // difference is the cost of the driver (unpacked reads, status handling,
-// rounding of half elements).  The counter ns_per_element is the time of
-// one element.
+// rounding of half elements).  Then SQRT, EXP and LOG of every real kind
+// folded through the routes of the elemental intrinsics over 10^5 and 10^6
+// elements, beside the bare run-time routine of the kind (for half, the
+// single routine on the widened element, rounded back to half).  The
+// counter ns_per_element is the time of one element.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -18,6 +22,9 @@
 #include "core/parse_tree.h"
 #include "core/string_table.h"
 #include "core/type_codes.h"
+#include "intrinsics/arg_checks.h"
+#include "intrinsics/array_folding.h"
+#include "intrinsics/elemental_kernels.h"
 #include "types/kinds.h"
 #include "types/shape_store.h"
 #include "types/value_store.h"
@@ -188,6 +195,149 @@ void BM_kernel_half_times(benchmark::State &state)
     per_element(state);
 }
 
+// SQRT, EXP and LOG through their routes, `count` elements per fold.
+
+enum Function { F_SQRT, F_EXP, F_LOG };
+
+Kernel_table real_table(Function f) { return f == F_SQRT ? real_sqrt_fun : f == F_EXP ? real_exp_fun : real_log_fun; }
+Kernel_table complex_table(Function f)
+{
+    return f == F_SQRT ? complex_sqrt_fun : f == F_EXP ? complex_exp_fun : complex_log_fun;
+}
+
+// Arguments in (0.5, 8): inside every function's domain, and EXP stays
+// finite in half precision.
+std::vector<double> arguments(int64_t count)
+{
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> u(0.5, 8.0);
+    std::vector<double> v(static_cast<size_t>(count));
+    for (double &x : v) x = u(rng);
+    return v;
+}
+
+Inode counted_array(uint32_t ntype, uint32_t code, int64_t count)
+{
+    Inode n = PT_create(ntype, 0);
+    SET_TYPE_INFO(n, code, DT_REAL, uint32_t(find_kind(code)), 0, 1);
+    tree_node(n)->shape = mkvshape(count);
+    tree_node(n)->flags = NODE_FLAG_CONSTANT;
+    return n;
+}
+
+// The constant argument array of the kind, from the doubles.
+Inode argument_array(uint32_t code, const std::vector<double> &x)
+{
+    const int64_t count = int64_t(x.size());
+    Inode n = counted_array(N_ARRAY_CONSTRUCTOR, code, count);
+    void *p = nullptr;
+    switch (code) {
+    case CD_REAL4: {
+        auto *e = static_cast<float *>(malloc90(uint64_t(count) * sizeof(float)));
+        for (int64_t i = 0; i < count; ++i) e[i] = float(x[i]);
+        p = e;
+        break;
+    }
+    case CD_REAL8: {
+        auto *e = static_cast<double *>(malloc90(uint64_t(count) * sizeof(double)));
+        for (int64_t i = 0; i < count; ++i) e[i] = x[i];
+        p = e;
+        break;
+    }
+    case CD_DDREAL: {
+        auto *e = static_cast<DDReal *>(malloc90(uint64_t(count) * sizeof(DDReal)));
+        for (int64_t i = 0; i < count; ++i) e[i] = {x[i], x[i] * 0x1p-60};
+        p = e;
+        break;
+    }
+    default: {
+        auto *e = static_cast<uint16_t *>(malloc90(uint64_t(count) * sizeof(uint16_t)));
+        for (int64_t i = 0; i < count; ++i) e[i] = half_of(float(x[i]));
+        p = e;
+        break;
+    }
+    }
+    store_valuep(n, p);
+    return n;
+}
+
+void per_element(benchmark::State &state, int64_t count)
+{
+    state.counters["ns_per_element"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_route(benchmark::State &state, Function f, uint32_t code)
+{
+    set_up();
+    const int64_t count = state.range(0);
+    const Inode argument = argument_array(code, arguments(count));
+    const Inode reference = counted_array(N_FUNCTION_REFERENCE, code, count);
+    arg[0] = int32_t(argument);
+    arg_present[0] = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluate_rc_funx1(reference, real_table(f), complex_table(f)));
+        free_valuep(reference);
+    }
+    arg[0] = 0;
+    arg_present[0] = 0;
+    free_valuep(argument);
+    per_element(state, count);
+}
+
+float single_call(Function f, float x)
+{
+    return f == F_SQRT ? __ZUNf90_sqrtf(x) : f == F_EXP ? __ZUNf90_expf(x) : __ZUNf90_logf(x);
+}
+
+void BM_runtime(benchmark::State &state, Function f, uint32_t code)
+{
+    const int64_t count = state.range(0);
+    const auto x = arguments(count);
+    switch (code) {
+    case CD_REAL4: {
+        std::vector<float> a(x.begin(), x.end()), r(static_cast<size_t>(count));
+        for (auto _ : state) {
+            for (int64_t i = 0; i < count; ++i) r[i] = single_call(f, a[i]);
+            benchmark::ClobberMemory();
+        }
+        break;
+    }
+    case CD_REAL8: {
+        std::vector<double> r(static_cast<size_t>(count));
+        for (auto _ : state) {
+            for (int64_t i = 0; i < count; ++i)
+                r[i] = f == F_SQRT ? std::sqrt(x[i]) : f == F_EXP ? __ZUNf90_expd(x[i]) : __ZUNf90_logd(x[i]);
+            benchmark::ClobberMemory();
+        }
+        break;
+    }
+    case CD_DDREAL: {
+        std::vector<DDReal> r(static_cast<size_t>(count));
+        for (auto _ : state) {
+            for (int64_t i = 0; i < count; ++i) {
+                const double lo = x[i] * 0x1p-60;
+                r[i] = f == F_SQRT ? __ZUNf90_sqrt_dd(x[i], lo)
+                                   : f == F_EXP ? __ZUNf90_exp_dd(x[i], lo) : __ZUNf90_log_dd(x[i], lo);
+            }
+            benchmark::ClobberMemory();
+        }
+        break;
+    }
+    default: {
+        std::vector<uint16_t> a(static_cast<size_t>(count)), r(static_cast<size_t>(count));
+        for (int64_t i = 0; i < count; ++i) a[i] = half_of(float(x[i]));
+        for (auto _ : state) {
+            for (int64_t i = 0; i < count; ++i)
+                r[i] = uint16_t(__ZUNf90_float_to_HReal(single_call(f, __ZUNf90_HReal_to_float(a[i]))));
+            benchmark::ClobberMemory();
+        }
+        break;
+    }
+    }
+    per_element(state, count);
+}
+
 } // namespace
 
 BENCHMARK(BM_fold_real8_plus)->Unit(benchmark::kMillisecond);
@@ -200,4 +350,28 @@ BENCHMARK(BM_fold_ddreal_times)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_ddreal_times)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fold_half_times)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_half_times)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, sqrt_real4, F_SQRT, CD_REAL4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, sqrt_real4, F_SQRT, CD_REAL4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, sqrt_real8, F_SQRT, CD_REAL8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, sqrt_real8, F_SQRT, CD_REAL8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, sqrt_ddreal, F_SQRT, CD_DDREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, sqrt_ddreal, F_SQRT, CD_DDREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, sqrt_half, F_SQRT, CD_HREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, sqrt_half, F_SQRT, CD_HREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, exp_real4, F_EXP, CD_REAL4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, exp_real4, F_EXP, CD_REAL4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, exp_real8, F_EXP, CD_REAL8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, exp_real8, F_EXP, CD_REAL8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, exp_ddreal, F_EXP, CD_DDREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, exp_ddreal, F_EXP, CD_DDREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, exp_half, F_EXP, CD_HREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, exp_half, F_EXP, CD_HREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, log_real4, F_LOG, CD_REAL4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, log_real4, F_LOG, CD_REAL4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, log_real8, F_LOG, CD_REAL8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, log_real8, F_LOG, CD_REAL8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, log_ddreal, F_LOG, CD_DDREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, log_ddreal, F_LOG, CD_DDREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_route, log_half, F_LOG, CD_HREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_runtime, log_half, F_LOG, CD_HREAL)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

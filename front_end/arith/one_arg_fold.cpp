@@ -1,6 +1,7 @@
 // One-argument folding drivers: real operations of the argument's kind
 // (the elemental real intrinsics and unary minus), AINT and ANINT whose
-// result kind may differ from the argument's, and complex operations.
+// result kind may differ from the argument's (an INTEGER one for NINT and
+// IDNINT), and complex operations.
 //
 // These drivers give only the intrinsic messages.  A scalar half result
 // that feeds a larger expression stays unrounded while half results are
@@ -182,6 +183,39 @@ void write_ddouble(Inode node, void *destination, double hi, double lo)
     else store_ddscalar(node, hi, lo);
 }
 
+// An integral value (hi + lo; lo 0 but for a double-double) in the node's
+// INTEGER kind, as NINT and IDNINT store ANINT's result: 4 when it lies
+// outside the kind's range, 5 for a NaN, else the incoming status.
+int store_integer(int status, Inode node, void *destination, double hi, double lo)
+{
+    const uint32_t code = tree_node(node)->cdtype;
+    if (std::isnan(hi)) return ST_NAN;
+    const int bits = code == CD_INTEGER1 ? 8 : code == CD_INTEGER2 ? 16 : code == CD_INTEGER4 ? 32 : 64;
+    const double limit = std::ldexp(1.0, bits - 1);
+    if (!(hi >= -limit && hi <= limit)) return ST_OVERFLOW;
+    int64_t v = 0;
+    if (hi == limit) {
+        // Only a negative low part brings 2^(bits-1) back into range.
+        if (!(lo <= -1.0)) return ST_OVERFLOW;
+        const int64_t top = bits == 64 ? INT64_MAX : (int64_t(1) << (bits - 1)) - 1;
+        v = top + int64_t(lo + 1.0);
+    } else if (__builtin_add_overflow(int64_t(hi), int64_t(lo), &v)) {
+        return ST_OVERFLOW;
+    }
+    if (bits < 64 && (v < -(int64_t(1) << (bits - 1)) || v > (int64_t(1) << (bits - 1)) - 1)) return ST_OVERFLOW;
+    if (destination == nullptr) {
+        store_iscalar(node, v);
+        return status;
+    }
+    switch (bits) {
+    case 8: put(destination, int8_t(v)); break;
+    case 16: put(destination, int16_t(v)); break;
+    case 32: put(destination, int32_t(v)); break;
+    default: put(destination, v); break;
+    }
+    return status;
+}
+
 } // namespace
 
 int store_converted_fscalar(int status, Inode node, void *destination, float x)
@@ -191,6 +225,8 @@ int store_converted_fscalar(int status, Inode node, void *destination, float x)
     case CD_REAL8: write_double(node, destination, x); return status;
     case CD_DDREAL: write_ddouble(node, destination, x, 0.0); return status;
     case CD_HREAL: return store_half(status, node, destination, x, true, x);
+    case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4: case CD_INTEGER8:
+        return store_integer(status, node, destination, x, 0.0);
     default: break;
     }
     semerr("P: Bad cdtype");
@@ -209,6 +245,8 @@ int store_converted_dscalar(int status, Inode node, void *destination, double x)
     case CD_REAL8: write_double(node, destination, x); return status;
     case CD_DDREAL: write_ddouble(node, destination, x, 0.0); return status;
     case CD_HREAL: return store_half(status, node, destination, 0.0f, false, x);
+    case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4: case CD_INTEGER8:
+        return store_integer(status, node, destination, x, 0.0);
     default: break;
     }
     semerr("P: Bad cdtype");
@@ -227,6 +265,8 @@ int store_converted_ddscalar(int status, Inode node, void *destination, double h
     case CD_REAL8: write_double(node, destination, hi); return status;
     case CD_DDREAL: write_ddouble(node, destination, hi, lo); return status;
     case CD_HREAL: return store_half(status, node, destination, 0.0f, false, hi);
+    case CD_INTEGER1: case CD_INTEGER2: case CD_INTEGER4: case CD_INTEGER8:
+        return store_integer(status, node, destination, hi, lo);
     default: break;
     }
     semerr("P: Bad cdtype");

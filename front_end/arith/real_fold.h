@@ -32,9 +32,10 @@ int evaluate_real_fun_1x(Inode result, Inode argument, Kernel_table table);
 void negate_real(Inode result, Inode argument);
 int evaluate_real_fun_1c(Inode result, Inode argument, Kernel_table table);
 int evaluate_complex_funx1(Inode result, Inode argument, Kernel_table table);
-// Store a one-argument kernel's result converted to the node's real kind;
-// destination null stores a scalar on the node.  The incoming status, 4 on
-// overflow, or the status of the conversion to half.
+// Store a one-argument kernel's result converted to the node's real kind,
+// or its INTEGER kind (NINT and IDNINT); destination null stores a scalar
+// on the node.  The incoming status, 4 on overflow (5 for a NaN into an
+// INTEGER), or the status of the conversion to half.
 int store_converted_fscalar(int status, Inode node, void *destination, float x);
 int store_converted_dscalar(int status, Inode node, void *destination, double x);
 int store_converted_ddscalar(int status, Inode node, void *destination, double hi, double lo);
