@@ -691,6 +691,20 @@ TEST_F(BitFold, BitwiseKindsMustAgreeUnlessOneIsBoz)
     expect_messages({{4803, 15, "I argument to intrinsic IAND"}});
 }
 
+TEST_F(BitFold, ALongBozTextIsShownCut)
+{
+    // 80 binary digits: the letter, the first 73 digits and "..." between
+    // the apostrophes, 80 characters with the end.
+    std::string digits = std::string(47, '0') + "1" + std::string(32, '0');
+    Inode boz = boz_scalar(CD_INTEGER8, int64_t(1) << 32, ("B" + digits).c_str());
+    Inode r = ref("IOR", {int_scalar(CD_INTEGER4, 1), boz}, CD_INTEGER4);
+    ASSERT_EQ(evaluate_bit2fun(r, intrinsic_symbol, ior_function), 1);
+    EXPECT_EQ(get_iscalar(r), 1);
+    std::string shown = "B'" + digits.substr(0, 73) + "...'";
+    expect_messages({{4803, 15, "J argument to intrinsic IOR"},
+                     {4801, 5, ("BOZ constant " + shown + " in intrinsic IOR is too long").c_str()}});
+}
+
 TEST_F(BitFold, BozValueInAKind)
 {
     struct Row {
