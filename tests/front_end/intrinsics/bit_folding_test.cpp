@@ -997,3 +997,73 @@ TEST_F(BitFold, CountKernels)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Through the matcher: the special descriptor types the reference and fills
+// arg[], then the folder runs, as the dispatcher's case does.
+
+TEST_F(BitFold, FoldsAfterTheSpecialGenericMatch)
+{
+    using intrinsic_reference::reference;
+    using Fold_call = int32_t (*)(Inode, Symbol *);
+    struct Row {
+        const char *text;
+        const char *name;
+        const Special_descriptor *descriptor;
+        std::vector<intrinsic_reference::Actual> actuals;
+        Fold_call fold;
+        int32_t result;
+        uint32_t cdtype;
+        int64_t value;
+        std::vector<int> messages;
+    };
+    const Row rows[] = {
+        {"IOR(0_8, Z'80000000')", "IOR", &special_iand,
+         {int_scalar(CD_INTEGER8, 0), boz_scalar(CD_INTEGER4, INT32_MIN, "Z80000000")},
+         [](Inode r, Symbol *s) { return evaluate_bit2fun(r, s, ior_function); }, 1, CD_INTEGER8, 2147483648, {4803}},
+        {"IAND(Z'1FF', 1_1)", "IAND", &special_iand,
+         {boz_scalar(CD_INTEGER4, 0x1FF, "Z1FF"), int_scalar(CD_INTEGER1, 1)},
+         [](Inode r, Symbol *s) { return evaluate_bit2fun(r, s, iand_function); }, 1, CD_INTEGER1, 1, {4803, 4801}},
+        {"DSHIFTL(Z'80000000', 0_8, 0)", "DSHIFTL", &special_dshift,
+         {boz_scalar(CD_INTEGER4, INT32_MIN, "Z80000000"), int_scalar(CD_INTEGER8, 0), int_scalar(CD_INTEGER4, 0)},
+         [](Inode r, Symbol *s) { return evaluate_dshift(r, s, dshiftl_function); }, 1, CD_INTEGER8, 2147483648, {}},
+        {"ISHFT(1_1, SHIFT=7_8)", "ISHFT", &special_ishft,
+         {int_scalar(CD_INTEGER1, 1), {"SHIFT", int_scalar(CD_INTEGER8, 7)}},
+         [](Inode r, Symbol *) { return evaluate_shift_function(r, "ISHFT", 1, ishft); }, 1, CD_INTEGER1, -128, {}},
+        {"ISHFTC(-64_1, 1, SIZE=7)", "ISHFTC", &special_ishftc,
+         {int_scalar(CD_INTEGER1, -64), int_scalar(CD_INTEGER4, 1), {"SIZE", int_scalar(CD_INTEGER4, 7)}},
+         [](Inode r, Symbol *) { return evaluate_ishftc(r); }, 1, CD_INTEGER1, -127, {}},
+        {"ISHFTC(7, 3)", "ISHFTC", &special_ishftc, {int_scalar(CD_INTEGER4, 7), int_scalar(CD_INTEGER4, 3)},
+         [](Inode r, Symbol *) { return evaluate_ishftc(r); }, 1, CD_INTEGER4, 56, {}},
+        {"IBSET(0_1, POS=7)", "IBSET", &special_ibclr, {int_scalar(CD_INTEGER1, 0), {"POS", int_scalar(CD_INTEGER4, 7)}},
+         [](Inode r, Symbol *) { return evaluate_ibclrset(r, ibset_function); }, 1, CD_INTEGER1, -128, {}},
+        {"MASKR(8, KIND=1)", "MASKR", &special_maskl, {int_scalar(CD_INTEGER4, 8), {"KIND", int_scalar(CD_INTEGER4, 1)}},
+         [](Inode r, Symbol *) { return evaluate_masklr(r, maskr_function); }, 1, CD_INTEGER1, -1, {}},
+        {"MASKR(9, KIND=1)", "MASKR", &special_maskl, {int_scalar(CD_INTEGER4, 9), {"KIND", int_scalar(CD_INTEGER4, 1)}},
+         [](Inode r, Symbol *) { return evaluate_masklr(r, maskr_function); }, 0, CD_INTEGER1, 0, {3933}},
+        {"BGE(-1_1, 255)", "BGE", &special_bge, {int_scalar(CD_INTEGER1, -1), int_scalar(CD_INTEGER4, 255)},
+         [](Inode r, Symbol *) {
+             evaluate_bit_comparison(r, N_GE);
+             return int32_t(1);
+         },
+         1, CD_LOGICAL4, 1, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        fold_driver::messages().clear();
+        Symbol *s = intrinsic_reference::intrinsic(row.name);
+        Inode r = reference(s, {});
+        for (const intrinsic_reference::Actual &a : row.actuals) {
+            Inode v = intrinsic_reference::with_kind(a.value);
+            PT_appsub(r, a.keyword ? intrinsic_reference::keyword_argument(a.keyword, v) : v);
+        }
+        ASSERT_EQ(check_special_generic(s, r, 1, *row.descriptor), 1) << fold_driver::describe(fold_driver::messages());
+        EXPECT_EQ(row.fold(r, s), row.result);
+        EXPECT_EQ(fold_driver::numbers(), row.messages);
+        EXPECT_EQ(tree_node(r)->cdtype, row.cdtype);
+        EXPECT_EQ(constant(r), row.result == 1);
+        if (row.result == 1) {
+            EXPECT_EQ(get_iscalar(r), row.value);
+        }
+    }
+}
