@@ -393,15 +393,12 @@ int32_t check_character_len_enquiry(Inode node, int32_t mode, Symbol *unit, cons
 // 1 when the contiguity of the array node is known without running the
 // program, with 1 (contiguous) or 0 (not contiguous) stored through
 // `contiguous`; 0 when it cannot be decided, and then nothing is stored.
-// The answer is always written when the result is 1.
-//
-// Nothing is decided yet: every node answers 0 and `contiguous` is left as
-// it was, so the callers take their "cannot be decided" branch.
+// The answer is always written when the result is 1, and holds for every
+// value the extents not known at compile time can take.  Gives no message.
 int set_known_contiguous(Inode node, int *contiguous);
 
 // For tests only: when set, set_known_contiguous answers what it says, so
-// that the callers' branches for a known answer can be exercised before
-// the real decision stands.  Null by default; nothing in the system sets
-// it.
+// that the callers' branches can be exercised with any answer.  Null by
+// default; nothing in the system sets it.
 using Known_contiguity = int (*)(Inode node, int *contiguous);
 extern Known_contiguity known_contiguity_for_tests;

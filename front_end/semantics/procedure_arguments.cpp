@@ -31,7 +31,7 @@
 #include "core/type_codes.h"
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
-#include "intrinsics/specific_procargs.h"
+#include "intrinsics/arg_checks.h"
 #include "semantics/procedure_comparisons.h"
 #include "semantics/type_compatibility.h"
 #include "symbols/procedure_kinds.h"

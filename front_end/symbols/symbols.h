@@ -66,7 +66,10 @@ enum Procedure_kind : uint8_t {
     PK_PENDING = 12,           // named by a generic or a binding, kind not yet known
                                // (also a MODULE PROCEDURE name awaiting its procedure)
     PK_SEPARATE = 13,          // separate module procedure (MODULE PROCEDURE body)
-    PK_SEPARATE_INTERFACE = 14 // separate module procedure interface (MODULE prefix)
+    PK_SEPARATE_INTERFACE = 14, // separate module procedure interface (MODULE prefix)
+    // Not a procedure: the byte of a COMMON variable of a BLOCK DATA program
+    // unit, as the compiler's information records it.
+    PK_BLOCK_DATA_COMMON_VARIABLE = 21
 };
 
 // Storage classes (Symbol::storage_class of a variable): the ones the

@@ -98,8 +98,10 @@ TEST_F(ProcedureComponentValues, WhatTheValueDesignates)
         {"an EXTERNAL procedure", [&] {
              return name_of(procedure("EXT", PK_IMPLICIT_EXTERNAL, DT_SUBROUTINE, 0, ATTR_DECLARED_PROC));
          }, Stage::go_on, {}},
-        {"an intrinsic (none may be passed yet)", [&] { return name_of(intrinsic("SIN", 150, DT_REAL)); },
+        {"an intrinsic that cannot be passed", [&] { return name_of(intrinsic("CHAR", GENERIC_CHAR, DT_CHARACTER)); },
          Stage::reject, {{4697, 3}}},
+        {"a generic intrinsic name without a specific of its own",
+         [&] { return name_of(intrinsic("ERFC", GENERIC_ERFC, DT_REAL)); }, Stage::reject, {{3995, 3}}},
         {"a type-bound procedure", [&] { return name_of(tbp); }, Stage::reject, {{4695, 3}}},
         {"an internal procedure: noted, then checked", [&] {
              Symbol *p = like(isub, "INTERNAL");

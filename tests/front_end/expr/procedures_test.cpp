@@ -204,11 +204,15 @@ TEST_F(Procedures, ProcedureNames)
     EXPECT_EQ(dump(result), "(171:FN t=2 c=4 f=0x8)");
     pop_current_pu();
 
-    // Intrinsics as actual arguments: none can be passed yet (3056); an
-    // ELEMENTAL function passed is an extension and still evaluates.
+    // Intrinsics as actual arguments: SIN is typed as a specific and is
+    // then refused for want of the INTRINSIC attribute (3405); CHAR cannot
+    // be passed at all (3056); an ELEMENTAL function passed is an
+    // extension and still evaluates.
     recorded().clear();
-    Symbol *sin = intrinsic("sin", 97, DT_REAL);
+    Symbol *sin = intrinsic("sin", GENERIC_SIN, DT_REAL);
     EXPECT_EQ(eval(build("(call f sin)", {{"f", f}, {"sin", sin}})), 0);
+    Symbol *chr = intrinsic("chr", GENERIC_CHAR, DT_CHARACTER);
+    EXPECT_EQ(eval(build("(call f chr)", {{"f", f}, {"chr", chr}})), 0);
     Symbol *el = external("el", DT_REAL);
     el->pkind = PK_MODULE;
     el->eflags |= EATTR_ELEMENTAL;
@@ -217,7 +221,8 @@ TEST_F(Procedures, ProcedureNames)
     Symbol *g = external("g");
     Inode passed = build("(call g el)", {{"g", g}, {"el", el}});
     EXPECT_EQ(eval(passed), 1);
-    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3056, MC_ERROR}, {3050, MC_EXTENSION_ZUN}}));
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{
+                              {3405, MC_ERROR}, {3056, MC_ERROR}, {3050, MC_EXTENSION_ZUN}}));
     EXPECT_NE(flags_of(daughter(passed, 1)) & NODE_FLAG_PROCEDURE, 0u);
 
     // A statement function referenced in its own definition.

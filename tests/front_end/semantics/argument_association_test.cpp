@@ -14,6 +14,7 @@
 #include "death_test.h"
 #include "interface_fixture.h"
 #include "semantics/argument_association.h"
+#include "symbols/intrinsic_names.h"
 
 using namespace interface_fixture;
 using expr_builder::daughter;
@@ -351,19 +352,24 @@ struct Procedure_actual_case {
     int32_t ended_at;
     int result;
     std::vector<int> numbers;
+    std::vector<Dummy> dp_dummies = {};  // of the dummy procedure
 };
 
 // A specific intrinsic passed for a dummy procedure with an interface body
-// is judged by its own argument list, and no later check runs; any other
+// is judged by its own argument list (DSQRT's one DOUBLE PRECISION
+// INTENT(IN) argument), and no later check runs; any other
 // procedure actual goes through every check (a DOUBLE PRECISION function
 // for an INTEGER variable is refused by its type).
 TEST_F(ArgumentAssociation, SpecificIntrinsicForADummyProcedure)
 {
     Symbol *dsqrt = entity("DSQRT", S_PROCEDURE, DT_DOUBLE, CD_REAL8);
     dsqrt->pkind = PK_INTRINSIC;
+    dsqrt->proc.intrinsic_index = look_for_intrinsic(dsqrt)->proc.intrinsic_index;
     Symbol *sub = procedure("SUB", {});
     const std::vector<Procedure_actual_case> cases = {
-        {"intrinsic for an interface-body dummy", PK_INTERFACE, true, 27, 1, {}},
+        {"intrinsic for an interface-body dummy", PK_INTERFACE, true, 27, 1, {}, {intent(real8("X"), 1)}},
+        {"intrinsic for an interface-body dummy of two arguments", PK_INTERFACE, true, 27, 0, {3986},
+         {intent(real8("X"), 1), intent(real8("Y"), 1)}},
         {"intrinsic for a dummy without interface", PK_DUMMY, true, 0, 1, {}},
         {"intrinsic for a variable", 0, true, 7, 0, {4309}},
         {"module procedure for an interface-body dummy", PK_INTERFACE, false, 0, 1, {}},
@@ -376,6 +382,7 @@ TEST_F(ArgumentAssociation, SpecificIntrinsicForADummyProcedure)
         dp.flags |= ATTR_EXPLICIT_TYPE;
         Symbol *d = add_dummy(procedure("F", {}), c.dummy_kind ? dp : integer("K"));
         d->pkind = c.dummy_kind;
+        for (const Dummy &a : c.dp_dummies) add_dummy(d, a);
         Argument_pair pair;
         pair.position = 1;
         pair.dummy = d;

@@ -1,7 +1,7 @@
 // The checks of the arguments of C_LOC, C_FUNLOC and C_F_POINTER, through
 // check_argument: a dummy with the C-address argument mark or the FPTR
 // mark, an actual typed directly; and the compile-time contiguity answer
-// those checks ask for, which decides nothing yet.
+// those checks ask for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -273,7 +273,7 @@ TEST_F(CInteropArguments, CLocGoesStraightToTheLastCheck)
 }
 
 // A contiguity known not to hold gives 4981 (4982 without a text); the
-// decision stands in for the one that is not built yet.
+// test hook gives the answer whatever the actual.
 int known_not_contiguous(Inode, int *contiguous)
 {
     *contiguous = 0;
@@ -305,30 +305,40 @@ TEST_F(CInteropArguments, CLocNotContiguousWhenKnown)
     EXPECT_TRUE(recorded().empty());
 }
 
-// The least form decides nothing and leaves the answer's int alone.
-TEST_F(CInteropArguments, ContiguityIsNotDecidedYet)
+// Whole arrays are decided by their declarations: explicit shape (an empty
+// one too) is contiguous, assumed shape and array pointers are not
+// decided, and the answer's int is then left alone.
+TEST_F(CInteropArguments, ContiguityOfActuals)
 {
-    const Actual_spec forms[] = {
-        array(integer_target, 1), array(integer_target, 1, -1, SHAPE_ASSUMED),
-        array(with_flags(integer_target, PTR, 0), 1, 5, SHAPE_DEFERRED), array(integer_target, 1, 0),
+    struct Form {
+        Actual_spec actual;
+        int known;
+        int contiguous;  // 7: left alone
     };
-    for (const Actual_spec &a : forms) {
+    const Form forms[] = {
+        {array(integer_target, 1), 1, 1},
+        {array(integer_target, 1, -1, SHAPE_ASSUMED), 0, 7},
+        {array(with_flags(integer_target, PTR, 0), 1, 5, SHAPE_DEFERRED), 0, 7},
+        {array(integer_target, 1, 0), 1, 1},
+    };
+    for (const Form &f : forms) {
         int answer = 7;
-        EXPECT_EQ(set_known_contiguous(make_actual(a), &answer), 0);
-        EXPECT_EQ(answer, 7);
+        EXPECT_EQ(set_known_contiguous(make_actual(f.actual), &answer), f.known);
+        EXPECT_EQ(answer, f.contiguous);
     }
-    // So the section a(1:10:2) of a TARGET array, which is not
-    // contiguous, passes C_LOC's check without 4981 for now.
+    // The section a(1:10:2) of a TARGET array is known not contiguous, so
+    // C_LOC refuses it.
     Symbol *a = entity("ARR");
     a->flags |= ATTR_TARGET;
     array_spec(a, 1, SHAPE_EXPLICIT);
     Inode section = semantics_fixture::evaluated(build("(section ARR (triplet 1 10 2))"));
     set_attributes(section, {CD_INTEGER4, DT_INTEGER, 0, 0, 1, mkvshape(5), 0});
+    set_attributes(expr_builder::daughter(section, 0), {CD_INTEGER4, DT_INTEGER, 0, 0, 1, mkvshape(10), 0});
     int answer = 7;
-    EXPECT_EQ(set_known_contiguous(section, &answer), 0);
-    EXPECT_EQ(answer, 7);
-    EXPECT_EQ(check_argument(1, marked_dummy(EEATTR_C_ADDRESS_ARGUMENT), section, S("C_LOC"), 0), 1);
-    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(set_known_contiguous(section, &answer), 1);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(check_argument(1, marked_dummy(EEATTR_C_ADDRESS_ARGUMENT), section, S("C_LOC"), 0), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{4981});
 }
 
 // ---------------------------------------------------------------------------

@@ -593,11 +593,18 @@ TEST_F(NamedInterfaces, NamesUsableAsInterfaces)
     EXPECT_EQ(check_symbol_for_use_as_interface(g), 0);
     EXPECT_EQ(numbers(), std::vector<int>{4221});
 
-    // A specific name: refused with 4222 while every specific name has
-    // type 9 and kind 0 as a procedure.
+    // A specific name takes the type it has as a procedure (SIN the
+    // default REAL); one that cannot be passed (CHAR) is refused with
+    // 4222; a generic-only name (LOG) has said 3995 itself.
     recorded().clear();
-    EXPECT_EQ(check_symbol_for_use_as_interface(intrinsic("SIN")), 0);
+    Symbol *sin = intrinsic("SIN");
+    EXPECT_EQ(check_symbol_for_use_as_interface(sin), 1);
+    EXPECT_EQ(sin->cdtype, uint32_t(default_real));
+    EXPECT_EQ(check_symbol_for_use_as_interface(intrinsic("CHAR")), 0);
     EXPECT_EQ(numbers(), std::vector<int>{4222});
+    recorded().clear();
+    EXPECT_EQ(check_symbol_for_use_as_interface(intrinsic("LOG")), 0);
+    EXPECT_EQ(numbers(), std::vector<int>{3995});
 
     EXPECT_PANIC(check_symbol_for_use_as_interface(entity("V")), "Interface not a procedure?");
 }

@@ -17,6 +17,7 @@
 #include "semantics/argument_association.h"
 #include "semantics/named_interfaces.h"
 #include "semantics/procedure_arguments.h"
+#include "symbols/intrinsic_names.h"
 #include "symbols/type_declarations.h"
 
 using namespace interface_fixture;
@@ -500,28 +501,32 @@ TEST_F(ProcedureArguments, ComponentWithAbstractInterface)
 // Through every check: a difference of arguments ends the pair at this
 // check after check_procarg_arg's own message; a specific intrinsic for
 // a dummy procedure with an interface body ends it with the answer of
-// check_specific_intrinsic_procarg; an actual that agrees passes.
+// check_specific_intrinsic_procarg (DSQRT fits a DOUBLE PRECISION
+// INTENT(IN) argument, not an INTEGER one); an actual that agrees passes.
 TEST_F(ProcedureArguments, ThroughTheArgumentChecks)
 {
     Symbol *dsqrt = entity("DSQRT", S_PROCEDURE, DT_DOUBLE, CD_REAL8);
     dsqrt->pkind = PK_INTRINSIC;
+    dsqrt->proc.intrinsic_index = look_for_intrinsic(dsqrt)->proc.intrinsic_index;
     struct Case {
         const char *what;
+        std::vector<Dummy> dp_dummies;      // of DP
         std::vector<Dummy> actual_dummies;  // of M; none for DSQRT
         bool intrinsic;
         int result;
         int32_t ended_at;
         std::vector<int> messages;
     } cases[] = {
-        {"arguments that differ", {real("N")}, false, 0, 27, {4323, 3608}},
-        {"a specific intrinsic", {}, true, 1, 27, {}},
-        {"arguments that agree", {integer("N")}, false, 1, 0, {}},
+        {"arguments that differ", {integer("N")}, {real("N")}, false, 0, 27, {4323, 3608}},
+        {"a specific intrinsic", {intent(real8("X"), 1)}, {}, true, 1, 27, {}},
+        {"a specific intrinsic of another argument type", {integer("N")}, {}, true, 0, 27, {3987}},
+        {"arguments that agree", {integer("N")}, {integer("N")}, false, 1, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         recorded().clear();
         current_scope = unit_scope(global_scope, "U", PK_EXTERNAL);
-        Symbol *dp = dummy_procedure_of_f(PK_INTERFACE, {integer("N")});
+        Symbol *dp = dummy_procedure_of_f(PK_INTERFACE, c.dp_dummies);
         if (c.intrinsic) {
             // A DOUBLE PRECISION function, of the intrinsic's type.
             dp->type = DT_DOUBLE;

@@ -116,12 +116,18 @@ TEST_F(ProcedurePointers, TargetsThatCannotBePointedAtEndTheCheck)
              t->flags = 0;
          },
          {4646}},
-        {"intrinsic (no specific result type yet)",
+        {"intrinsic that cannot be pointed at",
          [](Symbol *t) {
              t->pkind = PK_INTRINSIC;
-             t->proc.intrinsic_index = 1;
+             t->len = GENERIC_CHAR;
          },
          {4459}},
+        {"generic-only intrinsic name",
+         [](Symbol *t) {
+             t->pkind = PK_INTRINSIC;
+             t->len = GENERIC_LOG;
+         },
+         {3995}},
         {"internal procedure: goes on", [](Symbol *t) { t->pkind = PK_INTERNAL; }, {4370, 4373}},
         {"EXTERNAL attribute: goes on",
          [](Symbol *t) {

@@ -63,11 +63,19 @@ TEST_F(InterfaceNameGolden, SpecificNamesAreAmongGfortransAndTheRestAreListed)
         if (specific_name_list(s->proc.intrinsic_index) != nullptr) {
             ++listed;
             EXPECT_TRUE(standard && gnu) << row.name;
-            // Until specific intrinsics are typed, every specific name is
-            // refused as an interface.
-            EXPECT_EQ(check_symbol_for_use_as_interface(s), 0) << row.name;
-            EXPECT_EQ(numbers(), std::vector<int>{4222}) << row.name;
-        } else if (standard) {
+            // A listed name is accepted silently, typed as it is as a
+            // procedure.
+            EXPECT_EQ(check_symbol_for_use_as_interface(s), 1) << row.name;
+            EXPECT_EQ(numbers(), std::vector<int>{}) << row.name;
+            EXPECT_NE(s->cdtype, 0u) << row.name;
+            continue;
+        }
+        // Any other name is refused, with one message: a generic name
+        // (4221, or 3995 for one that has an index), a specific that
+        // cannot be passed (4222).
+        EXPECT_EQ(check_symbol_for_use_as_interface(s), 0) << row.name;
+        EXPECT_EQ(numbers().size(), 1u) << row.name;
+        if (standard) {
             both.insert(row.name);
         } else if (gnu) {
             gnu_only.insert(row.name);

@@ -15,6 +15,7 @@
 #include "../procedure_argument_fixture.h"
 #include "semantics/named_interfaces.h"
 #include "semantics/procedure_arguments.h"
+#include "symbols/intrinsic_names.h"
 
 using namespace procedure_argument_fixture;
 using interface_fixture::Dummy;
@@ -59,9 +60,6 @@ const Difference differences[] = {
     // The procedure-pointer attribute of a procedure argument is compared
     // here (4779 with POINTER); gfortran does not compare it.
     {"procedure_pointer_actual_side", "error"},
-    // Until the table of specific intrinsics is complete,
-    // check_specific_intrinsic_procarg accepts every specific intrinsic.
-    {"intrinsic_misfits", "ok"},
 };
 
 const char *expected(const std::string &name, const char *gfortran)
@@ -216,6 +214,7 @@ protected:
         recorded().clear();
         Symbol *dsqrt = semantics_fixture::entity("DSQRT", S_PROCEDURE, DT_DOUBLE, CD_REAL8);
         dsqrt->pkind = PK_INTRINSIC;
+        dsqrt->proc.intrinsic_index = look_for_intrinsic(dsqrt)->proc.intrinsic_index;
         Symbol *dp = dummy_procedure_of_f(PK_INTERFACE, dummies);
         dp->type = type;
         dp->cdtype = cdtype;

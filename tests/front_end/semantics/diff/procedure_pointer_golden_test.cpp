@@ -16,6 +16,7 @@
 #include "diagnostics/diagnostics.h"
 #include "golden_text.h"
 #include "semantics/procedure_pointers.h"
+#include "symbols/intrinsic_names.h"
 #include "symbols/scopes.h"
 
 using semantics_fixture::recorded;
@@ -44,10 +45,6 @@ struct Difference {
     const char *table, *pointer, *target, *ours;
 };
 const Difference differences[] = {
-    // The specific intrinsic's result type is not known yet (the table of
-    // specific intrinsics is a least form): every intrinsic target is
-    // refused with 4459.
-    {"targets", "intrinsic_abs", "", "error"},
     // BIND(C) is a characteristic of the procedure here (4701); gfortran
     // does not compare it.
     {"results", "r4", "r4+bindc", "error"},
@@ -232,8 +229,19 @@ protected:
             // a reference.
             if (sort == "not_known_procedure") t->pkind = PK_IMPLICIT_EXTERNAL, t->flags = 0;
             if (sort == "intrinsic_abs" || sort == "intrinsic_max0") {
+                // The intrinsic index and generic number of the name, as
+                // the name classifier gives them.
+                Symbol *named = symbol_fixtures::sym(sort == "intrinsic_abs" ? "ABS" : "MAX0", S_NAME, nullptr);
+                const Symbol *i = look_for_intrinsic(named);
                 t->pkind = PK_INTRINSIC;
-                t->proc.intrinsic_index = sort == "intrinsic_abs" ? 1 : 110;
+                t->proc.intrinsic_index = i->proc.intrinsic_index;
+                t->len = i->len;
+                // The pointer is PROCEDURE(REAL) for ABS and
+                // PROCEDURE(INTEGER) for MAX0, as gfortran's: an implicit
+                // interface of that result type.
+                p->pkind = PK_IMPLICIT_EXTERNAL;
+                p->type = sort == "intrinsic_abs" ? DT_REAL : DT_INTEGER;
+                p->cdtype = sort == "intrinsic_abs" ? CD_REAL4 : CD_INTEGER4;
             }
             rhs = leaf(t);
         }
