@@ -116,25 +116,15 @@ protected:
         else if (name == "BLT") evaluate_bit_comparison(r, N_LT);
         else if (name == "MASKL") ok = evaluate_masklr(r, maskl_function);
         else if (name == "MASKR") ok = evaluate_masklr(r, maskr_function);
-        else if (counts) return count_kernel(row, name);
+        else if (name == "POPCNT") ok = evaluate_defint_bitint_1_fun(r, popcnt_function, 1);
+        else if (name == "POPPAR") ok = evaluate_defint_bitint_1_fun(r, poppar_function, 1);
+        else if (name == "LEADZ") ok = evaluate_defint_bitint_1bs_fun(r, leadz_function, 1);
+        else if (name == "TRAILZ") ok = evaluate_defint_bitint_1bs_fun(r, trailz_function, 1);
         else ADD_FAILURE() << "no folder for " << name;
 
         Outcome o{ok == 1 && (tree_node(r)->flags & NODE_FLAG_CONSTANT) != 0, 0, fold_driver::numbers()};
         if (o.folded) o.value = get_iscalar(r);
         return o;
-    }
-
-    // POPCNT, POPPAR, LEADZ and TRAILZ: their folders match I again through
-    // the matcher; the kernels on I zero-extended from its kind.
-    static Outcome count_kernel(const Golden_row &row, const std::string &name)
-    {
-        int b = 8 * row.args[0].kind;
-        uint64_t v = b >= 64 ? row.args[0].bits : row.args[0].bits & ((uint64_t(1) << b) - 1);
-        int64_t r = name == "POPCNT"   ? popcnt_function(v)
-                    : name == "POPPAR" ? poppar_function(v)
-                    : name == "LEADZ"  ? leadz_function(v, b)
-                                       : trailz_function(v, b);
-        return {true, r, {}};
     }
 };
 
