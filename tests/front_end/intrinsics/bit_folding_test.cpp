@@ -232,6 +232,14 @@ TEST_F(BitFold, ShiftByTheWholeWidthOfAVariableIsZero)
     r = ref("SHIFTL", {variable(CD_INTEGER4, open), int_scalar(CD_INTEGER4, 32)}, CD_INTEGER4, open);
     ASSERT_EQ(evaluate_shift_function(r, "SHIFTL", 0, ishft), 1);
     EXPECT_FALSE(constant(r));
+    // A shape whose element count no buffer could hold: left unfolded,
+    // not an allocation that ends the program.
+    for (int64_t extent : {int64_t(1) << 33, int64_t(1) << 31}) {
+        Shapeptr vast = mkshape(Shape_record{2, {extent, extent}});
+        r = ref("SHIFTL", {variable(CD_INTEGER4, vast), int_scalar(CD_INTEGER4, 32)}, CD_INTEGER4, vast);
+        ASSERT_EQ(evaluate_shift_function(r, "SHIFTL", 0, ishft), 1);
+        EXPECT_FALSE(constant(r));
+    }
     // An empty variable: constant without a value.
     Shapeptr none = mkshape(Shape_record{1, {0}});
     r = ref("SHIFTR", {variable(CD_INTEGER8, none), int_scalar(CD_INTEGER4, 64)}, CD_INTEGER8, none);
