@@ -104,3 +104,20 @@ TEST_F(BitCountFold, TheSecondMatchReportsOnlyWithTheFinalFlag)
 }
 
 }  // namespace
+
+namespace {
+
+// Under "-i8" the default INTEGER is 8 bytes, and so are the elements.
+TEST_F(BitCountFold, ArraysUnderI8HaveEightByteElements)
+{
+    reset_kinds();
+    i8_option = 1;
+    set_byte_kinds();
+    set_default_kinds();
+    Inode r = folded(TRAILZ, {array<int16_t>(CD_INTEGER2, {0, 4, INT16_MIN})});
+    EXPECT_EQ(tree_node(r)->cdtype, uint32_t(CD_INTEGER8));
+    EXPECT_EQ(fold_driver::elements<int64_t>(r, 3), (std::vector<int64_t>{16, 2, 15}));
+    fold_driver::fix_kinds(true);
+}
+
+}  // namespace
