@@ -123,7 +123,8 @@ int32_t evaluate_shift_function(Inode reference, const char *name, int32_t negat
             int32_t bytes = integer_bytes(code);
             int64_t n = iv.array ? iv.count : sv.count;
             void *out = result_buffer(n, bytes);
-            for (int64_t k = 0; out != nullptr && k < n; ++k) write_element(out, k, bytes, kernel(iv.at(k), sv.at(k), int32_t(code)));
+            for (int64_t k = 0; out != nullptr && k < n; ++k)
+                write_element(out, k, bytes, kernel(iv.at(k), sv.at(k), int32_t(code)));
             if (out != nullptr) store_valuep(reference, out);
         }
         set_constant(reference);

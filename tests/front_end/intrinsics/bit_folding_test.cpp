@@ -648,7 +648,8 @@ TEST_F(BitFold, BitwiseBozOperands)
          CD_INTEGER8, {{4803, 15, "BOZ constant as J argument to intrinsic IOR"}}},
         {"IAND", false, boz_scalar(CD_INTEGER4, -1, "ZFFFFFFFF"), int_scalar(CD_INTEGER8, -1), 4294967295,
          CD_INTEGER8, {{4803, 15, "BOZ constant as J argument to intrinsic IAND"}}},
-        {"IEOR", true, boz_scalar(CD_INTEGER4, INT32_MIN, "B10000000000000000000000000000000"), int_scalar(CD_INTEGER8, 0), 2147483648,
+        {"IEOR", true, boz_scalar(CD_INTEGER4, INT32_MIN, "B10000000000000000000000000000000"),
+         int_scalar(CD_INTEGER8, 0), 2147483648,
          CD_INTEGER8, {{4803, 15, "IEOR"}}},
         // A long literal in a short kind: the rightmost bits, sign-extended.
         {"IEOR", false, boz_scalar(CD_INTEGER8, 0x1FFFF, "Z00001FFFF"), int_scalar(CD_INTEGER2, 0), -1, CD_INTEGER2,
@@ -962,9 +963,12 @@ TEST_F(BitFold, MaskCountsOutsideTheResultKindAreRefused)
         Expect message;
     };
     const Row rows[] = {
-        {"MASKL", CD_INTEGER4, int_scalar(CD_INTEGER4, 33), {3933, 3, "I argument (33) to intrinsic MASKL out of range (0:32)"}},
-        {"MASKR", CD_INTEGER1, int_scalar(CD_INTEGER4, 9), {3933, 3, "I argument (9) to intrinsic MASKR out of range (0:8)"}},
-        {"MASKR", CD_INTEGER8, int_scalar(CD_INTEGER8, -1), {3933, 3, "I argument (-1) to intrinsic MASKR out of range (0:64)"}},
+        {"MASKL", CD_INTEGER4, int_scalar(CD_INTEGER4, 33),
+         {3933, 3, "I argument (33) to intrinsic MASKL out of range (0:32)"}},
+        {"MASKR", CD_INTEGER1, int_scalar(CD_INTEGER4, 9),
+         {3933, 3, "I argument (9) to intrinsic MASKR out of range (0:8)"}},
+        {"MASKR", CD_INTEGER8, int_scalar(CD_INTEGER8, -1),
+         {3933, 3, "I argument (-1) to intrinsic MASKR out of range (0:64)"}},
         {"MASKL", CD_INTEGER8, int_array<int32_t>(CD_INTEGER4, {64, 65, 99}),
          {3939, 3, "Element 2 of I array (65) to intrinsic MASKL out of range (0:64)"}},
     };
