@@ -91,13 +91,16 @@ def cases():
             for name in ('MASKL', 'MASKR'):
                 cs.append((name, kind, (count(n),)))
     # BOZ constants: beside an argument of another kind they are converted
-    # to it from their own 32 bits; two BOZ arguments are refused.
+    # to it from their own 32 bits (only the rightmost bits of a narrower
+    # kind kept); two BOZ arguments are refused.
     for text, other in (("Z'80000000'", (8, 0)), ("Z'FFFFFFFF'", (8, (1 << 64) - 1)),
-                        ("Z'FF'", (2, 0x0F0F)), ("Z'80'", (1, 0)), ("Z'7FFFFFFF'", (8, 1 << 63))):
+                        ("Z'FF'", (2, 0x0F0F)), ("Z'80'", (1, 0)), ("Z'7FFFFFFF'", (8, 1 << 63)),
+                        ("Z'1FF'", (1, 1)), ("Z'80000000'", (2, 0))):
         for name in ('IAND', 'IOR', 'IEOR'):
             cs.append((name, other[0], (other, (BOZ, text))))
             cs.append((name, other[0], ((BOZ, text), other)))
-    for text, other, s in (("Z'80000000'", (8, 0), 0), ("Z'FFFFFFFF'", (8, 0), 32), ("Z'FF'", (2, 0), 8)):
+    for text, other, s in (("Z'80000000'", (8, 0), 0), ("Z'FFFFFFFF'", (8, 0), 32), ("Z'FF'", (2, 0), 8),
+                           ("Z'1FF'", (1, 0), 0)):
         for name in ('DSHIFTL', 'DSHIFTR'):
             cs.append((name, other[0], ((BOZ, text), other, (4, s))))
     cs.append(('IAND', 4, ((BOZ, "Z'FF'"), (BOZ, "Z'0F'"))))
