@@ -13,6 +13,7 @@
 #include "constant_fold_driver.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
+#include "core/settings.h"
 #include "symbols/scopes.h"
 
 namespace {
@@ -204,8 +205,12 @@ TEST_F(Atomic_collective, ChecksOfTheCallItself)
     SCOPED_TRACE("a VALUE smaller than ATOM");
     atomic("ATOMIC_REF", {var(CD_INTEGER4), atom(COINDEXED)}, atomic_ref_sub, 1, 1,
            {{5148, MC_WARNING, "Argument VALUE to intrinsic ATOMIC_REF is smaller than argument ATOM"}});
+    // The LOGICAL form is information, shown from information level 5.
+    atomic("ATOMIC_REF", {var(CD_LOGICAL4), var(CD_LOGICAL8, COINDEXED)}, atomic_ref_sub, 1, 1);
+    info_level_option = 5;
     atomic("ATOMIC_REF", {var(CD_LOGICAL4), var(CD_LOGICAL8, COINDEXED)}, atomic_ref_sub, 1, 1,
            {{5148, MC_INFO, "VALUE to intrinsic ATOMIC_REF is smaller"}});
+    info_level_option = 2;
     atomic("ATOMIC_REF", {var(CD_INTEGER8), atom(COINDEXED)}, atomic_ref_sub, 1, 1);
 }
 
