@@ -855,12 +855,12 @@ TEST(TransformationalDescriptors, DimPositionNamesTheDimEntry)
 // ---------------------------------------------------------------------------
 // The reductions' two lists.
 
-class Reductions : public Transformational {};
+class ReductionReferences : public Transformational {};
 
 // SUM(A, L): matched without DIM, then written as SUM(A, MASK = L); the
 // same node evaluated again goes through the list with DIM, entry 1
 // absent and MASK in entry 2, with the same result.
-TEST_F(Reductions, PositionalMaskIsRewritten)
+TEST_F(ReductionReferences, PositionalMaskIsRewritten)
 {
     for (int32_t final_flag : {1, 0}) {
         SCOPED_TRACE(final_flag);
@@ -894,7 +894,7 @@ TEST_F(Reductions, PositionalMaskIsRewritten)
 }
 
 // The rewrite is made whatever the match gave.
-TEST_F(Reductions, RewrittenEvenWhenTheMatchFails)
+TEST_F(ReductionReferences, RewrittenEvenWhenTheMatchFails)
 {
     Symbol *s = intrinsic_reference::intrinsic("SUM");
     Inode ref = reference(s, {iarr({2, 3}), larr({3, 2})});
@@ -917,7 +917,7 @@ struct Reduction_row {
     std::vector<int64_t> shape;
 };
 
-TEST_F(Reductions, ChoiceOfList)
+TEST_F(ReductionReferences, ChoiceOfList)
 {
     const Reduction_row rows[] = {
         {"SUM(A, 2): DIM", "SUM", &sum_interface, &f95_sum_interface,
@@ -959,7 +959,7 @@ TEST_F(Reductions, ChoiceOfList)
 }
 
 // Under the Fortran 90 rules a MASK given by position is noted.
-TEST_F(Reductions, Fortran90NotesAPositionalMask)
+TEST_F(ReductionReferences, Fortran90NotesAPositionalMask)
 {
     f90_option = 1;
     Symbol *s = intrinsic_reference::intrinsic("SUM");
