@@ -247,6 +247,14 @@ TEST_F(Location, RankOneFolds)
     EXPECT_EQ(maxminloc_after_match(maxloc, r, 1), 1);
     EXPECT_TRUE(constant(r));
     EXPECT_EQ(get_iscalar(r), 2);
+    // Half and double-double elements at their own widths.
+    r = loc(maxloc, CD_INTEGER4, mkvshape(1), {array<uint16_t>(CD_HREAL, {0x8000, 0x3C00, 0x4000, 0x0000})});
+    EXPECT_EQ(maxminloc_after_match(maxloc, r, 1), 1);
+    EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{3}));
+    r = loc(minloc, CD_INTEGER4, mkvshape(1),
+            {array<DDReal>(CD_DDREAL, {{1.0, 1e-20}, {1.0, -1e-20}, {2.0, 0.0}})});
+    EXPECT_EQ(maxminloc_after_match(minloc, r, 1), 1);
+    EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{2}));
     // CHARACTER elements compare as strings.
     const std::string t = "abb ab";
     Inode c = array<char>(CD_CHARACTER, std::vector<char>(t.begin(), t.end()), mkvshape(3), 2);
