@@ -210,12 +210,28 @@ Shortcut fill_result(Inode reference, const char *name, int64_t v)
 // ---------------------------------------------------------------------------
 // The general fold.
 
-// One scan of a line: the position within it, 0 for none.
+// Which scanner a fold uses and what it passes besides the line.
+enum class Scan_kind { maxloc, minloc, findloc };
+
 struct Scanner {
-    virtual ~Scanner() = default;
-    virtual int64_t scan(const void *first, int64_t stride, int64_t n, const void *mask,
-                         int64_t mask_stride) const = 0;
+    Scan_kind kind;
+    int32_t cdtype, length, mask_cdtype, back;
+    Findloc_value value;  // FINDLOC's VALUE
 };
+
+// The position within one line, 0 for none.
+int64_t scan(const Scanner &s, const void *first, int64_t stride, int64_t n, const void *mask, int64_t mask_stride)
+{
+    switch (s.kind) {
+    case Scan_kind::maxloc:
+        return maxloc_fun(first, stride, s.cdtype, s.length, n, mask, s.mask_cdtype, mask_stride, s.back);
+    case Scan_kind::minloc:
+        return minloc_fun(first, stride, s.cdtype, s.length, n, mask, s.mask_cdtype, mask_stride, s.back);
+    case Scan_kind::findloc:
+        return findloc_fun(first, stride, s.cdtype, s.length, n, mask, s.value, s.mask_cdtype, mask_stride, s.back);
+    }
+    return 0;
+}
 
 // A constant ARRAY (and MASK) laid out for the scans.
 struct Operands {
@@ -225,7 +241,6 @@ struct Operands {
     Shape_record shape{};
     const unsigned char *mask = nullptr;  // none without an array MASK
     int64_t mask_size = 0;
-    int32_t mask_cdtype = 0;
 };
 
 Operands operands_of(Inode array, Inode mask)
@@ -238,7 +253,6 @@ Operands operands_of(Inode array, Inode mask)
     if (o.n > 0 && o.element_size > 0) o.elements = static_cast<const unsigned char *>(get_valuep(array));
     if (mask != 0 && tree_node(mask)->shape != 0) {
         const Tree_node *m = tree_node(mask);
-        o.mask_cdtype = int32_t(m->cdtype);
         o.mask_size = cdtype_size(m->cdtype, m->kind);
         // An empty MASK has no buffer, as an empty ARRAY has none.
         if (o.n > 0) o.mask = static_cast<const unsigned char *>(get_valuep(mask));
@@ -254,7 +268,7 @@ const unsigned char *offset(const unsigned char *p, int64_t index, int64_t size)
 // DIM absent: the subscripts of the one position found, 0 for none.
 int32_t fold_subscripts(Inode reference, const char *name, const Operands &o, const Scanner &s)
 {
-    const int64_t p = s.scan(o.elements, o.element_size, o.n, o.mask, o.mask_size);
+    const int64_t p = scan(s, o.elements, o.element_size, o.n, o.mask, o.mask_size);
     const int32_t rank = o.shape.rank;
     Result_buffer result(reference, name, rank);
     int64_t q = p - 1;
@@ -288,7 +302,7 @@ int32_t fold_along_dim(Inode reference, const char *name, const Operands &o, int
     for (int64_t block = 0; block < outer; ++block)
         for (int64_t start = 0; start < inner; ++start, ++k) {
             const int64_t first = block * inner * count + start;
-            const int64_t p = s.scan(offset(o.elements, first, o.element_size), inner * o.element_size, count,
+            const int64_t p = scan(s, offset(o.elements, first, o.element_size), inner * o.element_size, count,
                                      offset(o.mask, first, o.mask_size), inner * o.mask_size);
             if (!result.set(k, p)) {
                 clear_constant(reference);
@@ -313,7 +327,7 @@ int32_t fold_positions(Inode reference, const char *name, int32_t array_slot, in
     const int64_t dim = get_iscalar(slot_node(dim_slot));
     if (dim < 1 || dim > o.shape.rank) return not_folded;  // the matcher reports it
     if (o.shape.rank == 1)
-        return store_scalar_position(reference, name, s.scan(o.elements, o.element_size, o.n, o.mask, o.mask_size));
+        return store_scalar_position(reference, name, scan(s, o.elements, o.element_size, o.n, o.mask, o.mask_size));
     return fold_along_dim(reference, name, o, int32_t(dim - 1), s);
 }
 
@@ -321,25 +335,6 @@ bool back_of(int32_t back_slot)
 {
     return present(back_slot) && get_iscalar(slot_node(back_slot)) != 0;
 }
-
-struct Maxminloc_scanner : Scanner {
-    bool maximum;
-    int32_t cdtype, length, mask_cdtype, back;
-    int64_t scan(const void *first, int64_t stride, int64_t n, const void *mask, int64_t mask_stride) const override
-    {
-        return maximum ? maxloc_fun(first, stride, cdtype, length, n, mask, mask_cdtype, mask_stride, back)
-                       : minloc_fun(first, stride, cdtype, length, n, mask, mask_cdtype, mask_stride, back);
-    }
-};
-
-struct Findloc_scanner : Scanner {
-    Findloc_value value;
-    int32_t cdtype, length, mask_cdtype, back;
-    int64_t scan(const void *first, int64_t stride, int64_t n, const void *mask, int64_t mask_stride) const override
-    {
-        return findloc_fun(first, stride, cdtype, length, n, mask, value, mask_cdtype, mask_stride, back);
-    }
-};
 
 int32_t mask_cdtype_of(int32_t mask_slot)
 {
@@ -607,12 +602,8 @@ int32_t maxminloc_after_match(Symbol *intrinsic, Inode reference, int32_t final_
         !absent_or_constant(LOC_BACK))
         return 1;
     const Tree_node *a = tree_node(array);
-    Maxminloc_scanner s;
-    s.maximum = intrinsic->len == GENERIC_MAXLOC;
-    s.cdtype = int32_t(a->cdtype);
-    s.length = int32_t(a->length);
-    s.mask_cdtype = mask_cdtype_of(LOC_MASK);
-    s.back = back_of(LOC_BACK);
+    const Scanner s{intrinsic->len == GENERIC_MAXLOC ? Scan_kind::maxloc : Scan_kind::minloc, int32_t(a->cdtype),
+                    int32_t(a->length), mask_cdtype_of(LOC_MASK), back_of(LOC_BACK), Findloc_value{}};
     return fold_positions(reference, name, LOC_ARRAY, LOC_DIM, LOC_MASK, s);
 }
 
@@ -655,11 +646,7 @@ int32_t findloc_after_match(Symbol *intrinsic, Inode reference, int32_t final_fl
         !absent_or_constant(FINDLOC_BACK))
         return 1;
     const Tree_node *a = tree_node(array);
-    Findloc_scanner s;
-    s.value = v;
-    s.cdtype = int32_t(a->cdtype);
-    s.length = int32_t(a->length);
-    s.mask_cdtype = mask_cdtype_of(FINDLOC_MASK);
-    s.back = back_of(FINDLOC_BACK);
+    const Scanner s{Scan_kind::findloc, int32_t(a->cdtype), int32_t(a->length), mask_cdtype_of(FINDLOC_MASK),
+                    back_of(FINDLOC_BACK), v};
     return fold_positions(reference, name, FINDLOC_ARRAY, FINDLOC_DIM, FINDLOC_MASK, s);
 }
