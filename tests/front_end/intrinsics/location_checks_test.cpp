@@ -712,6 +712,17 @@ TEST_F(Findloc, LenTrimOfValueLongerThanTheElements)
         EXPECT_EQ(notes(), (Notes{{3000, MC_WARNING}}));
         EXPECT_EQ(result_of<int32_t>(r), (std::vector<int64_t>{0}));
     }
+    // Two-byte characters: 0x2020 is no blank, though both its bytes are.
+    {
+        written().clear();
+        const std::vector<uint16_t> v2{0x41, 0x20, 0x2020};
+        Inode c = array<uint16_t>(CD_UCS2, {0x41, 0x42, 0x43, 0x44}, mkvshape(2), 2);
+        Inode r = find(CD_INTEGER4, mkvshape(1), {c, char_scalar(CD_UCS2, v2.data(), 3, 2)});
+        EXPECT_EQ(findloc_after_match(findloc, r, 1), 1);
+        ASSERT_EQ(written().size(), 1u);
+        EXPECT_NE(written()[0].line.find("LEN_TRIM(VALUE)==3, which is greater than LEN(ARRAY)==2"), std::string::npos)
+            << written()[0].line;
+    }
     // Wide characters: blanks read in their own width.
     const std::vector<uint32_t> v4{0x41, 0x20, 0x20};
     Inode value = char_scalar(CD_UCS4, v4.data(), 3, 4);
