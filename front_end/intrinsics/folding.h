@@ -182,6 +182,20 @@ int32_t reduction_traversal_apply(Inode result, Inode array, Inode mask, int32_t
 // internal error: the routine's own rule).
 int64_t count_mask(Inode node);
 
+// The folds of the reduction references, called after their matchers and
+// reading arg[] as the matchers leave it.  Each folds when its arguments
+// are constant (an argument that is not leaves the reference alone, 1),
+// along DIM for an ARRAY of rank 2 or more and over the whole array
+// otherwise; 1 folded or left alone, 0 after an error.
+// SUM, PRODUCT, IALL, IANY and IPARITY by generic number: ARRAY, DIM or
+// MASK, MASK in the Reduction_slot places.
+int32_t evaluate_arithmetic_reduction(Inode reference, int32_t generic);
+// ALL, ANY and PARITY by generic number: MASK in arg[0], DIM in arg[1].
+int32_t evaluate_logical_reduction(Inode reference, int32_t generic);
+// NORM2: X in arg[0], DIM in arg[1]; the whole array through the run-time
+// NORM2 routine of the kind.
+int32_t evaluate_norm2(Inode reference);
+
 // SUM and PRODUCT of integers of 1, 2 and 4 bytes, REAL single, double and
 // half, COMPLEX single, double and half.
 int32_t reduce_add_i8(void *, int64_t, const void *, int64_t, const void *, int64_t, int32_t);

@@ -1,0 +1,107 @@
+// Folding of reductions over a constant square REAL(8) array: SUM along
+// DIM 1 (each line contiguous) and DIM 2 (each line strided by a column),
+// and NORM2 along DIM 1 and 2, through the folds of the references with
+// their walk and callbacks, at 300 x 300 and 1000 x 1000 elements.  The
+// counter ns_per_element is the time of one ARRAY element; equal figures
+// at both sizes mean a cost linear in the element count.  The location
+// functions MAXLOC and MINLOC along DIM belong beside these once their
+// folds stand.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "core/alloc.h"
+#include "core/generic_numbers.h"
+#include "core/node_types.h"
+#include "core/parse_tree.h"
+#include "core/string_table.h"
+#include "core/type_codes.h"
+#include "intrinsics/arg_checks.h"
+#include "intrinsics/folding.h"
+#include "types/kinds.h"
+#include "types/shape_store.h"
+#include "types/value_store.h"
+
+namespace {
+
+void set_up()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    inistr_();
+    init_treelib();
+    re_init_values_table();
+    init_values();
+    set_byte_kinds();
+    set_default_kinds();
+}
+
+Inode typed_node(uint32_t ntype, uint32_t code, Shapeptr shape, int rank)
+{
+    Inode n = PT_create(ntype, 0);
+    SET_TYPE_INFO(n, code, code == CD_INTEGER4 ? DT_INTEGER : DT_REAL, uint32_t(find_kind(code)), 0,
+                  uint32_t(rank));
+    tree_node(n)->shape = shape;
+    return n;
+}
+
+// The constant n x n array, and DIM.
+struct Operands {
+    Inode array, dim;
+};
+
+Operands operands(int64_t n, int64_t dim)
+{
+    Shape_record square{2, {n, n}};
+    Inode a = typed_node(N_ARRAY_CONSTRUCTOR, CD_REAL8, mkshape(square), 2);
+    tree_node(a)->flags = NODE_FLAG_CONSTANT;
+    std::mt19937_64 rng{uint64_t(n)};
+    std::uniform_real_distribution<double> u(-1e3, 1e3);
+    double *p = static_cast<double *>(malloc90(uint64_t(n * n) * sizeof(double)));
+    for (int64_t k = 0; k < n * n; ++k) p[k] = u(rng);
+    store_valuep(a, p);
+    Inode d = typed_node(N_INTEGER_LITERAL, CD_INTEGER4, 0, 0);
+    tree_node(d)->flags = NODE_FLAG_CONSTANT;
+    store_iscalar(d, dim);
+    return {a, d};
+}
+
+template <int32_t generic> void along_dim(benchmark::State &state)
+{
+    set_up();
+    const int64_t n = state.range(0);
+    const Operands o = operands(n, state.range(1));
+    Inode result = typed_node(N_FUNCTION_REFERENCE, CD_REAL8, mkvshape(n), 1);
+    for (auto _ : state) {
+        std::memset(arg_present, 0, sizeof arg_present);
+        arg[0] = int32_t(o.array);
+        arg_present[0] = 1;
+        arg[1] = int32_t(o.dim);
+        arg_present[1] = 1;
+        tree_node(result)->flags = 0;
+        const int32_t ok = generic == GENERIC_NORM2 ? evaluate_norm2(result)
+                                                    : evaluate_arithmetic_reduction(result, generic);
+        if (!ok) state.SkipWithError("fold refused");
+        benchmark::DoNotOptimize(get_valuep(result));
+        free_valuep(result);
+    }
+    state.counters["ns_per_element"] = benchmark::Counter(double(n * n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    for (int64_t n : {300, 1000})
+        for (int64_t dim : {1, 2}) b->Args({n, dim});
+    b->ArgNames({"n", "dim"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_TEMPLATE(along_dim, GENERIC_SUM)->Apply(sizes);
+BENCHMARK_TEMPLATE(along_dim, GENERIC_NORM2)->Apply(sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
