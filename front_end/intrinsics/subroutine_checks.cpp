@@ -557,7 +557,7 @@ int32_t check_random_seed(const Call &c)
 
 // The kinds of SYSTEM_CLOCK's arguments, after a successful match and only
 // for the reference itself.
-int32_t check_system_clock_kinds(const Call &c)
+int32_t check_system_clock_kinds()
 {
     for (int32_t k = 0; k < 3; ++k) {
         if (!arg_present[k]) continue;
@@ -713,7 +713,7 @@ int check_intrinsic_subroutine(Symbol *intrinsic, Inode first_actual, int report
     case GENERIC_RANDOM_SEED: return check_random_seed(c);
     case GENERIC_SYSTEM_CLOCK:
         if (!check_intrinsic_interface(system_clock, 3, first_actual, intrinsic, final_flag)) return 0;
-        return c.report ? check_system_clock_kinds(c) : 1;
+        return c.report ? check_system_clock_kinds() : 1;
     case GENERIC_CPU_TIME: return check_cpu_time(c);
     case GENERIC_GET_COMMAND: return check_intrinsic_interface(get_command, 3, first_actual, intrinsic, final_flag);
     case GENERIC_GET_COMMAND_ARGUMENT: return check_table_then_first(c, get_command_argument, 4, "NUMBER");
