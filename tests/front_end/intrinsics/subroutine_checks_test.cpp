@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "core/arrayinfo.h"
+#include "information_directory.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
+#include "reader/info_reader.h"
 #include "semantics/program_units.h"
 #include "types/shape_store.h"
 
@@ -529,6 +533,114 @@ TEST_F(Subroutine_checks, MoveAlloc)
 TEST_F(Subroutine_checks, EventQueryWithoutArgument)
 {
     expect_rows({{"no argument", "EVENT_QUERY", [&] { return Actuals{}; }, 0, 0, {5308}}});
+}
+
+// EVENT_QUERY, before EVENT_TYPE is known and after the reader has loaded
+// it from the intrinsic module's information in a library directory.
+class Event_query : public symbol_fixtures::Information_directory {
+protected:
+    Scope *unit = nullptr;
+    int serial = 0;
+    void SetUp() override
+    {
+        Information_directory::SetUp();
+        fix_kinds(true);
+        static FILE *quiet = std::fopen("/dev/null", "w");
+        if (quiet) message_stream = quiet;
+        unit = symbol_fixtures::unit_scope(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE);
+        current_scope = unit;
+    }
+    void TearDown() override
+    {
+        message_stream = stderr;
+        library_path = nullptr;
+        Information_directory::TearDown();
+    }
+    void load_event_type()
+    {
+        ASSERT_EQ(std::system("mkdir -p lib"), 0);
+        library_path = "lib";
+        write("first.g90", "VN 0 0 4 0 0 0\nEND\n");
+        ASSERT_EQ(read_stab("first.f90", 0), 1);
+        write("lib/iso_fortran_env.mod", "VN 0 0 4 0 0 0\nMODULE ISO_FORTRAN_ENV,1,1,0\n"
+                                         "FILE 0,iso_fortran_env_src.f90\n"
+                                         "TYPE EVENT_TYPE 0 0 0 8\n"
+                                         "  HANDLE  0 0 0 0 0 0 0 0  1 8 e 0 0 0 0 0 0 0 0 0\n"
+                                         "ENDTYPE\nENDMOD\n");
+        load_module(mkstring("ISO_FORTRAN_ENV"), 1);
+        ASSERT_NE(event_type_symptr, 0u);
+        current_scope = unit;
+    }
+    static void write(const std::string &path, const std::string &text)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    // A variable of the unit: of the cdtype (a derived type's Symptr as
+    // its type and cdtype), INTENT(IN) when asked, with node flags.
+    Inode var(uint32_t code, uint8_t intent = 0, uint32_t flags = 0)
+    {
+        Symbol *s = symbol_fixtures::sym("E" + std::to_string(++serial), S_VARIABLE, unit);
+        bool intrinsic_type = code < uint32_t(CDTYPE_CODES);
+        s->type = intrinsic_type ? type_of(code) : code;
+        s->cdtype = code;
+        s->kind = intrinsic_type ? cdtype_info[code].kind : 0;
+        s->intent = intent;
+        if (intent != 0) s->flags |= ATTR_DUMMY;
+        Inode n = PT_leaf(N_NAME, int64_t(find_symptr(s)));
+        SET_TYPE_INFO(n, code, s->type, uint32_t(s->kind), 0, 0);
+        tree_node(n)->flags = flags;
+        return n;
+    }
+    Inode event(uint32_t flags = 0) { return var(event_type_symptr, 0, flags); }
+    struct Row {
+        const char *what;
+        std::function<std::vector<Actual>()> actuals;
+        int silent;
+        int reported;
+        std::vector<int> numbers;
+    };
+    void expect_rows(const std::vector<Row> &rows)
+    {
+        Symbol *s = intrinsic("EVENT_QUERY");
+        for (const Row &r : rows) {
+            symbol_fixtures::recorded().clear();
+            EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, r.actuals())), 0), r.silent) << r.what;
+            EXPECT_TRUE(symbol_fixtures::recorded().empty()) << r.what;
+            symbol_fixtures::recorded().clear();
+            EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, r.actuals())), 1), r.reported) << r.what;
+            EXPECT_EQ(symbol_fixtures::numbers(), r.numbers) << r.what;
+        }
+    }
+};
+
+// Before EVENT_TYPE is loaded no type is an event: an INTEGER EVENT is a
+// wrong type, not an internal error.
+TEST_F(Event_query, BeforeEventTypeIsLoaded)
+{
+    ASSERT_EQ(event_type_symptr, 0u);
+    expect_rows({
+        {"an INTEGER EVENT", [&] { return Actuals{var(CD_INTEGER4), var(CD_INTEGER4)}; }, 0, 0, {3896}},
+        {"no argument", [&] { return Actuals{}; }, 0, 0, {5308}},
+    });
+}
+
+TEST_F(Event_query, AfterEventTypeIsLoaded)
+{
+    load_event_type();
+    expect_rows({
+        {"valid", [&] { return Actuals{event(), var(CD_INTEGER4)}; }, 1, 1, {}},
+        {"with STAT", [&] { return Actuals{event(), var(CD_INTEGER8), {"STAT", var(CD_INTEGER2)}}; }, 1, 1, {}},
+        {"an INTEGER EVENT", [&] { return Actuals{var(CD_INTEGER4), var(CD_INTEGER4)}; }, 0, 0, {3896}},
+        {"no COUNT", [&] { return Actuals{event()}; }, 0, 0, {3892}},
+        {"COUNT INTENT(IN)", [&] { return Actuals{event(), var(CD_INTEGER4, 1)}; }, 0, 0, {3994}},
+        {"COUNT of two bytes", [&] { return Actuals{event(), var(CD_INTEGER2)}; }, 0, 0, {5444}},
+        {"STAT INTENT(IN)", [&] { return Actuals{event(), var(CD_INTEGER4), var(CD_INTEGER4, 1)}; }, 0, 0, {3994}},
+        {"STAT of one byte", [&] { return Actuals{event(), var(CD_INTEGER4), {"STAT", var(CD_INTEGER1)}}; }, 0, 0, {5147}},
+        {"EVENT coindexed", [&] { return Actuals{event(NODE_FLAG_COINDEXED), var(CD_INTEGER4)}; }, 1, 0, {5173}},
+        {"STAT coindexed", [&] { return Actuals{event(), var(CD_INTEGER4), var(CD_INTEGER4, 0, NODE_FLAG_COINDEXED)}; }, 1, 0, {5173}},
+        {"no argument", [&] { return Actuals{}; }, 0, 0, {5308}},
+    });
 }
 
 }  // namespace
