@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/arrayinfo.h"
+#include "death_test.h"
 #include "information_directory.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
@@ -528,11 +529,19 @@ TEST_F(Subroutine_checks, MoveAlloc)
 }
 
 // ---------------------------------------------------------------------------
-// EVENT_QUERY without an argument; a generic number outside the table.
+// A generic number that names no intrinsic subroutine.
 
-TEST_F(Subroutine_checks, EventQueryWithoutArgument)
+TEST_F(Subroutine_checks, UnknownGenericNumberIsAnInternalError)
 {
-    expect_rows({{"no argument", "EVENT_QUERY", [&] { return Actuals{}; }, 0, 0, {5308}}});
+    Symbol *s = intrinsic("MVBITS");
+    EXPECT_TRUE(ends_in_panic(
+        [&] {
+            message_sink = nullptr;
+            message_stream = stderr;
+            s->len = 198;
+            check_intrinsic_subroutine(s, 0, 0);
+        },
+        "Unknown intrinsic subroutine index 198 name MVBITS"));
 }
 
 // EVENT_QUERY, before EVENT_TYPE is known and after the reader has loaded
