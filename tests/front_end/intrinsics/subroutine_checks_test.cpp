@@ -529,6 +529,38 @@ TEST_F(Subroutine_checks, MoveAlloc)
 }
 
 // ---------------------------------------------------------------------------
+// In a pure procedure the arguments that are defined are checked as
+// definitions there, for the reference itself only.
+
+TEST_F(Subroutine_checks, DefinitionsInAPureProcedure)
+{
+    Scope *module = symbol_fixtures::module_scope("M");
+    Scope *pure = symbol_fixtures::unit_scope(module, "P", PK_MODULE, DT_SUBROUTINE);
+    pure->own_symbol->eflags |= EATTR_PURE;
+    // Variables of the module, defined in P.
+    unit = module;
+    Inode from = allocatable(CD_REAL4), to = allocatable(CD_REAL4), bits = var(CD_INTEGER4);
+    unit = pure;
+    push_current_pu(pure->own_symbol);
+    Symbol *mv = intrinsic("MVBITS"), *ma = intrinsic("MOVE_ALLOC");
+    Inode mv_first = first_actual(call_of(mv, {var(CD_INTEGER4), int_const(0), int_const(4), bits, int_const(0)}));
+    Inode ma_first = first_actual(call_of(ma, {from, to}));
+    EXPECT_EQ(check_intrinsic_subroutine(mv, mv_first, 0), 1);
+    EXPECT_EQ(check_intrinsic_subroutine(ma, ma_first, 0), 1);
+    EXPECT_TRUE(given().empty()) << given_lines();
+    EXPECT_EQ(check_intrinsic_subroutine(mv, mv_first, 1), 1);
+    EXPECT_EQ(given_numbers(), std::vector<int>{3838}) << given_lines();
+    given().clear();
+    EXPECT_EQ(check_intrinsic_subroutine(ma, ma_first, 1), 1);
+    EXPECT_EQ(given_numbers(), (std::vector<int>{3838, 3837})) << given_lines();
+    // A local of P may be defined.
+    given().clear();
+    EXPECT_EQ(check_intrinsic_subroutine(ma, first_actual(call_of(ma, {allocatable(CD_REAL4), allocatable(CD_REAL4)})), 1), 1);
+    EXPECT_TRUE(given().empty()) << given_lines();
+    pop_current_pu();
+}
+
+// ---------------------------------------------------------------------------
 // A generic number that names no intrinsic subroutine.
 
 TEST_F(Subroutine_checks, UnknownGenericNumberIsAnInternalError)
