@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -558,6 +559,70 @@ TEST_F(Subroutine_checks, DefinitionsInAPureProcedure)
     EXPECT_EQ(check_intrinsic_subroutine(ma, first_actual(call_of(ma, {allocatable(CD_REAL4), allocatable(CD_REAL4)})), 1), 1);
     EXPECT_TRUE(given().empty()) << given_lines();
     pop_current_pu();
+}
+
+// ---------------------------------------------------------------------------
+// The atomic and collective subroutines go to their own checkers, each
+// with the descriptor of its name.
+
+TEST_F(Subroutine_checks, AtomicAndCollectiveSubroutines)
+{
+    // A scalar coarray of the cdtype.
+    auto coarray = [&](uint32_t code) {
+        Symbol *s = declare(code);
+        s->coai = mk_codims(1, 0);
+        s->coai->corank = 1;
+        Inode n = name_of(s);
+        tree_node(n)->corank = 1;
+        return n;
+    };
+    auto i8 = [](int64_t v) { return int_const(v, CD_INTEGER8); };
+    // A pure function of two REAL arguments, as an actual; the test owns
+    // the cells of its dummy list.
+    std::deque<Symbol_cell> cells;
+    auto operation = [&] {
+        Symbol *f = symbol_fixtures::sym("OP" + std::to_string(++serial), S_PROCEDURE, unit);
+        f->pkind = PK_MODULE;
+        f->type = DT_REAL;
+        f->cdtype = CD_REAL4;
+        f->eflags = EATTR_PURE;
+        Symbol_cell **tail = &f->proc.dummies;
+        for (int k = 0; k < 2; ++k) {
+            Symbol *d = declare(CD_REAL4, ATTR_DUMMY);
+            *tail = &cells.emplace_back(Symbol_cell{d, nullptr});
+            tail = &(*tail)->next;
+        }
+        f->proc.n_dummies = 2;
+        Inode n = PT_leaf(N_NAME, int64_t(find_symptr(f)));
+        SET_TYPE_INFO(n, CD_REAL4, DT_REAL, 4, 0, 0);
+        tree_node(n)->flags = NODE_FLAG_PROCEDURE;
+        return n;
+    };
+    std::vector<Row> rows = {
+        {"valid", "ATOMIC_DEFINE", [&] { return Actuals{coarray(CD_INTEGER8), i8(1)}; }, 1, 1, {}},
+        {"ATOM of INTEGER(4)", "ATOMIC_DEFINE", [&] { return Actuals{coarray(CD_INTEGER4), int_const(1)}; }, 0, 0, {5145}},
+        {"valid", "ATOMIC_REF", [&] { return Actuals{var(CD_INTEGER8), coarray(CD_INTEGER8)}; }, 1, 1, {}},
+        {"VALUE a constant", "ATOMIC_REF", [&] { return Actuals{i8(1), coarray(CD_INTEGER8)}; }, 0, 0, {3994}},
+        {"valid", "ATOMIC_CAS", [&] { return Actuals{coarray(CD_INTEGER8), var(CD_INTEGER8), i8(1), i8(2)}; }, 1, 1, {}},
+        {"OLD a constant", "ATOMIC_CAS", [&] { return Actuals{coarray(CD_INTEGER8), i8(0), i8(1), i8(2)}; }, 0, 0, {3994}},
+    };
+    for (const char *name : {"ATOMIC_ADD", "ATOMIC_AND", "ATOMIC_OR", "ATOMIC_XOR"}) {
+        rows.push_back({"valid", name, [&] { return Actuals{coarray(CD_INTEGER8), i8(1)}; }, 1, 1, {}});
+        rows.push_back({"ATOM not a coarray", name, [&] { return Actuals{var(CD_INTEGER8), i8(1)}; }, 1, 0, {5172}});
+    }
+    for (const char *name : {"ATOMIC_FETCH_ADD", "ATOMIC_FETCH_AND", "ATOMIC_FETCH_OR", "ATOMIC_FETCH_XOR"}) {
+        rows.push_back({"valid", name, [&] { return Actuals{coarray(CD_INTEGER8), i8(1), var(CD_INTEGER8)}; }, 1, 1, {}});
+        rows.push_back({"OLD a constant", name, [&] { return Actuals{coarray(CD_INTEGER8), i8(1), i8(5)}; }, 0, 0, {3994}});
+    }
+    for (const char *name : {"CO_MAX", "CO_MIN", "CO_SUM"}) {
+        rows.push_back({"valid", name, [&] { return Actuals{var(CD_REAL4)}; }, 1, 1, {}});
+        rows.push_back({"STAT of one byte", name, [&] { return Actuals{var(CD_REAL4), {"STAT", var(CD_INTEGER1)}}; }, 0, 0, {5147}});
+    }
+    rows.push_back({"valid", "CO_BROADCAST", [&] { return Actuals{var(CD_REAL4), var(CD_INTEGER4)}; }, 1, 1, {}});
+    rows.push_back({"A polymorphic", "CO_BROADCAST", [&] { return Actuals{var(CD_REAL4, 0, 0, NODE_FLAG_POLYMORPHIC), var(CD_INTEGER4)}; }, 1, 0, {5566}});
+    rows.push_back({"valid", "CO_REDUCE", [&] { return Actuals{var(CD_REAL4), operation()}; }, 1, 1, {}});
+    rows.push_back({"A coindexed", "CO_REDUCE", [&] { return Actuals{var(CD_REAL4, 0, 0, NODE_FLAG_COINDEXED), operation()}; }, 1, 0, {5173}});
+    expect_rows(rows);
 }
 
 // ---------------------------------------------------------------------------
