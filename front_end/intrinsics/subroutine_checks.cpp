@@ -678,7 +678,7 @@ int32_t check_intrinsic_argument(int32_t number, Inode actual, Symbol *intrinsic
 int32_t check_intrinsic_interface(const Subroutine_argument *table, int32_t count, Inode first_actual,
                                   Symbol *intrinsic, int32_t final_flag)
 {
-    if (count > max_table_entries) semerr("P: Too many args");
+    if (count < 0 || count > max_table_entries) semerr("P: Too many args");
     for (int32_t k = 0; k < count; ++k) arg_present[k] = 0;
     uint32_t used = 0;
     int32_t i = 0;
