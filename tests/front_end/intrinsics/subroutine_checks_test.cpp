@@ -235,6 +235,41 @@ TEST_F(Subroutine_checks, NotesOfAcceptedActuals)
     EXPECT_TRUE(given().empty());
 }
 
+// The insertions of the matcher's messages.
+TEST_F(Subroutine_checks, MatcherMessageTexts)
+{
+    struct Case {
+        std::function<Actuals()> actuals;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        {[&] { return Actuals{{"TYME", var(CD_CHARACTER, 0, 10)}}; }, "Keyword TYME not found in reference to DATE_AND_TIME"},
+        {[&] { return Actuals{var(CD_CHARACTER, 0, 8), {"DATE", var(CD_CHARACTER, 0, 8)}}; }, "Duplicate argument DATE to intrinsic DATE_AND_TIME"},
+        {[&] { return Actuals{var(CD_CHARACTER, 0, 8), var(CD_CHARACTER, 0, 10), var(CD_CHARACTER, 0, 5), var(CD_INTEGER4, vector_of(8)), var(CD_INTEGER4)}; }, "Too many arguments to the intrinsic DATE_AND_TIME"},
+        {[&] { return Actuals{{"ZONE", var(CD_INTEGER4)}}; }, "Wrong data type for argument ZONE to intrinsic DATE_AND_TIME"},
+        {[&] { return Actuals{{"VALUES", var(CD_INTEGER4)}}; }, "Array expected for argument VALUES (no. 4) of intrinsic DATE_AND_TIME"},
+        {[&] { return Actuals{{"VALUES", var(CD_INTEGER4, vector_of(7))}}; }, "Vector too small for argument VALUES (no. 4) of intrinsic DATE_AND_TIME"},
+        {[&] { return Actuals{{"DATE", var(CD_CHARACTER, 0, 8, NODE_FLAG_PROCEDURE)}}; }, "Argument DATE to intrinsic DATE_AND_TIME is a procedure"},
+    };
+    Symbol *s = intrinsic("DATE_AND_TIME");
+    for (const Case &c : cases) {
+        given().clear();
+        EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, c.actuals())), 1), 0) << c.text;
+        ASSERT_EQ(given().size(), 1u) << c.text;
+        EXPECT_EQ(given()[0].msg_class, MC_ERROR);
+        EXPECT_NE(given()[0].line.find(c.text), std::string::npos) << given()[0].line;
+    }
+    given().clear();
+    Symbol *seed = intrinsic("RANDOM_SEED");
+    Inode array = assumed_size(CD_INTEGER4);
+    EXPECT_EQ(check_intrinsic_subroutine(seed, first_actual(call_of(seed, {{"GET", array}})), 1), 0);
+    ASSERT_EQ(given().size(), 1u);
+    EXPECT_NE(given()[0].line.find("Assumed-size array " + std::string(strptr_to_charp(symptr_to_symbolptr(SYMPTR(array))->name)) +
+                                   " cannot be used as an actual argument to the intrinsic procedure RANDOM_SEED"),
+              std::string::npos)
+        << given()[0].line;
+}
+
 // Where the matched actuals go: a positional as itself, a keyword actual
 // as its value, and only the table's presence flags cleared.
 TEST_F(Subroutine_checks, MatchedActualsByPositionAndKeyword)
