@@ -41,7 +41,6 @@ using fold_support::fold_failed;
 using fold_support::is_constant;
 using fold_support::mark_constant;
 
-
 // The byte width of an INTEGER element of the cdtype: 1, 2 and 4 for the
 // codes 1, 2 and 3, 8 for any other code.
 size_t integer_width(uint32_t code)

@@ -45,7 +45,6 @@ using fold_support::fold_failed;
 using fold_support::is_constant;
 using fold_support::mark_constant;
 
-
 // The intrinsic named in the reference (the symbol of its name leaf).
 Symbol *named_intrinsic(Inode reference)
 {

@@ -38,7 +38,6 @@ using fold_support::fold_failed;
 using fold_support::is_constant;
 using fold_support::mark_constant;
 
-
 Symbol *reference_symbol(Inode reference) { return symptr_to_symbolptr(SYMPTR(Inode(DOWN(reference)))); }
 
 enum class Member { atan2, dim, mod, sign };

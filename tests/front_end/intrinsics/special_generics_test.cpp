@@ -302,7 +302,6 @@ struct Snapshot {
     uint32_t cdtype, type, kind, length, rank, shape;
 };
 
-
 Snapshot run(Symbol *s, Inode ref, const Special_descriptor &d, int32_t final_flag)
 {
     Tree_node *r = tree_node(ref);

@@ -566,7 +566,6 @@ struct Snapshot {
     bool polymorphic;
 };
 
-
 std::vector<int64_t> extents(Shapeptr s)
 {
     Shape_record r{};

@@ -13,6 +13,7 @@
 // its count.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -50,31 +51,10 @@ int kind_of(const Golden_fold &g) { return std::atoi(g.type + 1); }
 using fold_row_diff::integer_code;
 using fold_row_diff::sign_extended;
 
-float float_of(uint64_t b)
-{
-    const uint32_t w = uint32_t(b);
-    float x;
-    std::memcpy(&x, &w, 4);
-    return x;
-}
-double double_of(uint64_t b)
-{
-    double x;
-    std::memcpy(&x, &b, 8);
-    return x;
-}
-uint64_t bits_of(float x)
-{
-    uint32_t w;
-    std::memcpy(&w, &x, 4);
-    return w;
-}
-uint64_t bits_of(double x)
-{
-    uint64_t w;
-    std::memcpy(&w, &x, 8);
-    return w;
-}
+float float_of(uint64_t b) { return std::bit_cast<float>(uint32_t(b)); }
+double double_of(uint64_t b) { return std::bit_cast<double>(b); }
+uint64_t bits_of(float x) { return std::bit_cast<uint32_t>(x); }
+uint64_t bits_of(double x) { return std::bit_cast<uint64_t>(x); }
 
 // An INTEGER array of one element of the kind.
 Inode one_element(uint32_t code, int64_t v)
