@@ -344,8 +344,6 @@ extern const Actuals_entry associated_actuals[], atan2_actuals[], bessel_jyn_ele
 // 1 when the actual arguments (the first, the others chained by next
 // sibling; 0 for a call without arguments) fit the intrinsic subroutine;
 // with `report` 0 nothing is reported.
-//
-// Until the subroutine tables are used it answers 0 without a message.
 int check_intrinsic_subroutine(Symbol *intrinsic, Inode first_actual, int report);
 // Matches a CALL's actuals against a subroutine argument table (at most 31
 // entries); 1 when every actual was matched and accepted, else 0.
@@ -368,13 +366,6 @@ extern const Atomic_descriptor atomic_add_sub, atomic_and_sub, atomic_cas_sub, a
     atomic_fetch_add_sub, atomic_fetch_and_sub, atomic_fetch_or_sub, atomic_fetch_xor_sub, atomic_or_sub,
     atomic_ref_sub, atomic_xor_sub;
 extern const Collective_descriptor co_broadcast_sub, co_max_sub, co_min_sub, co_reduce_sub, co_sum_sub;
-
-// For tests only: when set, check_intrinsic_subroutine answers what it
-// says, so that the callers' branches that take an intrinsic subroutine
-// can be exercised before the real checker stands.  Null by default;
-// nothing in the system sets it.
-using Intrinsic_subroutine_acceptance = int (*)(Symbol *intrinsic, Inode first_actual, int report);
-extern Intrinsic_subroutine_acceptance intrinsic_subroutine_acceptance_for_tests;
 
 // ---------------------------------------------------------------------------
 // Bound, cobound and length enquiries (no final flag; class 3 messages).

@@ -62,6 +62,11 @@ int64_t shifta(int64_t value, int64_t shift, int32_t cdtype);
 // ISHFTC: the rightmost `size` bits rotated by `shift`, the others kept;
 // 1 <= size <= bit_size and |shift| <= size.
 uint64_t ishftc(int64_t value, int64_t shift, int64_t size, int32_t bit_size, int32_t cdtype);
+// The checks and fold of ISHFTC (I, SHIFT and the optional SIZE in arg[0]
+// to arg[2]) that the dispatcher's case runs after a successful match:
+// SIZE within 1..BIT_SIZE, then SHIFT within -SIZE..SIZE (3933, 3939, 3940,
+// 3941); 1, or 0 after such an error.
+int32_t evaluate_ishftc(Inode reference);
 
 // Checks and folds DSHIFTL or DSHIFTR with the kernel; 1 or 0.
 int32_t evaluate_dshift(Inode reference, Symbol *intrinsic, Dshift_kernel kernel);
@@ -81,6 +86,14 @@ uint64_t ieor_function(uint64_t a, uint64_t b);
 // Warns (4801) when the BOZ constant has more significant bits than the
 // target kind holds; no result.
 void boz_constant_range_check(Inode boz, int32_t cdtype, Symbol *intrinsic);
+// The value of a BOZ literal node converted to an INTEGER cdtype: the
+// literal's bits, zero-extended from the width of the kind it has as an
+// expression (32 bits for a default INTEGER of 4 bytes, else 64), cut to
+// the target's width and sign-extended from it.  IOR(0_8, Z'80000000') is
+// 2147483648, not the -2147483648 of the value as held.  The folders of
+// IAND, IOR, IEOR, DSHIFTL and DSHIFTR use it, and so are the conversions
+// of a BOZ constant and MERGE_BITS to.
+int64_t boz_value_in_kind(Inode boz, int32_t cdtype);
 
 // Checks POS and folds IBCLR or IBSET; 1 or 0 after POS out of range.
 int32_t evaluate_ibclrset(Inode reference, Bit_position_kernel kernel);

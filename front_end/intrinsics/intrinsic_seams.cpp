@@ -1,24 +1,14 @@
-// The doors into intrinsic subroutine checking (intrinsics/arg_checks.h)
-// and intrinsic function dispatch (intrinsics/dispatch.h).  Neither has its argument descriptions yet,
-// so both refuse every reference, silently: a caller that tries an
-// intrinsic as one candidate among others (generic resolution) then goes
-// on with the others, and no message is given for a reference that a
-// later, complete checker might accept.  Tests may put an acceptance
-// predicate in front of each.
-#include "intrinsics/arg_checks.h"
+// The door into intrinsic function dispatch (intrinsics/dispatch.h).  It
+// has no argument descriptions yet, so it refuses every reference,
+// silently: a caller that tries an intrinsic as one candidate among others
+// (generic resolution) then goes on with the others, and no message is
+// given for a reference that a later, complete dispatcher might accept.
+// Tests may put an acceptance predicate in front of it.
 #include "intrinsics/dispatch.h"
 
 #include "expr/seams.h"
 
-Intrinsic_subroutine_acceptance intrinsic_subroutine_acceptance_for_tests = nullptr;
 Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests = nullptr;
-
-int check_intrinsic_subroutine(Symbol *intrinsic, Inode first_actual, int report)
-{
-    if (intrinsic_subroutine_acceptance_for_tests != nullptr)
-        return intrinsic_subroutine_acceptance_for_tests(intrinsic, first_actual, report);
-    return 0;
-}
 
 int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t context, Symbol *unit,
                                     int32_t final_flag)

@@ -41,9 +41,14 @@ DIAGNOSTICS = {
 # checks ("Argument of ACOS at (1) must be between -1 and 1", "Argument 'P'
 # of MOD at (1) shall not be zero", "If first argument of ATAN2 at (1) is
 # zero, ...") and the result checks ("Result of GAMMA overflows its kind",
-# "Result of EXP underflows its kind", "Result of SIN is NaN").
+# "Result of EXP underflows its kind", "Result of SIN is NaN"), and a
+# refusal of two arguments together ("Arguments of 'iand' at (1) and (2)
+# cannot both be BOZ literal constants", placed at a column range).
 INTRINSIC_REFUSED = 6
-INTRINSIC_DIAGNOSTIC = re.compile(r'^Error: (Argument|Result|If first argument|Complex argument) .*\bat \(1\)')
+# A constant too big for its kind ("Integer too big for its kind at (1)")
+# is refused the same way: it has no value.
+INTRINSIC_DIAGNOSTIC = re.compile(
+    r'^Error: (Arguments?|Result|If first argument|Complex argument|Integer too big for its kind) .*\bat \(1\)')
 # The codes of the cases gfortran accepts (none and the warnings).
 ACCEPTED = (0, 1, 5)
 
@@ -112,7 +117,7 @@ def _diagnostics(tmp, cs, declaration):
     codes = [0] * len(cs)
     where = None
     for line in p.stderr.split('\n'):
-        m = re.match(r'^.*diag\.f90:(\d+):\d+:$', line)
+        m = re.match(r'^.*diag\.f90:(\d+):\d+(-\d+)?:$', line)
         if m:
             where = int(m.group(1)) - len(HEAD) - 1
             continue

@@ -245,9 +245,10 @@ TEST_F(GenericResolution, NullWithoutMoldSelectingTwoSpecificsIs3931)
     EXPECT_EQ(recorded()[0].msg_class, MC_ERROR);
 }
 
-// An intrinsic specific is tried by the intrinsic checkers, which do not
-// accept anything yet: the specifics of the program decide alone.
-TEST_F(GenericResolution, IntrinsicSpecificsAreNotChosenYet)
+// An intrinsic specific is tried by the intrinsic checkers: the function
+// door accepts nothing yet, so the specifics of the program decide alone;
+// an intrinsic subroutine is taken when the call fits it.
+TEST_F(GenericResolution, IntrinsicSpecificsTriedByTheirCheckers)
 {
     Symbol *g = generic("SIN");
     Symbol *mine = specific(g, "MY_SIN", {Dummy{"X", DT_CHARACTER, CD_CHARACTER}}, DT_CHARACTER);
@@ -261,8 +262,8 @@ TEST_F(GenericResolution, IntrinsicSpecificsAreNotChosenYet)
     EXPECT_EQ(search_one_generic(g, reference_over(text), text, 0), mine);
     Inode number = actuals({{DT_DOUBLE, CD_REAL8}});
     EXPECT_EQ(search_one_generic(g, reference_over(number), number, 0), nullptr);
-    // An intrinsic subroutine goes to the subroutine checker, which takes
-    // nothing either.
+    // An intrinsic subroutine goes to the subroutine checker: five INTEGER
+    // variables fit MVBITS, four do not.
     Symbol *h = generic("MY_MOVE");
     Symbol *sub = symbol_fixtures::sym("MVBITS", S_PROCEDURE, current_scope);
     sub->pkind = PK_INTRINSIC;
@@ -271,9 +272,17 @@ TEST_F(GenericResolution, IntrinsicSpecificsAreNotChosenYet)
     auto *subcell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
     *subcell = Symbol_cell{sub, nullptr};
     h->gen.specifics = subcell;
+    // The call names the generic by its name leaf, as a CALL does.
+    auto call_over = [&](Inode first) {
+        Inode ref = PT_new(N_CALL, PT_leaf(N_NAME, int64_t(find_symptr(h))));
+        PT_appsub(ref, first);
+        return ref;
+    };
     Inode five = actuals({a_integer(), a_integer(), a_integer(), a_integer(), a_integer()});
-    EXPECT_EQ(search_one_generic(h, reference_over(five), five, 0), nullptr);
-    EXPECT_EQ(check_intrinsic_subroutine(sub, five, 1), 0);
+    EXPECT_EQ(search_one_generic(h, call_over(five), five, 0), sub);
+    EXPECT_EQ(check_intrinsic_subroutine(sub, five, 1), 1);
+    Inode four = actuals({a_integer(), a_integer(), a_integer(), a_integer()});
+    EXPECT_EQ(search_one_generic(h, call_over(four), four, 0), nullptr);
     EXPECT_EQ(evaluate_intrinsic_function(reference_over(actuals({a_real()})), intrinsic, 0, nullptr, 0), 0);
     EXPECT_TRUE(recorded().empty());
 }

@@ -33,16 +33,6 @@ int32_t accept_function(Inode, Symbol *, int32_t, Symbol *, int32_t final_flag)
     function_calls().push_back(final_flag);
     return 1;
 }
-std::vector<int> &subroutine_calls()
-{
-    static std::vector<int> calls;
-    return calls;
-}
-int accept_subroutine(Symbol *, Inode, int report)
-{
-    subroutine_calls().push_back(report);
-    return 1;
-}
 
 struct Resolution : Interfaces {
     Scope *unit = nullptr;
@@ -50,12 +40,10 @@ struct Resolution : Interfaces {
     {
         Interfaces::SetUp();
         function_calls().clear();
-        subroutine_calls().clear();
     }
     void TearDown() override
     {
         intrinsic_function_acceptance_for_tests = nullptr;
-        intrinsic_subroutine_acceptance_for_tests = nullptr;
         Interfaces::TearDown();
     }
     Scope *open_unit(const std::string &name = "MAIN", Scope *host = nullptr)
@@ -214,14 +202,39 @@ TEST_F(Resolution, IntrinsicOfTheGenericsName)
     EXPECT_EQ(function_calls(), std::vector<int32_t>{0});
     EXPECT_TRUE(recorded().empty());
 
-    // An intrinsic subroutine goes through the subroutine door.
+}
+
+// A generic named after an intrinsic subroutine: a call that fits the
+// intrinsic falls back to it without a message, whether or not the
+// messages are asked for; one that fits neither the specifics nor the
+// intrinsic is tried silently and ends in 3794.  The call names the
+// generic by its name leaf, as a CALL statement does.
+TEST_F(Resolution, IntrinsicSubroutineOfTheGenericsName)
+{
+    open_unit();
     Symbol *mv = generic("MVBITS");
     specific(mv, "MY_MVBITS", {character("X")});
-    intrinsic_subroutine_acceptance_for_tests = accept_subroutine;
-    Symbol *s = resolve(mv, {a_integer(), a_integer(), a_integer(), a_integer(), a_integer()}, 1);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(name_of(s), "MVBITS");
-    EXPECT_EQ(subroutine_calls(), (std::vector<int>{0, 1}));
+    auto call = [&](const std::vector<Actual> &list, int report) {
+        Inode args = actuals(list);
+        Inode ref = PT_new(N_CALL, PT_leaf(N_NAME, int64_t(find_symptr(mv))));
+        PT_appsub(ref, args);
+        return find_generic(mv, ref, args, report);
+    };
+    const std::vector<Actual> five = {a_integer(), a_integer(), a_integer(), a_integer(), a_integer()};
+    for (int report : {0, 1}) {
+        recorded().clear();
+        Symbol *s = call(five, report);
+        ASSERT_NE(s, nullptr) << report;
+        EXPECT_TRUE(is_intrinsic_proc(s));
+        EXPECT_EQ(name_of(s), "MVBITS");
+        EXPECT_TRUE(recorded().empty()) << report;
+    }
+    recorded().clear();
+    EXPECT_EQ(call({a_real(), a_integer(), a_integer(), a_integer(), a_integer()}, 1), nullptr);
+    EXPECT_EQ(numbers(), std::vector<int>{3794});
+    recorded().clear();
+    EXPECT_EQ(call({a_integer(), a_integer()}, 1), nullptr);
+    EXPECT_EQ(numbers(), std::vector<int>{3794});
 }
 
 // The use of an intrinsic outside the standard is recorded when the

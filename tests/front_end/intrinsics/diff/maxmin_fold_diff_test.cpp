@@ -1,0 +1,165 @@
+// MAX and MIN of REAL and INTEGER scalars and the converting specific
+// names against gfortran 12's own constant folding (maxmin_fold_golden.inc,
+// written by front_end/tools/make_maxmin_fold_golden.py).  Each case is
+// matched by check_minmax or check_specific_intrinsic and folded.  An
+// outcome is "in error" when the fold failed or gave a message of class 3
+// or 4; gfortran's when it refused the constant.  Outcomes agree when both
+// are in error or neither is; values agree bit for bit where both have one
+// (any NaN equals any NaN).  Every case where they differ falls into one
+// row of the deviation table, with its count.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "constant_fold_driver.h"
+#include "expr/expr.h"
+#include "intrinsic_reference.h"
+#include "intrinsics/arg_checks.h"
+#include "intrinsics/array_folding.h"
+
+using namespace fold_driver;
+using namespace intrinsic_reference;
+
+namespace {
+
+struct Golden_maxmin {
+    const char *name;
+    const char *type;
+    uint64_t a, b;
+    int diagnostic;
+    int words;
+    uint64_t r0, r1;
+};
+const Golden_maxmin golden[] = {
+#include "maxmin_fold_golden.inc"
+};
+
+constexpr uint64_t counts(uint32_t min, uint32_t max) { return uint64_t(max) << 32 | min; }
+
+class MaxminFoldDiff : public Fold {};
+
+Inode operand(const std::string &type, uint64_t bits)
+{
+    if (type == "I4") return int_scalar(CD_INTEGER4, int32_t(uint32_t(bits)));
+    if (type == "R4") return real_scalar(std::bit_cast<float>(uint32_t(bits)));
+    Inode n = double_scalar(std::bit_cast<double>(bits));
+    tree_node(n)->type = DT_DOUBLE;
+    return n;
+}
+
+bool is_nan_bits(uint64_t bits, bool wide)
+{
+    return wide ? std::isnan(std::bit_cast<double>(bits)) : std::isnan(std::bit_cast<float>(uint32_t(bits)));
+}
+
+struct Outcome {
+    bool error = false;
+    int words = 0;
+    uint64_t r[2] = {0, 0};
+};
+
+Outcome fold_case(const Golden_maxmin &g)
+{
+    const std::string name = g.name;
+    Outcome o;
+    messages().clear();
+    Inode a = operand(g.type, g.a), b = operand(g.type, g.b);
+    Inode ref = 0;
+    int32_t result = 0;
+    if (name == "MAXA") {
+        const float first[2] = {std::bit_cast<float>(uint32_t(g.a)), 1.0f};
+        ref = reference("MAX", {array<float>(CD_REAL4, {first[0], first[1]}), b});
+        EXPECT_EQ(check_minmax(intrinsic("MAX"), ref, 1), 1);
+        result = evaluate_max(ref, EXPR_CONSTANT);
+    } else if (name == "MAX" || name == "MIN") {
+        ref = reference(name, {a, b});
+        EXPECT_EQ(check_minmax(intrinsic(name), ref, 1), 1);
+        result = name == "MAX" ? evaluate_max(ref, EXPR_CONSTANT) : evaluate_min(ref, EXPR_CONSTANT);
+    } else {
+        const Specific_argument *list = name == "MAX1" || name == "MIN1" ? a_n_list1 : a_n_list0;
+        ref = reference(name, {a, b});
+        EXPECT_EQ(check_specific_intrinsic(intrinsic(name), counts(2, 100), list, ref), 1);
+        result = evaluate_converting_maxmin(ref, EXPR_CONSTANT, name.find("MAX") != std::string::npos);
+    }
+    o.error = result == 0;
+    for (const Message &m : messages())
+        if (m.msg_class == MC_ERROR || m.msg_class == MC_ERROR_U) o.error = true;
+    if (result == 0) return o;
+    const Tree_node *r = tree_node(ref);
+    if (r->rank != 0) {
+        o.words = 2;
+        const auto e = elements<uint32_t>(ref, 2);
+        o.r[0] = e[0];
+        o.r[1] = e[1];
+    } else if (r->type == DT_INTEGER) {
+        o.words = 1;
+        o.r[0] = uint32_t(get_iscalar(ref));
+    } else if (r->cdtype == CD_REAL4) {
+        o.words = 1;
+        o.r[0] = std::bit_cast<uint32_t>(get_fscalar(ref));
+    } else {
+        o.words = 1;
+        o.r[0] = std::bit_cast<uint64_t>(get_dscalar(ref));
+    }
+    return o;
+}
+
+bool gfortran_refused(int diagnostic) { return diagnostic != 0 && diagnostic != 1 && diagnostic != 5; }
+
+// Why a case differs, as the deviation table names it.
+std::string reason(const Golden_maxmin &g, const Outcome &o)
+{
+    const std::string name = g.name;
+    const bool wide = std::string(g.type) == "R8";
+    const bool real = std::string(g.type) != "I4";
+    const uint64_t exponent = wide ? 0x7FF0000000000000u : 0x7F800000u;
+    if (real && name != "MAXA" && ((g.a & exponent) == exponent || (g.b & exponent) == exponent))
+        return "gfortran: beside a TRANSFER argument the first is kept";
+    if (gfortran_refused(g.diagnostic) != o.error) return name + ": error or not";
+    if (name == "MAXA") return "MAXA: the scalars merge first";
+    if (name == "MAX1" || name == "MIN1") return name + ": NaN argument";
+    return name + " " + g.type + ": value";
+}
+
+TEST_F(MaxminFoldDiff, AgreesWithGfortranOutsideTheDeviations)
+{
+    // - MAXA: MAX([a, 1.], b) starts each element from the merged scalar b
+    //   (the scalars merge first), so an array's NaN or smaller element
+    //   never survives beside a scalar; gfortran keeps the array's NaN.
+    // - gfortran 12 folds MAX, MIN, MAX1 and MIN1 to their first argument
+    //   whenever an argument is a TRANSFER (the only way an infinity or NaN
+    //   comes in): MAX(TRANSFER(z'FF800000', 1.0), 1.0) is -Infinity there.
+    //   Checked by hand: MAX(-Inf, 1.) is 1. by the ordered comparison.
+    const std::map<std::string, int> expected = {
+        {"MAXA: the scalars merge first", 22},
+        {"gfortran: beside a TRANSFER argument the first is kept", 172},
+    };
+    std::map<std::string, int> found;
+    int compared = 0;
+    for (const Golden_maxmin &g : golden) {
+        const Outcome o = fold_case(g);
+        bool same = gfortran_refused(g.diagnostic) == o.error;
+        if (same && !o.error && g.words > 0) {
+            const bool wide = std::string(g.type) == "R8" && std::string(g.name).find('0') == std::string::npos &&
+                              std::string(g.name).find('1') == std::string::npos;
+            const uint64_t want[2] = {g.r0, g.r1};
+            const bool real = std::string(g.type) != "I4" && std::string(g.name) != "MAX1" &&
+                              std::string(g.name) != "MIN1";
+            for (int k = 0; k < g.words && same; ++k) {
+                if (real && is_nan_bits(want[k], wide) && is_nan_bits(o.r[k], wide)) continue;
+                same = want[k] == o.r[k];
+            }
+            ++compared;
+        }
+        if (!same) ++found[reason(g, o)];
+    }
+    EXPECT_EQ(found, expected);
+    for (const auto &[why, count] : found) std::printf("deviation %s: %d\n", why.c_str(), count);
+    EXPECT_GT(compared, 2000);
+}
+
+}  // namespace
