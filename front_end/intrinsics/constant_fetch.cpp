@@ -47,7 +47,8 @@ int32_t fetch_dscalar(int32_t result_cdtype, double *part, Inode argument)
                                   cdtype_name(uint32_t(result_cdtype)));
             return 0;
         }
-        const int64_t bits = get_iscalar(argument);
+        // The constant's own bits, zero above its width.
+        const int64_t bits = boz_value_in_kind(argument, CD_INTEGER8);
         std::memcpy(part, &bits, sizeof *part);
         return 1;
     }
