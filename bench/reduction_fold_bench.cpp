@@ -1,11 +1,10 @@
 // Folding of reductions over a constant square REAL(8) array: SUM along
 // DIM 1 (each line contiguous) and DIM 2 (each line strided by a column),
 // and NORM2 along DIM 1 and 2, through the folds of the references with
-// their walk and callbacks, at 300 x 300 and 1000 x 1000 elements.  The
+// their walk and callbacks, and MAXLOC along DIM 1 and 2 through its fold
+// and element scanner, at 300 x 300 and 1000 x 1000 elements.  The
 // counter ns_per_element is the time of one ARRAY element; equal figures
-// at both sizes mean a cost linear in the element count.  The location
-// functions MAXLOC and MINLOC along DIM belong beside these once their
-// folds stand.
+// at both sizes mean a cost linear in the element count.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -20,6 +19,8 @@
 #include "core/type_codes.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/folding.h"
+#include "intrinsics/location_checks.h"
+#include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/shape_store.h"
 #include "types/value_store.h"
@@ -92,6 +93,34 @@ template <int32_t generic> void along_dim(benchmark::State &state)
                                                                              benchmark::Counter::kInvert);
 }
 
+// MAXLOC(A, DIM=d) of the same array, its arguments as the matcher leaves
+// them.
+void maxloc_along_dim(benchmark::State &state)
+{
+    set_up();
+    static Symbol maxloc{};
+    maxloc.name = mkstring("MAXLOC");
+    maxloc.len = GENERIC_MAXLOC;
+    const int64_t n = state.range(0);
+    const Operands o = operands(n, state.range(1));
+    Inode result = typed_node(N_FUNCTION_REFERENCE, CD_INTEGER4, mkvshape(n), 1);
+    tree_node(result)->flags = NODE_FLAG_INTRINSIC_DONE;
+    for (auto _ : state) {
+        std::memset(arg_present, 0, sizeof arg_present);
+        arg[LOC_ARRAY] = int32_t(o.array);
+        arg_present[LOC_ARRAY] = 1;
+        arg[LOC_DIM] = int32_t(o.dim);
+        arg_present[LOC_DIM] = 1;
+        tree_node(result)->flags &= ~NODE_FLAG_CONSTANT;
+        if (!maxminloc_after_match(&maxloc, result, 1) || (tree_node(result)->flags & NODE_FLAG_CONSTANT) == 0)
+            state.SkipWithError("fold refused");
+        benchmark::DoNotOptimize(get_valuep(result));
+        free_valuep(result);
+    }
+    state.counters["ns_per_element"] = benchmark::Counter(double(n * n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (int64_t n : {300, 1000})
@@ -101,6 +130,7 @@ void sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK_TEMPLATE(along_dim, GENERIC_SUM)->Apply(sizes);
 BENCHMARK_TEMPLATE(along_dim, GENERIC_NORM2)->Apply(sizes);
+BENCHMARK(maxloc_along_dim)->Apply(sizes);
 
 }  // namespace
 

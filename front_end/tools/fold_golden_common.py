@@ -45,7 +45,10 @@ DIAGNOSTICS = {
 # refusal of two arguments together ("Arguments of 'iand' at (1) and (2)
 # cannot both be BOZ literal constants", placed at a column range).
 INTRINSIC_REFUSED = 6
-INTRINSIC_DIAGNOSTIC = re.compile(r'^Error: (Arguments?|Result|If first argument|Complex argument) .*\bat \(1\)')
+# A constant too big for its kind ("Integer too big for its kind at (1)")
+# is refused the same way: it has no value.
+INTRINSIC_DIAGNOSTIC = re.compile(
+    r'^Error: (Arguments?|Result|If first argument|Complex argument|Integer too big for its kind) .*\bat \(1\)')
 # The codes of the cases gfortran accepts (none and the warnings).
 ACCEPTED = (0, 1, 5)
 

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Golden table of ATAN2, DIM, MOD and SIGN of INTEGER and REAL scalars and
+of SELECTED_REAL_KIND, from gfortran 12's own constant folding.
+
+Each case is a PARAMETER gfortran folds at compile time, REAL arguments
+written as exact literals (signed zeros and subnormals included), the most
+negative INTEGER as an expression:
+
+    real(8), parameter :: p3 = mod((5.50000000000000000d+00), (-2.00000000000000000d+00))
+    integer(8), parameter :: p9 = sign((-9223372036854775807_8-1_8), (1_8))
+    integer, parameter :: p12 = selected_real_kind((20_8), (300_8))
+
+compiled through fold_golden_common.compile_time_folds (the diagnostic of
+a range-checked compile, an intrinsic's refusal coded 6 with no value,
+then the value's bits with a Z edit descriptor).  The table goes to
+tests/front_end/intrinsics/diff/numeric_intrinsic_fold_golden.inc.  The
+tests never run gfortran; run this script (with gfortran on the path) to
+regenerate.
+"""
+
+import struct
+
+from fold_golden_common import compile_time_folds, integer_literal, write_golden
+
+FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
+
+
+def fbits(x, kind):
+    if kind == 4:
+        return struct.unpack('<I', struct.pack('<f', x))[0]
+    return struct.unpack('<Q', struct.pack('<d', x))[0]
+
+
+HUGE = {4: 3.4028234663852886e38, 8: 1.7976931348623157e308}
+SUB = {4: 2.0 ** -149, 8: 5e-324}
+TINY = {4: 2.0 ** -126, 8: 2.0 ** -1022}
+
+
+def real_values(kind):
+    return [fbits(x, kind) for x in (0.0, -0.0, 1.0, -1.0, 5.5, -5.5, 2.0, -2.0, 0.1, 3.0, 1e30, -7.25e-3,
+                                     SUB[kind], TINY[kind] * 1.5, HUGE[kind], -HUGE[kind])]
+
+
+def integer_values(kind):
+    w = 8 * kind
+    top = (1 << (w - 1)) - 1
+    vs = [0, 1, -1, 2, -2, 3, -3, 7, -7, 100, -100, top, -top, -top - 1]
+    return [v & ((1 << w) - 1) for v in vs]
+
+
+def cases():
+    """(function, type, a, b): the bits of the two arguments; type I1, I4,
+    I8, R4 or R8.  SRK is SELECTED_REAL_KIND(P=a, R=b) with INTEGER(8)
+    arguments."""
+    cs = []
+    for name in ('DIM', 'MOD', 'SIGN'):
+        for kind in (1, 4, 8):
+            vs = integer_values(kind)
+            cs += [(name, f'I{kind}', a, b) for a in vs for b in vs]
+    for name in ('ATAN2', 'DIM', 'MOD', 'SIGN'):
+        for kind in (4, 8):
+            vs = real_values(kind)
+            cs += [(name, f'R{kind}', a, b) for a in vs for b in vs]
+    ps = [-1, 0, 3, 4, 6, 7, 15, 16, 18, 19, 31, 32, 33, 34]
+    rs = [-1, 0, 4, 5, 37, 38, 291, 292, 307, 308, 4931, 4932]
+    cs += [('SRK', 'I8', p & (2 ** 64 - 1), r & (2 ** 64 - 1)) for p in ps for r in rs]
+    return cs
+
+
+def operand(t, b):
+    kind = int(t[1])
+    if t[0] == 'I':
+        return integer_literal(b, kind, True)
+    x = struct.unpack('<f', struct.pack('<I', b))[0] if kind == 4 else struct.unpack('<d', struct.pack('<Q', b))[0]
+    digits = 9 if kind == 4 else 17
+    text = f'{abs(x):.{digits - 1}e}'.replace('e', 'e' if kind == 4 else 'd')
+    sign = '-' if struct.pack('<d', x)[7] & 0x80 else ''
+    return f'({sign}{text}_{kind})' if kind == 4 else f'({sign}{text})'
+
+
+def result_type(name, t):
+    if name == 'SRK':
+        return 'integer(4)'
+    return ('integer' if t[0] == 'I' else 'real') + f'({t[1]})'
+
+
+def declaration(k, c):
+    name, t, a, b = c
+    if name == 'SRK':
+        return f'  integer(4), parameter :: p{k} = selected_real_kind({operand(t, a)}, {operand(t, b)})'
+    return f'  {result_type(name, t)}, parameter :: p{k} = {name.lower()}({operand(t, a)}, {operand(t, b)})'
+
+
+def write(k, c):
+    name, t = c[0], c[1]
+    width = 2 * int(t[1]) if name != 'SRK' else 8
+    return f"  write(*, '(Z{width}.{width})') p{k}"
+
+
+def main():
+    cs = cases()
+    codes, results = compile_time_folds(cs, declaration, write)
+    rows = []
+    for (name, t, a, b), d, r in zip(cs, codes, results):
+        word = r[0] if r else 0
+        rows.append(f'"{name}", "{t}", 0x{a:X}u, 0x{b:X}u, {d}, {len(r)}, 0x{word:X}u')
+    write_golden(__file__, 'numeric_intrinsic_fold_golden.inc',
+                 ['function (SRK: SELECTED_REAL_KIND(P=a, R=b)), argument type, argument bits a, b,',
+                  "gfortran's diagnostic (0 none, 1 underflow warning, 2 division by zero, 3 NaN error,",
+                  '4 overflow error, 5 overflow warning, 6 refused by the intrinsic), the number of value words,',
+                  'the value word'], rows, FOLDER)
+
+
+if __name__ == '__main__':
+    main()
