@@ -228,6 +228,7 @@ TEST_F(ConversionFoldDiff, AgreesWithGfortranOutsideTheDeviations)
     }
     EXPECT_EQ(found, expected);
     for (const auto &[why, count] : found) std::printf("deviation %s: %d\n", why.c_str(), count);
+    std::printf("values compared: %d of %zu cases\n", compared, sizeof golden / sizeof golden[0]);
     EXPECT_GT(compared, 250);
 }
 
