@@ -26,6 +26,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/bit_values.h"
 #include "types/shape_store.h"
 #include "types/sizes.h"
 #include "types/value_store.h"
@@ -122,19 +123,6 @@ int64_t largest_code(int64_t size)
     return 0x10FFFF;
 }
 
-// The byte width of an INTEGER element read as I of CHAR, 0 for another
-// cdtype.
-int64_t integer_width(uint32_t cdtype)
-{
-    switch (cdtype) {
-    case CD_INTEGER1: return 1;
-    case CD_INTEGER2: return 2;
-    case CD_INTEGER4: return 4;
-    case CD_INTEGER8: return 8;
-    default: return 0;
-    }
-}
-
 // The byte width of a LOGICAL element of BACK: 8, 2 and 1 for their codes,
 // 4 for every other.
 int64_t logical_width(uint32_t cdtype)
@@ -186,7 +174,7 @@ int32_t evaluate_char(Inode reference, int32_t achar)
     const int64_t n = element_count(i);
     if (n == 0) return folded(reference, nullptr);
 
-    const int64_t width = is_array(i) ? integer_width(tree_node(i)->cdtype) : 8;
+    const int64_t width = is_array(i) ? int64_t(bit_values::integer_bytes(tree_node(i)->cdtype)) : 8;
     if (width == 0) {
         semerr("P: Unexpected data type in CHAR intrinsic");
         return 0;

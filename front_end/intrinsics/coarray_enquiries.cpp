@@ -22,6 +22,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "reader/info_reader.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
@@ -71,16 +72,7 @@ int result_kind(Symbol *intrinsic, Inode reference, Inode kind_argument, int32_t
     return 1;
 }
 
-// 1 when the value fits the INTEGER kind of the code.
-bool fits(int64_t v, uint32_t cdtype)
-{
-    switch (cdtype) {
-    case CD_INTEGER1: return v >= INT8_MIN && v <= INT8_MAX;
-    case CD_INTEGER2: return v >= INT16_MIN && v <= INT16_MAX;
-    case CD_INTEGER4: return v >= INT32_MIN && v <= INT32_MAX;
-    default: return true;
-    }
-}
+using fold_support::fits_integer;
 
 int64_t element_width(uint32_t cdtype)
 {
@@ -113,7 +105,7 @@ int fold_cobound(Inode reference, const coarrayinfo *co, int64_t d, bool upper, 
         if (!known_lower(dim)) return 0;
         value = lower_value(dim);
     }
-    if (!fits(value, cdtype)) {
+    if (!fits_integer(value, cdtype)) {
         display_error_message(MC_ERROR, 3936, cdtype, name);
         return -1;
     }
@@ -129,7 +121,7 @@ int fold_lower_cobounds(Inode reference, const coarrayinfo *co, uint32_t cdtype,
 {
     const int32_t corank = co->corank;
     for (int32_t d = 0; d < corank; ++d)
-        if (!fits(lower_value(co->dims[d]), cdtype)) {
+        if (!fits_integer(lower_value(co->dims[d]), cdtype)) {
             display_error_message(MC_ERROR, 3936, cdtype, name);
             return -1;
         }

@@ -29,6 +29,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "types/shape_store.h"
 #include "types/value_store.h"
 
@@ -36,18 +37,9 @@ namespace {
 
 constexpr int64_t INT64_LEAST = std::numeric_limits<int64_t>::min();
 
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
-
-void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
-
-// The reference after a failed fold: not constant, and without the value
-// a caller or this fold attached.
-int32_t fold_failed(Inode reference)
-{
-    tree_node(reference)->flags &= ~uint32_t(NODE_FLAG_CONSTANT);
-    if (value_exists(reference)) free_valuep(reference);
-    return 0;
-}
+using fold_support::fold_failed;
+using fold_support::is_constant;
+using fold_support::mark_constant;
 
 // The byte width of an INTEGER element of the cdtype: 1, 2 and 4 for the
 // codes 1, 2 and 3, 8 for any other code.

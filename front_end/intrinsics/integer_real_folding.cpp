@@ -13,13 +13,14 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "types/kinds.h"
 #include "types/shape_store.h"
 #include "types/value_store.h"
 
 namespace {
 
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+using fold_support::is_constant;
 
 // A reference that is refused is not constant, whatever it was marked
 // before.

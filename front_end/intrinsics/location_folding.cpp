@@ -25,6 +25,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "intrinsics/array_folding.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
@@ -44,10 +45,7 @@ const char *name_of(const Symbol *intrinsic)
     return strptr_to_charp(intrinsic->name);
 }
 
-bool is_constant(Inode n)
-{
-    return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0;
-}
+using fold_support::is_constant;
 
 bool present(int32_t slot)
 {
@@ -98,15 +96,7 @@ int64_t width_of(uint32_t cdtype)
     }
 }
 
-bool fits(int64_t v, uint32_t cdtype)
-{
-    switch (cdtype) {
-    case CD_INTEGER1: return v >= INT8_MIN && v <= INT8_MAX;
-    case CD_INTEGER2: return v >= INT16_MIN && v <= INT16_MAX;
-    case CD_INTEGER4: return v >= INT32_MIN && v <= INT32_MAX;
-    default: return true;
-    }
-}
+using fold_support::fits_integer;
 
 void put(unsigned char *p, int64_t v, int64_t width)
 {
@@ -135,7 +125,7 @@ public:
     // Element k set to v; false after 3936.
     bool set(int64_t k, int64_t v)
     {
-        if (!fits(v, cdtype_)) {
+        if (!fits_integer(v, cdtype_)) {
             display_error_message(MC_ERROR, 3936, int32_t(cdtype_), name_);
             return false;
         }
@@ -164,7 +154,7 @@ private:
 int32_t store_scalar_position(Inode reference, const char *name, int64_t v)
 {
     const uint32_t cdtype = tree_node(reference)->cdtype;
-    if (!fits(v, cdtype)) {
+    if (!fits_integer(v, cdtype)) {
         display_error_message(MC_ERROR, 3936, int32_t(cdtype), name);
         clear_constant(reference);
         return 0;
@@ -498,7 +488,7 @@ void note_value(const Findloc_value &v, Inode value, Inode array)
         return;
     }
     if (ac == int32_t(DT_INTEGER) && vc == int32_t(DT_INTEGER)) {
-        if (uint32_t(v.cdtype) > a->cdtype && !fits(v.payload.integer, a->cdtype)) {
+        if (uint32_t(v.cdtype) > a->cdtype && !fits_integer(v.payload.integer, a->cdtype)) {
             const std::string d = describe_type_and_kind_of_node(array);
             display_error_message(MC_WARNING, 5375, v.payload.integer, d.c_str());
         }

@@ -4,6 +4,7 @@
 // of a reference's actuals with an actuals table, and the actuals tables
 // themselves.
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 
 #include <cstring>
 
@@ -22,16 +23,7 @@ int32_t arg_present[matched_argument_slots];
 
 namespace {
 
-// 1 when the node is a name node naming the intrinsic NULL.
-bool names_null(Inode name)
-{
-    uint32_t t = tree_node(name)->ntype;
-    if (t != N_NAME && t != N_PROCEDURE_NAME) return false;
-    Symptr h = SYMPTR(name);
-    if (h == 0) return false;
-    const Symbol *s = symptr_to_symbolptr(h);
-    return is_intrinsic_proc(s) && s->len == GENERIC_NULL;
-}
+using fold_support::names_null;
 
 }  // namespace
 

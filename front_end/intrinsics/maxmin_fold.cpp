@@ -29,6 +29,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "intrinsics/maxmin_values.h"
 #include "symbols/symbols.h"
 #include "types/shape_store.h"
@@ -40,16 +41,9 @@ namespace {
 
 constexpr int32_t maxmin_slots = 100;
 
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
-
-void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
-
-int32_t fold_failed(Inode reference)
-{
-    tree_node(reference)->flags &= ~uint32_t(NODE_FLAG_CONSTANT);
-    if (value_exists(reference)) free_valuep(reference);
-    return 0;
-}
+using fold_support::fold_failed;
+using fold_support::is_constant;
+using fold_support::mark_constant;
 
 // The intrinsic named in the reference (the symbol of its name leaf).
 Symbol *named_intrinsic(Inode reference)

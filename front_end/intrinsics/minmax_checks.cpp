@@ -4,6 +4,7 @@
 // lengths, and the result's attributes written into the reference
 // (intrinsics/arg_checks.h).
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 
 #include <cstdio>
 #include <cstring>
@@ -57,13 +58,7 @@ bool is_null_reference(Inode actual)
     if ((p->flags & (NODE_FLAG_POINTER | NODE_FLAG_ALLOCATABLE)) == 0 || !is_function_reference(p->ntype))
         return false;
     if (p->down <= 0) return false;
-    Inode name = Inode(p->down);
-    uint32_t t = tree_node(name)->ntype;
-    if (t != N_NAME && t != N_PROCEDURE_NAME) return false;
-    Symptr h = SYMPTR(name);
-    if (h == 0) return false;
-    const Symbol *s = symptr_to_symbolptr(h);
-    return is_intrinsic_proc(s) && s->len == GENERIC_NULL;
+    return fold_support::names_null(Inode(p->down));
 }
 
 // Pairs the actuals with positions 0 to 99; 0 after a message.

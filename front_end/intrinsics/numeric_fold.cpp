@@ -26,6 +26,7 @@
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/shape_store.h"
@@ -33,18 +34,9 @@
 
 namespace {
 
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
-
-void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
-
-// The reference after a fold that returns 0: not constant, and without a
-// value attached to it on the way.
-int32_t refused(Inode reference)
-{
-    tree_node(reference)->flags &= ~uint32_t(NODE_FLAG_CONSTANT);
-    if (value_exists(reference)) free_valuep(reference);
-    return 0;
-}
+using fold_support::fold_failed;
+using fold_support::is_constant;
+using fold_support::mark_constant;
 
 Symbol *reference_symbol(Inode reference) { return symptr_to_symbolptr(SYMPTR(Inode(DOWN(reference)))); }
 
@@ -138,12 +130,12 @@ int32_t fold_integer_scalar(Inode reference, Member m, Inode first, Inode second
     switch (m) {
     case Member::dim: v = integer_dim(a, b, tree_node(reference)->cdtype); break;
     case Member::mod:
-        if (!integer_mod(a, b, &v)) return refused(reference);
+        if (!integer_mod(a, b, &v)) return fold_failed(reference);
         break;
     case Member::sign:
-        if (!integer_signfun(int32_t(tree_node(first)->cdtype), a, b, &v)) return refused(reference);
+        if (!integer_signfun(int32_t(tree_node(first)->cdtype), a, b, &v)) return fold_failed(reference);
         break;
-    case Member::atan2: return refused(reference);
+    case Member::atan2: return fold_failed(reference);
     }
     store_iscalar(reference, v);
     mark_constant(reference);
@@ -153,7 +145,7 @@ int32_t fold_integer_scalar(Inode reference, Member m, Inode first, Inode second
 // The shared check, typing and fold of the four members.
 int32_t fold_pair(Inode reference, int32_t mode, int32_t final_flag, const Member_rules &m, const char *name)
 {
-    if (!get_actuals(reference, 2, m.actuals, final_flag)) return refused(reference);
+    if (!get_actuals(reference, 2, m.actuals, final_flag)) return fold_failed(reference);
     const Inode first = Inode(arg[0]), second = Inode(arg[1]);
     const Tree_node *a = tree_node(first), *b = tree_node(second);
     const bool sign = m.member == Member::sign;
@@ -170,7 +162,7 @@ int32_t fold_pair(Inode reference, int32_t mode, int32_t final_flag, const Membe
         if (non_integer) non_integer_note(reference, mode, name);
     } else if (m.member != Member::atan2 && find_dtype(a->cdtype) != find_dtype(b->cdtype)) {
         if (report) argument_type_message(MC_ERROR, m, first, second, name);
-        return refused(reference);
+        return fold_failed(reference);
     } else if (sign) {
         if (report) argument_type_message(MC_EXTENSION_F2018, m, first, second, name);
     } else {
@@ -183,7 +175,7 @@ int32_t fold_pair(Inode reference, int32_t mode, int32_t final_flag, const Membe
     if (a->rank != 0 && b->rank != 0 && neqshape(a->shape, b->shape, 0)) {
         if (m.member == Member::mod) display_error_message(MC_ERROR, 3955);
         else if (report) display_error_message(MC_ERROR, 3966, m.first_keyword, m.second_keyword, name);
-        return refused(reference);
+        return fold_failed(reference);
     }
 
     const uint32_t rank = a->rank != 0 ? a->rank : b->rank;
@@ -200,12 +192,12 @@ int32_t fold_pair(Inode reference, int32_t mode, int32_t final_flag, const Membe
     if (!is_constant(first) || !is_constant(second)) return 1;
     if (r.type != DT_INTEGER) {
         mark_constant(reference);
-        if (!evaluate_real_binfun(reference, m.table)) return refused(reference);
+        if (!evaluate_real_binfun(reference, m.table)) return fold_failed(reference);
         return 1;
     }
     if (rank != 0) {
         mark_constant(reference);
-        if (!evaluate_integer_array_binfun(reference, m.generic)) return refused(reference);
+        if (!evaluate_integer_array_binfun(reference, m.generic)) return fold_failed(reference);
         return 1;
     }
     return fold_integer_scalar(reference, m.member, first, second);
@@ -215,10 +207,10 @@ int32_t fold_pair(Inode reference, int32_t mode, int32_t final_flag, const Membe
 
 int32_t evaluate_selected_real_kind(Inode reference, int32_t final_flag)
 {
-    if (!get_actuals(reference, 3, rselect_actuals, final_flag)) return refused(reference);
+    if (!get_actuals(reference, 3, rselect_actuals, final_flag)) return fold_failed(reference);
     if (!arg_present[0] && !arg_present[1] && !arg_present[2]) {
         display_error_message(MC_ERROR, 3973);
-        return refused(reference);
+        return fold_failed(reference);
     }
     // An absent P or R asks for nothing, an absent RADIX for radix 2.
     int64_t values[3] = {0, 0, 2};

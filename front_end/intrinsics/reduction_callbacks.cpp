@@ -19,6 +19,7 @@ using reduction_line::for_each_selected;
 using reduction_line::load;
 using reduction_line::report_overflow;
 using reduction_line::store;
+using reduction_line::store_unless_overflow;
 
 namespace {
 
@@ -60,6 +61,24 @@ __ZUNf90_Dope line_descriptor(int64_t n, const void *first, int64_t stride)
     return dope;
 }
 
+bool finite_norm(float r) { return std::isfinite(r); }
+bool finite_norm(double r) { return std::isfinite(r); }
+bool finite_norm(DDReal r) { return std::isfinite(r.hi); }
+
+// NORM2 of the line by the run-time routine of the kind of code: the value
+// is written, and a norm that is not finite is then refused.
+template <class T>
+int32_t norm2_line(void *result, int64_t n, const void *first, int64_t stride,
+                   T (*norm2)(int32_t, const __ZUNf90_Dope *), uint32_t code)
+{
+    const __ZUNf90_Dope dope = line_descriptor(n, first, stride);
+    const T r = norm2(1, &dope);
+    store(result, r);
+    if (finite_norm(r)) return 1;
+    report_overflow(code, "NORM2");
+    return 0;
+}
+
 }  // namespace
 
 int32_t reduce_add_i64(void *result, int64_t n, const void *first, int64_t stride, const void *mask,
@@ -83,12 +102,7 @@ int32_t reduce_add_dd(void *result, int64_t n, const void *first, int64_t stride
         s = plus(s, load<DDReal>(p));
         return true;
     });
-    if (above_huge(s) || below_neghuge(s)) {
-        report_overflow(CD_DDREAL, "SUM");
-        return 0;
-    }
-    store(result, s);
-    return 1;
+    return store_unless_overflow(result, s, above_huge(s) || below_neghuge(s), CD_DDREAL, "SUM");
 }
 
 int32_t reduce_mul_dd(void *result, int64_t n, const void *first, int64_t stride, const void *mask,
@@ -99,12 +113,8 @@ int32_t reduce_mul_dd(void *result, int64_t n, const void *first, int64_t stride
         s = times(s, load<DDReal>(p));
         return true;
     });
-    if (not_finite(s.hi) || above_huge(s) || below_neghuge(s)) {
-        report_overflow(CD_DDREAL, "PRODUCT");
-        return 0;
-    }
-    store(result, s);
-    return 1;
+    const bool overflow = not_finite(s.hi) || above_huge(s) || below_neghuge(s);
+    return store_unless_overflow(result, s, overflow, CD_DDREAL, "PRODUCT");
 }
 
 int32_t reduce_add_ddc(void *result, int64_t n, const void *first, int64_t stride, const void *mask,
@@ -117,12 +127,7 @@ int32_t reduce_add_ddc(void *result, int64_t n, const void *first, int64_t strid
         s.im = plus(s.im, e.im);
         return true;
     });
-    if (complex_out_of_range(s)) {
-        report_overflow(CD_DDCOMPLEX, "SUM");
-        return 0;
-    }
-    store(result, s);
-    return 1;
+    return store_unless_overflow(result, s, complex_out_of_range(s), CD_DDCOMPLEX, "SUM");
 }
 
 // Each step forms its four products from the value before the step.
@@ -140,44 +145,23 @@ int32_t reduce_mul_ddc(void *result, int64_t n, const void *first, int64_t strid
         s.im = plus(t5, t4);
         return true;
     });
-    if (complex_out_of_range(s)) {
-        report_overflow(CD_DDCOMPLEX, "PRODUCT");
-        return 0;
-    }
-    store(result, s);
-    return 1;
+    return store_unless_overflow(result, s, complex_out_of_range(s), CD_DDCOMPLEX, "PRODUCT");
 }
 
-// NORM2: the value is written, and a norm that is not finite is then
-// refused.
+// NORM2 of REAL(4), REAL(8) and double-double lines.
 int32_t reduce_norm2_r1(void *result, int64_t n, const void *first, int64_t stride, const void *, int64_t, int32_t)
 {
-    const __ZUNf90_Dope dope = line_descriptor(n, first, stride);
-    const float r = __ZUNf90_norm2_r(1, &dope);
-    store(result, r);
-    if (std::isfinite(r)) return 1;
-    report_overflow(CD_REAL4, "NORM2");
-    return 0;
+    return norm2_line(result, n, first, stride, __ZUNf90_norm2_r, CD_REAL4);
 }
 
 int32_t reduce_norm2_r2(void *result, int64_t n, const void *first, int64_t stride, const void *, int64_t, int32_t)
 {
-    const __ZUNf90_Dope dope = line_descriptor(n, first, stride);
-    const double r = __ZUNf90_norm2_d(1, &dope);
-    store(result, r);
-    if (std::isfinite(r)) return 1;
-    report_overflow(CD_REAL8, "NORM2");
-    return 0;
+    return norm2_line(result, n, first, stride, __ZUNf90_norm2_d, CD_REAL8);
 }
 
 int32_t reduce_norm2_dd(void *result, int64_t n, const void *first, int64_t stride, const void *, int64_t, int32_t)
 {
-    const __ZUNf90_Dope dope = line_descriptor(n, first, stride);
-    const DDReal r = __ZUNf90_norm2_dd(1, &dope);
-    store(result, r);
-    if (std::isfinite(r.hi)) return 1;
-    report_overflow(CD_DDREAL, "NORM2");
-    return 0;
+    return norm2_line(result, n, first, stride, __ZUNf90_norm2_dd, CD_DDREAL);
 }
 
 // Half: the single norm is rounded into the binary16 element; a norm that

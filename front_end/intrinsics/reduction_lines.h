@@ -65,4 +65,17 @@ inline void report_overflow(uint32_t cdtype, const char *name)
     display_error_message(MC_ERROR, 3936, int32_t(cdtype), name);
 }
 
+// The end of a reduction: the value written and 1, or, when it overflowed,
+// error 3936 of the cdtype and intrinsic and 0 with nothing written.
+template <class T>
+int32_t store_unless_overflow(void *result, const T &value, bool overflow, uint32_t cdtype, const char *name)
+{
+    if (overflow) {
+        report_overflow(cdtype, name);
+        return 0;
+    }
+    store(result, value);
+    return 1;
+}
+
 }  // namespace reduction_line

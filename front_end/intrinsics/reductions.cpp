@@ -41,6 +41,7 @@ using reduction_line::for_each_selected;
 using reduction_line::load;
 using reduction_line::report_overflow;
 using reduction_line::store;
+using reduction_line::store_unless_overflow;
 
 namespace {
 
@@ -80,12 +81,8 @@ int32_t real_reduce(void *result, int64_t n, const void *first, int64_t stride, 
         acc = product ? acc * load<T>(p) : acc + load<T>(p);
         return true;
     });
-    if (product ? !std::isfinite(acc) : std::isinf(acc)) {
-        report_overflow(cdtype, product ? "PRODUCT" : "SUM");
-        return 0;
-    }
-    store(result, acc);
-    return 1;
+    const bool overflow = product ? !std::isfinite(acc) : std::isinf(acc);
+    return store_unless_overflow(result, acc, overflow, cdtype, product ? "PRODUCT" : "SUM");
 }
 
 template <class T> struct Pair {
@@ -111,12 +108,7 @@ int32_t complex_reduce(void *result, int64_t n, const void *first, int64_t strid
     });
     const bool bad = product ? (!std::isfinite(acc.re) || !std::isfinite(acc.im))
                              : (std::isinf(acc.re) || std::isinf(acc.im));
-    if (bad) {
-        report_overflow(cdtype, product ? "PRODUCT" : "SUM");
-        return 0;
-    }
-    store(result, acc);
-    return 1;
+    return store_unless_overflow(result, acc, bad, cdtype, product ? "PRODUCT" : "SUM");
 }
 
 // Half elements accumulated in single.  While half results are rounded
@@ -143,12 +135,7 @@ template <bool product> int32_t half_single_result(void *result, int64_t n, cons
 {
     float acc;
     if (!half_accumulate<product>(&acc, n, first, stride, mask, mask_stride, mask_size)) return 0;
-    if (product && !std::isfinite(acc)) {
-        report_overflow(CD_HREAL, "PRODUCT");
-        return 0;
-    }
-    store(result, acc);
-    return 1;
+    return store_unless_overflow(result, acc, product && !std::isfinite(acc), CD_HREAL, "PRODUCT");
 }
 
 // The element form: the single accumulation rounded to the binary16
@@ -159,12 +146,8 @@ template <bool product> int32_t half_element_result(void *result, int64_t n, con
     float acc;
     if (!half_single_result<product>(&acc, n, first, stride, mask, mask_stride, mask_size)) return 0;
     uint16_t bits;
-    if (round_floated_HReal(&bits, acc) == ST_OVERFLOW) {
-        report_overflow(CD_HREAL, product ? "PRODUCT" : "SUM");
-        return 0;
-    }
-    store(result, bits);
-    return 1;
+    const bool overflow = round_floated_HReal(&bits, acc) == ST_OVERFLOW;
+    return store_unless_overflow(result, bits, overflow, CD_HREAL, product ? "PRODUCT" : "SUM");
 }
 
 // Half complex: both parts accumulated in single (the real part in the low
@@ -193,12 +176,9 @@ template <bool product> int32_t half_complex_reduce(void *result, int64_t n, con
     });
     if (!ok) return 0;
     Pair<uint16_t> out{0, 0};
-    if (round_floated_HReal(&out.re, acc.re) == ST_OVERFLOW || round_floated_HReal(&out.im, acc.im) == ST_OVERFLOW) {
-        report_overflow(CD_HCOMPLEX, name);
-        return 0;
-    }
-    store(result, out);
-    return 1;
+    const bool overflow =
+        round_floated_HReal(&out.re, acc.re) == ST_OVERFLOW || round_floated_HReal(&out.im, acc.im) == ST_OVERFLOW;
+    return store_unless_overflow(result, out, overflow, CD_HCOMPLEX, name);
 }
 
 // IALL, IANY and IPARITY: bitwise over the selected elements; never fails.

@@ -181,3 +181,78 @@ def write_compile_time_golden(script, name, comment, row, cs, declaration, write
     and the words of the folded value."""
     codes, results = compile_time_folds(cs, declaration, write)
     write_golden(script, name, comment, [row % (c + (d,) + r) for c, d, r in zip(cs, codes, results)], folder)
+
+
+# The binary32 (4) and binary64 (8) edge values: the bits of the infinity,
+# the quiet NaN and the sign, and the largest, the smallest normal and the
+# smallest subnormal magnitudes.
+INF = {4: 0x7F800000, 8: 0x7FF0000000000000}
+QNAN = {4: 0x7FC00000, 8: 0x7FF8000000000000}
+SIGN_BIT = {4: 0x80000000, 8: 0x8000000000000000}
+HUGE = {4: 3.4028234663852886e38, 8: 1.7976931348623157e308}
+TINY = {4: 2.0 ** -126, 8: 2.0 ** -1022}
+SUB = {4: 2.0 ** -149, 8: 5e-324}
+
+
+def single(x):
+    """x rounded to binary32, as a Python float."""
+    return struct.unpack('<f', struct.pack('<f', x))[0]
+
+
+def element_count(shape):
+    """The number of elements of an array of the extents."""
+    n = 1
+    for e in shape:
+        n *= e
+    return n
+
+
+def c_list(ws):
+    """The words as a C initializer list of unsigned hexadecimal constants."""
+    return '{' + ', '.join(f'0x{w:x}u' for w in ws) + '}' if ws else '{}'
+
+
+def mask_fields(mask):
+    """A case's mask (None, True, False or a list of 0/1) as the table
+    holds it: its form (0 none, 1 scalar, 2 array) and its values."""
+    if mask is None:
+        return 0, []
+    if mask is True or mask is False:
+        return 1, [int(mask)]
+    return 2, [int(b) for b in mask]
+
+
+def mask_argument(mask, extents):
+    """The MASK= actual of a case's mask (see mask_fields) over an array of
+    the extents (a Fortran array constructor text), or None without one."""
+    if mask is True or mask is False:
+        return f'mask=.{"true" if mask else "false"}.'
+    if mask is not None:
+        m = ', '.join('.true.' if b else '.false.' for b in mask)
+        return f'mask=reshape([{m}], {extents})'
+    return None
+
+
+def write_folded_golden(script, name, comment, cs, declaration, write, row, folder=ARITH_DIFF):
+    """Writes the golden table `name` of gfortran's compile-time folding of
+    the cases (see compile_time_folds) into the folder, a row for each:
+    row(case, diagnostic code, the folded value's words)."""
+    codes, results = compile_time_folds(cs, declaration, write)
+    write_golden(script, name, comment, [row(c, d, r) for c, d, r in zip(cs, codes, results)], folder)
+
+
+def bits_float(b, kind):
+    """The binary32 (kind 4) or binary64 (kind 8) value with the bits b."""
+    if kind == 4:
+        return struct.unpack('<f', struct.pack('<I', b))[0]
+    return struct.unpack('<d', struct.pack('<Q', b))[0]
+
+
+def exact_real_literal(x, kind):
+    """A finite REAL(kind) x as a literal of 9 or 17 significant digits
+    (exact), in parentheses, its sign taken from the sign bit (a negative
+    zero keeps it)."""
+    digits = 9 if kind == 4 else 17
+    text = f'{abs(x):.{digits - 1}e}'.replace('e', 'e' if kind == 4 else 'd')
+    sign = '-' if struct.pack('<d', x)[7] & 0x80 else ''
+    return f'({sign}{text}_{kind})' if kind == 4 else f'({sign}{text})'

@@ -24,7 +24,7 @@ gfortran: run this script (with gfortran on the path) to regenerate.
 
 import random
 
-from fold_golden_common import compile_time_folds, integer_literal, write_golden
+from fold_golden_common import integer_literal, write_folded_golden
 
 RNG = random.Random(3712)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -152,14 +152,12 @@ def row(case, code, result):
 
 
 def main():
-    cs = cases()
-    codes, results = compile_time_folds(cs, declaration, write)
-    write_golden(__file__, 'bit_fold_golden.inc', [
+    write_folded_golden(__file__, 'bit_fold_golden.inc', [
         'name, result kind (bytes), argument count, then three arguments each as (kind in bytes, 0 for',
         'a BOZ literal of the default INTEGER; its bits; a BOZ literal\'s text, letter and digits),',
         "gfortran's diagnostic (0 none, 6 refused: no value), the result widened to 64 bits",
         '(a LOGICAL result 1 or 0)',
-    ], [row(c, d, r) for c, d, r in zip(cs, codes, results)], FOLDER)
+    ], cases(), declaration, write, row, FOLDER)
 
 
 if __name__ == '__main__':

@@ -25,12 +25,12 @@ run gfortran; run this script (with gfortran on the path) to regenerate.
 """
 
 import random
-import struct
 import subprocess
 import tempfile
 
 import fold_golden_common
-from fold_golden_common import compile_time_folds, integer_literal, write_golden
+from fold_golden_common import (HUGE, INF, QNAN, SIGN_BIT, SUB, TINY, compile_time_folds, float_bits,
+                                integer_literal, write_golden)
 
 RNG = random.Random(2037)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -62,34 +62,20 @@ def integer_random(kind, n):
     return out
 
 
-def fbits(x, kind):
-    if kind == 4:
-        return struct.unpack('<I', struct.pack('<f', x))[0]
-    return struct.unpack('<Q', struct.pack('<d', x))[0]
-
-
-INF = {4: 0x7F800000, 8: 0x7FF0000000000000}
-QNAN = {4: 0x7FC00000, 8: 0x7FF8000000000000}
-SIGN_BIT = {4: 0x80000000, 8: 0x8000000000000000}
-HUGE = {4: 3.4028234663852886e38, 8: 1.7976931348623157e308}
-TINY = {4: 2.0 ** -126, 8: 2.0 ** -1022}
-SUB = {4: 2.0 ** -149, 8: 5e-324}
-
-
 def real_edges(kind):
     """Bits of zeros, ordinary values, TINY, subnormals, HUGE, infinities
     and NaNs, both signs."""
     out = []
     for x in (0.0, 1.5, 3.0, 2.0 ** -20, TINY[kind], SUB[kind], HUGE[kind]):
-        out += [fbits(x, kind), fbits(-x, kind)]
+        out += [float_bits(x, kind), float_bits(-x, kind)]
     out += [INF[kind], INF[kind] | SIGN_BIT[kind], QNAN[kind], QNAN[kind] | SIGN_BIT[kind]]
     for _ in range(8):
-        out.append(fbits(RNG.choice((1, -1)) * 10 ** RNG.uniform(-30, 30), kind))
+        out.append(float_bits(RNG.choice((1, -1)) * 10 ** RNG.uniform(-30, 30), kind))
     return out
 
 
 def complex_pairs(kind):
-    f = lambda x: fbits(x, kind)
+    f = lambda x: float_bits(x, kind)
     h, t, s = HUGE[kind], TINY[kind], SUB[kind]
     out = [(f(3.0), f(4.0)), (f(-3.0), f(-4.0)), (f(0.0), f(0.0)), (f(-0.0), f(-0.0)), (f(-5.0), f(0.0)),
            (f(0.0), f(-12.0)), (f(h), f(h)), (f(h), f(0.0)), (f(h / 2), f(h / 2)), (f(t), f(t)), (f(s), f(s)),

@@ -24,9 +24,9 @@ regenerate.
 """
 
 import random
-import struct
 
-from fold_golden_common import compile_time_folds, float_bits, write_golden
+from fold_golden_common import (c_list, element_count, float_bits, mask_argument, mask_fields, single,
+                                write_folded_golden)
 
 RNG = random.Random(3812)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -38,10 +38,6 @@ ORDERED = [('I', 1), ('I', 2), ('I', 4), ('I', 8), ('R', 4), ('R', 8), ('S', 1)]
 ANY_TYPE = ORDERED + [('L', 4)]
 STRINGS = ('ab', 'b ', 'a ', 'ba', '  ')
 NAN = float('nan')
-
-
-def single(x):
-    return struct.unpack('<f', struct.pack('<f', x))[0]
 
 
 def real_literal(kind, x):
@@ -99,13 +95,6 @@ def words(letter, kind, v):
     return [ord(v[0]) | ord(v[1]) << 8]
 
 
-def count(shape):
-    n = 1
-    for e in shape:
-        n *= e
-    return n
-
-
 def case(function, letter, kind, shape, dim, mask, back, values, value=None):
     """(function, type letter, kind, shape, DIM or 0, mask (None, True,
     False or a list of 0/1), BACK (None, True, False), elements, VALUE (a
@@ -118,7 +107,7 @@ def cases():
     for function in ('MAXLOC', 'MINLOC', 'FINDLOC'):
         for letter, kind in (ANY_TYPE if function == 'FINDLOC' else ORDERED):
             for shape in SHAPES:
-                n = count(shape)
+                n = element_count(shape)
                 for dim in [0] + list(range(1, len(shape) + 1)):
                     for mask, back in ((None, None), ('array', True), (None, True), (True, False)):
                         if mask == 'array' and n == 0:
@@ -162,11 +151,8 @@ def declaration(k, c):
         args.append(literal(*value))
     if dim:
         args.append(f'dim={dim}')
-    if mask is True or mask is False:
-        args.append(f'mask=.{"true" if mask else "false"}.')
-    elif mask is not None:
-        m = ', '.join('.true.' if b else '.false.' for b in mask)
-        args.append(f'mask=reshape([{m}], {extents})')
+    if mask is not None:
+        args.append(mask_argument(mask, extents))
     if back is not None:
         args.append(f'back=.{"true" if back else "false"}.')
     rshape = result_shape(shape, dim)
@@ -178,19 +164,10 @@ def write(k, c):
     return f"  write (*, '(*(z16.16,1x))') int([p{k}], 8)"
 
 
-def c_list(ws):
-    return '{' + ', '.join(f'0x{w:x}u' for w in ws) + '}' if ws else '{}'
-
-
 def row(c, code, result):
     function, letter, kind, shape, dim, mask, back, values, value = c
     extents = list(shape) + [0] * (3 - len(shape))
-    if mask is None:
-        mask_form, mask_bits = 0, []
-    elif mask is True or mask is False:
-        mask_form, mask_bits = 1, [int(mask)]
-    else:
-        mask_form, mask_bits = 2, [int(b) for b in mask]
+    mask_form, mask_bits = mask_fields(mask)
     back_form = 0 if back is None else 1 if back else 2
     ws = [w for v in values for w in words(letter, kind, v)]
     value_letter, value_kind, value_words = ('0', 0, []) if value is None else \
@@ -201,9 +178,6 @@ def row(c, code, result):
 
 
 def main():
-    cs = cases()
-    codes, results = compile_time_folds(cs, declaration, write)
-    rows = [row(c, d, r) for c, d, r in zip(cs, codes, results)]
     comment = [
         'function, type letter (I integer, R real, Z complex, L logical, S CHARACTER(2)), kind, rank,',
         'extents, DIM (0 none), mask form (0 none, 1 scalar, 2 LOGICAL(4) array of the shape), mask',
@@ -212,7 +186,7 @@ def main():
         'lowest), VALUE\'s type letter (0 none) and kind, its words, gfortran\'s diagnostic (0 none),',
         'result word count, result words (the positions)',
     ]
-    write_golden(__file__, 'location_fold_golden.inc', comment, rows, FOLDER)
+    write_folded_golden(__file__, 'location_fold_golden.inc', comment, cases(), declaration, write, row, FOLDER)
 
 
 if __name__ == '__main__':

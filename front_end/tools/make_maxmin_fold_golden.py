@@ -18,28 +18,14 @@ tests/front_end/intrinsics/diff/maxmin_fold_golden.inc.  The tests never
 run gfortran; run this script (with gfortran on the path) to regenerate.
 """
 
-import struct
-
-from fold_golden_common import compile_time_folds, integer_literal, write_golden
+from fold_golden_common import (HUGE, INF, QNAN, SIGN_BIT, SUB, bits_float, exact_real_literal, float_bits,
+                                integer_literal, write_folded_golden)
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 
 
-def fbits(x, kind):
-    if kind == 4:
-        return struct.unpack('<I', struct.pack('<f', x))[0]
-    return struct.unpack('<Q', struct.pack('<d', x))[0]
-
-
-INF = {4: 0x7F800000, 8: 0x7FF0000000000000}
-QNAN = {4: 0x7FC00000, 8: 0x7FF8000000000000}
-SIGN_BIT = {4: 0x80000000, 8: 0x8000000000000000}
-HUGE = {4: 3.4028234663852886e38, 8: 1.7976931348623157e308}
-SUB = {4: 2.0 ** -149, 8: 5e-324}
-
-
 def real_values(kind):
-    out = [fbits(x, kind) for x in (0.0, -0.0, 1.0, -1.0, 1.5, -2.5, 0.5, -0.7, 2.0 ** -20, SUB[kind], HUGE[kind],
+    out = [float_bits(x, kind) for x in (0.0, -0.0, 1.0, -1.0, 1.5, -2.5, 0.5, -0.7, 2.0 ** -20, SUB[kind], HUGE[kind],
                                     -HUGE[kind], 1e20, -3e9, 2147483520.0)]
     return out + [INF[4 if kind == 4 else 8], INF[kind] | SIGN_BIT[kind], QNAN[kind]]
 
@@ -65,7 +51,7 @@ def cases():
         vs = [v & 0xFFFFFFFF for v in integer_values()]
         cs += [(name, 'I4', a, b) for a in vs for b in vs]
     vs = real_values(4)
-    cs += [('MAXA', 'R4', a, b) for a in vs for b in (fbits(0.5, 4), fbits(2.0, 4), QNAN[4])]
+    cs += [('MAXA', 'R4', a, b) for a in vs for b in (float_bits(0.5, 4), float_bits(2.0, 4), QNAN[4])]
     return cs
 
 
@@ -76,13 +62,10 @@ def operand(t, b):
     if t == 'I4':
         return integer_literal(b, 4, True)
     kind = int(t[1])
-    x = struct.unpack('<f', struct.pack('<I', b))[0] if kind == 4 else struct.unpack('<d', struct.pack('<Q', b))[0]
+    x = bits_float(b, kind)
     if x != x or x in (float('inf'), float('-inf')):
         return f'transfer({integer_literal(b, kind, True)}, 1.0_{kind})'
-    digits = 9 if kind == 4 else 17
-    text = f'{abs(x):.{digits - 1}e}'.replace('e', 'e' if kind == 4 else 'd')
-    sign = '-' if struct.pack('<d', x)[7] & 0x80 else ''
-    return f'({sign}{text}_{kind})' if kind == 4 else f'({sign}{text})'
+    return exact_real_literal(x, kind)
 
 
 def result_type(name, t):
@@ -108,18 +91,18 @@ def write(k, c):
     return f"  write(*, '(Z{width}.{width})') p{k}"
 
 
+def row(c, d, r):
+    name, t, a, b = c
+    words = list(r) + [0] * (2 - len(r))
+    return f'"{name}", "{t}", 0x{a:X}u, 0x{b:X}u, {d}, {len(r)}, 0x{words[0]:X}u, 0x{words[1]:X}u'
+
+
 def main():
-    cs = cases()
-    codes, results = compile_time_folds(cs, declaration, write)
-    rows = []
-    for (name, t, a, b), d, r in zip(cs, codes, results):
-        words = list(r) + [0] * (2 - len(r))
-        rows.append(f'"{name}", "{t}", 0x{a:X}u, 0x{b:X}u, {d}, {len(r)}, 0x{words[0]:X}u, 0x{words[1]:X}u')
-    write_golden(__file__, 'maxmin_fold_golden.inc',
-                 ['function (MAXA: MAX([a, 1.0], b)), argument type, argument bits a, b,',
-                  "gfortran's diagnostic (0 none, 1 underflow warning, 2 division by zero, 3 NaN error,",
-                  '4 overflow error, 5 overflow warning, 6 refused by the intrinsic), the number of value words,',
-                  'the value words'], rows, FOLDER)
+    write_folded_golden(__file__, 'maxmin_fold_golden.inc',
+                        ['function (MAXA: MAX([a, 1.0], b)), argument type, argument bits a, b,',
+                         "gfortran's diagnostic (0 none, 1 underflow warning, 2 division by zero, 3 NaN error,",
+                         '4 overflow error, 5 overflow warning, 6 refused by the intrinsic), the number of value words,',
+                         'the value words'], cases(), declaration, write, row, FOLDER)
 
 
 if __name__ == '__main__':

@@ -18,26 +18,14 @@ tests never run gfortran; run this script (with gfortran on the path) to
 regenerate.
 """
 
-import struct
-
-from fold_golden_common import compile_time_folds, integer_literal, write_golden
+from fold_golden_common import (HUGE, SUB, TINY, bits_float, exact_real_literal, float_bits,
+                                integer_literal, write_folded_golden)
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 
 
-def fbits(x, kind):
-    if kind == 4:
-        return struct.unpack('<I', struct.pack('<f', x))[0]
-    return struct.unpack('<Q', struct.pack('<d', x))[0]
-
-
-HUGE = {4: 3.4028234663852886e38, 8: 1.7976931348623157e308}
-SUB = {4: 2.0 ** -149, 8: 5e-324}
-TINY = {4: 2.0 ** -126, 8: 2.0 ** -1022}
-
-
 def real_values(kind):
-    return [fbits(x, kind) for x in (0.0, -0.0, 1.0, -1.0, 5.5, -5.5, 2.0, -2.0, 0.1, 3.0, 1e30, -7.25e-3,
+    return [float_bits(x, kind) for x in (0.0, -0.0, 1.0, -1.0, 5.5, -5.5, 2.0, -2.0, 0.1, 3.0, 1e30, -7.25e-3,
                                      SUB[kind], TINY[kind] * 1.5, HUGE[kind], -HUGE[kind])]
 
 
@@ -71,11 +59,7 @@ def operand(t, b):
     kind = int(t[1])
     if t[0] == 'I':
         return integer_literal(b, kind, True)
-    x = struct.unpack('<f', struct.pack('<I', b))[0] if kind == 4 else struct.unpack('<d', struct.pack('<Q', b))[0]
-    digits = 9 if kind == 4 else 17
-    text = f'{abs(x):.{digits - 1}e}'.replace('e', 'e' if kind == 4 else 'd')
-    sign = '-' if struct.pack('<d', x)[7] & 0x80 else ''
-    return f'({sign}{text}_{kind})' if kind == 4 else f'({sign}{text})'
+    return exact_real_literal(bits_float(b, kind), kind)
 
 
 def result_type(name, t):
@@ -97,18 +81,18 @@ def write(k, c):
     return f"  write(*, '(Z{width}.{width})') p{k}"
 
 
+def row(c, d, r):
+    name, t, a, b = c
+    word = r[0] if r else 0
+    return f'"{name}", "{t}", 0x{a:X}u, 0x{b:X}u, {d}, {len(r)}, 0x{word:X}u'
+
+
 def main():
-    cs = cases()
-    codes, results = compile_time_folds(cs, declaration, write)
-    rows = []
-    for (name, t, a, b), d, r in zip(cs, codes, results):
-        word = r[0] if r else 0
-        rows.append(f'"{name}", "{t}", 0x{a:X}u, 0x{b:X}u, {d}, {len(r)}, 0x{word:X}u')
-    write_golden(__file__, 'numeric_intrinsic_fold_golden.inc',
-                 ['function (SRK: SELECTED_REAL_KIND(P=a, R=b)), argument type, argument bits a, b,',
-                  "gfortran's diagnostic (0 none, 1 underflow warning, 2 division by zero, 3 NaN error,",
-                  '4 overflow error, 5 overflow warning, 6 refused by the intrinsic), the number of value words,',
-                  'the value word'], rows, FOLDER)
+    write_folded_golden(__file__, 'numeric_intrinsic_fold_golden.inc',
+                        ['function (SRK: SELECTED_REAL_KIND(P=a, R=b)), argument type, argument bits a, b,',
+                         "gfortran's diagnostic (0 none, 1 underflow warning, 2 division by zero, 3 NaN error,",
+                         '4 overflow error, 5 overflow warning, 6 refused by the intrinsic), the number of value words,',
+                         'the value word'], cases(), declaration, write, row, FOLDER)
 
 
 if __name__ == '__main__':

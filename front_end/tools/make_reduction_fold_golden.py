@@ -25,9 +25,9 @@ regenerate.
 """
 
 import random
-import struct
 
-from fold_golden_common import compile_time_folds, float_bits, write_golden
+from fold_golden_common import (c_list, element_count, float_bits, mask_argument, mask_fields, single,
+                                write_folded_golden)
 
 RNG = random.Random(3811)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -36,10 +36,6 @@ ARITHMETIC = ('SUM', 'PRODUCT')
 BITWISE = ('IALL', 'IANY', 'IPARITY')
 LOGICAL = ('ALL', 'ANY', 'PARITY')
 SHAPES = ((0,), (1,), (5,), (2, 3), (2, 3, 2))
-
-
-def single(x):
-    return struct.unpack('<f', struct.pack('<f', x))[0]
 
 
 def literal(kind_letter, kind, value):
@@ -103,13 +99,6 @@ def kinds_of(function):
     return [('I', k) for k in (1, 2, 4, 8)] + [('R', 4), ('R', 8), ('C', 4), ('C', 8)]
 
 
-def count(shape):
-    n = 1
-    for e in shape:
-        n *= e
-    return n
-
-
 def case(function, kind_letter, kind, shape, dim, mask, values):
     """One case: (function, type letter, kind, shape, DIM or 0, mask (None,
     True, False or a list of 0/1), elements)."""
@@ -121,7 +110,7 @@ def cases():
     for function in ARITHMETIC + BITWISE + LOGICAL + ('NORM2',):
         for kind_letter, kind in kinds_of(function):
             for shape in SHAPES:
-                n = count(shape)
+                n = element_count(shape)
                 if function == 'NORM2' and n == 0:
                     continue
                 dims = [0] + list(range(1, len(shape) + 1))
@@ -182,11 +171,8 @@ def declaration(k, c):
     args = [('mask=' if function in LOGICAL else '') + a]
     if dim:
         args.append(f'dim={dim}')
-    if mask is True or mask is False:
-        args.append(f'mask=.{"true" if mask else "false"}.')
-    elif mask is not None:
-        m = ', '.join('.true.' if b else '.false.' for b in mask)
-        args.append(f'mask=reshape([{m}], {extents})')
+    if mask is not None:
+        args.append(mask_argument(mask, extents))
     rshape = result_shape(shape, dim)
     dims = '(' + ', '.join(str(e) for e in rshape) + ')' if rshape else ''
     rtype = fortran_type('L' if function in LOGICAL else kind_letter, kind)
@@ -207,28 +193,16 @@ def write(k, c):
     return f"  write (*, '(*(z{w}.{w},1x))') transfer([p{k}], 0_{kind}, {parts})"
 
 
-def c_list(ws):
-    return '{' + ', '.join(f'0x{w:x}u' for w in ws) + '}' if ws else '{}'
-
-
 def row(c, code, result):
     function, kind_letter, kind, shape, dim, mask, values = c
     extents = list(shape) + [0] * (3 - len(shape))
-    if mask is None:
-        mask_form, mask_bits = 0, []
-    elif mask is True or mask is False:
-        mask_form, mask_bits = 1, [int(mask)]
-    else:
-        mask_form, mask_bits = 2, list(mask)
+    mask_form, mask_bits = mask_fields(mask)
     ws = [w for v in values for w in words(kind_letter, kind, v)]
     return (f'"{function}", \'{kind_letter}\', {kind}, {len(shape)}, {{{", ".join(map(str, extents))}}}, {dim}, '
             f'{mask_form}, {c_list(mask_bits)}, {len(ws)}, {c_list(ws)}, {code}, {len(result)}, {c_list(result)}')
 
 
 def main():
-    cs = cases()
-    codes, results = compile_time_folds(cs, declaration, write)
-    rows = [row(c, d, r) for c, d, r in zip(cs, codes, results)]
     comment = [
         'function, type letter (I, R, C, L), kind, rank, extents, DIM (0 none), mask form (0 none,',
         '1 scalar, 2 LOGICAL(4) array of the shape), mask values, element word count, element words',
@@ -236,7 +210,7 @@ def main():
         '(0 none, 1 underflow warning, 2 division by zero, 3 NaN error, 4 overflow error, 5 overflow',
         'warning), result word count, result words (logicals 0 or 1)',
     ]
-    write_golden(__file__, 'reduction_fold_golden.inc', comment, rows, FOLDER)
+    write_folded_golden(__file__, 'reduction_fold_golden.inc', comment, cases(), declaration, write, row, FOLDER)
 
 
 if __name__ == '__main__':

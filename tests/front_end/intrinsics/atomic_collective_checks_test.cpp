@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "core/settings.h"
@@ -25,26 +26,8 @@ using intrinsic_reference::intrinsic;
 using intrinsic_reference::reference;
 using symbol_fixtures::sym;
 
-struct Written {
-    int number;
-    int msg_class;
-    std::string line;
-};
-
-std::vector<Written> &written()
-{
-    static std::vector<Written> w;
-    return w;
-}
-
-void record_line(const Message_record &m) { written().push_back({m.number, m.effective_class, m.line ? m.line : ""}); }
-
-std::string lines()
-{
-    std::string s;
-    for (const Written &w : written()) s += std::to_string(w.number) + "/" + std::to_string(w.msg_class) + " " + w.line + "; ";
-    return s;
-}
+using intrinsic_fixture::lines;
+using intrinsic_fixture::written;
 
 // One message expected with the final flag 1: its number, class and a text
 // its line holds.
@@ -62,16 +45,14 @@ enum Variable_bits : uint32_t {
     POLYMORPHIC = 0x8,
 };
 
-class Atomic_collective : public Fold {
+class Atomic_collective : public intrinsic_fixture::Fold_written {
 protected:
     Scope *unit = nullptr;
     int serial = 0;
 
     void SetUp() override
     {
-        Fold::SetUp();
-        written().clear();
-        message_sink = record_line;
+        Fold_written::SetUp();
         Scope *host = symbol_fixtures::module_scope("M");
         unit = symbol_fixtures::unit_scope(host, "SUB", PK_MODULE, DT_SUBROUTINE);
         current_scope = unit;

@@ -13,6 +13,7 @@
 #include "core/parse_tree.h"
 #include "expr/expr.h"
 #include "information_directory.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/folding.h"
@@ -25,24 +26,8 @@ namespace {
 using intrinsic_reference::reference;
 using symbol_fixtures::recorded;
 
-class Coarray_enquiries : public symbol_fixtures::Information_directory {
+class Coarray_enquiries : public intrinsic_fixture::Subroutine_unit {
 protected:
-    Scope *unit = nullptr;
-    void SetUp() override
-    {
-        Information_directory::SetUp();
-        fold_driver::fix_kinds(true);
-        static FILE *quiet = std::fopen("/dev/null", "w");
-        if (quiet) message_stream = quiet;
-        unit = symbol_fixtures::unit_scope(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE);
-        current_scope = unit;
-    }
-    void TearDown() override
-    {
-        message_stream = stderr;
-        library_path = nullptr;
-        Information_directory::TearDown();
-    }
 
     struct Codimension {
         int64_t lower, upper;
@@ -98,27 +83,8 @@ protected:
     // in the library directory.
     void load_team_type()
     {
-        mkdir_lib();
-        write("first.g90", "VN 0 0 4 0 0 0\nEND\n");
-        ASSERT_EQ(read_stab("first.f90", 0), 1);
-        write("lib/iso_fortran_env.mod", "VN 0 0 4 0 0 0\nMODULE ISO_FORTRAN_ENV,1,1,0\n"
-                                         "FILE 0,iso_fortran_env_src.f90\n"
-                                         "TYPE TEAM_TYPE 0 0 0 8\n"
-                                         "  HANDLE  0 0 0 0 0 0 0 0  1 8 e 0 0 0 0 0 0 0 0 0\n"
-                                         "ENDTYPE\nENDMOD\n");
-        load_module(mkstring("ISO_FORTRAN_ENV"), 1);
+        load_fortran_env_type("TEAM_TYPE");
         ASSERT_NE(team_type_symptr, 0u);
-        current_scope = unit;
-    }
-    void mkdir_lib()
-    {
-        ASSERT_EQ(system("mkdir -p lib"), 0);
-        library_path = "lib";
-    }
-    static void write(const std::string &path, const std::string &text)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
     }
 };
 

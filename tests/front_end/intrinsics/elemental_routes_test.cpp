@@ -15,6 +15,7 @@
 #include "arith/real_fold.h"
 #include "constant_fold_driver.h"
 #include "core/type_codes.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -25,24 +26,7 @@ using namespace fold_driver;
 
 namespace {
 
-class ElementalRoutes : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        clear_args();
-    }
-    void TearDown() override
-    {
-        clear_args();
-        Fold::TearDown();
-    }
-    static void clear_args()
-    {
-        std::memset(arg, 0, sizeof arg);
-        std::memset(arg_present, 0, sizeof arg_present);
-    }
-};
+class ElementalRoutes : public intrinsic_fixture::Fold_clear_args {};
 
 constexpr float INF = std::numeric_limits<float>::infinity();
 

@@ -17,6 +17,7 @@
 #include "death_test.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/folding.h"
 #include "types/sizes.h"
@@ -29,24 +30,7 @@ constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min();
 constexpr int64_t I64_MAX = std::numeric_limits<int64_t>::max();
 constexpr int64_t I32_MIN = std::numeric_limits<int32_t>::min();
 
-class IntegerFolding : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        clear_args();
-    }
-    void TearDown() override
-    {
-        clear_args();
-        Fold::TearDown();
-    }
-    static void clear_args()
-    {
-        std::memset(arg, 0, sizeof arg);
-        std::memset(arg_present, 0, sizeof arg_present);
-    }
-};
+class IntegerFolding : public intrinsic_fixture::Fold_clear_args {};
 
 void set_args(std::initializer_list<Inode> nodes)
 {

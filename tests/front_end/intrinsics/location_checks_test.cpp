@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "core/settings.h"
 #include "intrinsics/arg_checks.h"
@@ -24,39 +25,11 @@ namespace {
 using namespace fold_driver;
 using namespace intrinsic_reference;
 
-struct Written {
-    int number;
-    int msg_class;
-    std::string line;
-};
-
-std::vector<Written> &written()
-{
-    static std::vector<Written> w;
-    return w;
-}
-
-void record_line(const Message_record &m)
-{
-    written().push_back({m.number, m.effective_class, m.line ? m.line : ""});
-}
-
-std::vector<std::pair<int, int>> notes()
-{
-    std::vector<std::pair<int, int>> v;
-    for (const Written &w : written()) v.push_back({w.number, w.msg_class});
-    return v;
-}
+using intrinsic_fixture::notes;
+using intrinsic_fixture::shape_of;
+using intrinsic_fixture::written;
 
 using Notes = std::vector<std::pair<int, int>>;
-
-Shapeptr shape_of(std::initializer_list<int64_t> extents)
-{
-    Shape_record r{int32_t(extents.size()), {}};
-    int k = 0;
-    for (int64_t e : extents) r.extent[k++] = e;
-    return mkshape(r);
-}
 
 bool constant(Inode n)
 {
@@ -109,13 +82,11 @@ Inode ints(std::vector<int32_t> v, Shapeptr shape = 0)
     return array<int32_t>(CD_INTEGER4, v, shape);
 }
 
-class Location : public Fold {
+class Location : public intrinsic_fixture::Fold_written {
 protected:
     void SetUp() override
     {
-        Fold::SetUp();
-        written().clear();
-        message_sink = record_line;
+        Fold_written::SetUp();
         maxloc = intrinsic("MAXLOC");
         minloc = intrinsic("MINLOC");
         findloc = intrinsic("FINDLOC");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 
@@ -16,28 +17,14 @@ using namespace fold_driver;
 
 namespace {
 
-struct Given {
-    int number;
-    int msg_class;
-    std::string line;
-};
+using intrinsic_fixture::written;
 
-std::vector<Given> &given()
-{
-    static std::vector<Given> g;
-    return g;
-}
-
-void keep(const Message_record &m) { given().push_back({m.number, m.effective_class, m.line}); }
-
-class Matching : public Fold {
+class Matching : public intrinsic_fixture::Fold_written {
 protected:
     void SetUp() override
     {
-        Fold::SetUp();
+        Fold_written::SetUp();
         inisym_();
-        given().clear();
-        message_sink = keep;
     }
 };
 
@@ -243,13 +230,13 @@ TEST_P(GetActuals, MatchesChecksAndReports)
     Outcome reported = run(c, actuals, 1);
     EXPECT_EQ(reported.result, c.result);
     if (c.message == 0) {
-        EXPECT_TRUE(given().empty()) << given().front().line;
+        EXPECT_TRUE(written().empty()) << written().front().line;
     } else {
-        ASSERT_EQ(given().size(), 1u);
-        EXPECT_EQ(given()[0].number, c.message);
-        EXPECT_EQ(given()[0].msg_class, c.msg_class);
+        ASSERT_EQ(written().size(), 1u);
+        EXPECT_EQ(written()[0].number, c.message);
+        EXPECT_EQ(written()[0].msg_class, c.msg_class);
         if (c.text) {
-            EXPECT_NE(given()[0].line.find(c.text), std::string::npos) << given()[0].line;
+            EXPECT_NE(written()[0].line.find(c.text), std::string::npos) << written()[0].line;
         }
     }
     if (c.result == 1) {
@@ -264,12 +251,12 @@ TEST_P(GetActuals, MatchesChecksAndReports)
     }
 
     // Silent: the same matching, no message.
-    given().clear();
+    written().clear();
     Outcome silent = run(c, actuals, 0);
     EXPECT_EQ(silent.result, reported.result);
     EXPECT_EQ(silent.present, reported.present);
     EXPECT_EQ(silent.args, reported.args);
-    EXPECT_TRUE(given().empty());
+    EXPECT_TRUE(written().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetActuals, testing::ValuesIn(cases), [](const auto &info) {
@@ -286,8 +273,8 @@ TEST_F(Matching, KindNoteIsGivenOncePerReference)
     EXPECT_EQ(get_actuals(ref, 1, kind_actuals, 1), 1);
     tree_node(ref)->flags |= NODE_FLAG_INTRINSIC_DONE;
     EXPECT_EQ(get_actuals(ref, 1, kind_actuals, 1), 1);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_EQ(given()[0].number, 3875);
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_EQ(written()[0].number, 3875);
 }
 
 // A reference whose first daughter is a label leaf has its name after it.
@@ -301,7 +288,7 @@ TEST_F(Matching, NameAfterALabelLeaf)
     PT_appsub(ref, keyword_argument("POS", with_kind(int_scalar(CD_INTEGER4, 1))));
     EXPECT_EQ(get_actuals(ref, 2, btest_actuals, 1), 1);
     EXPECT_EQ(arg[0], int32_t(i));
-    EXPECT_TRUE(given().empty());
+    EXPECT_TRUE(written().empty());
 }
 
 // CALL EXECUTE_COMMAND_LINE(WAIT=w) has no COMMAND; a positional first
@@ -333,7 +320,7 @@ TEST_F(Matching, CheckForArgument)
     for (const Presence &c : presence_cases) {
         for (int32_t flag : {1, 0}) {
             SCOPED_TRACE(std::string(c.label) + " flag " + std::to_string(flag));
-            given().clear();
+            written().clear();
             Symbol *s = intrinsic(c.intrinsic);
             Inode ref = reference(s, std::initializer_list<Actual>{});
             for (const Actual &a : c.actuals()) {
@@ -342,14 +329,14 @@ TEST_F(Matching, CheckForArgument)
             }
             EXPECT_EQ(check_for_argument(first_actual(ref), c.keyword, s, flag), c.result);
             if (c.result == 1 || flag == 0) {
-                EXPECT_TRUE(given().empty());
+                EXPECT_TRUE(written().empty());
             } else {
-                ASSERT_EQ(given().size(), 1u);
-                EXPECT_EQ(given()[0].number, 4134);
-                EXPECT_EQ(given()[0].msg_class, MC_ERROR);
+                ASSERT_EQ(written().size(), 1u);
+                EXPECT_EQ(written()[0].number, 4134);
+                EXPECT_EQ(written()[0].msg_class, MC_ERROR);
                 std::string want = std::string("Missing argument ") + c.keyword +
                                    " (number 1) in reference to intrinsic " + c.intrinsic;
-                EXPECT_NE(given()[0].line.find(want), std::string::npos) << given()[0].line;
+                EXPECT_NE(written()[0].line.find(want), std::string::npos) << written()[0].line;
             }
         }
     }

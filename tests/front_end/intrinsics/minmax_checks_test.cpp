@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 
@@ -20,53 +21,11 @@ namespace {
 using namespace fold_driver;
 using namespace intrinsic_reference;
 
-// Each message as it was written: number, class and the line.
-struct Written {
-    int number;
-    int msg_class;
-    std::string line;
-};
+using intrinsic_fixture::describe;
+using intrinsic_fixture::reference_of;
+using intrinsic_fixture::written;
 
-std::vector<Written> &written()
-{
-    static std::vector<Written> w;
-    return w;
-}
-
-void record_line(const Message_record &m)
-{
-    written().push_back({m.number, m.effective_class, m.line ? m.line : ""});
-}
-
-std::string describe(const std::vector<Written> &w)
-{
-    std::string s;
-    for (const Written &m : w) s += std::to_string(m.number) + "/" + std::to_string(m.msg_class) + " " + m.line + "; ";
-    return s;
-}
-
-class Minmax : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        written().clear();
-        message_sink = record_line;
-    }
-};
-
-// A reference to the intrinsic with any number of actuals.
-Inode reference_of(Symbol *intrinsic, const std::vector<Actual> &actuals, bool analysed_once = false)
-{
-    Inode ref = PT_create(N_FUNCTION_REFERENCE, 0);
-    PT_appsub(ref, name_leaf(intrinsic));
-    for (const Actual &a : actuals) {
-        Inode v = with_kind(a.value);
-        PT_appsub(ref, a.keyword ? keyword_argument(a.keyword, v) : v);
-    }
-    if (analysed_once) tree_node(ref)->flags |= NODE_FLAG_INTRINSIC_DONE;
-    return ref;
-}
+class Minmax : public intrinsic_fixture::Fold_written {};
 
 Inode i4(int64_t v) { return int_scalar(CD_INTEGER4, v); }
 Inode i8(int64_t v) { return int_scalar(CD_INTEGER8, v); }

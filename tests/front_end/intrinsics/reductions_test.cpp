@@ -19,6 +19,7 @@
 #include "core/generic_numbers.h"
 #include "core/type_codes.h"
 #include "death_test.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -30,24 +31,7 @@ using namespace fold_driver;
 
 namespace {
 
-class Reductions : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        clear_args();
-    }
-    void TearDown() override
-    {
-        clear_args();
-        Fold::TearDown();
-    }
-    static void clear_args()
-    {
-        std::memset(arg, 0, sizeof arg);
-        std::memset(arg_present, 0, sizeof arg_present);
-    }
-};
+class Reductions : public intrinsic_fixture::Fold_clear_args {};
 
 constexpr float FINF = std::numeric_limits<float>::infinity();
 constexpr double DINF = std::numeric_limits<double>::infinity();

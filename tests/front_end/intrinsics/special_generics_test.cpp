@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "core/settings.h"
@@ -301,15 +302,6 @@ struct Snapshot {
     uint32_t cdtype, type, kind, length, rank, shape;
 };
 
-// The value nodes of the reference's actuals, in source order.
-std::vector<Inode> actual_values(Inode ref)
-{
-    std::vector<Inode> v;
-    for (Inode a = intrinsic_reference::first_actual(ref); a != 0; a = NEXT(a))
-        v.push_back(tree_node(a)->ntype == N_KEYWORD_ARGUMENT ? NEXT(Inode(DOWN(a))) : a);
-    return v;
-}
-
 Snapshot run(Symbol *s, Inode ref, const Special_descriptor &d, int32_t final_flag)
 {
     Tree_node *r = tree_node(ref);
@@ -317,25 +309,13 @@ Snapshot run(Symbol *s, Inode ref, const Special_descriptor &d, int32_t final_fl
     for (int32_t i = 0; i < matched_argument_slots; ++i) arg[i] = -7, arg_present[i] = 7;
     Snapshot out{};
     out.result = check_special_generic(s, ref, final_flag, d);
-    std::vector<Inode> values = actual_values(ref);
-    for (int32_t i = 0; i < d.count; ++i) {
-        int k = -1;
-        for (size_t j = 0; j < values.size(); ++j)
-            if (arg_present[i] == 1 && Inode(arg[i]) == values[j]) k = int(j);
-        if (arg_present[i] != 0 && k < 0) k = -2;  // present but not one of the actuals
-        out.matched.push_back(k);
-    }
+    out.matched = intrinsic_fixture::matched_actuals(ref, d.count);
     out.cdtype = r->cdtype, out.type = r->type, out.kind = r->kind, out.length = r->length, out.rank = r->rank,
     out.shape = r->shape;
     return out;
 }
 
-std::vector<Numbered> recorded()
-{
-    std::vector<Numbered> v;
-    for (const fold_driver::Message &m : fold_driver::messages()) v.emplace_back(m.number, m.msg_class);
-    return v;
-}
+using intrinsic_fixture::recorded;
 
 // DCMPLX is known only with the double-complex names.
 class SpecialGenerics : public fold_driver::Fold {

@@ -17,6 +17,7 @@
 #include "core/arrayinfo.h"
 #include "death_test.h"
 #include "information_directory.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "reader/info_reader.h"
@@ -28,31 +29,16 @@ using namespace fold_driver;
 
 namespace {
 
-struct Given {
-    int number;
-    int msg_class;
-    std::string line;
-};
-
-std::vector<Given> &given()
-{
-    static std::vector<Given> g;
-    return g;
-}
-
-void keep(const Message_record &m) { given().push_back({m.number, m.effective_class, m.line}); }
-
-std::vector<int> given_numbers()
-{
-    std::vector<int> n;
-    for (const Given &g : given()) n.push_back(g.number);
-    return n;
-}
+using intrinsic_fixture::call_of;
+using intrinsic_fixture::record_line;
+using intrinsic_fixture::written;
+using intrinsic_fixture::Written;
+using intrinsic_fixture::written_numbers;
 
 std::string given_lines()
 {
     std::string s;
-    for (const Given &g : given()) s += std::to_string(g.number) + "/" + std::to_string(g.msg_class) + ": " + g.line + "\n";
+    for (const Written &g : written()) s += std::to_string(g.number) + "/" + std::to_string(g.msg_class) + ": " + g.line + "\n";
     return s;
 }
 
@@ -66,18 +52,6 @@ Shapeptr matrix(int64_t rows, int64_t columns)
     return mkshape(r);
 }
 
-// A reference node to the intrinsic over actuals given as a vector.
-Inode call_of(Symbol *intrinsic, const std::vector<Actual> &actuals)
-{
-    Inode ref = PT_create(N_CALL, 0);
-    PT_appsub(ref, name_leaf(intrinsic));
-    for (const Actual &a : actuals) {
-        Inode v = with_kind(a.value);
-        PT_appsub(ref, a.keyword ? keyword_argument(a.keyword, v) : v);
-    }
-    return ref;
-}
-
 class Subroutine_checks : public Fold {
 protected:
     Scope *unit = nullptr;
@@ -89,8 +63,8 @@ protected:
         inisym_();
         unit = symbol_fixtures::unit_scope(global_scope, "MAIN", PK_MAIN);
         current_scope = unit;
-        given().clear();
-        message_sink = keep;
+        written().clear();
+        message_sink = record_line;
     }
 
     // A variable of the unit with the attribute bits and intent.
@@ -154,12 +128,12 @@ protected:
     {
         for (const Row &r : rows) {
             Symbol *s = intrinsic(r.subroutine);
-            given().clear();
+            written().clear();
             EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, r.actuals())), 0), r.silent) << r.what;
-            EXPECT_TRUE(given().empty()) << r.what << " silent:\n" << given_lines();
-            given().clear();
+            EXPECT_TRUE(written().empty()) << r.what << " silent:\n" << given_lines();
+            written().clear();
             EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, r.actuals())), 1), r.reported) << r.what;
-            EXPECT_EQ(given_numbers(), r.numbers) << r.what << ":\n" << given_lines();
+            EXPECT_EQ(written_numbers(), r.numbers) << r.what << ":\n" << given_lines();
         }
     }
 };
@@ -217,22 +191,22 @@ TEST_F(Subroutine_checks, NotesOfAcceptedActuals)
     Symbol *s = intrinsic("DATE_AND_TIME");
     Inode d = var(CD_CHARACTER, 0, 6);
     EXPECT_EQ(check_intrinsic_interface(date_and_time, 4, first_actual(call_of(s, {d})), s, 1), 1);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_EQ(given()[0].msg_class, MC_EXTENSION_F2003);
-    EXPECT_NE(given()[0].line.find("Character length 6 too short to receive the full value (length 8) of argument DATE (number 1) of intrinsic DATE_AND_TIME"), std::string::npos) << given()[0].line;
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_EQ(written()[0].msg_class, MC_EXTENSION_F2003);
+    EXPECT_NE(written()[0].line.find("Character length 6 too short to receive the full value (length 8) of argument DATE (number 1) of intrinsic DATE_AND_TIME"), std::string::npos) << written()[0].line;
 
-    given().clear();
+    written().clear();
     Symbol *clock = intrinsic("SYSTEM_CLOCK");
     EXPECT_EQ(check_intrinsic_interface(system_clock, 3, first_actual(call_of(clock, {var(CD_INTEGER8), var(CD_REAL4)})), clock, 1), 1);
-    ASSERT_EQ(given_numbers(), (std::vector<int>{4423, 4424})) << given_lines();
-    EXPECT_NE(given()[0].line.find("COUNT (no. 1) to intrinsic SYSTEM_CLOCK is of non-default INTEGER kind 8"), std::string::npos) << given()[0].line;
-    EXPECT_NE(given()[1].line.find("COUNT_RATE (no. 2) to intrinsic SYSTEM_CLOCK is of type REAL"), std::string::npos) << given()[1].line;
-    EXPECT_EQ(given()[1].msg_class, MC_EXTENSION_F2003);
+    ASSERT_EQ(written_numbers(), (std::vector<int>{4423, 4424})) << given_lines();
+    EXPECT_NE(written()[0].line.find("COUNT (no. 1) to intrinsic SYSTEM_CLOCK is of non-default INTEGER kind 8"), std::string::npos) << written()[0].line;
+    EXPECT_NE(written()[1].line.find("COUNT_RATE (no. 2) to intrinsic SYSTEM_CLOCK is of type REAL"), std::string::npos) << written()[1].line;
+    EXPECT_EQ(written()[1].msg_class, MC_EXTENSION_F2003);
 
     // With the final flag 0 nothing is said.
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_interface(system_clock, 3, first_actual(call_of(clock, {var(CD_INTEGER8), var(CD_REAL4)})), clock, 0), 1);
-    EXPECT_TRUE(given().empty());
+    EXPECT_TRUE(written().empty());
 }
 
 // The insertions of the matcher's messages.
@@ -253,21 +227,21 @@ TEST_F(Subroutine_checks, MatcherMessageTexts)
     };
     Symbol *s = intrinsic("DATE_AND_TIME");
     for (const Case &c : cases) {
-        given().clear();
+        written().clear();
         EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, c.actuals())), 1), 0) << c.text;
-        ASSERT_EQ(given().size(), 1u) << c.text;
-        EXPECT_EQ(given()[0].msg_class, MC_ERROR);
-        EXPECT_NE(given()[0].line.find(c.text), std::string::npos) << given()[0].line;
+        ASSERT_EQ(written().size(), 1u) << c.text;
+        EXPECT_EQ(written()[0].msg_class, MC_ERROR);
+        EXPECT_NE(written()[0].line.find(c.text), std::string::npos) << written()[0].line;
     }
-    given().clear();
+    written().clear();
     Symbol *seed = intrinsic("RANDOM_SEED");
     Inode array = assumed_size(CD_INTEGER4);
     EXPECT_EQ(check_intrinsic_subroutine(seed, first_actual(call_of(seed, {{"GET", array}})), 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("Assumed-size array " + std::string(strptr_to_charp(symptr_to_symbolptr(SYMPTR(array))->name)) +
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("Assumed-size array " + std::string(strptr_to_charp(symptr_to_symbolptr(SYMPTR(array))->name)) +
                                    " cannot be used as an actual argument to the intrinsic procedure RANDOM_SEED"),
               std::string::npos)
-        << given()[0].line;
+        << written()[0].line;
 }
 
 // Where the matched actuals go: a positional as itself, a keyword actual
@@ -282,7 +256,7 @@ TEST_F(Subroutine_checks, MatchedActualsByPositionAndKeyword)
               (std::vector<int32_t>{1, 0, 0, 1, 1}));
     EXPECT_EQ(arg[0], int32_t(d));
     EXPECT_EQ(arg[3], int32_t(v));
-    EXPECT_TRUE(given().empty());
+    EXPECT_TRUE(written().empty());
 
     // A definable OUT actual is marked as defined.
     Symbol *t = declare(CD_CHARACTER);
@@ -296,13 +270,13 @@ TEST_F(Subroutine_checks, DefinabilityMessages)
 {
     Symbol *s = intrinsic("EXECUTE_COMMAND_LINE");
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {text_const(2), {"EXITSTAT", intent_in(CD_INTEGER4)}})), 1), 0);
-    ASSERT_EQ(given_numbers(), std::vector<int>{3994});
-    EXPECT_NE(given()[0].line.find("for INTENT(INOUT) argument EXITSTAT (no. 3) of intrinsic EXECUTE_COMMAND_LINE"), std::string::npos) << given()[0].line;
-    EXPECT_NE(given()[0].line.find("INTENT(IN)"), std::string::npos) << given()[0].line;
-    given().clear();
+    ASSERT_EQ(written_numbers(), std::vector<int>{3994});
+    EXPECT_NE(written()[0].line.find("for INTENT(INOUT) argument EXITSTAT (no. 3) of intrinsic EXECUTE_COMMAND_LINE"), std::string::npos) << written()[0].line;
+    EXPECT_NE(written()[0].line.find("INTENT(IN)"), std::string::npos) << written()[0].line;
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {text_const(2), {"CMDSTAT", int_const(1)}})), 1), 0);
-    ASSERT_EQ(given_numbers(), std::vector<int>{3994});
-    EXPECT_NE(given()[0].line.find("for INTENT(OUT) argument CMDSTAT (no. 4)"), std::string::npos) << given()[0].line;
+    ASSERT_EQ(written_numbers(), std::vector<int>{3994});
+    EXPECT_NE(written()[0].line.find("for INTENT(OUT) argument CMDSTAT (no. 4)"), std::string::npos) << written()[0].line;
 }
 
 // ---------------------------------------------------------------------------
@@ -379,33 +353,33 @@ TEST_F(Subroutine_checks, SystemClockKinds)
 
     // The classes and insertions.
     Symbol *s = intrinsic("SYSTEM_CLOCK");
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {var(CD_INTEGER4), var(CD_REAL8)})), 1), 1);
-    ASSERT_EQ(given().size(), 3u);
-    EXPECT_EQ(given()[1].msg_class, MC_QUESTIONABLE);
-    EXPECT_NE(given()[1].line.find("Argument COUNT (no. 1) to intrinsic subroutine SYSTEM_CLOCK is of type INTEGER, but argument COUNT_RATE (no. 2) is of type"), std::string::npos) << given()[1].line;
-    EXPECT_EQ(given()[2].msg_class, MC_NOTE);
-    EXPECT_NE(given()[2].line.find("are of type INTEGER, but"), std::string::npos) << given()[2].line;
+    ASSERT_EQ(written().size(), 3u);
+    EXPECT_EQ(written()[1].msg_class, MC_QUESTIONABLE);
+    EXPECT_NE(written()[1].line.find("Argument COUNT (no. 1) to intrinsic subroutine SYSTEM_CLOCK is of type INTEGER, but argument COUNT_RATE (no. 2) is of type"), std::string::npos) << written()[1].line;
+    EXPECT_EQ(written()[2].msg_class, MC_NOTE);
+    EXPECT_NE(written()[2].line.find("are of type INTEGER, but"), std::string::npos) << written()[2].line;
 
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {var(CD_INTEGER4), {"COUNT_MAX", var(CD_INTEGER8)}})), 1), 1);
-    ASSERT_EQ(given().size(), 2u);
-    EXPECT_EQ(given()[1].msg_class, MC_WARNING);
-    EXPECT_NE(given()[1].line.find("Argument COUNT (no. 1) to intrinsic subroutine SYSTEM_CLOCK is of type INTEGER, but argument COUNT_MAX (no. 3) is of type INTEGER(int64)"), std::string::npos) << given()[1].line;
+    ASSERT_EQ(written().size(), 2u);
+    EXPECT_EQ(written()[1].msg_class, MC_WARNING);
+    EXPECT_NE(written()[1].line.find("Argument COUNT (no. 1) to intrinsic subroutine SYSTEM_CLOCK is of type INTEGER, but argument COUNT_MAX (no. 3) is of type INTEGER(int64)"), std::string::npos) << written()[1].line;
 
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, 0, 1), 1);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_EQ(given()[0].msg_class, MC_QUESTIONABLE);
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_EQ(written()[0].msg_class, MC_QUESTIONABLE);
 
-    given().clear();
+    written().clear();
     Symbol *c2 = declare(CD_INTEGER2);
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {var(CD_INTEGER4), name_of(c2)})), 1), 0);
-    ASSERT_EQ(given_numbers(), (std::vector<int>{4423, 5544}));
-    EXPECT_NE(given()[1].line.find("Argument COUNT_RATE (no. 2) to intrinsic subroutine SYSTEM_CLOCK (actual arg " +
+    ASSERT_EQ(written_numbers(), (std::vector<int>{4423, 5544}));
+    EXPECT_NE(written()[1].line.find("Argument COUNT_RATE (no. 2) to intrinsic subroutine SYSTEM_CLOCK (actual arg " +
                                    std::string(strptr_to_charp(c2->name)) + ") is too small"),
               std::string::npos)
-        << given()[1].line;
+        << written()[1].line;
 }
 
 // ---------------------------------------------------------------------------
@@ -442,18 +416,18 @@ TEST_F(Subroutine_checks, Mvbits)
     });
 
     Symbol *s = intrinsic("MVBITS");
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, mv(var(CD_INTEGER8), int_const(0), int_const(huge8, CD_INTEGER8), var(CD_INTEGER8), int_const(0)))), 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("LEN=9223372036854775807>BIT_SIZE(FROM)=64"), std::string::npos) << given()[0].line;
-    given().clear();
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("LEN=9223372036854775807>BIT_SIZE(FROM)=64"), std::string::npos) << written()[0].line;
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, 0, 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("Missing FROM argument to intrinsic MVBITS"), std::string::npos) << given()[0].line;
-    given().clear();
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("Missing FROM argument to intrinsic MVBITS"), std::string::npos) << written()[0].line;
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, mv(i4(), int_const(0), int_const(4), var(CD_INTEGER2), int_const(0)))), 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("Argument FROM is INTEGER but argument TO is INTEGER(int16) in reference to intrinsic MVBITS"), std::string::npos) << given()[0].line;
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("Argument FROM is INTEGER but argument TO is INTEGER(int16) in reference to intrinsic MVBITS"), std::string::npos) << written()[0].line;
 }
 
 // ---------------------------------------------------------------------------
@@ -483,15 +457,15 @@ TEST_F(Subroutine_checks, RandomNumberAndCpuTime)
     });
 
     Symbol *s = intrinsic("RANDOM_NUMBER");
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {intent_in(CD_REAL4, vector_of(5))})), 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("for INTENT(OUT) argument HARVEST (no. 1) of intrinsic RANDOM_NUMBER"), std::string::npos) << given()[0].line;
-    given().clear();
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("for INTENT(OUT) argument HARVEST (no. 1) of intrinsic RANDOM_NUMBER"), std::string::npos) << written()[0].line;
+    written().clear();
     Symbol *t = intrinsic("CPU_TIME");
     EXPECT_EQ(check_intrinsic_subroutine(t, first_actual(call_of(t, {intent_in(CD_REAL4)})), 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("INTENT(IN)"), std::string::npos) << given()[0].line;
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("INTENT(IN)"), std::string::npos) << written()[0].line;
 }
 
 // ---------------------------------------------------------------------------
@@ -542,26 +516,26 @@ TEST_F(Subroutine_checks, MoveAlloc)
     });
 
     Symbol *s = intrinsic("MOVE_ALLOC");
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {a(), allocatable(CD_REAL4, 2)})), 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("FROM argument to intrinsic MOVE_ALLOC is rank 1 but TO argument is rank 2"), std::string::npos) << given()[0].line;
-    given().clear();
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("FROM argument to intrinsic MOVE_ALLOC is rank 1 but TO argument is rank 2"), std::string::npos) << written()[0].line;
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {a(), a(), var(CD_INTEGER4)})), 1), 1);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_EQ(given()[0].msg_class, MC_EXTENSION_F2018);
-    given().clear();
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_EQ(written()[0].msg_class, MC_EXTENSION_F2018);
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {a(), a(), {"ERRMSG", var(CD_CHARACTER, 0, 80)}})), 1), 1);
-    ASSERT_EQ(given().size(), 2u);
-    EXPECT_EQ(given()[1].msg_class, MC_WARNING);
-    given().clear();
+    ASSERT_EQ(written().size(), 2u);
+    EXPECT_EQ(written()[1].msg_class, MC_WARNING);
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, 0, 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("Missing FROM argument to intrinsic MOVE_ALLOC"), std::string::npos) << given()[0].line;
-    given().clear();
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("Missing FROM argument to intrinsic MOVE_ALLOC"), std::string::npos) << written()[0].line;
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(s, first_actual(call_of(s, {allocatable(CD_CHARACTER, 0, 0, 0, 3), allocatable(CD_CHARACTER, 0, 0, 0, 4)})), 1), 0);
-    ASSERT_EQ(given().size(), 1u);
-    EXPECT_NE(given()[0].line.find("Unequal character lengths (3 and 4) in intrinsic MOVE_ALLOC"), std::string::npos) << given()[0].line;
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_NE(written()[0].line.find("Unequal character lengths (3 and 4) in intrinsic MOVE_ALLOC"), std::string::npos) << written()[0].line;
 }
 
 // ---------------------------------------------------------------------------
@@ -583,16 +557,16 @@ TEST_F(Subroutine_checks, DefinitionsInAPureProcedure)
     Inode ma_first = first_actual(call_of(ma, {from, to}));
     EXPECT_EQ(check_intrinsic_subroutine(mv, mv_first, 0), 1);
     EXPECT_EQ(check_intrinsic_subroutine(ma, ma_first, 0), 1);
-    EXPECT_TRUE(given().empty()) << given_lines();
+    EXPECT_TRUE(written().empty()) << given_lines();
     EXPECT_EQ(check_intrinsic_subroutine(mv, mv_first, 1), 1);
-    EXPECT_EQ(given_numbers(), std::vector<int>{3838}) << given_lines();
-    given().clear();
+    EXPECT_EQ(written_numbers(), std::vector<int>{3838}) << given_lines();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(ma, ma_first, 1), 1);
-    EXPECT_EQ(given_numbers(), (std::vector<int>{3838, 3837})) << given_lines();
+    EXPECT_EQ(written_numbers(), (std::vector<int>{3838, 3837})) << given_lines();
     // A local of P may be defined.
-    given().clear();
+    written().clear();
     EXPECT_EQ(check_intrinsic_subroutine(ma, first_actual(call_of(ma, {allocatable(CD_REAL4), allocatable(CD_REAL4)})), 1), 1);
-    EXPECT_TRUE(given().empty()) << given_lines();
+    EXPECT_TRUE(written().empty()) << given_lines();
     pop_current_pu();
 }
 
@@ -678,44 +652,13 @@ TEST_F(Subroutine_checks, UnknownGenericNumberIsAnInternalError)
 
 // EVENT_QUERY, before EVENT_TYPE is known and after the reader has loaded
 // it from the intrinsic module's information in a library directory.
-class Event_query : public symbol_fixtures::Information_directory {
+class Event_query : public intrinsic_fixture::Subroutine_unit {
 protected:
-    Scope *unit = nullptr;
     int serial = 0;
-    void SetUp() override
-    {
-        Information_directory::SetUp();
-        fix_kinds(true);
-        static FILE *quiet = std::fopen("/dev/null", "w");
-        if (quiet) message_stream = quiet;
-        unit = symbol_fixtures::unit_scope(global_scope, "SUB", PK_EXTERNAL, DT_SUBROUTINE);
-        current_scope = unit;
-    }
-    void TearDown() override
-    {
-        message_stream = stderr;
-        library_path = nullptr;
-        Information_directory::TearDown();
-    }
     void load_event_type()
     {
-        ASSERT_EQ(std::system("mkdir -p lib"), 0);
-        library_path = "lib";
-        write("first.g90", "VN 0 0 4 0 0 0\nEND\n");
-        ASSERT_EQ(read_stab("first.f90", 0), 1);
-        write("lib/iso_fortran_env.mod", "VN 0 0 4 0 0 0\nMODULE ISO_FORTRAN_ENV,1,1,0\n"
-                                         "FILE 0,iso_fortran_env_src.f90\n"
-                                         "TYPE EVENT_TYPE 0 0 0 8\n"
-                                         "  HANDLE  0 0 0 0 0 0 0 0  1 8 e 0 0 0 0 0 0 0 0 0\n"
-                                         "ENDTYPE\nENDMOD\n");
-        load_module(mkstring("ISO_FORTRAN_ENV"), 1);
+        load_fortran_env_type("EVENT_TYPE");
         ASSERT_NE(event_type_symptr, 0u);
-        current_scope = unit;
-    }
-    static void write(const std::string &path, const std::string &text)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
     }
     // A variable of the unit: of the cdtype (a derived type's Symptr as
     // its type and cdtype), INTENT(IN) when asked, with node flags.

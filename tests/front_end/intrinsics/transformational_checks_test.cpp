@@ -14,6 +14,7 @@
 
 #include "death_test.h"
 #include "expr_builder.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "core/generic_numbers.h"
@@ -565,15 +566,6 @@ struct Snapshot {
     bool polymorphic;
 };
 
-// The value nodes of the reference's actuals, in source order.
-std::vector<Inode> actual_values(Inode ref)
-{
-    std::vector<Inode> v;
-    for (Inode a = intrinsic_reference::first_actual(ref); a != 0; a = NEXT(a))
-        v.push_back(tree_node(a)->ntype == N_KEYWORD_ARGUMENT ? NEXT(Inode(DOWN(a))) : a);
-    return v;
-}
-
 std::vector<int64_t> extents(Shapeptr s)
 {
     Shape_record r{};
@@ -588,14 +580,7 @@ Snapshot snapshot(int32_t result, Inode ref, int32_t count)
     const Tree_node *r = tree_node(ref);
     Snapshot out{result, {}, r->cdtype, r->type, r->kind, r->length, r->rank, extents(r->shape),
                  (r->flags & NODE_FLAG_POLYMORPHIC) != 0};
-    std::vector<Inode> values = actual_values(ref);
-    for (int32_t i = 0; i < count; ++i) {
-        int k = -1;
-        for (size_t j = 0; j < values.size(); ++j)
-            if (arg_present[i] == 1 && Inode(arg[i]) == values[j]) k = int(j);
-        if (arg_present[i] != 0 && k < 0) k = -2;  // present but not one of the actuals
-        out.matched.push_back(k);
-    }
+    out.matched = intrinsic_fixture::matched_actuals(ref, count);
     return out;
 }
 
@@ -616,12 +601,7 @@ Snapshot run(Symbol *s, Inode ref, const Interface_descriptor &d, int32_t final_
     return snapshot(result, ref, d.count);
 }
 
-std::vector<Numbered> recorded()
-{
-    std::vector<Numbered> v;
-    for (const fold_driver::Message &m : fold_driver::messages()) v.emplace_back(m.number, m.msg_class);
-    return v;
-}
+using intrinsic_fixture::recorded;
 
 class Transformational : public fold_driver::Fold {
 protected:

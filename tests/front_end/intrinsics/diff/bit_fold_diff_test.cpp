@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/folding.h"
@@ -38,23 +39,8 @@ const Golden_row golden[] = {
 #include "bit_fold_golden.inc"
 };
 
-uint32_t integer_code(int bytes)
-{
-    switch (bytes) {
-    case 1: return CD_INTEGER1;
-    case 2: return CD_INTEGER2;
-    case 4: return CD_INTEGER4;
-    default: return CD_INTEGER8;
-    }
-}
-
-int64_t sign_extended(uint64_t bits, int bytes)
-{
-    if (bytes >= 8) return int64_t(bits);
-    uint64_t sign = uint64_t(1) << (8 * bytes - 1);
-    uint64_t low = bits & ((sign << 1) - 1);
-    return int64_t((low ^ sign) - sign);
-}
+using fold_row_diff::integer_code;
+using fold_row_diff::sign_extended;
 
 // What this system gives for a row: folded with a value, or refused; the
 // messages given.

@@ -13,12 +13,15 @@
 // its count.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_fixture.h"
+#include "fold_row_diff.h"
 #include "core/generic_numbers.h"
 #include "core/type_codes.h"
 #include "expr/expr.h"
@@ -41,71 +44,17 @@ const Golden_fold golden[] = {
 #include "integer_fold_golden.inc"
 };
 
-class IntegerFoldDiff : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        clear();
-    }
-    void TearDown() override
-    {
-        clear();
-        Fold::TearDown();
-    }
-    static void clear()
-    {
-        std::memset(arg, 0, sizeof arg);
-        std::memset(arg_present, 0, sizeof arg_present);
-    }
-};
+class IntegerFoldDiff : public intrinsic_fixture::Fold_clear_args {};
 
 int kind_of(const Golden_fold &g) { return std::atoi(g.type + 1); }
 
-uint32_t integer_code(int kind)
-{
-    switch (kind) {
-    case 1: return CD_INTEGER1;
-    case 2: return CD_INTEGER2;
-    case 4: return CD_INTEGER4;
-    default: return CD_INTEGER8;
-    }
-}
+using fold_row_diff::integer_code;
+using fold_row_diff::sign_extended;
 
-// The kind-byte bits b as a signed value.
-int64_t sign_extended(uint64_t b, int kind)
-{
-    if (kind == 8) return int64_t(b);
-    const int w = 8 * kind;
-    b &= (uint64_t(1) << w) - 1;
-    return b >> (w - 1) ? int64_t(b) - (int64_t(1) << w) : int64_t(b);
-}
-
-float float_of(uint64_t b)
-{
-    const uint32_t w = uint32_t(b);
-    float x;
-    std::memcpy(&x, &w, 4);
-    return x;
-}
-double double_of(uint64_t b)
-{
-    double x;
-    std::memcpy(&x, &b, 8);
-    return x;
-}
-uint64_t bits_of(float x)
-{
-    uint32_t w;
-    std::memcpy(&w, &x, 4);
-    return w;
-}
-uint64_t bits_of(double x)
-{
-    uint64_t w;
-    std::memcpy(&w, &x, 8);
-    return w;
-}
+float float_of(uint64_t b) { return std::bit_cast<float>(uint32_t(b)); }
+double double_of(uint64_t b) { return std::bit_cast<double>(b); }
+uint64_t bits_of(float x) { return std::bit_cast<uint32_t>(x); }
+uint64_t bits_of(double x) { return std::bit_cast<uint64_t>(x); }
 
 // An INTEGER array of one element of the kind.
 Inode one_element(uint32_t code, int64_t v)
@@ -210,10 +159,7 @@ uint64_t golden_value(const Golden_fold &g)
     return g.type[0] == 'I' ? uint64_t(sign_extended(g.r, kind_of(g))) : g.r;
 }
 
-bool is_nan_bits(uint64_t b, int kind)
-{
-    return kind == 4 ? std::isnan(float_of(b)) : std::isnan(double_of(b));
-}
+bool is_nan_bits(uint64_t b, int kind) { return fold_row_diff::is_nan_bits(b, kind != 4); }
 
 bool finite_part(uint64_t b, int kind) { return kind == 4 ? std::isfinite(float_of(b)) : std::isfinite(double_of(b)); }
 

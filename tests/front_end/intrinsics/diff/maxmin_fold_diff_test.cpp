@@ -16,6 +16,7 @@
 #include <string>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "expr/expr.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
@@ -51,10 +52,8 @@ Inode operand(const std::string &type, uint64_t bits)
     return n;
 }
 
-bool is_nan_bits(uint64_t bits, bool wide)
-{
-    return wide ? std::isnan(std::bit_cast<double>(bits)) : std::isnan(std::bit_cast<float>(uint32_t(bits)));
-}
+using fold_row_diff::gfortran_refused;
+using fold_row_diff::is_nan_bits;
 
 struct Outcome {
     bool error = false;
@@ -85,9 +84,7 @@ Outcome fold_case(const Golden_maxmin &g)
         EXPECT_EQ(check_specific_intrinsic(intrinsic(name), counts(2, 100), list, ref), 1);
         result = evaluate_converting_maxmin(ref, EXPR_CONSTANT, name.find("MAX") != std::string::npos);
     }
-    o.error = result == 0;
-    for (const Message &m : messages())
-        if (m.msg_class == MC_ERROR || m.msg_class == MC_ERROR_U) o.error = true;
+    o.error = fold_row_diff::in_error(result);
     if (result == 0) return o;
     const Tree_node *r = tree_node(ref);
     if (r->rank != 0) {
@@ -107,8 +104,6 @@ Outcome fold_case(const Golden_maxmin &g)
     }
     return o;
 }
-
-bool gfortran_refused(int diagnostic) { return diagnostic != 0 && diagnostic != 1 && diagnostic != 5; }
 
 // Why a case differs, as the deviation table names it.
 std::string reason(const Golden_maxmin &g, const Outcome &o)

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "expr/expr.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/array_folding.h"
@@ -49,22 +50,9 @@ protected:
 
 int bytes_of_type(const std::string &type) { return type[1] - '0'; }
 
-uint32_t integer_code(int bytes)
-{
-    switch (bytes) {
-    case 1: return CD_INTEGER1;
-    case 2: return CD_INTEGER2;
-    case 4: return CD_INTEGER4;
-    default: return CD_INTEGER8;
-    }
-}
-
-int64_t sign_extended(uint64_t bits, int bytes)
-{
-    if (bytes == 8) return int64_t(bits);
-    const int shift = 64 - 8 * bytes;
-    return int64_t(bits << shift) >> shift;
-}
+using fold_row_diff::gfortran_refused;
+using fold_row_diff::integer_code;
+using fold_row_diff::sign_extended;
 
 Inode operand(const std::string &type, uint64_t bits)
 {
@@ -99,9 +87,7 @@ Outcome fold_case(const Golden_numeric &g)
         else if (name == "MOD") result = evaluate_mod(ref, EXPR_ORDINARY, 1);
         else result = evaluate_sign(ref, EXPR_ORDINARY, 1);
     }
-    o.error = result == 0;
-    for (const Message &m : messages())
-        if (m.msg_class == MC_ERROR || m.msg_class == MC_ERROR_U) o.error = true;
+    o.error = fold_row_diff::in_error(result);
     if (result == 0 || !(tree_node(ref)->flags & NODE_FLAG_CONSTANT)) return o;
     o.has_value = true;
     const int bytes = name == "SRK" ? 4 : bytes_of_type(g.type);
@@ -116,12 +102,7 @@ Outcome fold_case(const Golden_numeric &g)
     return o;
 }
 
-bool gfortran_refused(int diagnostic) { return diagnostic != 0 && diagnostic != 1 && diagnostic != 5; }
-
-bool is_nan_bits(uint64_t bits, int bytes)
-{
-    return bytes == 8 ? std::isnan(std::bit_cast<double>(bits)) : std::isnan(std::bit_cast<float>(uint32_t(bits)));
-}
+bool is_nan_bits(uint64_t bits, int bytes) { return fold_row_diff::is_nan_bits(bits, bytes == 8); }
 
 // Why a case differs, as the deviation table names it.
 std::string reason(const Golden_numeric &g, const Outcome &o)

@@ -1,0 +1,54 @@
+// What the intrinsic matchers and folders share about their nodes: the
+// constant flag of a node, the reference left by a failed fold, whether a
+// name node names the intrinsic NULL, and whether a value fits an INTEGER
+// kind.
+#pragma once
+
+#include <cstdint>
+
+#include "core/generic_numbers.h"
+#include "core/node_types.h"
+#include "core/parse_tree.h"
+#include "core/type_codes.h"
+#include "symbols/symbols.h"
+#include "types/value_store.h"
+
+namespace fold_support {
+
+inline bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+
+inline void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
+
+// The reference after a failed fold: not constant, and without the value
+// a caller or the fold attached.  Returns 0, the failed fold's result.
+inline int32_t fold_failed(Inode reference)
+{
+    tree_node(reference)->flags &= ~uint32_t(NODE_FLAG_CONSTANT);
+    if (value_exists(reference)) free_valuep(reference);
+    return 0;
+}
+
+// 1 when the node is a name node naming the intrinsic NULL.
+inline bool names_null(Inode name)
+{
+    uint32_t t = tree_node(name)->ntype;
+    if (t != N_NAME && t != N_PROCEDURE_NAME) return false;
+    Symptr h = SYMPTR(name);
+    if (h == 0) return false;
+    const Symbol *s = symptr_to_symbolptr(h);
+    return is_intrinsic_proc(s) && s->len == GENERIC_NULL;
+}
+
+// 1 when the value fits the INTEGER kind of the code (any value for
+// INTEGER(8) and every other code).
+inline bool fits_integer(int64_t v, uint32_t cdtype)
+{
+    switch (cdtype) {
+    case CD_INTEGER1: return v >= INT8_MIN && v <= INT8_MAX;
+    case CD_INTEGER2: return v >= INT16_MIN && v <= INT16_MAX;
+    case CD_INTEGER4: return v >= INT32_MIN && v <= INT32_MAX;
+    default: return true;
+    }
+}
+
+}  // namespace fold_support
