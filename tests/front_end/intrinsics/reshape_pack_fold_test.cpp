@@ -16,6 +16,8 @@
 #include "core/settings.h"
 #include "core/type_codes.h"
 #include "intrinsic_reference.h"
+#include "symbol_fixtures.h"
+#include "symbols/symbols.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
 #include "types/shape_store.h"
@@ -318,6 +320,52 @@ TEST_F(ReshapePack, ReshapeCharactersAndWideElements)
     r = reference("RESHAPE", {array<C>(CD_COMPLEX8, {{1, 2}}), i4s({3}), {"PAD", array<C>(CD_COMPLEX8, {{3, 4}})}});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
     EXPECT_EQ(elements<C>(r, 3), (std::vector<C>{{1, 2}, {3, 4}, {3, 4}}));
+}
+
+// A constant array of 6-byte structures: each element's bytes are its
+// index repeated.
+Inode structures(Symbol *type, const std::vector<unsigned char> &tags)
+{
+    std::vector<unsigned char> bytes;
+    for (unsigned char t : tags) bytes.insert(bytes.end(), 6, t);
+    Inode n = array<unsigned char>(CD_INTEGER1, bytes, mkvshape(int64_t(tags.size())));
+    tree_node(n)->type = tree_node(n)->cdtype = find_symptr(type);
+    tree_node(n)->kind = 0;
+    return n;
+}
+
+TEST_F(ReshapePack, ReshapeOfStructuresBySize)
+{
+    using intrinsic_reference::reference;
+    Symbol *t = symbol_fixtures::sym("T6", S_NAME, nullptr);
+    t->sclass = S_TYPE;
+    t->dt.type_size = 6;
+    struct Row {
+        const char *what;
+        std::function<Inode()> make;
+        std::vector<unsigned char> tags;
+    };
+    const std::vector<Row> rows = {
+        {"copy", [&] { return reference("RESHAPE", {structures(t, {1, 2, 3, 4}), i4s({2, 2})}); }, {1, 2, 3, 4}},
+        {"padded",
+         [&] { return reference("RESHAPE", {structures(t, {1, 2, 3}), i4s({2, 2}), {"PAD", structures(t, {9})}}); },
+         {1, 2, 3, 9}},
+        {"ORDER and PAD",
+         [&] {
+             return reference("RESHAPE", {structures(t, {1, 2, 3}), i4s({2, 2}), {"PAD", structures(t, {9})},
+                                          {"ORDER", i4s({2, 1})}});
+         },
+         {1, 3, 2, 9}},
+    };
+    for (const Row &row : rows) {
+        Inode r = row.make();
+        ASSERT_EQ(evaluate_reshape(r, 1), 1) << row.what << ": " << describe(messages());
+        ASSERT_TRUE(constant(r)) << row.what;
+        EXPECT_EQ(tree_node(r)->type, find_symptr(t));
+        std::vector<unsigned char> want;
+        for (unsigned char g : row.tags) want.insert(want.end(), 6, g);
+        EXPECT_EQ(elements<unsigned char>(r, 24), want) << row.what;
+    }
 }
 
 TEST_F(ReshapePack, ReshapeResultsTooLargeStayUnfolded)
