@@ -205,8 +205,72 @@ bool reshape_values(Reshape_args &a)
     return true;
 }
 
-// Path with ORDER: the result elements visited in the permuted subscript
-// order, each taking the next SOURCE element, then PAD's, PAD repeating.
+// Copies one element of E bytes (E 0: of `size` bytes); a fixed E lets
+// the copy be a single move.
+template <int64_t E> inline void copy_element(unsigned char *to, const unsigned char *from, int64_t size)
+{
+    if constexpr (E != 0) {
+        std::memcpy(to, from, size_t(E));
+    } else {
+        std::memcpy(to, from, size_t(size));
+    }
+}
+
+// The ORDER traversal: the result elements visited in the permuted
+// subscript order, each taking the next SOURCE element, then PAD's, PAD
+// repeating.  Returns the number of elements visited, and through wrapped
+// whether every counter wrapped at the end.
+template <int64_t E>
+int64_t order_traversal(const Reshape_args &a, unsigned char *out, const unsigned char *sv, int64_t ns,
+                        const unsigned char *pv, int64_t np, int64_t element_size, bool *wrapped)
+{
+    // Element multipliers of the result, and per counter the dimension it
+    // runs over; every extent is positive here (P > 0).
+    int64_t mult[RESHAPE_MAX_RANK];
+    mult[0] = 1;
+    for (int32_t j = 1; j < a.size; ++j) mult[j] = mult[j - 1] * a.extent[j - 1];
+    int64_t counter[RESHAPE_MAX_RANK] = {};
+    int64_t step[RESHAPE_MAX_RANK], limit[RESHAPE_MAX_RANK];
+    for (int32_t i = 0; i < a.size; ++i) {
+        const int32_t d = a.order_value[i] - 1;
+        step[i] = mult[d];
+        limit[i] = a.extent[d];
+    }
+    const int64_t step0 = step[0], limit0 = limit[0];
+    int64_t offset = 0, pad_at = 0, visited = 0;
+    *wrapped = false;
+    while (visited < a.p) {
+        if (element_size > 0) {
+            const unsigned char *from = nullptr;
+            if (visited < ns) {
+                from = sv + visited * element_size;
+            } else if (pv != nullptr) {
+                from = pv + pad_at * element_size;
+                if (++pad_at == np) pad_at = 0;
+            }
+            if (from != nullptr) copy_element<E>(out + offset * element_size, from, element_size);
+        }
+        ++visited;
+        // The first counter, the one that varies fastest.
+        offset += step0;
+        if (++counter[0] < limit0) continue;
+        offset -= counter[0] * step0;
+        counter[0] = 0;
+        int32_t i = 1;
+        for (; i < a.size; ++i) {
+            offset += step[i];
+            if (++counter[i] < limit[i]) break;
+            offset -= counter[i] * step[i];
+            counter[i] = 0;
+        }
+        if (i == a.size) {
+            *wrapped = true;
+            break;
+        }
+    }
+    return visited;
+}
+
 void reshape_with_order(const Reshape_args &a, Inode result, int64_t element_size, int64_t bytes)
 {
     unsigned char *out = static_cast<unsigned char *>(malloc90(uint64_t(bytes)));
@@ -218,38 +282,15 @@ void reshape_with_order(const Reshape_args &a, Inode result, int64_t element_siz
         if (ns > 0) sv = static_cast<const unsigned char *>(get_valuep(a.source));
         if (np > 0) pv = static_cast<const unsigned char *>(get_valuep(a.pad));
     }
-    // Element multipliers of the result, and per counter the dimension it
-    // runs over; every extent is positive here (P > 0).
-    int64_t mult[RESHAPE_MAX_RANK];
-    mult[0] = 1;
-    for (int32_t j = 1; j < a.size; ++j) mult[j] = mult[j - 1] * a.extent[j - 1];
-    int64_t counter[RESHAPE_MAX_RANK] = {};
-    int32_t dim[RESHAPE_MAX_RANK];
-    for (int32_t i = 0; i < a.size; ++i) dim[i] = a.order_value[i] - 1;
-
-    int64_t offset = 0, pad_at = 0, visited = 0;
     bool wrapped = false;
-    while (!wrapped && visited < a.p) {
-        if (element_size > 0) {
-            const unsigned char *from = nullptr;
-            if (visited < ns) {
-                from = sv + visited * element_size;
-            } else if (pv != nullptr) {
-                from = pv + pad_at * element_size;
-                if (++pad_at == np) pad_at = 0;
-            }
-            if (from != nullptr) std::memcpy(out + offset * element_size, from, size_t(element_size));
-        }
-        ++visited;
-        int32_t i = 0;
-        for (; i < a.size; ++i) {
-            const int32_t d = dim[i];
-            offset += mult[d];
-            if (++counter[i] < a.extent[d]) break;
-            offset -= counter[i] * mult[d];
-            counter[i] = 0;
-        }
-        wrapped = i == a.size;
+    int64_t visited;
+    switch (element_size) {
+    case 1: visited = order_traversal<1>(a, out, sv, ns, pv, np, element_size, &wrapped); break;
+    case 2: visited = order_traversal<2>(a, out, sv, ns, pv, np, element_size, &wrapped); break;
+    case 4: visited = order_traversal<4>(a, out, sv, ns, pv, np, element_size, &wrapped); break;
+    case 8: visited = order_traversal<8>(a, out, sv, ns, pv, np, element_size, &wrapped); break;
+    case 16: visited = order_traversal<16>(a, out, sv, ns, pv, np, element_size, &wrapped); break;
+    default: visited = order_traversal<0>(a, out, sv, ns, pv, np, element_size, &wrapped); break;
     }
     if (!wrapped || visited != a.p) semerr("P: traverse inconsistency");
 }
@@ -347,14 +388,6 @@ int32_t mask_width(uint32_t cdtype)
     }
 }
 
-// Any bit set makes a MASK element true.
-bool mask_true(const unsigned char *element, int32_t width)
-{
-    for (int32_t b = 0; b < width; ++b)
-        if (element[b] != 0) return true;
-    return false;
-}
-
 // The result's own copy of the first `bytes` bytes of an argument's value.
 void store_copy_of(Inode result, Inode from, int64_t bytes)
 {
@@ -413,6 +446,39 @@ int32_t pack_scalar_mask(Inode result, Inode array, bool mask, Inode vector)
     return 1;
 }
 
+// The selection walk over n elements: each true MASK element (W bytes)
+// copies its ARRAY element (E bytes; E 0: element_size) to the next free
+// result element.  Returns the count.
+template <int32_t W, int64_t E>
+int64_t select_elements(unsigned char *out, int64_t room, const unsigned char *from, const unsigned char *m,
+                        int64_t n, int64_t element_size)
+{
+    int64_t count = 0;
+    for (int64_t k = 0; k < n; ++k, m += W, from += element_size) {
+        uint64_t v = 0;
+        std::memcpy(&v, m, W);
+        if (v == 0) continue;
+        if (count == room) semerr("P: Bad elt count");
+        copy_element<E>(out + count * element_size, from, element_size);
+        ++count;
+    }
+    return count;
+}
+
+template <int32_t W>
+int64_t select_by_size(unsigned char *out, int64_t room, const unsigned char *from, const unsigned char *m,
+                       int64_t n, int64_t element_size)
+{
+    switch (element_size) {
+    case 1: return select_elements<W, 1>(out, room, from, m, n, element_size);
+    case 2: return select_elements<W, 2>(out, room, from, m, n, element_size);
+    case 4: return select_elements<W, 4>(out, room, from, m, n, element_size);
+    case 8: return select_elements<W, 8>(out, room, from, m, n, element_size);
+    case 16: return select_elements<W, 16>(out, room, from, m, n, element_size);
+    default: return select_elements<W, 0>(out, room, from, m, n, element_size);
+    }
+}
+
 // An array MASK: the selected elements in array element order, then
 // VECTOR's trailing elements.
 int32_t pack_selected(Inode result, Inode array, Inode mask, Inode vector)
@@ -428,15 +494,14 @@ int32_t pack_selected(Inode result, Inode array, Inode mask, Inode vector)
     store_valuep(result, out);
     int64_t count = 0;
     if (n > 0) {
-        const int32_t width = mask_width(tree_node(mask)->cdtype);
-        if (width == 0) semerr("P: Bad pack mask cdtype");
         const unsigned char *m = static_cast<const unsigned char *>(get_valuep(mask));
         const unsigned char *from = static_cast<const unsigned char *>(get_valuep(array));
-        for (int64_t k = 0; k < n; ++k, m += width, from += element_size) {
-            if (!mask_true(m, width)) continue;
-            if (count == result_count) semerr("P: Bad elt count");
-            std::memcpy(out + count * element_size, from, size_t(element_size));
-            ++count;
+        switch (mask_width(tree_node(mask)->cdtype)) {
+        case 1: count = select_by_size<1>(out, result_count, from, m, n, element_size); break;
+        case 2: count = select_by_size<2>(out, result_count, from, m, n, element_size); break;
+        case 4: count = select_by_size<4>(out, result_count, from, m, n, element_size); break;
+        case 8: count = select_by_size<8>(out, result_count, from, m, n, element_size); break;
+        default: semerr("P: Bad pack mask cdtype");
         }
     }
     if (vector != 0) {
