@@ -18,6 +18,9 @@
 #include "intrinsic_reference.h"
 #include "symbol_fixtures.h"
 #include "symbols/symbols.h"
+#include "semantics/type_rules.h"
+#include "types/sizes.h"
+#include "types/type_params.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
 #include "types/shape_store.h"
@@ -366,6 +369,79 @@ TEST_F(ReshapePack, ReshapeOfStructuresBySize)
         for (unsigned char g : row.tags) want.insert(want.end(), 6, g);
         EXPECT_EQ(elements<unsigned char>(r, 24), want) << row.what;
     }
+}
+
+// TYPE t(k, n): INTEGER(k) :: a; CHARACTER(n) :: c, whose storage size is
+// known only per instance (its type's size is negative): t(8, 5) is 16
+// bytes by its dtp vector (word 2 k, word 3 n, word 4 the size).
+TEST_F(ReshapePack, ReshapeOfAParameterisedTypeBySizeOfItsInstance)
+{
+    using intrinsic_reference::reference;
+    // Made as a plain name and then classed: no scope is read here.
+    Symbol *t = symbol_fixtures::sym("TK", S_NAME, nullptr);
+    t->sclass = S_TYPE;
+    t->dt.type_size = -4;
+    Symbol_cell cells[2];
+    const char *names[2] = {"K", "N"};
+    for (int i = 0; i < 2; ++i) {
+        Symbol *p = symbol_fixtures::sym(names[i], S_TYPE_PARAM, nullptr);
+        p->type = DT_INTEGER;
+        p->cdtype = CD_INTEGER4;
+        p->tparam.param_kind = uint8_t(i + 1);
+        p->tparam.dtpi = i + 2;
+        cells[i] = Symbol_cell{p, i == 0 ? &cells[1] : nullptr};
+    }
+    t->dt.type_params = &cells[0];
+    t->dt.n_kind_params = 1;
+    t->dt.n_len_params = 1;
+    auto *kv = static_cast<Kind_param *>(malloc90(sizeof(Kind_param)));
+    kv[0] = Kind_param{0, 8};
+    Kind_param_ptr k8 = new_kind_params(1, kv);
+    auto *lv = static_cast<Len_param *>(malloc90(sizeof(Len_param)));
+    lv[0] = Len_param{LEN_CONSTANT, 5};
+    Len_param_ptr n5 = new_len_params(1, lv);
+    std::vector<int64_t> dtp = {DTP_MARK, 7, 8, 5, 16, 14, 5};
+    t->dt.dtp_size = 7;
+    maybe_add_unique_tp_to_type(t, &k8, &n5, dtp.data(), nullptr);
+
+    auto instances = [&](const std::vector<unsigned char> &tags) {
+        std::vector<unsigned char> bytes;
+        for (unsigned char g : tags) bytes.insert(bytes.end(), 16, g);
+        Inode n = array<unsigned char>(CD_INTEGER1, bytes, mkvshape(int64_t(tags.size())));
+        SET_TYPE_INFO(n, find_symptr(t), find_symptr(t), k8, n5, 1);
+        return n;
+    };
+    ASSERT_EQ(node_datum_size(instances({1})), 16);
+    struct Row {
+        const char *what;
+        std::function<Inode()> make;
+        std::vector<unsigned char> tags;
+    };
+    const std::vector<Row> rows = {
+        {"copy", [&] { return reference("RESHAPE", {instances({1, 2, 3, 4}), i4s({2, 2})}); }, {1, 2, 3, 4}},
+        {"padded", [&] { return reference("RESHAPE", {instances({1, 2}), i4s({4}), {"PAD", instances({9})}}); },
+         {1, 2, 9, 9}},
+        {"ORDER and PAD",
+         [&] {
+             return reference("RESHAPE",
+                              {instances({1, 2, 3}), i4s({2, 2}), {"PAD", instances({9})}, {"ORDER", i4s({2, 1})}});
+         },
+         {1, 3, 2, 9}},
+    };
+    for (const Row &row : rows) {
+        Inode r = row.make();
+        ASSERT_EQ(evaluate_reshape(r, 1), 1) << row.what << ": " << describe(messages());
+        ASSERT_TRUE(constant(r)) << row.what;
+        std::vector<unsigned char> want;
+        for (unsigned char g : row.tags) want.insert(want.end(), 16, g);
+        EXPECT_EQ(elements<unsigned char>(r, 64), want) << row.what;
+    }
+    std::free(t->dt.pdt_instance_kpp);
+    std::free(t->dt.pdt_instance_lpp);
+    std::free(t->dt.pdt_instance_dtp);
+    std::free(t->dt.pdt_instance_init);
+    t->dt.n_pdt_instances = 0;
+    t->dt.type_params = nullptr;
 }
 
 TEST_F(ReshapePack, ReshapeResultsTooLargeStayUnfolded)
