@@ -42,6 +42,13 @@ using Real2_ddouble = int (*)(DDReal *, double, double, double, double);
 using Ri_single = int (*)(int64_t, float *, float);
 using Ri_double = int (*)(int64_t, double *, double);
 using Ri_ddouble = int (*)(int64_t, DDReal *, double, double);
+// A range of integer orders N1 to N2 with one real operand, writing
+// N2 - N1 + 1 contiguous results (the three-argument Bessel functions);
+// the half kernel takes the operand as binary16 bits and writes binary16.
+using Range_single = int (*)(int64_t, int64_t, float *, float);
+using Range_double = int (*)(int64_t, int64_t, double *, double);
+using Range_ddouble = int (*)(int64_t, int64_t, DDReal *, double, double);
+using Range_half = int (*)(int64_t, int64_t, uint16_t, uint16_t *);
 // One real operand (negation, one-argument intrinsics).
 using Real1_single = int (*)(float *, float);
 using Real1_double = int (*)(double *, double);

@@ -47,6 +47,8 @@ int32_t fetch_dscalar(int32_t result_cdtype, double *part, Inode argument)
                                   cdtype_name(uint32_t(result_cdtype)));
             return 0;
         }
+        // Held in 8 bytes, the constant has no bits above its width to
+        // clear: its value is its bits.
         const int64_t bits = get_iscalar(argument);
         std::memcpy(part, &bits, sizeof *part);
         return 1;

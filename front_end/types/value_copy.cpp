@@ -210,6 +210,14 @@ void node_copy_value(Inode from, Inode to)
         return;
     }
     const Tree_node *t = tree_node(to);
+    if (f->type == DT_BOZ && t->type == DT_DOUBLE) {
+        // DOUBLE PRECISION: the 64 bits are those of an 8-byte double (the
+        // high part when DOUBLE PRECISION is a double-double).
+        const double bits = std::bit_cast<double>(uint64_t(get_iscalar(from)));
+        if (t->cdtype == CD_DDREAL) store_ddscalar(to, bits, 0.0);
+        else store_dscalar(to, bits);
+        return;
+    }
     if (f->type == DT_BOZ && t->type == DT_REAL) {
         uint64_t bits = uint64_t(get_iscalar(from));
         switch (t->cdtype) {
