@@ -46,9 +46,12 @@ DIAGNOSTICS = {
 # cannot both be BOZ literal constants", placed at a column range).
 INTRINSIC_REFUSED = 6
 # A constant too big for its kind ("Integer too big for its kind at (1)")
-# is refused the same way: it has no value.
+# is refused the same way: it has no value, as is an argument that a
+# transformational intrinsic rejects ("'order' argument of 'reshape'
+# intrinsic at (1) has out-of-range dimension", "Without padding, there are
+# not enough elements in the intrinsic RESHAPE source at (1)").
 INTRINSIC_DIAGNOSTIC = re.compile(
-    r'^Error: (Arguments?|Result|If first argument|Complex argument|Integer too big for its kind) .*\bat \(1\)')
+    r'^Error: (Arguments?|Result|If first argument|Complex argument|Integer too big for its kind|[‘\'][A-Za-z]+[’\'] argument of|Without padding,) .*\bat \(1\)')
 # The codes of the cases gfortran accepts (none and the warnings).
 ACCEPTED = (0, 1, 5)
 
