@@ -352,3 +352,13 @@ def element_type_z(letter, kind):
     if letter == 'S':
         return 'character(len=2)'
     return {'I': 'integer', 'R': 'real', 'Z': 'complex', 'L': 'logical'}[letter] + f'({kind})'
+
+
+def real_bits_literal(b, kind):
+    """The REAL(kind) with the bits b as a literal: a finite value as
+    exact_real_literal writes it, an infinity or NaN as TRANSFER of its
+    bits."""
+    x = bits_float(b, kind)
+    if x != x or x in (float('inf'), float('-inf')):
+        return f'transfer({integer_literal(b, kind, True)}, 1.0_{kind})'
+    return exact_real_literal(x, kind)

@@ -20,8 +20,8 @@ to regenerate.
 
 import struct
 
-from fold_golden_common import (INF, QNAN, bits_float, compile_time_folds, exact_real_literal, float_bits,
-                                integer_literal, write_golden)
+from fold_golden_common import (INF, QNAN, bits_float, compile_time_folds, float_bits, integer_literal,
+                                real_bits_literal, write_golden)
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 
@@ -80,11 +80,7 @@ def cases():
 
 
 def real_operand(t, b):
-    kind = int(t[1])
-    x = bits_float(b, kind)
-    if x != x or x in (float('inf'), float('-inf')):
-        return f'transfer({integer_literal(b, kind, True)}, 1.0_{kind})'
-    return exact_real_literal(x, kind)
+    return real_bits_literal(b, int(t[1]))
 
 
 def part_literal(b, kind):

@@ -121,13 +121,21 @@ Outcome fold_row(const Golden_product &g)
     return o;
 }
 
+struct Product_extents {
+    int64_t n, m, k;  // the rows of MATRIX_A, the inner extent, the columns of MATRIX_B
+};
+
+Product_extents product_extents(const Golden_product &g)
+{
+    return {g.a_rank == 2 ? g.a_extent[0] : 1, g.a_rank == 2 ? g.a_extent[1] : g.a_extent[0],
+            g.b_rank == 2 ? g.b_extent[1] : 1};
+}
+
 // The exact integer product of a MATMUL row, wrapped to the result kind
 // as the table writes it.
 std::vector<uint64_t> exact_integer_product(const Golden_product &g, int result_kind)
 {
-    const int64_t n = g.a_rank == 2 ? g.a_extent[0] : 1;
-    const int64_t m = g.a_rank == 2 ? g.a_extent[1] : g.a_extent[0];
-    const int64_t k = g.b_rank == 2 ? g.b_extent[1] : 1;
+    const auto [n, m, k] = product_extents(g);
     std::vector<uint64_t> out;
     for (int64_t j = 0; j < k; ++j)
         for (int64_t i = 0; i < n; ++i) {
@@ -158,9 +166,7 @@ std::vector<uint64_t> wrapped(const std::vector<uint64_t> &words, int kind)
 // MATRIX_B, each sum formed in order: the singles widen exactly.
 std::vector<uint64_t> double_product(const Golden_product &g)
 {
-    const int64_t n = g.a_rank == 2 ? g.a_extent[0] : 1;
-    const int64_t m = g.a_rank == 2 ? g.a_extent[1] : g.a_extent[0];
-    const int64_t k = g.b_rank == 2 ? g.b_extent[1] : 1;
+    const auto [n, m, k] = product_extents(g);
     std::vector<uint64_t> out;
     for (int64_t j = 0; j < k; ++j)
         for (int64_t i = 0; i < n; ++i) {
