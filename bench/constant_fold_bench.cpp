@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "arith/compare.h"
 #include "arith/convert.h"
 #include "arith/integer_fold.h"
@@ -22,27 +23,14 @@
 
 namespace {
 
+using bench_support::set_up;
+
 constexpr int64_t N = 1000000;
 constexpr int32_t CHARACTER_LENGTH = 8;
 
-void set_up()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inistr_();
-    init_treelib();
-    re_init_values_table();
-    init_values();
-    set_byte_kinds();
-    set_default_kinds();
-}
-
 Inode array_node(uint32_t ntype, uint32_t code, uint32_t type, uint32_t length = 0)
 {
-    Inode n = PT_create(ntype, 0);
-    SET_TYPE_INFO(n, code, type, uint32_t(find_kind(code)), length, 1);
-    tree_node(n)->shape = mkvshape(N);
+    Inode n = bench_support::typed_node(ntype, code, type, mkvshape(N), 1, length);
     tree_node(n)->flags = NODE_FLAG_CONSTANT;
     return n;
 }

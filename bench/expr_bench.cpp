@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "arith/integer_fold.h"
 #include "core/alloc.h"
 #include "core/node_types.h"
@@ -39,21 +40,10 @@
 
 namespace {
 
+using bench_support::set_up;
+
 constexpr int64_t N = 1000000;
 constexpr int OPERATORS = 100000;
-
-void set_up()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inistr_();
-    init_treelib();
-    re_init_values_table();
-    init_values();
-    set_byte_kinds();
-    set_default_kinds();
-}
 
 Inode literal(const char *digits) { return PT_leaf(N_INTEGER_LITERAL, mkstring(digits)); }
 

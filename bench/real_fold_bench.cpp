@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "arith/arith_kernels.h"
 #include "arith/half_convert.h"
 #include "arith/real_fold.h"
@@ -31,26 +32,13 @@
 
 namespace {
 
-constexpr int64_t N = 1000000;
+using bench_support::set_up;
 
-void set_up()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inistr_();
-    init_treelib();
-    re_init_values_table();
-    init_values();
-    set_byte_kinds();
-    set_default_kinds();
-}
+constexpr int64_t N = 1000000;
 
 Inode array_node(uint32_t ntype, uint32_t code, uint32_t type)
 {
-    Inode n = PT_create(ntype, 0);
-    SET_TYPE_INFO(n, code, type, uint32_t(find_kind(code)), 0, 1);
-    tree_node(n)->shape = mkvshape(N);
+    Inode n = bench_support::typed_node(ntype, code, type, mkvshape(N), 1);
     tree_node(n)->flags = NODE_FLAG_CONSTANT;
     return n;
 }

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/alloc.h"
 #include "core/generic_numbers.h"
 #include "core/node_types.h"
@@ -27,26 +28,11 @@
 
 namespace {
 
-void set_up()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inistr_();
-    init_treelib();
-    re_init_values_table();
-    init_values();
-    set_byte_kinds();
-    set_default_kinds();
-}
+using bench_support::set_up;
 
 Inode typed_node(uint32_t ntype, uint32_t code, Shapeptr shape, int rank)
 {
-    Inode n = PT_create(ntype, 0);
-    SET_TYPE_INFO(n, code, code == CD_INTEGER4 ? DT_INTEGER : DT_REAL, uint32_t(find_kind(code)), 0,
-                  uint32_t(rank));
-    tree_node(n)->shape = shape;
-    return n;
+    return bench_support::typed_node(ntype, code, code == CD_INTEGER4 ? DT_INTEGER : DT_REAL, shape, rank);
 }
 
 // The constant n x n array, and DIM.

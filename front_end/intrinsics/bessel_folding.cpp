@@ -26,19 +26,20 @@
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/elemental_kernels.h"
+#include "intrinsics/fold_support.h"
 #include "intrinsics/folding.h"
 #include "symbols/symbols.h"
 #include "types/shape_store.h"
 #include "types/sizes.h"
 #include "types/value_store.h"
 
+using fold_support::is_constant;
+
 namespace {
 
 // The largest order either form folds: the run-time routines take the
 // order in 32 bits.
 constexpr int64_t largest_order = 2147483647;
-
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
 
 // The name leaf of a reference (after a label, when there is one).
 Inode name_leaf_of(Inode reference)

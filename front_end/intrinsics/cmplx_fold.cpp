@@ -29,6 +29,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "symbols/symbols.h"
 #include "types/kinds.h"
 #include "types/shape_store.h"
@@ -36,18 +37,12 @@
 #include "types/value_copy.h"
 #include "types/value_store.h"
 
+using fold_support::fold_failed;
+using fold_support::is_constant;
+
 namespace {
 
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
-
 bool is_boz(Inode n) { return n != 0 && tree_node(n)->type == DT_BOZ; }
-
-int32_t fold_failed(Inode reference)
-{
-    tree_node(reference)->flags &= ~uint32_t(NODE_FLAG_CONSTANT);
-    if (value_exists(reference)) free_valuep(reference);
-    return 0;
-}
 
 // The intrinsic named in the reference (the symbol of its name leaf).
 Symbol *named_intrinsic(Inode reference)

@@ -26,13 +26,14 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "types/kinds.h"
 #include "types/value_copy.h"
 #include "types/value_store.h"
 
-namespace {
+using fold_support::is_constant;
 
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+namespace {
 
 bool is_boz(Inode n) { return tree_node(n)->type == DT_BOZ; }
 

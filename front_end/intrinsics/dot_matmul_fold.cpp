@@ -28,27 +28,21 @@
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
+#include "intrinsics/fold_support.h"
 #include "symbols/symbols.h"
 #include "types/shape_store.h"
 #include "types/sizes.h"
 #include "types/value_store.h"
 #include "zunf90.h"
 
-namespace {
-
-bool is_constant(Inode n) { return n != 0 && (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
-
-void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
-
 // A failed fold leaves the reference without the constant flag and
 // without a value: generic resolution evaluates a reference again, with
 // its messages, only while it is not constant.
-int32_t refuse(Inode reference)
-{
-    tree_node(reference)->flags &= ~uint32_t(NODE_FLAG_CONSTANT);
-    if (value_exists(reference)) free_valuep(reference);
-    return 0;
-}
+using fold_support::fold_failed;
+using fold_support::is_present_constant;
+using fold_support::mark_constant;
+
+namespace {
 
 // The element count of a node whose shape is constant; -1 otherwise.
 int64_t element_count(Inode node)
@@ -364,7 +358,7 @@ int32_t fold_dot(Inode reference, const Vectors &v)
 int32_t evaluate_dot_product(Inode reference)
 {
     Vectors v{Inode(arg[0]), Inode(arg[1]), 0, nullptr, nullptr, 0, 0};
-    if (!is_constant(v.a) || !is_constant(v.b)) return 1;
+    if (!is_present_constant(v.a) || !is_present_constant(v.b)) return 1;
     v.n = element_count(v.a);
     if (v.n < 0 || element_count(v.b) != v.n) return 1;
     if (v.n > 0) {
@@ -373,7 +367,7 @@ int32_t evaluate_dot_product(Inode reference)
         v.wa = node_datum_size(v.a);
         v.wb = node_datum_size(v.b);
     }
-    if (!fold_dot(reference, v)) return refuse(reference);
+    if (!fold_dot(reference, v)) return fold_failed(reference);
     mark_constant(reference);
     return 1;
 }
@@ -499,7 +493,7 @@ void *converted_copy(Inode operand, const void *elements, uint32_t to, int64_t c
 int32_t evaluate_matmul(Inode reference)
 {
     const Inode a = Inode(arg[0]), b = Inode(arg[1]);
-    if (!is_constant(a) || !is_constant(b)) return 1;
+    if (!is_present_constant(a) || !is_present_constant(b)) return 1;
     Shape_record sa, sb;
     get_shape(&sa, tree_node(a)->shape);
     get_shape(&sb, tree_node(b)->shape);
@@ -552,7 +546,7 @@ int32_t evaluate_matmul(Inode reference)
             display_error_message(MC_ERROR, 3936, int32_t(code), "MATMUL");
         else
             semerr("E: Invalid $D result from intrinsic $C", int32_t(code), "MATMUL");
-        return refuse(reference);
+        return fold_failed(reference);
     }
     store_valuep(reference, result);
     mark_constant(reference);

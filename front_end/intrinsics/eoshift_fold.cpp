@@ -30,6 +30,7 @@
 #include "core/type_spec.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "intrinsics/folding.h"
 #include "semantics/descriptions.h"
 #include "semantics/designators.h"
@@ -37,6 +38,8 @@
 #include "types/shape_store.h"
 #include "types/sizes.h"
 #include "types/value_store.h"
+
+using fold_support::is_constant;
 
 namespace {
 
@@ -56,8 +59,6 @@ struct Free_block {
 };
 using Dope_holder = std::unique_ptr<__ZUNf90_Dope, Free_block>;
 using Block_holder = std::unique_ptr<unsigned char, Free_block>;
-
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
 
 int32_t folded(Inode reference)
 {

@@ -1,5 +1,6 @@
 // What the intrinsic matchers and folders share about their nodes: the
-// constant flag of a node, the reference left by a failed fold, whether a
+// constant flag of a node (and of an optional one), the reference left by
+// a failed fold, whether a
 // name node names the intrinsic NULL, and whether a value fits an INTEGER
 // kind.
 #pragma once
@@ -16,6 +17,9 @@
 namespace fold_support {
 
 inline bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+
+// Whether an optional node (0 when absent) is there and constant.
+inline bool is_present_constant(Inode n) { return n != 0 && is_constant(n); }
 
 inline void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
 

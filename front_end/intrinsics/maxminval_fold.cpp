@@ -21,6 +21,7 @@
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
+#include "intrinsics/fold_support.h"
 #include "intrinsics/folding.h"
 #include "intrinsics/line_elements.h"
 #include "types/shape_store.h"
@@ -29,6 +30,9 @@
 
 // ---------------------------------------------------------------------------
 // The character kernels.
+
+using fold_support::is_present_constant;
+using fold_support::mark_constant;
 
 namespace {
 
@@ -101,10 +105,6 @@ namespace {
 
 Inode matched(int32_t slot) { return arg_present[slot] ? Inode(arg[slot]) : Inode(0); }
 
-bool is_constant(Inode n) { return n != 0 && (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
-
-void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
-
 // The element kinds of the result and their element sizes: a character
 // size for CHARACTER, the whole element otherwise; 0 for any other code.
 int64_t unit_size(uint32_t code)
@@ -170,53 +170,33 @@ struct Line {
     int64_t n;
 };
 
+// The value of a numeric kernel over one line written at `out` by its
+// bytes.
+template <class Kernel> void put_line(unsigned char *out, Kernel kernel, const Line &l, int32_t op)
+{
+    const auto v = kernel(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
+    std::memcpy(out, &v, sizeof v);
+}
+
 // The kernel of the result's cdtype over one line, its value written at
 // `out` in the element's layout (a half as its 16 bits, a double-double as
 // high then low part).
 void reduce_line(unsigned char *out, uint32_t code, int32_t length, const Line &l, int32_t op)
 {
     switch (code) {
-    case CD_INTEGER1: {
-        const int8_t v = i8_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
-        std::memcpy(out, &v, sizeof v);
-        return;
-    }
-    case CD_INTEGER2: {
-        const int16_t v = i16_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
-        std::memcpy(out, &v, sizeof v);
-        return;
-    }
-    case CD_INTEGER4: {
-        const int32_t v = i32_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
-        std::memcpy(out, &v, sizeof v);
-        return;
-    }
-    case CD_INTEGER8: {
-        const int64_t v = i64_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
-        std::memcpy(out, &v, sizeof v);
-        return;
-    }
-    case CD_REAL4: {
-        const float v = r_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
-        std::memcpy(out, &v, sizeof v);
-        return;
-    }
-    case CD_REAL8: {
-        const double v = d_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
-        std::memcpy(out, &v, sizeof v);
-        return;
-    }
+    case CD_INTEGER1: put_line(out, i8_maxminval, l, op); return;
+    case CD_INTEGER2: put_line(out, i16_maxminval, l, op); return;
+    case CD_INTEGER4: put_line(out, i32_maxminval, l, op); return;
+    case CD_INTEGER8: put_line(out, i64_maxminval, l, op); return;
+    case CD_REAL4: put_line(out, r_maxminval, l, op); return;
+    case CD_REAL8: put_line(out, d_maxminval, l, op); return;
     case CD_DDREAL: {
         const DDReal v = dd_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
         std::memcpy(out, &v.hi, sizeof v.hi);
         std::memcpy(out + sizeof v.hi, &v.lo, sizeof v.lo);
         return;
     }
-    case CD_HREAL: {
-        const uint16_t v = h_maxminval(l.first, l.stride, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
-        std::memcpy(out, &v, sizeof v);
-        return;
-    }
+    case CD_HREAL: put_line(out, h_maxminval, l, op); return;
     case CD_CHARACTER:
         ch_maxminval(out, l.first, l.stride, length, l.mask, l.mask_cdtype, l.mask_stride, l.n, op);
         return;
@@ -273,7 +253,7 @@ void evaluate_maxminval(Inode reference, int32_t op)
     const Inode mask = positional_mask ? second : matched(RED_MASK);
     const int32_t length = int32_t(tree_node(array)->length);
     if (length < 0) return;
-    if (second != 0 && !is_constant(second)) return;
+    if (second != 0 && !is_present_constant(second)) return;
 
     const uint32_t code = tree_node(reference)->cdtype;
     const bool empty_strings = is_character_cdtype(code) && length == 0;
@@ -282,7 +262,7 @@ void evaluate_maxminval(Inode reference, int32_t op)
         if (results >= 0) mark_constant(reference);
         return;
     }
-    if (!is_constant(array) || (mask != 0 && !is_constant(mask))) return;
+    if (!is_present_constant(array) || (mask != 0 && !is_present_constant(mask))) return;
 
     const int64_t unit = unit_size(code);
     if (unit == 0) Panic("P: Bad maxminval cdtype");

@@ -28,6 +28,7 @@
 #include "diagnostics/diagnostics.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
+#include "intrinsics/fold_support.h"
 #include "intrinsics/folding.h"
 #include "intrinsics/reduction_lines.h"
 #include "symbols/symbols.h"
@@ -42,6 +43,10 @@ using reduction_line::load;
 using reduction_line::report_overflow;
 using reduction_line::store;
 using reduction_line::store_unless_overflow;
+
+using fold_support::fold_failed;
+using fold_support::is_present_constant;
+using fold_support::mark_constant;
 
 namespace {
 
@@ -315,19 +320,6 @@ bool constant_extents(Inode node, Shape_record *shape)
     return true;
 }
 
-bool is_constant(Inode n) { return n != 0 && (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
-
-void mark_constant(Inode n) { tree_node(n)->flags |= NODE_FLAG_CONSTANT; }
-
-// The fold rule: a failed fold leaves the reference without the constant
-// flag and without the value it attached.
-int32_t refuse(Inode reference)
-{
-    tree_node(reference)->flags &= ~uint32_t(NODE_FLAG_CONSTANT);
-    if (value_exists(reference)) free_valuep(reference);
-    return 0;
-}
-
 }  // namespace
 
 // An ARRAY whose shape is not constant, and a result larger than the
@@ -384,7 +376,7 @@ int32_t reduction_traversal_apply(Inode result, Inode array, Inode mask, int32_t
             const void *mask_first = mask_elements ? mask_elements + start * m : nullptr;
             if (!callback(out + (o * inner + i) * s, n, first, line_stride, mask_first, mask_line_stride,
                           int32_t(m)))
-                return refuse(result);
+                return fold_failed(result);
         }
     }
     mark_constant(result);
@@ -593,7 +585,7 @@ int32_t evaluate_arithmetic_reduction(Inode reference, int32_t generic)
     const Inode second = matched(RED_DIM_OR_MASK);
     const Inode dim = second != 0 && is_integer_cdtype(tree_node(second)->cdtype) ? second : Inode(0);
     Inode mask = arithmetic_mask();
-    if (!is_constant(array) || (dim != 0 && !is_constant(dim)) || (mask != 0 && !is_constant(mask))) return 1;
+    if (!is_present_constant(array) || (dim != 0 && !is_present_constant(dim)) || (mask != 0 && !is_present_constant(mask))) return 1;
     if (mask != 0 && !mask_pairs_with(mask, array)) return 1;
     const int64_t n = element_count(array);
     if (n < 0) return 1;
@@ -605,7 +597,7 @@ int32_t evaluate_arithmetic_reduction(Inode reference, int32_t generic)
 
     if (dim != 0 && tree_node(array)->rank >= 2) {
         const Reduction_callback c = arithmetic_callback(generic, code, false, false);
-        if (!reduction_traversal_apply(reference, array, mask, dim_value(dim), c)) return refuse(reference);
+        if (!reduction_traversal_apply(reference, array, mask, dim_value(dim), c)) return fold_failed(reference);
         return 1;
     }
 
@@ -621,8 +613,8 @@ int32_t evaluate_arithmetic_reduction(Inode reference, int32_t generic)
         m = int32_t(node_datum_size(mask));
         mask_elements = get_valuep(mask);
     }
-    if (!c(&r, count, elements, node_datum_size(array), mask_elements, m, m)) return refuse(reference);
-    if (!store_whole_result(reference, code, r, name)) return refuse(reference);
+    if (!c(&r, count, elements, node_datum_size(array), mask_elements, m, m)) return fold_failed(reference);
+    if (!store_whole_result(reference, code, r, name)) return fold_failed(reference);
     mark_constant(reference);
     return 1;
 }
@@ -631,7 +623,7 @@ int32_t evaluate_logical_reduction(Inode reference, int32_t generic)
 {
     const Inode mask = matched(0);
     const Inode dim = matched(1);
-    if (!is_constant(mask) || (dim != 0 && !is_constant(dim))) return 1;
+    if (!is_present_constant(mask) || (dim != 0 && !is_present_constant(dim))) return 1;
     const int64_t n = element_count(mask);
     if (n < 0) return 1;
     const uint32_t code = tree_node(reference)->cdtype;
@@ -651,7 +643,7 @@ int32_t evaluate_logical_reduction(Inode reference, int32_t generic)
         default: Panic("P: Bad $C cdtype", generic_name(generic));
         }
         if (!reduction_traversal_apply(reference, mask, 0, dim_value(dim), table[row][column]))
-            return refuse(reference);
+            return fold_failed(reference);
         return 1;
     }
 
@@ -778,7 +770,7 @@ int32_t evaluate_norm2(Inode reference)
 {
     const Inode x = matched(0);
     const Inode dim = matched(1);
-    if (!is_constant(x) || (dim != 0 && !is_constant(dim))) return 1;
+    if (!is_present_constant(x) || (dim != 0 && !is_present_constant(dim))) return 1;
     const int64_t n = element_count(x);
     if (n < 0) return 1;
     if (dim != 0 && tree_node(x)->rank >= 2) {
@@ -790,10 +782,10 @@ int32_t evaluate_norm2(Inode reference)
         case CD_HREAL: c = reduce_norm2_h; break;
         default: Panic("P: Bad NORM2 cdtype");
         }
-        if (!reduction_traversal_apply(reference, x, 0, dim_value(dim), c)) return refuse(reference);
+        if (!reduction_traversal_apply(reference, x, 0, dim_value(dim), c)) return fold_failed(reference);
         return 1;
     }
-    if (!whole_norm2(reference, x, n)) return refuse(reference);
+    if (!whole_norm2(reference, x, n)) return fold_failed(reference);
     mark_constant(reference);
     return 1;
 }

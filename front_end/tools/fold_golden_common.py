@@ -259,3 +259,106 @@ def exact_real_literal(x, kind):
     text = f'{abs(x):.{digits - 1}e}'.replace('e', 'e' if kind == 4 else 'd')
     sign = '-' if struct.pack('<d', x)[7] & 0x80 else ''
     return f'({sign}{text}_{kind})' if kind == 4 else f'({sign}{text})'
+
+
+def reduced_shape(shape, dim):
+    """The shape of a reduction of an array of the shape along DIM (0: the
+    whole array, a scalar)."""
+    if dim == 0 or len(shape) == 1:
+        return ()
+    return tuple(e for d, e in enumerate(shape) if d + 1 != dim)
+
+
+def transfer_real_literal(kind, x):
+    """A REAL(kind) x as TRANSFER of its bits as an INTEGER(kind) constant
+    (exact for every value); a word of the sign bit alone (-0.0) as an
+    expression, its magnitude being no constant of the kind."""
+    b = float_bits(x, kind)
+    if b >> (8 * kind - 1):
+        b -= 1 << (8 * kind)
+    if b == -(1 << (8 * kind - 1)):
+        return f'transfer(-{(1 << (8 * kind - 1)) - 1}_{kind}-1_{kind}, 1.0_{kind})'
+    return f'transfer({b}_{kind}, 1.0_{kind})'
+
+
+# The tables of elements by type letter: I integer, L logical, R real, C
+# complex (a pair of reals).
+
+def element_literal(letter, kind, value):
+    """A Fortran literal of one element: integers in parentheses (the most
+    negative value as an expression), reals and complex parts as TRANSFER
+    of their bits, logicals as .TRUE. or .FALSE."""
+    if letter == 'I':
+        if value == -(1 << (8 * kind - 1)):
+            return f'(-{(1 << (8 * kind - 1)) - 1}_{kind}-1_{kind})'
+        return f'({value}_{kind})'
+    if letter == 'L':
+        return f'.{"true" if value else "false"}._{kind}'
+    if letter == 'R':
+        return transfer_real_literal(kind, value)
+    return f'cmplx({transfer_real_literal(kind, value[0])}, {transfer_real_literal(kind, value[1])}, {kind})'
+
+
+def element_words(letter, kind, value):
+    """The words of one element as the table holds them: integers
+    sign-extended, logicals 0 or 1, reals and complex parts (real part
+    first) by their bits."""
+    if letter in 'IL':
+        return [int(value) & (1 << 64) - 1]
+    if letter == 'R':
+        return [float_bits(value, kind)]
+    return [float_bits(value[0], kind), float_bits(value[1], kind)]
+
+
+def element_type(letter, kind):
+    """The Fortran type of the elements of the letter and kind."""
+    return {'I': 'integer', 'R': 'real', 'C': 'complex', 'L': 'logical'}[letter] + f'({kind})'
+
+
+def write_element_words(k, letter, kind):
+    """The statement writing parameter p<k>'s elements of the letter and
+    kind as words in hexadecimal (see element_words)."""
+    if letter == 'I' and kind == 8:
+        return f"  write (*, '(*(z16.16,1x))') [p{k}]"
+    if letter == 'I':
+        return f"  write (*, '(*(z16.16,1x))') int([p{k}], 8)"
+    if letter == 'L':
+        return f"  write (*, '(*(z16.16,1x))') merge(1_8, 0_8, [p{k}])"
+    w = 2 * kind
+    parts = 'size([p%d])' % k if letter == 'R' else '2 * size([p%d])' % k
+    return f"  write (*, '(*(z{w}.{w},1x))') transfer([p{k}], 0_{kind}, {parts})"
+
+
+# The tables of elements that write complex as Z and add S, a
+# CHARACTER(len=2) string.
+
+def element_literal_z(letter, kind, v):
+    """A Fortran literal of one element of a Z/S table: integers in
+    parentheses, reals and complex parts as TRANSFER of their bits,
+    logicals as .TRUE. or .FALSE., a string quoted."""
+    if letter == 'I':
+        return f'({v}_{kind})'
+    if letter == 'R':
+        return transfer_real_literal(kind, v)
+    if letter == 'Z':
+        return f'cmplx({transfer_real_literal(kind, v[0])}, {transfer_real_literal(kind, v[1])}, {kind})'
+    if letter == 'L':
+        return f'.{"true" if v else "false"}._{kind}'
+    return f"'{v}'"
+
+
+def element_type_z(letter, kind):
+    """The Fortran type of the elements of a Z/S table's letter and kind."""
+    if letter == 'S':
+        return 'character(len=2)'
+    return {'I': 'integer', 'R': 'real', 'Z': 'complex', 'L': 'logical'}[letter] + f'({kind})'
+
+
+def real_bits_literal(b, kind):
+    """The REAL(kind) with the bits b as a literal: a finite value as
+    exact_real_literal writes it, an infinity or NaN as TRANSFER of its
+    bits."""
+    x = bits_float(b, kind)
+    if x != x or x in (float('inf'), float('-inf')):
+        return f'transfer({integer_literal(b, kind, True)}, 1.0_{kind})'
+    return exact_real_literal(x, kind)

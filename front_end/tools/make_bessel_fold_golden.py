@@ -22,11 +22,10 @@ regenerate.
 
 import os
 import random
-import struct
 import subprocess
 import tempfile
 
-from fold_golden_common import compile_time_folds, float_bits, write_golden
+from fold_golden_common import c_list, compile_time_folds, float_bits, single, transfer_real_literal, write_golden
 
 RNG = random.Random(14201)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -36,19 +35,8 @@ ARGUMENTS = (1.0e-3, 0.1, 0.5, 1.0, 2.5, 4.0, 7.5, 10.0, 20.0, 33.3, 100.0, 1000
 RANGES = ((0, 5), (2, 10), (0, 30), (7, 7), (10, 40), (1, 3))
 
 
-def single(x):
-    return struct.unpack('<f', struct.pack('<f', x))[0]
-
-
 def of_kind(x, kind):
     return single(x) if kind == 4 else x
-
-
-def real_literal(kind, x):
-    b = float_bits(x, kind)
-    if b >> (8 * kind - 1):
-        b -= 1 << (8 * kind)
-    return f'transfer({b}_{kind}, 1.0_{kind})'
 
 
 def cases():
@@ -80,7 +68,7 @@ def cases():
 
 def declaration(k, c):
     function, form, kind, n1, n2, x = c
-    xs = real_literal(kind, x)
+    xs = transfer_real_literal(kind, x)
     if form == 'E':
         return f'  real({kind}), parameter :: p{k} = bessel_{function.lower()}({n1}, {xs})'
     return f'  real({kind}), parameter :: p{k}({n2 - n1 + 1}) = bessel_{function.lower()}({n1}, {n2}, {xs})'
@@ -90,10 +78,6 @@ def write(k, c):
     kind = c[2]
     w = 2 * kind
     return f"  write (*, '(*(z{w}.{w},1x))') transfer([p{k}], 0_{kind}, size([p{k}]))"
-
-
-def c_list(ws):
-    return '{' + ', '.join(f'0x{w:x}u' for w in ws) + '}' if ws else '{}'
 
 
 def row(c, code, result):

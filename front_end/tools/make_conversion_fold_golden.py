@@ -20,36 +20,25 @@ to regenerate.
 
 import struct
 
-from fold_golden_common import compile_time_folds, integer_literal, write_golden
+from fold_golden_common import (INF, QNAN, bits_float, compile_time_folds, float_bits, integer_literal,
+                                real_bits_literal, write_golden)
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 
 
-def fbits(x, kind):
-    if kind == 4:
-        return struct.unpack('<I', struct.pack('<f', x))[0]
-    return struct.unpack('<Q', struct.pack('<d', x))[0]
-
-
-def from_bits(b, kind):
-    if kind == 4:
-        return struct.unpack('<f', struct.pack('<I', b))[0]
-    return struct.unpack('<d', struct.pack('<Q', b))[0]
-
-
-INF = {4: 0x7F800000, 8: 0x7FF0000000000000}
-QNAN = {4: 0x7FC00000, 8: 0x7FF8000000000000}
-
-R4_VALUES = [fbits(x, 4) for x in (0.0, -0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 2.7, -2.7, 1.0e-40, 3.4028234663852886e38,
-                                   2.1e9, -2.147483648e9, 1.0e10, 16777217.0)] + [INF[4], QNAN[4]]
-R8_VALUES = [fbits(x, 8) for x in (0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, -2.7, 1.0e-40, 1.0e-50, 3.4028234663852886e38,
-                                   3.4028235677973366e38, 1.0e39, -1.0e300, 1.0000000596046448, 2.1e9, 1.0e10,
-                                   4.9e-324)] + [INF[8], QNAN[8]]
+R4_VALUES = [float_bits(x, 4) for x in (0.0, -0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 2.7, -2.7, 1.0e-40,
+                                        3.4028234663852886e38, 2.1e9, -2.147483648e9, 1.0e10, 16777217.0)] + \
+    [INF[4], QNAN[4]]
+R8_VALUES = [float_bits(x, 8) for x in (0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, -2.7, 1.0e-40, 1.0e-50, 3.4028234663852886e38,
+                                        3.4028235677973366e38, 1.0e39, -1.0e300, 1.0000000596046448, 2.1e9, 1.0e10,
+                                        4.9e-324)] + [INF[8], QNAN[8]]
 I4_VALUES = [v & 0xFFFFFFFF for v in (0, 1, -1, 7, 2 ** 24 + 1, -(2 ** 24 + 1), 2 ** 31 - 1, -(2 ** 31))]
 I8_VALUES = [v & 0xFFFFFFFFFFFFFFFF for v in (2 ** 53 + 1, 2 ** 62 + 1, -(2 ** 62 + 1), 2 ** 63 - 1, -(2 ** 63))]
-C4_VALUES = [(fbits(a, 4), fbits(b, 4)) for a, b in ((1.0, 2.0), (-0.0, 0.5), (3.4028234663852886e38, -1.0e-40))]
-C8_VALUES = [(fbits(a, 8), fbits(b, 8)) for a, b in ((1.0, 2.0), (0.1, -1.0 / 3.0), (1.0e39, 1.0), (1.0, -1.0e300),
-                                                      (3.4028234663852886e38, 1.0e-50))]
+C4_VALUES = [(float_bits(a, 4), float_bits(b, 4))
+             for a, b in ((1.0, 2.0), (-0.0, 0.5), (3.4028234663852886e38, -1.0e-40))]
+C8_VALUES = [(float_bits(a, 8), float_bits(b, 8))
+             for a, b in ((1.0, 2.0), (0.1, -1.0 / 3.0), (1.0e39, 1.0), (1.0, -1.0e300),
+                          (3.4028234663852886e38, 1.0e-50))]
 # BOZ texts (letter, digits) and their values.
 BOZ = ['Z3F800000', 'ZFF', 'Z1FFFFFFFF', 'O37777777777', 'O377', 'O777', 'Z7F800000', 'Z7FC00000', 'ZFFFFFFFF',
        'Z3FF0000000000000', 'Z1', 'Z40000000', 'O0377600000000000000000', 'B101']
@@ -70,7 +59,7 @@ def cases():
     for b in R4_VALUES:
         cs += [('DBLE', 'R4', b, 0, '', 0, ''), ('IFIX', 'R4', b, 0, '', 0, ''), ('REAL', 'R4', b, 0, '', 8, ''),
                ('CMPLX', 'R4', b, 0, '', 0, ''), ('DCMPLX', 'R4', b, 0, '', 0, '')]
-        cs += [('CMPLX', 'R4', b, y, 'R8', 0, '') for y in (fbits(2.0, 8), fbits(1.0e300, 8))]
+        cs += [('CMPLX', 'R4', b, y, 'R8', 0, '') for y in (float_bits(2.0, 8), float_bits(1.0e300, 8))]
     for b in I4_VALUES:
         cs += [('FLOAT', 'I4', b, 0, '', 0, ''), ('REAL', 'I4', b, 0, '', 0, ''), ('DBLE', 'I4', b, 0, '', 0, ''),
                ('CMPLX', 'I4', b, 7, 'I4', 0, ''), ('DCMPLX', 'I4', b, b, 'I4', 0, '')]
@@ -86,23 +75,16 @@ def cases():
     for t in BOZ:
         cs += [('REAL', 'Z', boz_value(t), 0, '', 0, t), ('DBLE', 'Z', boz_value(t), 0, '', 0, t),
                ('REAL', 'Z', boz_value(t), 0, '', 8, t), ('CMPLX', 'Z', boz_value(t), 0, '', 0, t),
-               ('CMPLX', 'Z', boz_value(t), 0, '', 8, t), ('CMPLX', 'R4', fbits(1.0, 4), boz_value(t), 'Z', 0, t)]
+               ('CMPLX', 'Z', boz_value(t), 0, '', 8, t), ('CMPLX', 'R4', float_bits(1.0, 4), boz_value(t), 'Z', 0, t)]
     return cs
 
 
 def real_operand(t, b):
-    kind = int(t[1])
-    x = from_bits(b, kind)
-    if x != x or x in (float('inf'), float('-inf')):
-        return f'transfer({integer_literal(b, kind, True)}, 1.0_{kind})'
-    digits = 9 if kind == 4 else 17
-    text = f'{abs(x):.{digits - 1}e}'.replace('e', 'e' if kind == 4 else 'd')
-    sign = '-' if struct.pack('<d', x)[7] & 0x80 else ''
-    return f'({sign}{text}_{kind})' if kind == 4 else f'({sign}{text})'
+    return real_bits_literal(b, int(t[1]))
 
 
 def part_literal(b, kind):
-    x = from_bits(b, kind)
+    x = bits_float(b, kind)
     digits = 9 if kind == 4 else 17
     text = f'{abs(x):.{digits - 1}e}'.replace('e', 'e' if kind == 4 else 'd')
     sign = '-' if struct.pack('<d', x)[7] & 0x80 else ''

@@ -27,49 +27,12 @@ regenerate.
 """
 
 import random
-import struct
 
-from fold_golden_common import compile_time_folds, float_bits, write_golden
+from fold_golden_common import (HUGE, c_list, compile_time_folds, element_count, element_literal, element_type,
+                                element_words, single, write_element_words, write_golden)
 
 RNG = random.Random(4110)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
-
-HUGE = {4: 3.4028234663852886e38, 8: 1.7976931348623157e308}
-
-
-def single(x):
-    return struct.unpack('<f', struct.pack('<f', x))[0]
-
-
-def real_literal(kind, x):
-    b = float_bits(x, kind)
-    if b >> (8 * kind - 1):
-        b -= 1 << (8 * kind)
-    return f'transfer({b}_{kind}, 1.0_{kind})'
-
-
-def literal(letter, kind, value):
-    if letter == 'I':
-        if value == -(1 << (8 * kind - 1)):
-            return f'(-{(1 << (8 * kind - 1)) - 1}_{kind}-1_{kind})'
-        return f'({value}_{kind})'
-    if letter == 'L':
-        return f'.{"true" if value else "false"}._{kind}'
-    if letter == 'R':
-        return real_literal(kind, value)
-    return f'cmplx({real_literal(kind, value[0])}, {real_literal(kind, value[1])}, {kind})'
-
-
-def words(letter, kind, value):
-    if letter in 'IL':
-        return [int(value) & (1 << 64) - 1]
-    if letter == 'R':
-        return [float_bits(value, kind)]
-    return [float_bits(value[0], kind), float_bits(value[1], kind)]
-
-
-def fortran_type(letter, kind):
-    return {'I': 'integer', 'R': 'real', 'C': 'complex', 'L': 'logical'}[letter] + f'({kind})'
 
 
 def result_type(a, b):
@@ -96,21 +59,14 @@ def random_element(letter, kind, inner):
     return (single(x), single(y)) if kind == 4 else (x, y)
 
 
-def count(shape):
-    n = 1
-    for e in shape:
-        n *= e
-    return n
-
-
 def case(function, a_type, a_shape, a_values, b_type, b_shape, b_values):
     return (function, a_type, tuple(a_shape), list(a_values), b_type, tuple(b_shape), list(b_values))
 
 
 def random_case(function, a_type, a_shape, b_type, b_shape):
     inner = a_shape[-1]
-    a = [random_element(*a_type, inner) for _ in range(count(a_shape))]
-    b = [random_element(*b_type, inner) for _ in range(count(b_shape))]
+    a = [random_element(*a_type, inner) for _ in range(element_count(a_shape))]
+    b = [random_element(*b_type, inner) for _ in range(element_count(b_shape))]
     return case(function, a_type, a_shape, a, b_type, b_shape, b)
 
 
@@ -160,8 +116,8 @@ def cases():
 
 
 def operand(letter, kind, shape, values):
-    elements = [literal(letter, kind, v) for v in values]
-    body = '[' + ', '.join(elements) + ']' if elements else f'[{fortran_type(letter, kind)} ::]'
+    elements = [element_literal(letter, kind, v) for v in values]
+    body = '[' + ', '.join(elements) + ']' if elements else f'[{element_type(letter, kind)} ::]'
     if len(shape) == 1:
         return body
     return f'reshape({body}, [{", ".join(str(e) for e in shape)}])'
@@ -181,26 +137,14 @@ def declaration(k, c):
     dims = '(' + ', '.join(str(e) for e in shape) + ')' if shape else ''
     a = operand(*a_type, a_shape, a_values)
     b = operand(*b_type, b_shape, b_values)
-    return f'  {fortran_type(letter, kind)}, parameter :: p{k}{dims} = {function.lower()}({a}, {b})'
+    return f'  {element_type(letter, kind)}, parameter :: p{k}{dims} = {function.lower()}({a}, {b})'
 
 
 def write(k, c):
     letter, kind = result_type(c[1], c[4])
-    if count(result_shape(c)) == 0 and result_shape(c):
+    if element_count(result_shape(c)) == 0 and result_shape(c):
         return "  write (*, '(a)') '0'"
-    if letter == 'I' and kind == 8:
-        return f"  write (*, '(*(z16.16,1x))') [p{k}]"
-    if letter == 'I':
-        return f"  write (*, '(*(z16.16,1x))') int([p{k}], 8)"
-    if letter == 'L':
-        return f"  write (*, '(*(z16.16,1x))') merge(1_8, 0_8, [p{k}])"
-    w = 2 * kind
-    parts = 'size([p%d])' % k if letter == 'R' else '2 * size([p%d])' % k
-    return f"  write (*, '(*(z{w}.{w},1x))') transfer([p{k}], 0_{kind}, {parts})"
-
-
-def c_list(ws):
-    return '{' + ', '.join(f'0x{w:x}u' for w in ws) + '}' if ws else '{}'
+    return write_element_words(k, letter, kind)
 
 
 def extents3(shape):
@@ -209,10 +153,10 @@ def extents3(shape):
 
 def row(c, code, result):
     function, a_type, a_shape, a_values, b_type, b_shape, b_values = c
-    aw = [w for v in a_values for w in words(*a_type, v)]
-    bw = [w for v in b_values for w in words(*b_type, v)]
+    aw = [w for v in a_values for w in element_words(*a_type, v)]
+    bw = [w for v in b_values for w in element_words(*b_type, v)]
     # An empty product was written as one placeholder word.
-    if not result_shape(c) or count(result_shape(c)) > 0:
+    if not result_shape(c) or element_count(result_shape(c)) > 0:
         rw = list(result)
     else:
         rw = []

@@ -20,9 +20,9 @@ regenerate.
 """
 
 import random
-import struct
 
-from fold_golden_common import compile_time_folds, float_bits, write_golden
+from fold_golden_common import (compile_time_folds, element_count, element_literal_z, element_type_z, float_bits,
+                                single, write_golden)
 
 RNG = random.Random(11704)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -37,39 +37,12 @@ def element(letter, kind):
         return RNG.randrange(-100, 100) * (1 if kind == 1 else 300 ** (kind // 2))
     if letter == 'R':
         x = RNG.choice((-1.5, -0.0, 0.25, 2.0, 3.5, 1.0e10, 1.0 / 3))
-        return struct.unpack('<f', struct.pack('<f', x))[0] if kind == 4 else x
+        return single(x) if kind == 4 else x
     if letter == 'Z':
         return (element('R', kind), element('R', kind))
     if letter == 'L':
         return RNG.random() < 0.5
     return RNG.choice(STRINGS)
-
-
-def real_literal(kind, x):
-    b = float_bits(x, kind)
-    if b >> (8 * kind - 1):
-        b -= 1 << (8 * kind)
-    if b == -(1 << (8 * kind - 1)):
-        return f'transfer(-{(1 << (8 * kind - 1)) - 1}_{kind}-1_{kind}, 1.0_{kind})'
-    return f'transfer({b}_{kind}, 1.0_{kind})'
-
-
-def literal(letter, kind, v):
-    if letter == 'I':
-        return f'({v}_{kind})'
-    if letter == 'R':
-        return real_literal(kind, v)
-    if letter == 'Z':
-        return f'cmplx({real_literal(kind, v[0])}, {real_literal(kind, v[1])}, {kind})'
-    if letter == 'L':
-        return f'.{"true" if v else "false"}._{kind}'
-    return f"'{v}'"
-
-
-def fortran_type(letter, kind):
-    if letter == 'S':
-        return 'character(len=2)'
-    return {'I': 'integer', 'R': 'real', 'Z': 'complex', 'L': 'logical'}[letter] + f'({kind})'
 
 
 def element_bytes(letter, kind, v):
@@ -82,13 +55,6 @@ def element_bytes(letter, kind, v):
     if letter == 'Z':
         return element_bytes('R', kind, v[0]) + element_bytes('R', kind, v[1])
     return v.encode('ascii')
-
-
-def count(shape):
-    n = 1
-    for e in shape:
-        n *= e
-    return n
 
 
 def shift_value(extent):
@@ -107,18 +73,18 @@ def cases():
                 if others:
                     forms += [(True, 0), (True, 1), (False, 2), (True, 2)]
                 for shift_array, boundary in forms:
-                    values = [element(letter, kind) for _ in range(count(shape))]
+                    values = [element(letter, kind) for _ in range(element_count(shape))]
                     shift_kind = RNG.choice((1, 2, 4, 8))
-                    shifts = [shift_value(line) for _ in range(count(others) if shift_array else 1)]
+                    shifts = [shift_value(line) for _ in range(element_count(others) if shift_array else 1)]
                     bvalues = [] if boundary == 0 else \
-                        [element(letter, kind) for _ in range(count(others) if boundary == 2 else 1)]
+                        [element(letter, kind) for _ in range(element_count(others) if boundary == 2 else 1)]
                     out.append((letter, kind, shape, dim, shift_kind, shift_array, shifts, boundary, bvalues,
                                 values, others))
     return out
 
 
 def array_text(letter, kind, values, shape):
-    body = '[' + ', '.join(literal(letter, kind, v) for v in values) + ']'
+    body = '[' + ', '.join(element_literal_z(letter, kind, v) for v in values) + ']'
     return f'reshape({body}, [{", ".join(map(str, shape))}])'
 
 
@@ -128,15 +94,15 @@ def declaration(k, c):
     if shift_array:
         args.append('shift=' + array_text('I', shift_kind, shifts, others))
     else:
-        args.append(f'shift={literal("I", shift_kind, shifts[0])}')
+        args.append(f'shift={element_literal_z("I", shift_kind, shifts[0])}')
     if boundary == 1:
-        args.append('boundary=' + literal(letter, kind, bvalues[0]))
+        args.append('boundary=' + element_literal_z(letter, kind, bvalues[0]))
     elif boundary == 2:
         args.append('boundary=' + array_text(letter, kind, bvalues, others))
     if dim:
         args.append(f'dim={dim}')
     dims = '(' + ', '.join(map(str, shape)) + ')'
-    return f'  {fortran_type(letter, kind)}, parameter :: p{k}{dims} = eoshift({", ".join(args)})'
+    return f'  {element_type_z(letter, kind)}, parameter :: p{k}{dims} = eoshift({", ".join(args)})'
 
 
 def write(k, c):

@@ -25,8 +25,8 @@ regenerate.
 
 import random
 
-from fold_golden_common import (c_list, element_count, float_bits, mask_argument, mask_fields, single,
-                                write_folded_golden)
+from fold_golden_common import (c_list, element_count, element_literal_z, element_type_z, float_bits, mask_argument,
+                                mask_fields, single, write_folded_golden)
 
 RNG = random.Random(3812)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -38,33 +38,6 @@ ORDERED = [('I', 1), ('I', 2), ('I', 4), ('I', 8), ('R', 4), ('R', 8), ('S', 1)]
 ANY_TYPE = ORDERED + [('L', 4)]
 STRINGS = ('ab', 'b ', 'a ', 'ba', '  ')
 NAN = float('nan')
-
-
-def real_literal(kind, x):
-    b = float_bits(x, kind)
-    if b >> (8 * kind - 1):
-        b -= 1 << (8 * kind)
-    if b == -(1 << (8 * kind - 1)):  # -0.0: the magnitude is no constant of the kind
-        return f'transfer(-{(1 << (8 * kind - 1)) - 1}_{kind}-1_{kind}, 1.0_{kind})'
-    return f'transfer({b}_{kind}, 1.0_{kind})'
-
-
-def literal(letter, kind, v):
-    if letter == 'I':
-        return f'({v}_{kind})'
-    if letter == 'R':
-        return real_literal(kind, v)
-    if letter == 'Z':
-        return f'cmplx({real_literal(kind, v[0])}, {real_literal(kind, v[1])}, {kind})'
-    if letter == 'L':
-        return f'.{"true" if v else "false"}._{kind}'
-    return f"'{v}'"
-
-
-def fortran_type(letter, kind):
-    if letter == 'S':
-        return 'character(len=2)'
-    return {'I': 'integer', 'R': 'real', 'Z': 'complex', 'L': 'logical'}[letter] + f'({kind})'
 
 
 def element(letter, kind):
@@ -144,11 +117,11 @@ def result_shape(shape, dim):
 def declaration(k, c):
     function, letter, kind, shape, dim, mask, back, values, value = c
     extents = '[' + ', '.join(str(e) for e in shape) + ']'
-    body = '[' + ', '.join(literal(letter, kind, v) for v in values) + ']' if values else \
-        f'[{fortran_type(letter, kind)} ::]'
+    body = '[' + ', '.join(element_literal_z(letter, kind, v) for v in values) + ']' if values else \
+        f'[{element_type_z(letter, kind)} ::]'
     args = [f'reshape({body}, {extents})']
     if value is not None:
-        args.append(literal(*value))
+        args.append(element_literal_z(*value))
     if dim:
         args.append(f'dim={dim}')
     if mask is not None:

@@ -18,8 +18,8 @@ tests/front_end/intrinsics/diff/maxmin_fold_golden.inc.  The tests never
 run gfortran; run this script (with gfortran on the path) to regenerate.
 """
 
-from fold_golden_common import (HUGE, INF, QNAN, SIGN_BIT, SUB, bits_float, exact_real_literal, float_bits,
-                                integer_literal, write_folded_golden)
+from fold_golden_common import (HUGE, INF, QNAN, SIGN_BIT, SUB, float_bits, integer_literal, real_bits_literal,
+                                write_folded_golden)
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 
@@ -61,11 +61,7 @@ def operand(t, b):
     TRANSFER argument to the first argument whatever the values."""
     if t == 'I4':
         return integer_literal(b, 4, True)
-    kind = int(t[1])
-    x = bits_float(b, kind)
-    if x != x or x in (float('inf'), float('-inf')):
-        return f'transfer({integer_literal(b, kind, True)}, 1.0_{kind})'
-    return exact_real_literal(x, kind)
+    return real_bits_literal(b, int(t[1]))
 
 
 def result_type(name, t):

@@ -24,9 +24,9 @@ regenerate.
 """
 
 import random
-import struct
 
-from fold_golden_common import compile_time_folds, float_bits, write_golden
+from fold_golden_common import (c_list, compile_time_folds, element_count, float_bits, mask_argument, mask_fields,
+                                reduced_shape, single, write_golden)
 
 RNG = random.Random(4113)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -36,17 +36,6 @@ FUNCTIONS = ('MAXVAL', 'MINVAL')
 KINDS = [('I', 1), ('I', 2), ('I', 4), ('I', 8), ('R', 4), ('R', 8), ('C', 1)]
 SHAPES = ((0,), (1,), (5,), (2, 3), (0, 3), (3, 0), (2, 3, 2))
 LENGTH = 2
-
-
-def single(x):
-    return struct.unpack('<f', struct.pack('<f', x))[0]
-
-
-def count(shape):
-    n = 1
-    for e in shape:
-        n *= e
-    return n
 
 
 def random_element(kind_letter, kind):
@@ -79,7 +68,7 @@ def cases():
     for function in FUNCTIONS:
         for kind_letter, kind in KINDS:
             for shape in SHAPES:
-                n = count(shape)
+                n = element_count(shape)
                 for dim in [0] + list(range(1, len(shape) + 1)):
                     out.append(case(function, kind_letter, kind, shape, dim, None,
                                     [random_element(kind_letter, kind) for _ in range(n)]))
@@ -112,12 +101,6 @@ def fortran_type(kind_letter, kind):
     return {'I': 'integer', 'R': 'real'}[kind_letter] + f'({kind})'
 
 
-def result_shape(shape, dim):
-    if dim == 0 or len(shape) == 1:
-        return ()
-    return tuple(e for d, e in enumerate(shape) if d + 1 != dim)
-
-
 def declaration(k, c):
     function, kind_letter, kind, shape, dim, mask, values = c
     extents = '[' + ', '.join(str(e) for e in shape) + ']'
@@ -126,12 +109,9 @@ def declaration(k, c):
     args = [f'reshape({body}, {extents})']
     if dim:
         args.append(f'dim={dim}')
-    if mask is True or mask is False:
-        args.append(f'mask=.{"true" if mask else "false"}.')
-    elif mask is not None:
-        m = ', '.join('.true.' if b else '.false.' for b in mask)
-        args.append(f'mask=reshape([{m}], {extents})')
-    rshape = result_shape(shape, dim)
+    if mask is not None:
+        args.append(mask_argument(mask, extents))
+    rshape = reduced_shape(shape, dim)
     dims = '(' + ', '.join(str(e) for e in rshape) + ')' if rshape else ''
     return f'  {fortran_type(kind_letter, kind)}, parameter :: p{k}{dims} = {function.lower()}({", ".join(args)})'
 
@@ -154,19 +134,10 @@ def words(kind_letter, kind, value):
     return list(value)
 
 
-def c_list(ws):
-    return '{' + ', '.join(f'0x{w:x}u' for w in ws) + '}' if ws else '{}'
-
-
 def row(c, code, result):
     function, kind_letter, kind, shape, dim, mask, values = c
     extents = list(shape) + [0] * (3 - len(shape))
-    if mask is None:
-        mask_form, mask_bits = 0, []
-    elif mask is True or mask is False:
-        mask_form, mask_bits = 1, [int(mask)]
-    else:
-        mask_form, mask_bits = 2, list(mask)
+    mask_form, mask_bits = mask_fields(mask)
     ws = [w for v in values for w in words(kind_letter, kind, v)]
     # The first word written is the element count.
     result = list(result[1:]) if result else []

@@ -26,8 +26,8 @@ regenerate.
 
 import random
 
-from fold_golden_common import (c_list, element_count, float_bits, mask_argument, mask_fields, single,
-                                write_folded_golden)
+from fold_golden_common import (c_list, element_count, element_literal, element_type, element_words, mask_argument,
+                                mask_fields, reduced_shape, single, write_element_words, write_folded_golden)
 
 RNG = random.Random(3811)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -36,37 +36,6 @@ ARITHMETIC = ('SUM', 'PRODUCT')
 BITWISE = ('IALL', 'IANY', 'IPARITY')
 LOGICAL = ('ALL', 'ANY', 'PARITY')
 SHAPES = ((0,), (1,), (5,), (2, 3), (2, 3, 2))
-
-
-def literal(kind_letter, kind, value):
-    """A Fortran literal of one element: integers in parentheses (the most
-    negative value as an expression), reals and complex parts as TRANSFER
-    of their bits, logicals as .TRUE. or .FALSE."""
-    if kind_letter == 'I':
-        if value == -(1 << (8 * kind - 1)):
-            return f'(-{(1 << (8 * kind - 1)) - 1}_{kind}-1_{kind})'
-        return f'({value}_{kind})'
-    if kind_letter == 'L':
-        return f'.{"true" if value else "false"}._{kind}'
-    if kind_letter == 'R':
-        return real_literal(kind, value)
-    return f'cmplx({real_literal(kind, value[0])}, {real_literal(kind, value[1])}, {kind})'
-
-
-def real_literal(kind, x):
-    b = float_bits(x, kind)
-    if b >> (8 * kind - 1):
-        b -= 1 << (8 * kind)
-    return f'transfer({b}_{kind}, 1.0_{kind})'
-
-
-def words(kind_letter, kind, value):
-    """The words of one element as the table holds them."""
-    if kind_letter in 'IL':
-        return [int(value) & (1 << 64) - 1]
-    if kind_letter == 'R':
-        return [float_bits(value, kind)]
-    return [float_bits(value[0], kind), float_bits(value[1], kind)]
 
 
 def random_element(function, kind_letter, kind):
@@ -146,16 +115,6 @@ def cases():
     return out
 
 
-def fortran_type(kind_letter, kind):
-    return {'I': 'integer', 'R': 'real', 'C': 'complex', 'L': 'logical'}[kind_letter] + f'({kind})'
-
-
-def result_shape(shape, dim):
-    if dim == 0 or len(shape) == 1:
-        return ()
-    return tuple(e for d, e in enumerate(shape) if d + 1 != dim)
-
-
 def array_text(shape, elements):
     body = '[' + ', '.join(elements) + ']' if elements else None
     return body, '[' + ', '.join(str(e) for e in shape) + ']'
@@ -163,41 +122,33 @@ def array_text(shape, elements):
 
 def declaration(k, c):
     function, kind_letter, kind, shape, dim, mask, values = c
-    elements = [literal(kind_letter, kind, v) for v in values]
+    elements = [element_literal(kind_letter, kind, v) for v in values]
     body, extents = array_text(shape, elements)
     if body is None:
-        body = f'[{fortran_type(kind_letter, kind)} ::]'
+        body = f'[{element_type(kind_letter, kind)} ::]'
     a = f'reshape({body}, {extents})'
     args = [('mask=' if function in LOGICAL else '') + a]
     if dim:
         args.append(f'dim={dim}')
     if mask is not None:
         args.append(mask_argument(mask, extents))
-    rshape = result_shape(shape, dim)
+    rshape = reduced_shape(shape, dim)
     dims = '(' + ', '.join(str(e) for e in rshape) + ')' if rshape else ''
-    rtype = fortran_type('L' if function in LOGICAL else kind_letter, kind)
+    rtype = element_type('L' if function in LOGICAL else kind_letter, kind)
     return f'  {rtype}, parameter :: p{k}{dims} = {function.lower()}({", ".join(args)})'
 
 
 def write(k, c):
     function, kind_letter, kind, shape, dim, mask, values = c
     letter = 'L' if function in LOGICAL else kind_letter
-    if letter == 'I' and kind == 8:
-        return f"  write (*, '(*(z16.16,1x))') [p{k}]"
-    if letter == 'I':
-        return f"  write (*, '(*(z16.16,1x))') int([p{k}], 8)"
-    if letter == 'L':
-        return f"  write (*, '(*(z16.16,1x))') merge(1_8, 0_8, [p{k}])"
-    w = 2 * kind
-    parts = 'size([p%d])' % k if letter == 'R' else '2 * size([p%d])' % k
-    return f"  write (*, '(*(z{w}.{w},1x))') transfer([p{k}], 0_{kind}, {parts})"
+    return write_element_words(k, letter, kind)
 
 
 def row(c, code, result):
     function, kind_letter, kind, shape, dim, mask, values = c
     extents = list(shape) + [0] * (3 - len(shape))
     mask_form, mask_bits = mask_fields(mask)
-    ws = [w for v in values for w in words(kind_letter, kind, v)]
+    ws = [w for v in values for w in element_words(kind_letter, kind, v)]
     return (f'"{function}", \'{kind_letter}\', {kind}, {len(shape)}, {{{", ".join(map(str, extents))}}}, {dim}, '
             f'{mask_form}, {c_list(mask_bits)}, {len(ws)}, {c_list(ws)}, {code}, {len(result)}, {c_list(result)}')
 

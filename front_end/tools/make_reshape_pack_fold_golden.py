@@ -23,7 +23,7 @@ regenerate.
 import random
 import struct
 
-from fold_golden_common import compile_time_folds, integer_literal, write_golden
+from fold_golden_common import compile_time_folds, element_count, float_bits, integer_literal, write_golden
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 
@@ -39,10 +39,6 @@ TYPES = {
 # compiler error (gfc_conv_array_initializer) on such a PARAMETER array.
 REALS = [0.0, -0.0, 1.0, -1.5, 0.25, 3.0e10, -2.0 ** -126, 2.0 ** -149, 1.0e-30, 65504.0, -7.75, 1.0e30]
 LETTERS = 'abcdefghijklmnopqrstuvwxyz'
-
-
-def real_bits(x, kind):
-    return struct.unpack('<I', struct.pack('<f', x))[0] if kind == 4 else struct.unpack('<Q', struct.pack('<d', x))[0]
 
 
 def element(t, k):
@@ -67,9 +63,9 @@ def element(t, k):
             return f'({sign}{text}_{kind})' if kind == 4 else f'({sign}{text})'
         fmt = '<I' if kind == 4 else '<Q'
         if t[0] == 'R':
-            return lit(x), struct.pack(fmt, real_bits(x, kind))
-        return f'cmplx({lit(x)}, {lit(y)}, {kind})', struct.pack(fmt, real_bits(x, kind)) + struct.pack(
-            fmt, real_bits(y, kind))
+            return lit(x), struct.pack(fmt, float_bits(x, kind))
+        return f'cmplx({lit(x)}, {lit(y)}, {kind})', struct.pack(fmt, float_bits(x, kind)) + struct.pack(
+            fmt, float_bits(y, kind))
     if t[0] == 'L':
         kind = TYPES[t][1]
         v = (k * 7 + 3) % 3 != 0
@@ -87,13 +83,6 @@ def constructor(t, elements, extents=None):
     if extents is not None and len(extents) != 1:
         return f'reshape({body}, [{", ".join(map(str, extents))}])'
     return body
-
-
-def count(extents):
-    n = 1
-    for e in extents:
-        n *= e
-    return n
 
 
 def reshape_cases():
@@ -121,7 +110,7 @@ def reshape_cases():
         t = rng.choice(['I4', 'I2', 'R8', 'CH3', 'C4'])
         rank = rng.randint(1, 4)
         shape = [rng.randint(0 if k % 9 == 0 else 1, 4) for _ in range(rank)]
-        p = count(shape)
+        p = element_count(shape)
         order = None
         if rng.random() < 0.7:
             order = list(range(1, rank + 1))
@@ -155,7 +144,7 @@ def pack_cases():
     for k in range(80):
         t = rng.choice(['I4', 'I8', 'R4', 'CH3', 'L1'])
         a = tuple(rng.randint(0, 4) for _ in range(rng.randint(1, 3)))
-        n = count(a)
+        n = element_count(a)
         mask = [rng.randint(0, 1) for _ in range(n)] if rng.random() < 0.8 else rng.randint(0, 1)
         need = sum(mask) if isinstance(mask, list) else (n if mask else 0)
         v = need + rng.randint(0, 3) if rng.random() < 0.5 else None
@@ -176,7 +165,7 @@ def words(t, els):
 
 def arguments(c):
     fn, t, a, first, b, pad_or_vector, order = c
-    source = elements_of(t, first, count(a))
+    source = elements_of(t, first, element_count(a))
     extra = elements_of(t, first + 100, pad_or_vector) if pad_or_vector is not None else None
     return source, extra
 

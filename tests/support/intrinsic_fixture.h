@@ -1,8 +1,11 @@
 // Test fixtures shared by the intrinsic matcher and folder tests: a message
 // sink that keeps each message's number, class and line; the folding
-// fixture with that sink or with the matched-argument arrays cleared on
-// both sides of a test; a fixture over a library directory with a unit
-// scope to check calls in; and small readers of what was recorded.
+// fixture with that sink, with the matched-argument arrays cleared on both
+// sides of a test (and the parameter size limit restored after it), with
+// the symbol table set up, or with the double-complex specific names
+// known; a fixture over a library
+// directory with a unit scope to check calls in; and small readers of what
+// was recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include "information_directory.h"
 #include "intrinsic_reference.h"
 #include "symbol_fixtures.h"
+#include "core/settings.h"
 #include "intrinsics/arg_checks.h"
 
 namespace intrinsic_fixture {
@@ -84,6 +88,15 @@ inline Shapeptr shape_of(std::initializer_list<int64_t> extents)
     for (int64_t e : extents) r.extent[k++] = e;
     return mkshape(r);
 }
+inline Shapeptr shape_of(const std::vector<int64_t> &extents)
+{
+    Shape_record r{int32_t(extents.size()), {}};
+    for (size_t k = 0; k < extents.size(); ++k) r.extent[k] = extents[k];
+    return mkshape(r);
+}
+
+// Whether the node is marked constant.
+inline bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
 
 // Appends the actuals to a reference node as the parser lays them out (see
 // intrinsic_reference.h).
@@ -164,6 +177,47 @@ protected:
     {
         std::memset(arg, 0, sizeof arg);
         std::memset(arg_present, 0, sizeof arg_present);
+    }
+};
+
+// Fold_clear_args with the parameter size limit put back after each test.
+class Fold_clear_args_limit : public Fold_clear_args {
+protected:
+    void SetUp() override
+    {
+        Fold_clear_args::SetUp();
+        saved_limit = max_param_size;
+    }
+    void TearDown() override
+    {
+        max_param_size = saved_limit;
+        Fold_clear_args::TearDown();
+    }
+    int64_t saved_limit = 0;
+};
+
+// The folding fixture with the symbol table set up.
+class Fold_symbols : public fold_driver::Fold {
+protected:
+    void SetUp() override
+    {
+        Fold::SetUp();
+        inisym_();
+    }
+};
+
+// The folding fixture with the double-complex specific names known.
+class Fold_double_complex : public fold_driver::Fold {
+protected:
+    void SetUp() override
+    {
+        Fold::SetUp();
+        dci_option = 1;
+    }
+    void TearDown() override
+    {
+        dci_option = 0;
+        Fold::TearDown();
     }
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "core/generic_numbers.h"
 #include "intrinsics/arg_checks.h"
@@ -34,7 +35,7 @@ protected:
     }
 };
 
-bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+using intrinsic_fixture::is_constant;
 Inode i4(int64_t v) { return int_scalar(CD_INTEGER4, v); }
 Inode i8(int64_t v) { return int_scalar(CD_INTEGER8, v); }
 const char *text_arg(const Message &m, size_t k) { return reinterpret_cast<const char *>(m.args[k]); }
@@ -114,7 +115,7 @@ TEST_F(BesselFolding, ElementalScalarEveryKind)
             EXPECT_EQ(r->kind, uint32_t(find_kind(code)));
             EXPECT_EQ(r->length, 0u);
             EXPECT_EQ(r->rank, 0u);
-            ASSERT_TRUE(constant(ref));
+            ASSERT_TRUE(is_constant(ref));
             EXPECT_EQ(scalar(ref, code), expected(jn, code, 2, 1.5));
         }
     }
@@ -129,7 +130,7 @@ TEST_F(BesselFolding, ElementalArrays)
     ASSERT_EQ(evaluate_bessel_jnyn(s, ref, 1), 1) << describe(messages());
     EXPECT_EQ(tree_node(ref)->rank, 1u);
     EXPECT_EQ(nelts_from_shape(tree_node(ref)->shape), 3);
-    ASSERT_TRUE(constant(ref));
+    ASSERT_TRUE(is_constant(ref));
     EXPECT_EQ(elements<float>(ref, 3), (std::vector<float>{__ZUNf90_jn_f(0, 1.0f), __ZUNf90_jn_f(1, 1.0f),
                                                            __ZUNf90_jn_f(2, 1.0f)}));
 
@@ -148,7 +149,7 @@ TEST_F(BesselFolding, ElementalNotFolded)
     Symbol *s = intrinsic("BESSEL_JN");
     Inode variable_n = reference(s, {variable(CD_INTEGER4), real_scalar(1.0f)});
     EXPECT_EQ(evaluate_bessel_jnyn(s, variable_n, 1), 1);
-    EXPECT_FALSE(constant(variable_n));
+    EXPECT_FALSE(is_constant(variable_n));
     EXPECT_EQ(value_exists(variable_n), 0);
     EXPECT_EQ(tree_node(variable_n)->cdtype, uint32_t(CD_REAL4));
 
@@ -159,7 +160,7 @@ TEST_F(BesselFolding, ElementalNotFolded)
     messages().clear();
     Inode trial = reference(s, {i4(-1), real_scalar(1.0f)});
     EXPECT_EQ(evaluate_bessel_jnyn(s, trial, 0), 1);
-    EXPECT_FALSE(constant(trial));
+    EXPECT_FALSE(is_constant(trial));
     EXPECT_EQ(value_exists(trial), 0);
     EXPECT_EQ(tree_node(trial)->cdtype, uint32_t(CD_REAL4));
     EXPECT_TRUE(messages().empty()) << describe(messages());
@@ -195,7 +196,7 @@ TEST_F(BesselFolding, ElementalOrderErrors)
         Symbol *s = intrinsic("BESSEL_JN");
         Inode ref = reference(s, {r.n(), real_scalar(1.0f)});
         EXPECT_EQ(evaluate_bessel_jnyn(s, ref, 1), 0);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         EXPECT_EQ(value_exists(ref), 0);
         ASSERT_EQ(numbers(), std::vector<int>{r.number}) << describe(messages());
         const Message &m = messages()[0];
@@ -229,7 +230,7 @@ TEST_F(BesselFolding, ElementalDriverFailuresLeaveNoFlag)
                 Inode ref = reference(s, {i4(1), x_of(code, r.x)});
                 if (flagged_before) tree_node(ref)->flags |= NODE_FLAG_CONSTANT;
                 EXPECT_EQ(evaluate_bessel_jnyn(s, ref, 1), 0);
-                EXPECT_FALSE(constant(ref));
+                EXPECT_FALSE(is_constant(ref));
                 EXPECT_EQ(numbers(), std::vector<int>{r.number}) << describe(messages());
             }
         }
@@ -243,10 +244,10 @@ TEST_F(BesselFolding, ElementalFoldedAgain)
     Symbol *s = intrinsic("BESSEL_JN");
     Inode ref = reference(s, {i4(3), double_scalar(2.5)});
     ASSERT_EQ(evaluate_bessel_jnyn(s, ref, 1), 1);
-    ASSERT_TRUE(constant(ref));
+    ASSERT_TRUE(is_constant(ref));
     free_valuep(ref);
     ASSERT_EQ(evaluate_bessel_jnyn(s, ref, 0), 1);
-    EXPECT_TRUE(constant(ref));
+    EXPECT_TRUE(is_constant(ref));
     EXPECT_EQ(get_dscalar(ref), __ZUNf90_jn(3, 2.5));
 }
 
@@ -276,7 +277,7 @@ TEST_F(BesselFolding, ArgumentCounts)
     Inode three = reference(y, {i4(0), real_scalar(1.0f), real_scalar(2.0f)});
     EXPECT_EQ(evaluate_bessel_jnyn(y, three, 1), 0);
     EXPECT_EQ(messages().size(), 1u) << describe(messages());
-    EXPECT_FALSE(constant(three));
+    EXPECT_FALSE(is_constant(three));
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +295,7 @@ TEST_F(BesselFolding, TransformationalEveryKind)
             EXPECT_EQ(r->cdtype, code);
             EXPECT_EQ(r->rank, 1u);
             ASSERT_EQ(nelts_from_shape(r->shape), 3);
-            ASSERT_TRUE(constant(ref));
+            ASSERT_TRUE(is_constant(ref));
             for (int64_t k = 0; k < 3; ++k) {
                 const double want = expected(jn, code, k, 1.0);
                 EXPECT_NEAR(element(ref, code, k), want, tolerance(code, want)) << "order " << k;
@@ -316,7 +317,7 @@ TEST_F(BesselFolding, TransformationalEmptyRange)
             ASSERT_EQ(evaluate_bessel_jnyn(s, ref, 1), 1) << describe(messages());
             EXPECT_EQ(tree_node(ref)->rank, 1u);
             EXPECT_EQ(nelts_from_shape(tree_node(ref)->shape), 0);
-            EXPECT_TRUE(constant(ref));
+            EXPECT_TRUE(is_constant(ref));
             EXPECT_EQ(value_exists(ref), 0);
         }
     }
@@ -325,7 +326,7 @@ TEST_F(BesselFolding, TransformationalEmptyRange)
     Symbol *y = intrinsic("BESSEL_YN");
     Inode zero = reference(y, {i4(5), i4(2), real_scalar(0.0f)});
     EXPECT_EQ(evaluate_bessel_jnyn(y, zero, 1), 0);
-    EXPECT_FALSE(constant(zero));
+    EXPECT_FALSE(is_constant(zero));
     EXPECT_EQ(numbers(), std::vector<int>{4432});
 }
 
@@ -348,7 +349,7 @@ TEST_F(BesselFolding, TransformationalFailures)
             Inode ref = reference(s, {i4(0), i4(2), x_of(code, r.x)});
             tree_node(ref)->flags |= NODE_FLAG_CONSTANT;
             EXPECT_EQ(evaluate_bessel_jnyn(s, ref, 1), 0);
-            EXPECT_FALSE(constant(ref));
+            EXPECT_FALSE(is_constant(ref));
             EXPECT_EQ(value_exists(ref), 0);
             ASSERT_EQ(numbers(), std::vector<int>{r.number}) << describe(messages());
             const Message &m = messages()[0];
@@ -385,7 +386,7 @@ TEST_F(BesselFolding, TransformationalOrderErrors)
         Symbol *s = intrinsic("BESSEL_JN");
         Inode ref = reference(s, {r.n1(), r.n2(), real_scalar(1.0f)});
         EXPECT_EQ(evaluate_bessel_jnyn(s, ref, 1), 0);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         ASSERT_EQ(numbers(), std::vector<int>{r.number}) << describe(messages());
         const Message &m = messages()[0];
         EXPECT_STREQ(text_arg(m, 0), r.keyword);
@@ -398,7 +399,7 @@ TEST_F(BesselFolding, TransformationalOrderErrors)
         messages().clear();
         Inode trial = reference(s, {r.n1(), r.n2(), real_scalar(1.0f)});
         EXPECT_EQ(evaluate_bessel_jnyn(s, trial, 0), 1);
-        EXPECT_FALSE(constant(trial));
+        EXPECT_FALSE(is_constant(trial));
         EXPECT_TRUE(messages().empty()) << describe(messages());
     }
 }
@@ -410,23 +411,23 @@ TEST_F(BesselFolding, TransformationalSizeLimit)
     Symbol *s = intrinsic("BESSEL_JN");
     Inode huge = reference(s, {i4(0), i4(2147483647), real_scalar(1.0f)});
     ASSERT_EQ(evaluate_bessel_jnyn(s, huge, 1), 1) << describe(messages());
-    EXPECT_FALSE(constant(huge));
+    EXPECT_FALSE(is_constant(huge));
     EXPECT_EQ(value_exists(huge), 0);
     EXPECT_EQ(tree_node(huge)->cdtype, uint32_t(CD_REAL4));
     EXPECT_EQ(nelts_from_shape(tree_node(huge)->shape), int64_t(1) << 31);
 
     Inode dd = reference(s, {i4(0), i4(2147483647), ddreal_scalar(1.0, 0.0)});
     ASSERT_EQ(evaluate_bessel_jnyn(s, dd, 1), 1);
-    EXPECT_FALSE(constant(dd));
+    EXPECT_FALSE(is_constant(dd));
 
     // The limit itself: 16 bytes hold four singles, not five.
     max_param_size = 16;
     Inode four = reference(s, {i4(1), i4(4), real_scalar(1.0f)});
     ASSERT_EQ(evaluate_bessel_jnyn(s, four, 1), 1);
-    EXPECT_TRUE(constant(four));
+    EXPECT_TRUE(is_constant(four));
     Inode five = reference(s, {i4(1), i4(5), real_scalar(1.0f)});
     ASSERT_EQ(evaluate_bessel_jnyn(s, five, 1), 1);
-    EXPECT_FALSE(constant(five));
+    EXPECT_FALSE(is_constant(five));
     EXPECT_EQ(value_exists(five), 0);
     EXPECT_TRUE(messages().empty()) << describe(messages());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -23,21 +24,9 @@ using namespace fold_driver;
 using namespace intrinsic_reference;
 
 // DCMPLX is known with the double-complex specific names.
-class Cmplx : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        dci_option = 1;
-    }
-    void TearDown() override
-    {
-        dci_option = 0;
-        Fold::TearDown();
-    }
-};
+class Cmplx : public intrinsic_fixture::Fold_double_complex {};
 
-bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+using intrinsic_fixture::is_constant;
 
 Inode i4(int64_t v) { return int_scalar(CD_INTEGER4, v); }
 
@@ -106,7 +95,7 @@ TEST_F(Cmplx, ArgumentForms)
             ref = row.keyword_x ? fold(row.name, {{"X", z}, {"Y", real_scalar(1)}}, &result, final_flag)
                                 : fold(row.name, {z, real_scalar(1)}, &result, final_flag);
             EXPECT_EQ(result, 0) << row.what;
-            EXPECT_FALSE(constant(ref)) << row.what;
+            EXPECT_FALSE(is_constant(ref)) << row.what;
             EXPECT_EQ(numbers(), final_flag ? std::vector<int>{3918} : std::vector<int>{}) << row.what;
         }
     }
@@ -146,7 +135,7 @@ TEST_F(Cmplx, PrecisionWarningsOncePerReference)
         EXPECT_EQ(evaluate_cmplx(ref, 1), 1) << row.what;
         EXPECT_EQ(numbers(), row.numbers) << row.what;
         for (const Message &m : messages()) EXPECT_EQ(m.msg_class, MC_QUESTIONABLE) << row.what;
-        EXPECT_EQ(constant(ref), tree_node(Inode(arg[0]))->ntype != N_NAME) << row.what;
+        EXPECT_EQ(is_constant(ref), tree_node(Inode(arg[0]))->ntype != N_NAME) << row.what;
     }
 }
 
@@ -203,7 +192,7 @@ TEST_F(Cmplx, BozPartsPerResultKind)
         EXPECT_EQ(numbers(), row.numbers) << row.what << ": " << describe(messages());
         for (size_t k = 0; k < messages().size() && k < row.classes.size(); ++k)
             EXPECT_EQ(messages()[k].msg_class, row.classes[k]) << row.what;
-        EXPECT_EQ(constant(ref), row.result == 1) << row.what;
+        EXPECT_EQ(is_constant(ref), row.result == 1) << row.what;
         if (row.result != 1) {
             EXPECT_FALSE(value_exists(ref)) << row.what;
             continue;
@@ -240,7 +229,7 @@ TEST_F(Cmplx, ScalarBozBesideAnArray)
     ref = fold("CMPLX", {array<float>(CD_REAL4, {1, 2}), boz("Z3FF0000000000000", 0x3FF0000000000000)}, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(numbers(), std::vector<int>{4365});
-    EXPECT_FALSE(constant(ref));
+    EXPECT_FALSE(is_constant(ref));
     EXPECT_FALSE(value_exists(ref));
 }
 
@@ -251,7 +240,7 @@ TEST_F(Cmplx, OverflowToSingle)
     Inode ref = fold("CMPLX", {double_scalar(1.0e300), {"KIND", i4(4)}}, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(numbers(), std::vector<int>{3847});
-    EXPECT_FALSE(constant(ref));
+    EXPECT_FALSE(is_constant(ref));
     ref = fold("CMPLX", {dcomplex_scalar(1.0, 1.0e39), {"KIND", i4(4)}}, &result);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(numbers(), std::vector<int>{3936});
@@ -263,7 +252,7 @@ TEST_F(Cmplx, OverflowToSingle)
     ref = fold("CMPLX", {array<double>(CD_REAL8, {1.0, 1.0e300, 2.0}), {"KIND", i4(4)}}, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(numbers(), std::vector<int>{4432});
-    EXPECT_FALSE(constant(ref));
+    EXPECT_FALSE(is_constant(ref));
     EXPECT_FALSE(value_exists(ref));
 }
 
@@ -282,7 +271,7 @@ TEST_F(Cmplx, HalfComplexConversions)
     ref = fold("CMPLX", {dcomplex_scalar(1.0, 1.0e6), {"KIND", i4(2)}}, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(numbers(), std::vector<int>{3847});
-    EXPECT_FALSE(constant(ref));
+    EXPECT_FALSE(is_constant(ref));
     ref = fold("CMPLX", {real_scalar(70000.0f), {"KIND", i4(2)}}, &result);
     EXPECT_EQ(result, 0);
     ref = fold("CMPLX", {array<int32_t>(CD_INTEGER4, {1, 70000}), {"KIND", i4(2)}}, &result);
@@ -298,13 +287,13 @@ TEST_F(Cmplx, ArraysOfNoElementsAndCopies)
     int32_t result = 0;
     Inode ref = fold("CMPLX", {array<float>(CD_REAL4, {}), real_scalar(1)}, &result);
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(constant(ref));
+    EXPECT_TRUE(is_constant(ref));
     EXPECT_FALSE(value_exists(ref));
 
     // An array X of the result's kind: a buffer of the result's own.
     Inode x = array<Complex>(CD_COMPLEX4, {{1, 2}, {3, 4}});
     ref = fold("CMPLX", {x}, &result);
-    ASSERT_TRUE(constant(ref));
+    ASSERT_TRUE(is_constant(ref));
     EXPECT_NE(get_valuep(ref), get_valuep(x));
     free_valuep(x);
     EXPECT_EQ(elements<Complex>(ref, 2)[1].im, 4.0f);
@@ -328,7 +317,7 @@ TEST_F(Cmplx, NonConstantArgumentsLeaveTheReferenceAlone)
     int32_t result = 0;
     Inode ref = fold("CMPLX", {real_scalar(1), variable(CD_REAL4)}, &result);
     EXPECT_EQ(result, 1);
-    EXPECT_FALSE(constant(ref));
+    EXPECT_FALSE(is_constant(ref));
     EXPECT_FALSE(value_exists(ref));
 }
 

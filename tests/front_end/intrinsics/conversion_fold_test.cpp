@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -23,23 +24,11 @@ using namespace fold_driver;
 using namespace intrinsic_reference;
 
 // DREAL is known with the double-complex specific names.
-class Conversion : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        dci_option = 1;
-    }
-    void TearDown() override
-    {
-        dci_option = 0;
-        Fold::TearDown();
-    }
-};
+class Conversion : public intrinsic_fixture::Fold_double_complex {};
 
 constexpr uint64_t counts(uint32_t min, uint32_t max) { return uint64_t(max) << 32 | min; }
 
-bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+using intrinsic_fixture::is_constant;
 
 // The reference matched as the dispatcher matches the name, then folded.
 Inode fold(const std::string &name, std::initializer_list<Actual> actuals, int32_t *result)
@@ -145,7 +134,7 @@ TEST_F(Conversion, BozConstantsTransferTheirBitsUnderTheSizeRules)
                 EXPECT_EQ(m.msg_class, MC_ERROR) << row.what;
             }
         }
-        EXPECT_EQ(constant(ref), row.result == 1) << row.what;
+        EXPECT_EQ(is_constant(ref), row.result == 1) << row.what;
         if (row.result == 1) EXPECT_EQ(result_bits(ref), row.bits) << row.what;
         else EXPECT_FALSE(value_exists(ref)) << row.what;
     }
@@ -173,7 +162,7 @@ TEST_F(Conversion, EqualKindsCopyIntoABufferOfTheirOwn)
 
     Inode source = array<float>(CD_REAL4, {1.5f, -0.0f, third});
     ref = fold("REAL", {source}, &result);
-    ASSERT_TRUE(constant(ref));
+    ASSERT_TRUE(is_constant(ref));
     EXPECT_NE(get_valuep(ref), get_valuep(source));
     free_valuep(source);
     std::vector<float> e = elements<float>(ref, 3);
@@ -216,7 +205,7 @@ TEST_F(Conversion, ConversionsOfEveryCaller)
     EXPECT_EQ(get_ddscalar(ref).lo, 0.0);
     ref = fold("REAL", {array<int32_t>(CD_INTEGER4, {1, -2})}, &result);
     EXPECT_EQ(elements<float>(ref, 2), (std::vector<float>{1.0f, -2.0f}));
-    EXPECT_TRUE(constant(ref));
+    EXPECT_TRUE(is_constant(ref));
 }
 
 TEST_F(Conversion, ANonConstantArgumentLeavesTheReferenceAlone)
@@ -225,7 +214,7 @@ TEST_F(Conversion, ANonConstantArgumentLeavesTheReferenceAlone)
         int32_t result = 0;
         Inode ref = fold(name, {variable(std::string(name) == "FLOAT" ? CD_INTEGER4 : CD_REAL4)}, &result);
         EXPECT_EQ(result, 1) << name;
-        EXPECT_FALSE(constant(ref)) << name;
+        EXPECT_FALSE(is_constant(ref)) << name;
         EXPECT_FALSE(value_exists(ref)) << name;
     }
 }
@@ -236,7 +225,7 @@ TEST_F(Conversion, AFailedFoldClearsAConstantFlagSetBefore)
     ASSERT_EQ(check_special_generic(intrinsic("REAL"), ref, 1, special_real), 1);
     tree_node(ref)->flags |= NODE_FLAG_CONSTANT;
     EXPECT_EQ(evaluate_conversion(ref, "REAL"), 0);
-    EXPECT_FALSE(constant(ref));
+    EXPECT_FALSE(is_constant(ref));
 }
 
 TEST_F(Conversion, DoublePartOfABozConstant)

@@ -18,6 +18,7 @@
 #include "arith/half_convert.h"
 #include "constant_fold_driver.h"
 #include "core/type_codes.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -25,44 +26,16 @@
 #include "zunf90.h"
 
 using namespace fold_driver;
+using intrinsic_fixture::is_constant;
+using intrinsic_fixture::shape_of;
 
 namespace {
 
-class DotMatmul : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        saved_limit = max_param_size;
-        clear_args();
-    }
-    void TearDown() override
-    {
-        max_param_size = saved_limit;
-        clear_args();
-        Fold::TearDown();
-    }
-    static void clear_args()
-    {
-        std::memset(arg, 0, sizeof arg);
-        std::memset(arg_present, 0, sizeof arg_present);
-    }
-    int64_t saved_limit = 0;
-};
+class DotMatmul : public intrinsic_fixture::Fold_clear_args_limit {};
 
 constexpr float FNAN = std::numeric_limits<float>::quiet_NaN();
 constexpr double DNAN = std::numeric_limits<double>::quiet_NaN();
 constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min();
-
-Shapeptr shape(std::initializer_list<int64_t> extents)
-{
-    Shape_record r{int32_t(extents.size()), {}};
-    int k = 0;
-    for (int64_t e : extents) r.extent[k++] = e;
-    return mkshape(r);
-}
-
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
 
 const char *text_insertion(const Message &m, size_t k) { return reinterpret_cast<const char *>(m.args[k]); }
 
@@ -371,7 +344,7 @@ TEST_F(DotMatmul, ZeroLengthVectorsFoldToZeroOfTheResultKind)
                               CD_HREAL,    CD_COMPLEX4, CD_COMPLEX8, CD_DDCOMPLEX, CD_HCOMPLEX};
     for (uint32_t code : codes) {
         SCOPED_TRACE(code);
-        Inode r = dot(valueless(code, shape({0})), valueless(code, shape({0})));
+        Inode r = dot(valueless(code, shape_of({0})), valueless(code, shape_of({0})));
         ASSERT_EQ(fold_dot(r), 1);
         ASSERT_TRUE(is_constant(r));
         switch (code) {
@@ -391,10 +364,10 @@ TEST_F(DotMatmul, ZeroLengthVectorsFoldToZeroOfTheResultKind)
 
 TEST_F(DotMatmul, DotProductOfAVariableIsLeftAlone)
 {
-    Inode r = dot(intrinsic_reference::variable(CD_REAL4, shape({2})), array<float>(CD_REAL4, {1.0f, 2.0f}));
+    Inode r = dot(intrinsic_reference::variable(CD_REAL4, shape_of({2})), array<float>(CD_REAL4, {1.0f, 2.0f}));
     EXPECT_EQ(fold_dot(r), 1);
     EXPECT_FALSE(is_constant(r));
-    r = dot(array<float>(CD_REAL4, {1.0f, 2.0f}), intrinsic_reference::variable(CD_REAL4, shape({2})));
+    r = dot(array<float>(CD_REAL4, {1.0f, 2.0f}), intrinsic_reference::variable(CD_REAL4, shape_of({2})));
     EXPECT_EQ(fold_dot(r), 1);
     EXPECT_FALSE(is_constant(r));
     EXPECT_FALSE(value_exists(r));
@@ -406,8 +379,8 @@ TEST_F(DotMatmul, DotProductOfAVariableIsLeftAlone)
 TEST_F(DotMatmul, MatmulOfTheThreeForms)
 {
     // (2,3) x (3,2), column by column: A = [1 3 5; 2 4 6], B = [1 4; 2 5; 3 6].
-    auto a = [] { return int_array(CD_INTEGER4, {1, 2, 3, 4, 5, 6}, shape({2, 3})); };
-    Inode r = matmul(a(), int_array(CD_INTEGER4, {1, 2, 3, 4, 5, 6}, shape({3, 2})));
+    auto a = [] { return int_array(CD_INTEGER4, {1, 2, 3, 4, 5, 6}, shape_of({2, 3})); };
+    Inode r = matmul(a(), int_array(CD_INTEGER4, {1, 2, 3, 4, 5, 6}, shape_of({3, 2})));
     ASSERT_EQ(evaluate_matmul(r), 1);
     ASSERT_TRUE(is_constant(r));
     EXPECT_EQ(elements<int32_t>(r, 4), (std::vector<int32_t>{22, 28, 49, 64}));
@@ -427,21 +400,21 @@ TEST_F(DotMatmul, MatmulOfMixedKindsConvertsTheOtherOperand)
     // INTEGER(1) x REAL double: A converted to double, B read in place and
     // left as it was.
     const std::vector<double> b_values{0.5, 0.25, 0.125, 1.0};
-    Inode b = array<double>(CD_REAL8, b_values, shape({2, 2}));
-    Inode r = matmul(int_array(CD_INTEGER1, {1, 2, 3, 4}, shape({2, 2})), b);
+    Inode b = array<double>(CD_REAL8, b_values, shape_of({2, 2}));
+    Inode r = matmul(int_array(CD_INTEGER1, {1, 2, 3, 4}, shape_of({2, 2})), b);
     ASSERT_EQ(tree_node(r)->cdtype, CD_REAL8);
     ASSERT_EQ(evaluate_matmul(r), 1);
     EXPECT_EQ(elements<double>(r, 4), (std::vector<double>{1.25, 2.0, 3.125, 4.25}));
     EXPECT_EQ(elements<double>(b, 4), b_values);
     // REAL double x COMPLEX single: both converted to COMPLEX double.
-    r = matmul(array<double>(CD_REAL8, {0.1}, shape({1, 1})), array<Complex>(CD_COMPLEX4, {{1.0f, 2.0f}}, shape({1, 1})));
+    r = matmul(array<double>(CD_REAL8, {0.1}, shape_of({1, 1})), array<Complex>(CD_COMPLEX4, {{1.0f, 2.0f}}, shape_of({1, 1})));
     ASSERT_EQ(tree_node(r)->cdtype, CD_COMPLEX8);
     ASSERT_EQ(evaluate_matmul(r), 1);
     const DComplex c = elements<DComplex>(r, 1)[0];
     EXPECT_EQ(c.re, 0.1);
     EXPECT_EQ(c.im, 0.2);
     // LOGICAL(1) x LOGICAL(4): the OR of the ANDs.
-    r = matmul(int_array(CD_LOGICAL1, {1, 0, 0, 0}, shape({2, 2})), int_array(CD_LOGICAL4, {0, 1, 1, 0}, shape({2, 2})));
+    r = matmul(int_array(CD_LOGICAL1, {1, 0, 0, 0}, shape_of({2, 2})), int_array(CD_LOGICAL4, {0, 1, 1, 0}, shape_of({2, 2})));
     ASSERT_EQ(tree_node(r)->cdtype, CD_LOGICAL4);
     ASSERT_EQ(evaluate_matmul(r), 1);
     EXPECT_EQ(elements<int32_t>(r, 4), (std::vector<int32_t>{0, 0, 1, 0}));
@@ -451,17 +424,17 @@ TEST_F(DotMatmul, MatmulOfMixedKindsConvertsTheOtherOperand)
 TEST_F(DotMatmul, MatmulOfEmptyOperandsAndResults)
 {
     // m = 0: zeros of the result kind, no operand value read.
-    Inode r = matmul(valueless(CD_REAL4, shape({4, 0})), valueless(CD_INTEGER4, shape({0, 3})));
+    Inode r = matmul(valueless(CD_REAL4, shape_of({4, 0})), valueless(CD_INTEGER4, shape_of({0, 3})));
     ASSERT_EQ(evaluate_matmul(r), 1);
     ASSERT_TRUE(is_constant(r));
     EXPECT_EQ(elements<float>(r, 12), std::vector<float>(12, 0.0f));
-    r = matmul(valueless(CD_LOGICAL4, shape({0})), valueless(CD_LOGICAL4, shape({0, 2})));
+    r = matmul(valueless(CD_LOGICAL4, shape_of({0})), valueless(CD_LOGICAL4, shape_of({0, 2})));
     ASSERT_EQ(evaluate_matmul(r), 1);
     EXPECT_EQ(elements<int32_t>(r, 2), std::vector<int32_t>(2, 0));
     // Results without elements: constant, no value, no operand read.
     const std::vector<std::pair<Shapeptr, Shapeptr>> empty = {
-        {shape({0, 3}), shape({3, 5})}, {shape({2, 3}), shape({3, 0})}, {shape({0, 3}), shape({3})},
-        {shape({3}), shape({3, 0})}};
+        {shape_of({0, 3}), shape_of({3, 5})}, {shape_of({2, 3}), shape_of({3, 0})}, {shape_of({0, 3}), shape_of({3})},
+        {shape_of({3}), shape_of({3, 0})}};
     for (const auto &[sa, sb] : empty) {
         r = matmul(valueless(CD_INTEGER4, sa), valueless(CD_INTEGER4, sb));
         ASSERT_EQ(evaluate_matmul(r), 1);
@@ -473,11 +446,11 @@ TEST_F(DotMatmul, MatmulOfEmptyOperandsAndResults)
 
 TEST_F(DotMatmul, MatmulIntegerOverflowWrapsSilently)
 {
-    Inode r = matmul(int_array(CD_INTEGER1, {100, 100}, shape({1, 2})), int_array(CD_INTEGER1, {1, 1}, shape({2, 1})));
+    Inode r = matmul(int_array(CD_INTEGER1, {100, 100}, shape_of({1, 2})), int_array(CD_INTEGER1, {1, 1}, shape_of({2, 1})));
     ASSERT_EQ(evaluate_matmul(r), 1);
     EXPECT_EQ(elements<int8_t>(r, 1)[0], -56);
-    r = matmul(int_array(CD_INTEGER8, {std::numeric_limits<int64_t>::max()}, shape({1, 1})),
-               int_array(CD_INTEGER8, {2}, shape({1})));
+    r = matmul(int_array(CD_INTEGER8, {std::numeric_limits<int64_t>::max()}, shape_of({1, 1})),
+               int_array(CD_INTEGER8, {2}, shape_of({1})));
     ASSERT_EQ(evaluate_matmul(r), 1);
     EXPECT_EQ(elements<int64_t>(r, 1)[0], -2);
     EXPECT_TRUE(messages().empty()) << describe(messages());
@@ -491,28 +464,28 @@ TEST_F(DotMatmul, MatmulOverflowAndInvalidResultsPerKind)
         bool invalid;  // the invalid-result error, else 3936
     };
     const std::vector<Bad> rows = {
-        {"single infinite first element", array<float>(CD_REAL4, {3e38f, 1.0f}, shape({2, 1})),
-         array<float>(CD_REAL4, {10.0f}, shape({1, 1})), false},
-        {"single NaN", array<float>(CD_REAL4, {FNAN}, shape({1, 1})), array<float>(CD_REAL4, {1.0f}), true},
-        {"double infinite", array<double>(CD_REAL8, {1e308}, shape({1, 1})), array<double>(CD_REAL8, {10.0}), false},
-        {"double NaN before a later infinity", array<double>(CD_REAL8, {DNAN, 1e308}, shape({2, 1})),
+        {"single infinite first element", array<float>(CD_REAL4, {3e38f, 1.0f}, shape_of({2, 1})),
+         array<float>(CD_REAL4, {10.0f}, shape_of({1, 1})), false},
+        {"single NaN", array<float>(CD_REAL4, {FNAN}, shape_of({1, 1})), array<float>(CD_REAL4, {1.0f}), true},
+        {"double infinite", array<double>(CD_REAL8, {1e308}, shape_of({1, 1})), array<double>(CD_REAL8, {10.0}), false},
+        {"double NaN before a later infinity", array<double>(CD_REAL8, {DNAN, 1e308}, shape_of({2, 1})),
          array<double>(CD_REAL8, {10.0}), true},
-        {"half infinite", half_array({300.0f}, shape({1, 1})), half_array({300.0f}), false},
-        {"half NaN", array<uint16_t>(CD_HREAL, {0x7E00}, shape({1, 1})), half_array({1.0f}), true},
+        {"half infinite", half_array({300.0f}, shape_of({1, 1})), half_array({300.0f}), false},
+        {"half NaN", array<uint16_t>(CD_HREAL, {0x7E00}, shape_of({1, 1})), half_array({1.0f}), true},
         {"complex NaN in the last imaginary part",
-         array<Complex>(CD_COMPLEX4, {{1.0f, 0.0f}, {1.0f, FNAN}}, shape({2, 1})),
+         array<Complex>(CD_COMPLEX4, {{1.0f, 0.0f}, {1.0f, FNAN}}, shape_of({2, 1})),
          array<Complex>(CD_COMPLEX4, {{1.0f, 0.0f}}), true},
-        {"complex infinity before a later NaN", array<Complex>(CD_COMPLEX4, {{3e38f, 0.0f}, {1.0f, FNAN}}, shape({2, 1})),
+        {"complex infinity before a later NaN", array<Complex>(CD_COMPLEX4, {{3e38f, 0.0f}, {1.0f, FNAN}}, shape_of({2, 1})),
          array<float>(CD_REAL4, {10.0f}), false},
-        {"double complex infinite", array<DComplex>(CD_COMPLEX8, {{1e308, 0.0}}, shape({1, 1})),
+        {"double complex infinite", array<DComplex>(CD_COMPLEX8, {{1e308, 0.0}}, shape_of({1, 1})),
          array<DComplex>(CD_COMPLEX8, {{10.0, 0.0}}), false},
-        {"complex half NaN", array<uint32_t>(CD_HCOMPLEX, {0x7E00u << 16}, shape({1, 1})),
+        {"complex half NaN", array<uint32_t>(CD_HCOMPLEX, {0x7E00u << 16}, shape_of({1, 1})),
          array<uint32_t>(CD_HCOMPLEX, {half(1.0f)}), true},
-        {"double-double NaN high part", array<DDReal>(CD_DDREAL, {{DNAN, 0.0}}, shape({1, 1})),
+        {"double-double NaN high part", array<DDReal>(CD_DDREAL, {{DNAN, 0.0}}, shape_of({1, 1})),
          array<DDReal>(CD_DDREAL, {{1.0, 0.0}}), false},
-        {"double-double infinite", array<DDReal>(CD_DDREAL, {{1e308, 0.0}}, shape({1, 1})),
+        {"double-double infinite", array<DDReal>(CD_DDREAL, {{1e308, 0.0}}, shape_of({1, 1})),
          array<DDReal>(CD_DDREAL, {{10.0, 0.0}}), false},
-        {"double-double complex NaN", array<DDComplex>(CD_DDCOMPLEX, {{{0.0, 0.0}, {DNAN, 0.0}}}, shape({1, 1})),
+        {"double-double complex NaN", array<DDComplex>(CD_DDCOMPLEX, {{{0.0, 0.0}, {DNAN, 0.0}}}, shape_of({1, 1})),
          array<DDComplex>(CD_DDCOMPLEX, {{{1.0, 0.0}, {0.0, 0.0}}}), false},
     };
     for (const Bad &b : rows) {
@@ -535,7 +508,7 @@ TEST_F(DotMatmul, MatmulBeyondTheNamedConstantLimitIsLeftUnfolded)
 {
     // (10^5, 1) x (1, 10^5): a 10^10-byte product is not formed.
     std::vector<int64_t> ones(100000, 1);
-    Inode r = matmul(int_array(CD_INTEGER1, ones, shape({100000, 1})), int_array(CD_INTEGER1, ones, shape({1, 100000})));
+    Inode r = matmul(int_array(CD_INTEGER1, ones, shape_of({100000, 1})), int_array(CD_INTEGER1, ones, shape_of({1, 100000})));
     EXPECT_EQ(evaluate_matmul(r), 1);
     EXPECT_FALSE(is_constant(r));
     EXPECT_FALSE(value_exists(r));
@@ -543,7 +516,7 @@ TEST_F(DotMatmul, MatmulBeyondTheNamedConstantLimitIsLeftUnfolded)
     EXPECT_EQ(tree_node(r)->rank, 2u);
     // At the limit and one byte beyond it.
     max_param_size = 16;
-    auto a = [] { return int_array(CD_INTEGER4, {1, 2, 3, 4}, shape({2, 2})); };
+    auto a = [] { return int_array(CD_INTEGER4, {1, 2, 3, 4}, shape_of({2, 2})); };
     r = matmul(a(), a());
     EXPECT_EQ(evaluate_matmul(r), 1);
     EXPECT_TRUE(is_constant(r));
@@ -556,7 +529,7 @@ TEST_F(DotMatmul, MatmulBeyondTheNamedConstantLimitIsLeftUnfolded)
 
 TEST_F(DotMatmul, MatmulOfAVariableIsLeftAlone)
 {
-    Inode a = intrinsic_reference::variable(CD_REAL4, shape({2, 2}));
+    Inode a = intrinsic_reference::variable(CD_REAL4, shape_of({2, 2}));
     Inode r = matmul(a, array<float>(CD_REAL4, {1.0f, 2.0f}));
     EXPECT_EQ(evaluate_matmul(r), 1);
     EXPECT_FALSE(is_constant(r));

@@ -13,6 +13,7 @@
 
 #include "constant_fold_driver.h"
 #include "core/type_spec.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -25,15 +26,9 @@ namespace {
 using namespace fold_driver;
 using namespace intrinsic_reference;
 
-class Eoshift : public Fold {};
+using intrinsic_fixture::shape_of;
 
-Shapeptr shape_of(const std::vector<int64_t> &extents)
-{
-    Shape_record r{};
-    r.rank = int32_t(extents.size());
-    for (size_t i = 0; i < extents.size(); ++i) r.extent[i] = extents[i];
-    return mkshape(r);
-}
+class Eoshift : public Fold {};
 
 Inode i4(int64_t v) { return int_scalar(CD_INTEGER4, v); }
 Inode ivec(const std::vector<int32_t> &v, const std::vector<int64_t> &extents = {})

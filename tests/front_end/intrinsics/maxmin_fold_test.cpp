@@ -14,6 +14,7 @@
 
 #include "constant_fold_driver.h"
 #include "expr/expr.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -73,7 +74,7 @@ Inode fold(const std::string &name, const std::vector<Actual> &actuals, int32_t 
     return ref;
 }
 
-bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+using intrinsic_fixture::is_constant;
 
 Inode d(double v)
 {
@@ -152,7 +153,7 @@ TEST_F(Maxmin, RealScalarsTiesSignedZerosNaNAndWidening)
         Inode ref = fold(c.name, c.actuals(), &r);
         messages().clear();
         EXPECT_EQ(r, 1);
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         EXPECT_EQ(tree_node(ref)->cdtype, c.cdtype);
         const DDReal v = real_value(ref);
         EXPECT_TRUE(same_bits(v, c.value)) << show(v);
@@ -182,7 +183,7 @@ TEST_F(Maxmin, IntegerScalarsMixedKindsAndHundredArguments)
         int32_t r = 0;
         Inode ref = fold(c.name, c.actuals, &r);
         EXPECT_EQ(r, 1);
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         EXPECT_EQ(tree_node(ref)->cdtype, c.cdtype);
         EXPECT_EQ(get_iscalar(ref), c.value);
     }
@@ -238,8 +239,8 @@ TEST_F(Maxmin, NonConstantArgumentDeclinesAndTheNoteComesOnce)
                 EXPECT_EQ(messages()[0].msg_class, MC_EXTENSION_F2003);
                 EXPECT_EQ(std::string(reinterpret_cast<const char *>(messages()[0].args[0])), name);
             }
-            const bool folds = constant(second);
-            EXPECT_EQ(constant(ref), folds);
+            const bool folds = is_constant(second);
+            EXPECT_EQ(is_constant(ref), folds);
             EXPECT_EQ(value_exists(ref) != 0, folds);
         }
     }
@@ -278,14 +279,14 @@ TEST_F(Maxmin, HalfResultRoundedByItsParent)
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(numbers(), c.messages);
         if (c.result == 1) {
-            EXPECT_TRUE(constant(ref));
+            EXPECT_TRUE(is_constant(ref));
             EXPECT_EQ(get_hscalar(ref), c.value);
         } else {
             EXPECT_EQ(messages()[0].msg_class, MC_ERROR);
             EXPECT_EQ(messages()[0].args[0],
                       uint64_t(reinterpret_cast<uintptr_t>(symptr_to_symbolptr(SYMPTR(Inode(DOWN(ref)))))))
                 << "4432 names the reference's intrinsic";
-            EXPECT_FALSE(constant(ref)) << "a failed fold leaves no constant flag";
+            EXPECT_FALSE(is_constant(ref)) << "a failed fold leaves no constant flag";
             EXPECT_FALSE(value_exists(ref)) << "nor the value it stored";
         }
         messages().clear();
@@ -370,7 +371,7 @@ TEST_F(Maxmin, CharacterScalarsPaddedInEveryCharacterSize)
             Inode ref = fold(c.name, actuals, &r);
             messages().clear();
             EXPECT_EQ(r, 1);
-            EXPECT_TRUE(constant(ref));
+            EXPECT_TRUE(is_constant(ref));
             EXPECT_EQ(tree_node(ref)->length, c.result.size());
             EXPECT_EQ(value_exists(ref) != 0, !c.result.empty());
             EXPECT_EQ(text_value(ref), c.result);
@@ -457,7 +458,7 @@ TEST_F(Maxmin, RealArraysWithScalarsInEveryOrder)
         r = is_max(c.name) ? evaluate_max(ref, EXPR_ORDINARY) : evaluate_min(ref, EXPR_ORDINARY);
         EXPECT_EQ(r, 1);
         EXPECT_EQ(numbers(), c.messages);
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         ASSERT_EQ(tree_node(ref)->cdtype, c.cdtype);
         const auto *p = static_cast<const unsigned char *>(get_valuep(ref));
         for (size_t i = 0; i < c.elements.size(); ++i) {
@@ -490,7 +491,7 @@ TEST_F(Maxmin, ArraysOfCharactersIntegersAndNoElements)
         EXPECT_EQ(text_value(fold("MIN", {text(code, U""), text_array(code, {U"A", U"B"}, 1)})), U"  ");
         // A result of length 0: constant with no value.
         Inode empty = fold("MAX", {text_array(code, {U"", U""}, 0), text(code, U"")});
-        EXPECT_TRUE(constant(empty));
+        EXPECT_TRUE(is_constant(empty));
         EXPECT_FALSE(value_exists(empty));
     }
     Inode a = fold("MAX", {array<int32_t>(CD_INTEGER4, {1, 5, 3}), i4(4)});
@@ -501,7 +502,7 @@ TEST_F(Maxmin, ArraysOfCharactersIntegersAndNoElements)
         SCOPED_TRACE(code);
         Inode scalar = code == CD_INTEGER4 ? i4(1) : code == CD_REAL4 ? r4(1.0f) : text_scalar("A");
         Inode none = fold("MAX", {scalar, array<int32_t>(code, {}, 0, code == CD_CHARACTER ? 1 : 0)});
-        EXPECT_TRUE(constant(none));
+        EXPECT_TRUE(is_constant(none));
         EXPECT_FALSE(value_exists(none)) << "no elements: no value";
     }
 }
@@ -592,7 +593,7 @@ TEST_F(Maxmin, ConvertingSpecificScalars)
         if (c.messages == std::vector<int>{4304} || c.messages == std::vector<int>{4303}) {
             EXPECT_EQ(std::string(reinterpret_cast<const char *>(messages()[0].args[0])), c.specific.selector ? "MAX" : "MIN");
         }
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         const bool to_real = c.specific.list == a_n_list0;
         expect_result_attributes(ref, to_real ? CD_REAL4 : CD_INTEGER4, 0);
         if (to_real) {
@@ -609,7 +610,7 @@ TEST_F(Maxmin, ConvertingSpecificArraysAndTheirBuffer)
     Inode ref = reference_of("AMAX0", {array<int32_t>(CD_INTEGER4, {1, 5}), array<int32_t>(CD_INTEGER4, {4, 2})});
     ASSERT_EQ(fold_specific(AMAX0, ref), 1);
     expect_result_attributes(ref, CD_REAL4, 1);
-    EXPECT_TRUE(constant(ref));
+    EXPECT_TRUE(is_constant(ref));
     EXPECT_EQ(elements<float>(ref, 2), (std::vector<float>{4.0f, 5.0f}));
     // The temporary is gone: the next node takes its number and has no
     // value; storing and freeing one there leaves the reference's buffer.
@@ -637,13 +638,13 @@ TEST_F(Maxmin, ConvertingSpecificArraysAndTheirBuffer)
     ASSERT_EQ(fold_specific(MAX1, big), 1);
     ASSERT_EQ(numbers().size(), 1u);
     EXPECT_TRUE(numbers()[0] == 3847 || numbers()[0] == 3850) << numbers()[0];
-    EXPECT_TRUE(constant(big));
+    EXPECT_TRUE(is_constant(big));
     EXPECT_EQ(elements<int32_t>(big, 2)[1], 1);
 
     // No elements: constant, no buffer, attributes of the specific.
     Inode empty = reference_of("AMIN0", {array<int32_t>(CD_INTEGER4, {}), i4(1)});
     ASSERT_EQ(fold_specific(AMIN0, empty), 1);
-    EXPECT_TRUE(constant(empty));
+    EXPECT_TRUE(is_constant(empty));
     EXPECT_FALSE(value_exists(empty));
     expect_result_attributes(empty, CD_REAL4, 1);
 
@@ -654,7 +655,7 @@ TEST_F(Maxmin, ConvertingSpecificArraysAndTheirBuffer)
         Inode first = code == CD_INTEGER4 ? i4(1) : r4(1.0f);
         Inode n = reference_of(s.name, {first, variable(code)});
         ASSERT_EQ(fold_specific(s, n), 1);
-        EXPECT_FALSE(constant(n));
+        EXPECT_FALSE(is_constant(n));
         EXPECT_FALSE(value_exists(n));
         expect_result_attributes(n, code == CD_INTEGER4 ? CD_REAL4 : CD_INTEGER4, 0);
     }

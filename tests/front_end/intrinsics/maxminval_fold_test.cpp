@@ -17,6 +17,7 @@
 #include "constant_fold_driver.h"
 #include "core/node_types.h"
 #include "core/type_codes.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -27,39 +28,14 @@
 
 using namespace fold_driver;
 using intrinsic_reference::Actual;
+using intrinsic_fixture::is_constant;
+using intrinsic_fixture::shape_of;
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class MaxminvalFold : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        clear_args();
-    }
-    void TearDown() override
-    {
-        clear_args();
-        Fold::TearDown();
-    }
-    static void clear_args()
-    {
-        std::memset(arg, 0, sizeof arg);
-        std::memset(arg_present, 0, sizeof arg_present);
-    }
-};
-
-Shapeptr shape(std::initializer_list<int64_t> extents)
-{
-    Shape_record r{int32_t(extents.size()), {}};
-    int k = 0;
-    for (int64_t e : extents) r.extent[k++] = e;
-    return mkshape(r);
-}
-
-bool is_constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+class MaxminvalFold : public intrinsic_fixture::Fold_clear_args {};
 
 // A constant array of the raw element bytes; without elements it has no
 // value, as the front end makes such constants.
@@ -196,7 +172,7 @@ TEST_F(MaxminvalFold, EveryKindWholeMaskedAndEmpty)
     for (const Kind_row &row : kind_rows()) {
         SCOPED_TRACE(row.what);
         auto three = [&] { return raw_array(row.code, joined(row.e), mkvshape(3), row.length); };
-        auto none = [&] { return raw_array(row.code, {}, shape({0}), row.length); };
+        auto none = [&] { return raw_array(row.code, {}, shape_of({0}), row.length); };
         struct Case {
             const char *what;
             std::function<Inode(bool)> run;
@@ -219,7 +195,7 @@ TEST_F(MaxminvalFold, EveryKindWholeMaskedAndEmpty)
             {"no elements", [&](bool mx) { return fold(mx, {none()}); }, row.empty_max, row.empty_min},
             // A mask without elements has no value to read.
             {"no elements, array mask",
-             [&](bool mx) { return fold(mx, {none(), {"MASK", node(N_ARRAY_CONSTRUCTOR, CD_LOGICAL4, shape({0}))}}); },
+             [&](bool mx) { return fold(mx, {none(), {"MASK", node(N_ARRAY_CONSTRUCTOR, CD_LOGICAL4, shape_of({0}))}}); },
              row.empty_max, row.empty_min},
         };
         for (const Case &c : cases) {
@@ -288,7 +264,7 @@ std::vector<int32_t> int_results(Inode ref, int64_t n) { return elements<int32_t
 TEST_F(MaxminvalFold, AlongDimOfTwoByThree)
 {
     // Columns (3, 1), (-4, 9), (5, 5); rows (3, -4, 5), (1, 9, 5).
-    auto a = [] { return array<int32_t>(CD_INTEGER4, {3, 1, -4, 9, 5, 5}, shape({2, 3})); };
+    auto a = [] { return array<int32_t>(CD_INTEGER4, {3, 1, -4, 9, 5, 5}, shape_of({2, 3})); };
     auto d = [](int64_t v) { return int_scalar(CD_INTEGER4, v); };
     constexpr int32_t LOW = std::numeric_limits<int32_t>::min(), HIGH = std::numeric_limits<int32_t>::max();
     struct Row {
@@ -303,9 +279,9 @@ TEST_F(MaxminvalFold, AlongDimOfTwoByThree)
         {"MAXVAL DIM=2", true, [&] { return fold(true, {a(), d(2)}); }, {5, 9}},
         {"MINVAL DIM=2", false, [&] { return fold(false, {a(), d(2)}); }, {-4, 1}},
         {"MAXVAL DIM=2 masked", true,
-         [&] { return fold(true, {a(), d(2), logicals({1, 0, 1, 0, 0, 0}, shape({2, 3}))}); }, {3, LOW}},
+         [&] { return fold(true, {a(), d(2), logicals({1, 0, 1, 0, 0, 0}, shape_of({2, 3}))}); }, {3, LOW}},
         {"MINVAL DIM=1 MASK=", false,
-         [&] { return fold(false, {a(), {"DIM", d(1)}, {"MASK", logicals({0, 1, 1, 0, 0, 1}, shape({2, 3}))}}); },
+         [&] { return fold(false, {a(), {"DIM", d(1)}, {"MASK", logicals({0, 1, 1, 0, 0, 1}, shape_of({2, 3}))}}); },
          {1, -4, 5}},
         {"MINVAL DIM=1 MASK=.FALSE.", false, [&] { return fold(false, {a(), d(1), logical(false)}); },
          {HIGH, HIGH, HIGH}},
@@ -325,14 +301,14 @@ TEST_F(MaxminvalFold, AlongDimOverZeroExtents)
     auto d = [](int64_t v) { return int_scalar(CD_INTEGER4, v); };
     // (0,3) along 1: three empty lines, each the empty selection; neither
     // ARRAY nor MASK has a value to read.
-    Inode empty_lines = fold(true, {node(N_ARRAY_CONSTRUCTOR, CD_INTEGER2, shape({0, 3})), d(1),
-                                    node(N_ARRAY_CONSTRUCTOR, CD_LOGICAL4, shape({0, 3}))});
+    Inode empty_lines = fold(true, {node(N_ARRAY_CONSTRUCTOR, CD_INTEGER2, shape_of({0, 3})), d(1),
+                                    node(N_ARRAY_CONSTRUCTOR, CD_LOGICAL4, shape_of({0, 3}))});
     ASSERT_TRUE(is_constant(empty_lines));
     EXPECT_EQ(elements<int16_t>(empty_lines, 3), (std::vector<int16_t>{-32768, -32768, -32768}));
-    Inode empty_real = fold(false, {node(N_ARRAY_CONSTRUCTOR, CD_REAL4, shape({0, 3})), d(1)});
+    Inode empty_real = fold(false, {node(N_ARRAY_CONSTRUCTOR, CD_REAL4, shape_of({0, 3})), d(1)});
     EXPECT_EQ(elements<float>(empty_real, 3), (std::vector<float>{FLT_MAX, FLT_MAX, FLT_MAX}));
     // (3,0) along 1: a constant without elements and without a value.
-    Inode no_result = fold(true, {node(N_ARRAY_CONSTRUCTOR, CD_INTEGER4, shape({3, 0})), d(1)});
+    Inode no_result = fold(true, {node(N_ARRAY_CONSTRUCTOR, CD_INTEGER4, shape_of({3, 0})), d(1)});
     EXPECT_TRUE(is_constant(no_result));
     EXPECT_EQ(nelts_from_shape(tree_node(no_result)->shape), 0);
     EXPECT_FALSE(value_exists(no_result));
@@ -343,24 +319,24 @@ TEST_F(MaxminvalFold, CharacterAndHalfAlongDim)
     auto d = [](int64_t v) { return int_scalar(CD_INTEGER4, v); };
     // Shape (2,2) of CHARACTER(2): rows ("ab", "b"), ("zz", "\xE9").
     const Bytes text{'a', 'b', 'z', 'z', 'b', ' ', 0xE9, ' '};
-    Inode rows = fold(true, {raw_array(CD_CHARACTER, text, shape({2, 2}), 2), d(2)});
+    Inode rows = fold(true, {raw_array(CD_CHARACTER, text, shape_of({2, 2}), 2), d(2)});
     ASSERT_TRUE(is_constant(rows));
     EXPECT_EQ(result_element(rows, 0), (Bytes{'b', ' '}));
     EXPECT_EQ(result_element(rows, 1), (Bytes{0xE9, ' '}));
-    Inode columns = fold(false, {raw_array(CD_CHARACTER, text, shape({2, 2}), 2), d(1)});
+    Inode columns = fold(false, {raw_array(CD_CHARACTER, text, shape_of({2, 2}), 2), d(1)});
     EXPECT_EQ(result_element(columns, 0), (Bytes{'a', 'b'}));
     EXPECT_EQ(result_element(columns, 1), (Bytes{'b', ' '}));
     // UCS_4 with an empty line under a false mask element pair.
-    Inode ucs = fold(false, {raw_array(CD_UCS4, cat<uint32_t>({1, 2, 3, 4}), shape({2, 2}), 1), d(1),
-                             logicals({0, 0, 1, 1}, shape({2, 2}))});
+    Inode ucs = fold(false, {raw_array(CD_UCS4, cat<uint32_t>({1, 2, 3, 4}), shape_of({2, 2}), 1), d(1),
+                             logicals({0, 0, 1, 1}, shape_of({2, 2}))});
     EXPECT_EQ(result_element(ucs, 0), fill(4, 0xFF));
     EXPECT_EQ(result_element(ucs, 1), bytes_of(uint32_t(3)));
     // Half: (-0, +0) in each row; the maxima along 2 are +0, written as bits.
-    Inode half = fold(true, {raw_array(CD_HREAL, cat<uint16_t>({0x8000, 0x8000, 0x0000, 0xBC00}), shape({2, 2})), d(2)});
+    Inode half = fold(true, {raw_array(CD_HREAL, cat<uint16_t>({0x8000, 0x8000, 0x0000, 0xBC00}), shape_of({2, 2})), d(2)});
     EXPECT_EQ(elements<uint16_t>(half, 2), (std::vector<uint16_t>{0x0000, 0x8000}));
     // Double-double: high then low part.
     Inode dd = fold(true, {raw_array(CD_DDREAL, cat<DDReal>({{1, 1e-20}, {2, 0}, {1, 3e-20}, {2, -1e-20}}),
-                                     shape({2, 2})),
+                                     shape_of({2, 2})),
                            d(2)});
     EXPECT_EQ(result_element(dd, 0), bytes_of(DDReal{1, 3e-20}));
     EXPECT_EQ(result_element(dd, 1), bytes_of(DDReal{2, 0}));
@@ -385,13 +361,13 @@ TEST_F(MaxminvalFold, LengthZeroFoldsOnlyWithAConstantResultShape)
         {"variable mask",
          [&] { return fold(true, {variable(CD_CHARACTER, mkvshape(4), 0), {"MASK", variable(CD_LOGICAL4, mkvshape(4))}}); },
          true},
-        {"unknown extents, whole", [&] { return fold(true, {variable(CD_CHARACTER, shape({-1}), 0)}); }, true},
-        {"along DIM of a known shape", [&] { return fold(true, {variable(CD_UCS4, shape({2, 5}), 0), d(2)}); },
+        {"unknown extents, whole", [&] { return fold(true, {variable(CD_CHARACTER, shape_of({-1}), 0)}); }, true},
+        {"along DIM of a known shape", [&] { return fold(true, {variable(CD_UCS4, shape_of({2, 5}), 0), d(2)}); },
          true},
         // The result would have an extent nobody knows.
-        {"along DIM of unknown extents", [&] { return fold(true, {variable(CD_CHARACTER, shape({-1, 3}), 0), d(2)}); },
+        {"along DIM of unknown extents", [&] { return fold(true, {variable(CD_CHARACTER, shape_of({-1, 3}), 0), d(2)}); },
          false},
-        {"variable DIM", [&] { return fold(true, {variable(CD_CHARACTER, shape({2, 3}), 0), variable(CD_INTEGER4)}); },
+        {"variable DIM", [&] { return fold(true, {variable(CD_CHARACTER, shape_of({2, 3}), 0), variable(CD_INTEGER4)}); },
          false},
     };
     for (const Row &r : rows) {
@@ -405,18 +381,18 @@ TEST_F(MaxminvalFold, LengthZeroFoldsOnlyWithAConstantResultShape)
 TEST_F(MaxminvalFold, NonConstantArgumentsLeaveTheReferenceAlone)
 {
     using intrinsic_reference::variable;
-    auto a = [] { return array<int32_t>(CD_INTEGER4, {3, 1, -4, 9, 5, 5}, shape({2, 3})); };
+    auto a = [] { return array<int32_t>(CD_INTEGER4, {3, 1, -4, 9, 5, 5}, shape_of({2, 3})); };
     struct Row {
         const char *what;
         std::function<Inode()> run;
     };
     const Row rows[] = {
-        {"ARRAY", [&] { return fold(true, {variable(CD_INTEGER4, shape({2, 3}))}); }},
+        {"ARRAY", [&] { return fold(true, {variable(CD_INTEGER4, shape_of({2, 3}))}); }},
         {"DIM", [&] { return fold(true, {a(), variable(CD_INTEGER4)}); }},
-        {"MASK by keyword", [&] { return fold(false, {a(), {"MASK", variable(CD_LOGICAL4, shape({2, 3}))}}); }},
-        {"positional MASK", [&] { return fold(false, {a(), variable(CD_LOGICAL4, shape({2, 3}))}); }},
+        {"MASK by keyword", [&] { return fold(false, {a(), {"MASK", variable(CD_LOGICAL4, shape_of({2, 3}))}}); }},
+        {"positional MASK", [&] { return fold(false, {a(), variable(CD_LOGICAL4, shape_of({2, 3}))}); }},
         {"MASK along DIM",
-         [&] { return fold(false, {a(), int_scalar(CD_INTEGER4, 1), variable(CD_LOGICAL4, shape({2, 3}))}); }},
+         [&] { return fold(false, {a(), int_scalar(CD_INTEGER4, 1), variable(CD_LOGICAL4, shape_of({2, 3}))}); }},
         {"CHARACTER of a length not known",
          [&] { return fold(true, {variable(CD_CHARACTER, mkvshape(3), uint32_t(-4))}); }},
     };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expr/expr.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -24,26 +25,13 @@ constexpr int64_t I64_MAX = std::numeric_limits<int64_t>::max();
 constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min();
 constexpr uint64_t TWO_ARGUMENTS = 2 | uint64_t(2) << 32;
 
-class NumericFold : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        inisym_();
-    }
-};
+class NumericFold : public intrinsic_fixture::Fold_symbols {};
 
-bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+using intrinsic_fixture::is_constant;
 
 const char *text_arg(const Message &m, size_t k) { return reinterpret_cast<const char *>(m.args[k]); }
 
-// The (number, class) pairs recorded so far.
-std::vector<std::pair<int, int>> recorded()
-{
-    std::vector<std::pair<int, int>> v;
-    for (const Message &m : messages()) v.emplace_back(m.number, m.msg_class);
-    return v;
-}
+using intrinsic_fixture::recorded;
 
 using Pairs = std::vector<std::pair<int, int>>;
 
@@ -112,7 +100,7 @@ TEST_F(NumericFold, SelectedRealKindFollowsTheKindNumbering)
                 PT_appsub(ref, keyword ? keyword_argument(keyword, v) : v);
             }
             ASSERT_EQ(fold_selected_real_kind(ref, 1), 1);
-            EXPECT_TRUE(constant(ref));
+            EXPECT_TRUE(is_constant(ref));
             EXPECT_EQ(get_iscalar(ref), kind_number(r.selected, byte_numbering));
             // The folder is silent; the interface check notes a RADIX.
             const bool radix = r.actuals.size() == 3 || (r.actuals[0].first && r.actuals[0].first == std::string("RADIX"));
@@ -130,13 +118,13 @@ TEST_F(NumericFold, SelectedRealKindRefusalsAndUnfoldedArguments)
         Inode none = reference("SELECTED_REAL_KIND", {});
         EXPECT_EQ(evaluate_selected_real_kind(none, final_flag), 0);
         EXPECT_EQ(recorded(), (Pairs{{3973, MC_ERROR}}));
-        EXPECT_FALSE(constant(none));
+        EXPECT_FALSE(is_constant(none));
 
         // A variable R beside a constant P: valid, left unfolded, silent.
         messages().clear();
         Inode unfolded = reference("SELECTED_REAL_KIND", {int_scalar(CD_INTEGER4, 6), variable(CD_INTEGER4)});
         EXPECT_EQ(evaluate_selected_real_kind(unfolded, final_flag), 1);
-        EXPECT_FALSE(constant(unfolded));
+        EXPECT_FALSE(is_constant(unfolded));
         EXPECT_EQ(value_exists(unfolded), 0);
         EXPECT_TRUE(messages().empty()) << describe(messages());
 
@@ -144,7 +132,7 @@ TEST_F(NumericFold, SelectedRealKindRefusalsAndUnfoldedArguments)
         messages().clear();
         Inode wrong = reference("SELECTED_REAL_KIND", {real_scalar(6.0f)});
         EXPECT_EQ(evaluate_selected_real_kind(wrong, final_flag), 0);
-        EXPECT_FALSE(constant(wrong));
+        EXPECT_FALSE(is_constant(wrong));
         EXPECT_EQ(messages().empty(), final_flag == 0) << describe(messages());
     }
 }
@@ -217,7 +205,7 @@ TEST_F(NumericFold, IntegerScalarRulesAtTheExtremes)
         messages().clear();
         Inode ref = reference(generic_name(r.f), {int_scalar(r.code, r.a), int_scalar(r.code, r.b)});
         EXPECT_EQ(fold(r.f, ref), r.result);
-        EXPECT_EQ(constant(ref), r.folded);
+        EXPECT_EQ(is_constant(ref), r.folded);
         EXPECT_EQ(tree_node(ref)->cdtype, r.code);
         EXPECT_EQ(tree_node(ref)->type, uint32_t(DT_INTEGER));
         if (r.folded) EXPECT_EQ(get_iscalar(ref), r.value);
@@ -265,7 +253,7 @@ TEST_F(NumericFold, SpecificNamesFoldThroughTheirFolders)
         Inode ref = reference(s, {r.a, r.b});
         ASSERT_EQ(check_specific_intrinsic(s, TWO_ARGUMENTS, r.list, ref), 1) << describe(messages());
         EXPECT_EQ(fold(r.f, ref), 1);
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         EXPECT_EQ(tree_node(ref)->cdtype, r.code);
         if (r.code == CD_INTEGER4) EXPECT_EQ(get_iscalar(ref), int64_t(r.value));
         else if (r.code == CD_REAL4) EXPECT_EQ(get_fscalar(ref), float(r.value));
@@ -288,7 +276,7 @@ TEST_F(NumericFold, RealValuesUnderTheGenericNames)
         messages().clear();
         Inode ref = reference(generic_name(r.f), {real_scalar(r.a), real_scalar(r.b)});
         ASSERT_EQ(fold(r.f, ref), 1) << describe(messages());
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         EXPECT_EQ(tree_node(ref)->cdtype, uint32_t(CD_REAL4));
         EXPECT_EQ(get_fscalar(ref), r.value);
         EXPECT_EQ(std::signbit(get_fscalar(ref)), std::signbit(r.value));
@@ -312,7 +300,7 @@ TEST_F(NumericFold, DifferentTypeClassesAreRefusedWithTheFinalFlagRules)
         messages().clear();
         Inode ref = reference(generic_name(r.f), {int_scalar(CD_INTEGER4, 5), real_scalar(3.0f)});
         EXPECT_EQ(fold(r.f, ref, EXPR_ORDINARY, r.final_flag), 0);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         // Refused before the reference is typed.
         EXPECT_EQ(tree_node(ref)->cdtype, 0u);
         EXPECT_EQ(tree_node(ref)->type, 0u);
@@ -357,7 +345,7 @@ TEST_F(NumericFold, DifferentKindsAreNotedAndWidenedExceptForSign)
         tree_node(second)->type = DT_DOUBLE;  // the type word DOUBLE PRECISION carries
         Inode ref = reference(r.name, {real_scalar(5.0f), second});
         ASSERT_EQ(fold(r.f, ref, EXPR_CONSTANT, r.final_flag), 1) << describe(messages());
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         EXPECT_EQ(tree_node(ref)->cdtype, r.code);
         if (r.code == CD_REAL8) {
             // The second argument's type and kind words.
@@ -395,7 +383,7 @@ TEST_F(NumericFold, IntegerKindsWidenToTheLargerKind)
     Inode s = reference("SIGN", {int_scalar(CD_INTEGER1, -128), int_scalar(CD_INTEGER8, 1)});
     EXPECT_EQ(evaluate_sign(s, EXPR_ORDINARY, 1), 0);
     EXPECT_EQ(tree_node(s)->cdtype, uint32_t(CD_INTEGER1));
-    EXPECT_FALSE(constant(s));
+    EXPECT_FALSE(is_constant(s));
     EXPECT_EQ(recorded(), (Pairs{{4321, MC_EXTENSION_F2018}, {3936, MC_ERROR}}));
 }
 
@@ -434,7 +422,7 @@ TEST_F(NumericFold, NonIntegerNoteOncePerReference)
         Inode b = r.integer ? int_scalar(CD_INTEGER4, 3) : real_scalar(3.0f);
         Inode ref = reference(generic_name(r.f), {a, b}, N_FUNCTION_REFERENCE, r.analysed);
         EXPECT_EQ(fold(r.f, ref, r.mode, r.final_flag), 1);
-        EXPECT_TRUE(constant(ref));
+        EXPECT_TRUE(is_constant(ref));
         if (r.note == 0) {
             EXPECT_TRUE(messages().empty()) << describe(messages());
             continue;
@@ -454,7 +442,7 @@ TEST_F(NumericFold, ArrayWithScalarTakesTheArrayShape)
     Inode v = array<int32_t>(CD_INTEGER4, ints({5, 7}));
     Inode ref = reference("MOD", {v, int_scalar(CD_INTEGER4, 3)});
     ASSERT_EQ(evaluate_mod(ref, EXPR_ORDINARY, 1), 1);
-    EXPECT_TRUE(constant(ref));
+    EXPECT_TRUE(is_constant(ref));
     EXPECT_EQ(tree_node(ref)->rank, 1u);
     EXPECT_EQ(tree_node(ref)->shape, tree_node(v)->shape);
     EXPECT_EQ(elements<int32_t>(ref, 2), ints({2, 1}));
@@ -488,7 +476,7 @@ TEST_F(NumericFold, DifferentShapesAreRefused)
         Inode ref = reference(generic_name(r.f),
                               {array<float>(CD_REAL4, {1.0f, 2.0f}), array<float>(CD_REAL4, {1.0f, 2.0f, 3.0f})});
         EXPECT_EQ(fold(r.f, ref, EXPR_ORDINARY, r.final_flag), 0);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         EXPECT_EQ(tree_node(ref)->rank, 0u);
         if (r.number == 0) {
             EXPECT_TRUE(messages().empty()) << describe(messages());
@@ -514,7 +502,7 @@ TEST_F(NumericFold, MergedShapeTakesTheKnownExtent)
         const uint32_t code = f == Fn::atan2 ? CD_REAL4 : CD_INTEGER4;
         Inode ref = reference(generic_name(f), {variable(code, mkshape(unknown)), variable(code, mkshape(known))});
         EXPECT_EQ(fold(f, ref), 1);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         EXPECT_EQ(value_exists(ref), 0);
         EXPECT_EQ(tree_node(ref)->rank, 2u);
         EXPECT_EQ(tree_node(ref)->length, 0u);
@@ -542,7 +530,7 @@ TEST_F(NumericFold, EmptyArrayResultsAreConstantWithoutValue)
             Inode b = code == CD_INTEGER4 ? int_scalar(code, 3) : real_scalar(3.0f);
             Inode ref = reference(generic_name(f), {a, b});
             EXPECT_EQ(fold(f, ref), 1);
-            EXPECT_TRUE(constant(ref));
+            EXPECT_TRUE(is_constant(ref));
             EXPECT_EQ(value_exists(ref), 0);
         }
     }
@@ -575,7 +563,7 @@ TEST_F(NumericFold, FailedComputationsLeaveTheReferenceUnmarked)
         messages().clear();
         Inode ref = reference(generic_name(r.f), {r.a, r.b});
         EXPECT_EQ(fold(r.f, ref), 0);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         EXPECT_EQ(value_exists(ref), 0);
         EXPECT_EQ(recorded(), (Pairs{{r.number, MC_ERROR}}));
     }
@@ -590,7 +578,7 @@ TEST_F(NumericFold, ZeroArgumentsNameTheReferencedIntrinsic)
         messages().clear();
         Inode ref = reference(name, {{"Y", double_scalar(0.0)}, {"X", double_scalar(-0.0)}});
         EXPECT_EQ(evaluate_atan2(ref, 1), 0);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         ASSERT_EQ(recorded(), (Pairs{{3996, MC_ERROR}}));
         EXPECT_STREQ(strptr_to_charp(Stringptr(messages()[0].args[0])), name);
     }
@@ -604,7 +592,7 @@ TEST_F(NumericFold, NonConstantArgumentKeepsTheAttributesUnfolded)
         messages().clear();
         Inode ref = reference(generic_name(f), {real_scalar(2.0f), variable(CD_REAL4, mkvshape(3))});
         EXPECT_EQ(fold(f, ref), 1);
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         EXPECT_EQ(value_exists(ref), 0);
         EXPECT_EQ(tree_node(ref)->cdtype, uint32_t(CD_REAL4));
         EXPECT_EQ(tree_node(ref)->rank, 1u);

@@ -15,6 +15,7 @@
 #include "constant_fold_driver.h"
 #include "core/settings.h"
 #include "core/type_codes.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "symbol_fixtures.h"
 #include "symbols/symbols.h"
@@ -30,37 +31,12 @@ using namespace fold_driver;
 using intrinsic_reference::flagged;
 using intrinsic_reference::variable;
 using A = intrinsic_reference::Actual;
+using intrinsic_fixture::is_constant;
+using intrinsic_fixture::shape_of;
 
 namespace {
 
-class ReshapePack : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        clear_args();
-        saved_limit = max_param_size;
-    }
-    void TearDown() override
-    {
-        max_param_size = saved_limit;
-        clear_args();
-        Fold::TearDown();
-    }
-    static void clear_args()
-    {
-        std::memset(arg, 0, sizeof arg);
-        std::memset(arg_present, 0, sizeof arg_present);
-    }
-    int64_t saved_limit = 0;
-};
-
-Shapeptr shape(const std::vector<int64_t> &extents)
-{
-    Shape_record r{int32_t(extents.size()), {}};
-    for (size_t k = 0; k < extents.size(); ++k) r.extent[k] = extents[k];
-    return mkshape(r);
-}
+class ReshapePack : public intrinsic_fixture::Fold_clear_args_limit {};
 
 std::vector<int64_t> extents(Inode n)
 {
@@ -73,7 +49,6 @@ Inode i4s(const std::vector<int32_t> &v, Shapeptr s = 0) { return array<int32_t>
 Inode i8s(const std::vector<int64_t> &v) { return array<int64_t>(CD_INTEGER8, v); }
 Inode i4(int64_t v) { return int_scalar(CD_INTEGER4, v); }
 Inode l4(int64_t v) { return int_scalar(CD_LOGICAL4, v); }
-bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
 bool polymorphic(Inode n) { return (tree_node(n)->flags & NODE_FLAG_POLYMORPHIC) != 0; }
 
 // ---------------------------------------------------------------------------
@@ -111,7 +86,7 @@ TEST_F(ReshapePack, ReshapeFoldsByEachPath)
          {2, 2, 2}, {1, 3, 5, 7, 2, 4, 6, 8}},
         {"ORDER=[1,2] is the copy", [&] { return ref({i4s({1, 2, 3, 4}), i4s({2, 2}), {"ORDER", i4s({1, 2})}}); },
          {2, 2}, {1, 2, 3, 4}},
-        {"a rank-2 SOURCE", [&] { return ref({i4s({1, 2, 3, 4, 5, 6}, shape({3, 2})), i4s({6})}); }, {6},
+        {"a rank-2 SOURCE", [&] { return ref({i4s({1, 2, 3, 4, 5, 6}, shape_of({3, 2})), i4s({6})}); }, {6},
          {1, 2, 3, 4, 5, 6}},
     };
     for (const Row &row : rows) {
@@ -120,7 +95,7 @@ TEST_F(ReshapePack, ReshapeFoldsByEachPath)
             Inode r = row.make();
             ASSERT_EQ(evaluate_reshape(r, final_flag), 1) << row.what;
             EXPECT_TRUE(messages().empty()) << row.what << ": " << describe(messages());
-            EXPECT_TRUE(constant(r)) << row.what;
+            EXPECT_TRUE(is_constant(r)) << row.what;
             EXPECT_EQ(tree_node(r)->cdtype, uint32_t(CD_INTEGER4)) << row.what;
             EXPECT_EQ(tree_node(r)->rank, row.shape.size()) << row.what;
             EXPECT_EQ(extents(r), row.shape) << row.what;
@@ -141,8 +116,8 @@ TEST_F(ReshapePack, ReshapeChecksWithTheirFinalFlagRules)
     auto ref = [](std::initializer_list<A> actuals) { return intrinsic_reference::reference("RESHAPE", actuals); };
     const std::vector<Row> rows = {
         {"SOURCE a scalar", [&] { return ref({i4(1), i4s({1})}); }, 3914, false, {}},
-        {"SHAPE a matrix", [&] { return ref({i4s({1, 2}), i4s({1, 2}, shape({1, 2}))}); }, 3961, false, {}},
-        {"SHAPE of a size not constant", [&] { return ref({i4s({1, 2}), variable(CD_INTEGER4, shape({-1}))}); },
+        {"SHAPE a matrix", [&] { return ref({i4s({1, 2}), i4s({1, 2}, shape_of({1, 2}))}); }, 3961, false, {}},
+        {"SHAPE of a size not constant", [&] { return ref({i4s({1, 2}), variable(CD_INTEGER4, shape_of({-1}))}); },
          3962, false, {}},
         {"SHAPE of 32 elements", [&] { return ref({i4s({1}), i4s(std::vector<int32_t>(32, 1))}); }, 3964, false,
          {32}},
@@ -174,7 +149,7 @@ TEST_F(ReshapePack, ReshapeChecksWithTheirFinalFlagRules)
         {"SOURCE too small, PAD empty", [&] { return ref({i4s({1, 2, 3}), i4s({2, 2}), {"PAD", i4s({})}}); }, 3971,
          true, {}},
         {"SOURCE not constant and too small",
-         [&] { return ref({variable(CD_INTEGER4, shape({3})), i4s({2, 2})}); }, 3971, true, {}},
+         [&] { return ref({variable(CD_INTEGER4, shape_of({3})), i4s({2, 2})}); }, 3971, true, {}},
         {"SOURCE too small for 10**5 x 10**5", [&] { return ref({i4s({0}), i4s({100000, 100000})}); }, 3971, true,
          {}},
         {"an overflowing P is larger than SOURCE",
@@ -185,7 +160,7 @@ TEST_F(ReshapePack, ReshapeChecksWithTheirFinalFlagRules)
             messages().clear();
             Inode r = flagged(row.make(), NODE_FLAG_CONSTANT);  // a flag set before is cleared
             EXPECT_EQ(evaluate_reshape(r, final_flag), 0) << row.what << " final " << final_flag;
-            EXPECT_FALSE(constant(r)) << row.what;
+            EXPECT_FALSE(is_constant(r)) << row.what;
             EXPECT_EQ(tree_node(r)->cdtype, 0u) << row.what << ": the result is written only after the checks";
             if (final_flag == 1 || row.always) {
                 ASSERT_EQ(numbers(), std::vector<int>{row.number}) << row.what << " final " << final_flag;
@@ -206,34 +181,34 @@ TEST_F(ReshapePack, ReshapeOfASourceNotConstant)
 {
     using intrinsic_reference::reference;
     // The shape follows a constant SHAPE.
-    Inode r = reference("RESHAPE", {variable(CD_INTEGER4, shape({6})), i4s({3, 2})});
+    Inode r = reference("RESHAPE", {variable(CD_INTEGER4, shape_of({6})), i4s({3, 2})});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
     EXPECT_EQ(extents(r), (std::vector<int64_t>{3, 2}));
-    EXPECT_FALSE(constant(r));
+    EXPECT_FALSE(is_constant(r));
 
     // No elements: constant without a value.
-    r = reference("RESHAPE", {variable(CD_INTEGER4, shape({6})), i4s({3, 0})});
+    r = reference("RESHAPE", {variable(CD_INTEGER4, shape_of({6})), i4s({3, 0})});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
     EXPECT_EQ(extents(r), (std::vector<int64_t>{3, 0}));
-    EXPECT_TRUE(constant(r));
+    EXPECT_TRUE(is_constant(r));
     EXPECT_FALSE(value_exists(r));
 
     // ... unless the length of a CHARACTER element is not known.
-    r = reference("RESHAPE", {variable(CD_CHARACTER, shape({6}), uint32_t(-4)), i4s({3, 0})});
+    r = reference("RESHAPE", {variable(CD_CHARACTER, shape_of({6}), uint32_t(-4)), i4s({3, 0})});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
-    EXPECT_FALSE(constant(r));
+    EXPECT_FALSE(is_constant(r));
 
     // A SHAPE not constant, of constant size 2: rank 2, extents unknown.
-    r = reference("RESHAPE", {i4s({1, 2, 3, 4}), variable(CD_INTEGER4, shape({2}))});
+    r = reference("RESHAPE", {i4s({1, 2, 3, 4}), variable(CD_INTEGER4, shape_of({2}))});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
     EXPECT_EQ(extents(r), (std::vector<int64_t>{-1, -1}));
-    EXPECT_FALSE(constant(r));
+    EXPECT_FALSE(is_constant(r));
 
     // ORDER not constant: typed, not folded.
-    r = reference("RESHAPE", {i4s({1, 2, 3, 4}), i4s({2, 2}), {"ORDER", variable(CD_INTEGER4, shape({2}))}});
+    r = reference("RESHAPE", {i4s({1, 2, 3, 4}), i4s({2, 2}), {"ORDER", variable(CD_INTEGER4, shape_of({2}))}});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
     EXPECT_EQ(extents(r), (std::vector<int64_t>{2, 2}));
-    EXPECT_FALSE(constant(r));
+    EXPECT_FALSE(is_constant(r));
 
     // All constant and SHAPE=[0,2], with and without ORDER.
     for (bool with_order : {false, true}) {
@@ -241,7 +216,7 @@ TEST_F(ReshapePack, ReshapeOfASourceNotConstant)
                        : reference("RESHAPE", {i4s({1}), i4s({0, 2})});
         ASSERT_EQ(evaluate_reshape(r, 1), 1);
         EXPECT_EQ(extents(r), (std::vector<int64_t>{0, 2}));
-        EXPECT_TRUE(constant(r));
+        EXPECT_TRUE(is_constant(r));
         EXPECT_FALSE(value_exists(r));
     }
     EXPECT_TRUE(messages().empty()) << describe(messages());
@@ -264,7 +239,7 @@ TEST_F(ReshapePack, ReshapePolymorphicSourceOrPad)
             if (row.pad_poly) flagged(pad, NODE_FLAG_POLYMORPHIC);
             Inode r = reference("RESHAPE", {source, i4s({4}), {"PAD", pad}});
             ASSERT_EQ(evaluate_reshape(r, final_flag), 1);
-            EXPECT_TRUE(constant(r));
+            EXPECT_TRUE(is_constant(r));
             EXPECT_FALSE(polymorphic(r));
             EXPECT_EQ(elements<int32_t>(r, 4), (std::vector<int32_t>{1, 2, 3, 9}));
             ASSERT_EQ(numbers(), std::vector<int>{4635});
@@ -295,7 +270,7 @@ TEST_F(ReshapePack, ReshapeOfLengthZeroCharactersWithOrder)
     Inode pad = node(N_ARRAY_CONSTRUCTOR, CD_CHARACTER, mkvshape(1), 0);
     Inode r = reference("RESHAPE", {source, i4s({3, 2}), {"PAD", pad}, {"ORDER", i4s({2, 1})}});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
-    EXPECT_TRUE(constant(r));
+    EXPECT_TRUE(is_constant(r));
     EXPECT_EQ(extents(r), (std::vector<int64_t>{3, 2}));
     EXPECT_EQ(tree_node(r)->length, 0u);
     EXPECT_TRUE(messages().empty()) << describe(messages());
@@ -310,7 +285,7 @@ TEST_F(ReshapePack, ReshapeCharactersAndWideElements)
     Inode pad = array<char>(CD_CHARACTER, {'Z', 'Z'}, mkvshape(1), 2);
     Inode r = reference("RESHAPE", {source, i4s({2, 2}), {"PAD", pad}, {"ORDER", i4s({2, 1})}});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
-    ASSERT_TRUE(constant(r));
+    ASSERT_TRUE(is_constant(r));
     EXPECT_EQ(tree_node(r)->length, 2u);
     const std::vector<char> got = elements<char>(r, 8);
     EXPECT_EQ(std::string(got.begin(), got.end()), "abZZcdZZ");
@@ -363,7 +338,7 @@ TEST_F(ReshapePack, ReshapeOfStructuresBySize)
     for (const Row &row : rows) {
         Inode r = row.make();
         ASSERT_EQ(evaluate_reshape(r, 1), 1) << row.what << ": " << describe(messages());
-        ASSERT_TRUE(constant(r)) << row.what;
+        ASSERT_TRUE(is_constant(r)) << row.what;
         EXPECT_EQ(tree_node(r)->type, find_symptr(t));
         std::vector<unsigned char> want;
         for (unsigned char g : row.tags) want.insert(want.end(), 6, g);
@@ -431,7 +406,7 @@ TEST_F(ReshapePack, ReshapeOfAParameterisedTypeBySizeOfItsInstance)
     for (const Row &row : rows) {
         Inode r = row.make();
         ASSERT_EQ(evaluate_reshape(r, 1), 1) << row.what << ": " << describe(messages());
-        ASSERT_TRUE(constant(r)) << row.what;
+        ASSERT_TRUE(is_constant(r)) << row.what;
         std::vector<unsigned char> want;
         for (unsigned char g : row.tags) want.insert(want.end(), 16, g);
         EXPECT_EQ(elements<unsigned char>(r, 64), want) << row.what;
@@ -452,7 +427,7 @@ TEST_F(ReshapePack, ReshapeResultsTooLargeStayUnfolded)
     Inode r = reference("RESHAPE", {i4s({0}), i4s({100000, 100000}), {"PAD", i4s({0})}});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
     EXPECT_EQ(extents(r), (std::vector<int64_t>{100000, 100000}));
-    EXPECT_FALSE(constant(r));
+    EXPECT_FALSE(is_constant(r));
     EXPECT_FALSE(value_exists(r));
 
     // A product that leaves 64 bits, with PAD and with ORDER.
@@ -462,13 +437,13 @@ TEST_F(ReshapePack, ReshapeResultsTooLargeStayUnfolded)
                        : reference("RESHAPE", {i4s({0}), i8s({int64_t(1) << 40, int64_t(1) << 40}),
                                                {"PAD", i4s({0})}});
         ASSERT_EQ(evaluate_reshape(r, 1), 1);
-        EXPECT_FALSE(constant(r));
+        EXPECT_FALSE(is_constant(r));
         EXPECT_FALSE(value_exists(r));
     }
     // A zero extent empties the result whatever the product of the others.
     r = reference("RESHAPE", {i4s({0}), i8s({int64_t(1) << 40, int64_t(1) << 40, 0})});
     ASSERT_EQ(evaluate_reshape(r, 1), 1);
-    EXPECT_TRUE(constant(r));
+    EXPECT_TRUE(is_constant(r));
     EXPECT_FALSE(value_exists(r));
 
     // The limit of a named constant's value: 16 bytes fold, 20 do not.
@@ -478,7 +453,7 @@ TEST_F(ReshapePack, ReshapeResultsTooLargeStayUnfolded)
             r = with_order ? reference("RESHAPE", {i4s({1, 2, 3}), i4s({n}), {"PAD", i4s({7})}, {"ORDER", i4s({1})}})
                            : reference("RESHAPE", {i4s({1, 2, 3}), i4s({n}), {"PAD", i4s({7})}});
             ASSERT_EQ(evaluate_reshape(r, 1), 1);
-            EXPECT_EQ(constant(r), n == 4) << n << " order " << with_order;
+            EXPECT_EQ(is_constant(r), n == 4) << n << " order " << with_order;
         }
     }
     EXPECT_TRUE(messages().empty()) << describe(messages());
@@ -505,9 +480,9 @@ TEST_F(ReshapePack, PackByEachPath)
         int64_t extent;
         std::vector<int32_t> expected;
     };
-    auto a = [] { return i4s({1, 2, 3, 4, 5, 6}, shape({2, 3})); };
-    auto m = [] { return array<int32_t>(CD_LOGICAL4, {1, 0, 0, 1, 1, 0}, shape({2, 3})); };
-    auto va = [] { return variable(CD_INTEGER4, shape({2, 3})); };
+    auto a = [] { return i4s({1, 2, 3, 4, 5, 6}, shape_of({2, 3})); };
+    auto m = [] { return array<int32_t>(CD_LOGICAL4, {1, 0, 0, 1, 1, 0}, shape_of({2, 3})); };
+    auto va = [] { return variable(CD_INTEGER4, shape_of({2, 3})); };
     const std::vector<Row> rows = {
         {"PACK(A, .TRUE.)", [&](Inode &r) { return pack(r, {a(), l4(1)}); }, true, 6, {1, 2, 3, 4, 5, 6}},
         {"PACK(A, .TRUE.) of no elements", [&](Inode &r) { return pack(r, {i4s({}), l4(1)}); }, true, 0, {}},
@@ -530,21 +505,21 @@ TEST_F(ReshapePack, PackByEachPath)
         {"PACK(A, M, V) with V of k", [&](Inode &r) { return pack(r, {a(), m(), i4s({0, 0, 0})}); }, true, 3,
          {1, 4, 5}},
         {"PACK(A, M) of all false",
-         [&](Inode &r) { return pack(r, {a(), array<int32_t>(CD_LOGICAL4, {0, 0, 0, 0, 0, 0}, shape({2, 3}))}); },
+         [&](Inode &r) { return pack(r, {a(), array<int32_t>(CD_LOGICAL4, {0, 0, 0, 0, 0, 0}, shape_of({2, 3}))}); },
          true, 0, {}},
         {"PACK(A, M), M not constant",
-         [&](Inode &r) { return pack(r, {a(), variable(CD_LOGICAL4, shape({2, 3}))}); }, false, -1, {}},
+         [&](Inode &r) { return pack(r, {a(), variable(CD_LOGICAL4, shape_of({2, 3}))}); }, false, -1, {}},
         {"PACK(A, M, V), V not constant",
-         [&](Inode &r) { return pack(r, {a(), m(), variable(CD_INTEGER4, shape({4}))}); }, false, 4, {}},
+         [&](Inode &r) { return pack(r, {a(), m(), variable(CD_INTEGER4, shape_of({4}))}); }, false, 4, {}},
         {"PACK(A, .TRUE., V), V not constant",
-         [&](Inode &r) { return pack(r, {a(), l4(1), variable(CD_INTEGER4, shape({6}))}); }, false, 6, {}},
+         [&](Inode &r) { return pack(r, {a(), l4(1), variable(CD_INTEGER4, shape_of({6}))}); }, false, 6, {}},
     };
     for (const Row &row : rows) {
         messages().clear();
         Inode r = 0;
         ASSERT_EQ(row.run(r), 1) << row.what << ": " << describe(messages());
         EXPECT_TRUE(messages().empty()) << row.what << ": " << describe(messages());
-        EXPECT_EQ(constant(r), row.folded) << row.what;
+        EXPECT_EQ(is_constant(r), row.folded) << row.what;
         EXPECT_EQ(extents(r), std::vector<int64_t>{row.extent}) << row.what;
         if (!row.folded) continue;
         if (row.expected.empty()) {
@@ -562,11 +537,11 @@ TEST_F(ReshapePack, PackVectorTooShort)
         std::function<int32_t(Inode &)> run;
         int64_t have, needed;
     };
-    auto va = [] { return variable(CD_INTEGER4, shape({2, 3})); };
-    auto m = [] { return array<int32_t>(CD_LOGICAL4, {1, 0, 0, 1, 1, 0}, shape({2, 3})); };
+    auto va = [] { return variable(CD_INTEGER4, shape_of({2, 3})); };
+    auto m = [] { return array<int32_t>(CD_LOGICAL4, {1, 0, 0, 1, 1, 0}, shape_of({2, 3})); };
     const std::vector<Row> rows = {
         {"true scalar MASK, A and V not constant",
-         [&](Inode &r) { return pack(r, {va(), l4(1), variable(CD_INTEGER4, shape({5}))}); }, 5, 6},
+         [&](Inode &r) { return pack(r, {va(), l4(1), variable(CD_INTEGER4, shape_of({5}))}); }, 5, 6},
         {"true scalar MASK, constant",
          [&](Inode &r) { return pack(r, {i4s({1, 2, 3}), l4(1), i4s({1, 2})}); }, 2, 3},
         {"MASK array of three true", [&](Inode &r) { return pack(r, {va(), m(), i4s({1, 2})}); }, 2, 3},
@@ -575,7 +550,7 @@ TEST_F(ReshapePack, PackVectorTooShort)
         messages().clear();
         Inode r = 0;
         EXPECT_EQ(row.run(r), 0) << row.what;
-        EXPECT_FALSE(constant(r));
+        EXPECT_FALSE(is_constant(r));
         ASSERT_EQ(numbers(), std::vector<int>{4718}) << row.what;
         EXPECT_EQ(messages()[0].msg_class, MC_ERROR);
         EXPECT_EQ(std::string(reinterpret_cast<const char *>(messages()[0].args[0])), "PACK");
@@ -586,7 +561,7 @@ TEST_F(ReshapePack, PackVectorTooShort)
     messages().clear();
     Inode r = 0;
     EXPECT_EQ(pack(r, {i4s({1, 2, 3}), l4(0), i4s({})}), 1);
-    EXPECT_TRUE(constant(r));
+    EXPECT_TRUE(is_constant(r));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -620,7 +595,7 @@ TEST_F(ReshapePack, PackUcs4ElementsOfLengthThree)
     Inode a = array<uint32_t>(CD_UCS4, units, mkvshape(3), 3);
     Inode r = 0;
     ASSERT_EQ(pack(r, {a, array<int32_t>(CD_LOGICAL4, {1, 0, 1}, mkvshape(3))}), 1);
-    ASSERT_TRUE(constant(r));
+    ASSERT_TRUE(is_constant(r));
     EXPECT_EQ(elements<uint32_t>(r, 6), (std::vector<uint32_t>{'a', 'b', 'c', 'g', 'h', 'i'}));
     // With VECTOR: the one selected, then V's trailing elements.
     Inode v = array<uint32_t>(CD_UCS4, {'x', 'x', 'x', 'y', 'y', 'y'}, mkvshape(2), 3);

@@ -318,19 +318,7 @@ Snapshot run(Symbol *s, Inode ref, const Special_descriptor &d, int32_t final_fl
 using intrinsic_fixture::recorded;
 
 // DCMPLX is known only with the double-complex names.
-class SpecialGenerics : public fold_driver::Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        dci_option = 1;
-    }
-    void TearDown() override
-    {
-        dci_option = 0;
-        Fold::TearDown();
-    }
-};
+class SpecialGenerics : public intrinsic_fixture::Fold_double_complex {};
 
 TEST_F(SpecialGenerics, TableOfReferences)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -16,16 +17,9 @@ using namespace fold_driver;
 
 namespace {
 
-class StringCompareFold : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        inisym_();
-    }
-};
+class StringCompareFold : public intrinsic_fixture::Fold_symbols {};
 
-bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }
+using intrinsic_fixture::is_constant;
 
 size_t unit_size(uint32_t code) { return code == CD_UCS4 ? 4 : code == CD_JIS || code == CD_UCS2 ? 2 : 1; }
 
@@ -112,7 +106,7 @@ TEST_F(StringCompareFold, ScalarsInEveryCharacterSize)
                          std::to_string(row.a.size()) + " b of length " + std::to_string(row.b.size()));
             messages().clear();
             Inode ref = folded(row.r, chars(code, row.a), chars(code, row.b));
-            EXPECT_TRUE(constant(ref));
+            EXPECT_TRUE(is_constant(ref));
             EXPECT_EQ(get_iscalar(ref) != 0, row.truth);
             EXPECT_TRUE(messages().empty()) << describe(messages());
         }
@@ -124,7 +118,7 @@ TEST_F(StringCompareFold, ArraysAgainstScalarsInEitherOrder)
     for (uint32_t code : {uint32_t(CD_CHARACTER), uint32_t(CD_UCS2), uint32_t(CD_UCS4)}) {
         SCOPED_TRACE(code);
         Inode ge = folded(LGE, char_array(code, {U"a", U"b", U"c"}), chars(code, U"b "));
-        EXPECT_TRUE(constant(ge));
+        EXPECT_TRUE(is_constant(ge));
         EXPECT_EQ(tree_node(ge)->rank, 1u);
         EXPECT_EQ(elements<int32_t>(ge, 3), (std::vector<int32_t>{0, 1, 1}));
 
@@ -142,10 +136,10 @@ TEST_F(StringCompareFold, NotConstantKeepsTheNodeTypeUnfolded)
         SCOPED_TRACE(r.name);
         messages().clear();
         Inode ref = folded(r, text_scalar("abc"), variable(CD_CHARACTER, 0, 3));
-        EXPECT_FALSE(constant(ref));
+        EXPECT_FALSE(is_constant(ref));
         EXPECT_EQ(value_exists(ref), 0);
         Inode ref2 = folded(r, variable(CD_CHARACTER, 0, 3), text_scalar("abc"));
-        EXPECT_FALSE(constant(ref2));
+        EXPECT_FALSE(is_constant(ref2));
         EXPECT_TRUE(messages().empty()) << describe(messages());
     }
 }

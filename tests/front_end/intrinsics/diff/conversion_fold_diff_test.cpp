@@ -17,6 +17,7 @@
 #include <string>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -44,19 +45,7 @@ const Golden_conversion golden[] = {
 constexpr uint64_t counts(uint32_t min, uint32_t max) { return uint64_t(max) << 32 | min; }
 
 // DREAL and DCMPLX are known with the double-complex specific names.
-class ConversionFoldDiff : public Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        dci_option = 1;
-    }
-    void TearDown() override
-    {
-        dci_option = 0;
-        Fold::TearDown();
-    }
-};
+class ConversionFoldDiff : public intrinsic_fixture::Fold_double_complex {};
 
 // A BOZ literal as the literal evaluator holds it.
 Inode boz(const char *text, uint64_t value)

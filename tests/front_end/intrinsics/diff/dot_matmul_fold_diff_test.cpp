@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "core/type_codes.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
@@ -30,6 +31,7 @@
 #include "types/kinds.h"
 
 using namespace fold_driver;
+using fold_row_diff::complex_part_error;
 
 namespace {
 
@@ -57,16 +59,6 @@ const Golden_product golden[] = {
 
 class DotMatmulGolden : public Fold {};
 
-uint32_t cdtype_of(char type, int kind)
-{
-    switch (type) {
-    case 'I': return kind == 1 ? CD_INTEGER1 : kind == 2 ? CD_INTEGER2 : kind == 4 ? CD_INTEGER4 : CD_INTEGER8;
-    case 'L': return kind == 1 ? CD_LOGICAL1 : kind == 2 ? CD_LOGICAL2 : kind == 4 ? CD_LOGICAL4 : CD_LOGICAL8;
-    case 'R': return kind == 4 ? CD_REAL4 : CD_REAL8;
-    default: return kind == 4 ? CD_COMPLEX4 : CD_COMPLEX8;
-    }
-}
-
 // The operand node: the table's words cut to the kind (complex parts in
 // order), of the rank and extents given; an empty one has no value.
 Inode operand(char type, int kind, int rank, const int64_t *extent, int n_words, const uint64_t *w)
@@ -74,11 +66,9 @@ Inode operand(char type, int kind, int rank, const int64_t *extent, int n_words,
     Shape_record r{rank, {}};
     for (int d = 0; d < rank; ++d) r.extent[d] = extent[d];
     const Shapeptr s = mkshape(r);
-    const uint32_t code = cdtype_of(type, kind);
+    const uint32_t code = fold_row_diff::numeric_code(type, kind);
     if (n_words == 0) return node(N_ARRAY_CONSTRUCTOR, code, s);
-    std::vector<unsigned char> bytes(size_t(n_words) * size_t(kind));
-    for (int k = 0; k < n_words; ++k) std::memcpy(&bytes[size_t(k) * size_t(kind)], &w[k], size_t(kind));
-    return array<unsigned char>(code, bytes, s);
+    return array<unsigned char>(code, fold_row_diff::word_bytes(w, n_words, size_t(kind)), s);
 }
 
 struct Outcome {
@@ -93,12 +83,7 @@ void append_words(std::vector<uint64_t> &out, const unsigned char *p, uint32_t c
 {
     const int width = is_complex_cdtype(code) ? int(cdtype_info[code].size / 2) : int(cdtype_info[code].size);
     const int64_t parts = is_complex_cdtype(code) ? 2 * elements : elements;
-    for (int64_t k = 0; k < parts; ++k) {
-        uint64_t w = 0;
-        std::memcpy(&w, p + k * width, size_t(width));
-        if (is_integer_cdtype(code) && width < 8) w = uint64_t(int64_t(w << (64 - 8 * width)) >> (64 - 8 * width));
-        out.push_back(w);
-    }
+    fold_row_diff::append_words(out, p, parts, width, is_integer_cdtype(code));
 }
 
 Outcome fold_row(const Golden_product &g)
@@ -128,19 +113,7 @@ Outcome fold_row(const Golden_product &g)
     if (o.status != 1) return o;
     EXPECT_TRUE((tree_node(r)->flags & NODE_FLAG_CONSTANT) != 0);
     if (dot) {
-        switch (o.code) {
-        case CD_REAL4: o.words.push_back(std::bit_cast<uint32_t>(get_fscalar(r))); break;
-        case CD_REAL8: o.words.push_back(std::bit_cast<uint64_t>(get_dscalar(r))); break;
-        case CD_COMPLEX4:
-            o.words.push_back(std::bit_cast<uint32_t>(get_cscalar(r).re));
-            o.words.push_back(std::bit_cast<uint32_t>(get_cscalar(r).im));
-            break;
-        case CD_COMPLEX8:
-            o.words.push_back(std::bit_cast<uint64_t>(get_dcscalar(r).re));
-            o.words.push_back(std::bit_cast<uint64_t>(get_dcscalar(r).im));
-            break;
-        default: o.words.push_back(uint64_t(get_iscalar(r))); break;
-        }
+        fold_row_diff::append_scalar_words(o.words, r, o.code);
         return o;
     }
     const int64_t n = nelts_from_shape(tree_node(r)->shape);
@@ -148,25 +121,27 @@ Outcome fold_row(const Golden_product &g)
     return o;
 }
 
-bool infinite_word(uint64_t w, int kind)
+struct Product_extents {
+    int64_t n, m, k;  // the rows of MATRIX_A, the inner extent, the columns of MATRIX_B
+};
+
+Product_extents product_extents(const Golden_product &g)
 {
-    return kind == 4 ? std::isinf(std::bit_cast<float>(uint32_t(w))) : std::isinf(std::bit_cast<double>(w));
+    return {g.a_rank == 2 ? g.a_extent[0] : 1, g.a_rank == 2 ? g.a_extent[1] : g.a_extent[0],
+            g.b_rank == 2 ? g.b_extent[1] : 1};
 }
 
 // The exact integer product of a MATMUL row, wrapped to the result kind
 // as the table writes it.
 std::vector<uint64_t> exact_integer_product(const Golden_product &g, int result_kind)
 {
-    const int64_t n = g.a_rank == 2 ? g.a_extent[0] : 1;
-    const int64_t m = g.a_rank == 2 ? g.a_extent[1] : g.a_extent[0];
-    const int64_t k = g.b_rank == 2 ? g.b_extent[1] : 1;
+    const auto [n, m, k] = product_extents(g);
     std::vector<uint64_t> out;
     for (int64_t j = 0; j < k; ++j)
         for (int64_t i = 0; i < n; ++i) {
             uint64_t s = 0;
             for (int64_t l = 0; l < m; ++l) s += g.a[i + l * n] * g.b[l + j * m];
-            const int shift = 64 - 8 * result_kind;
-            out.push_back(uint64_t(int64_t(s << shift) >> shift));
+            out.push_back(uint64_t(fold_row_diff::sign_extended(s, result_kind)));
         }
     return out;
 }
@@ -183,8 +158,7 @@ bool beyond_integer_kind(const std::vector<uint64_t> &words, int kind)
 std::vector<uint64_t> wrapped(const std::vector<uint64_t> &words, int kind)
 {
     std::vector<uint64_t> out;
-    const int shift = 64 - 8 * kind;
-    for (uint64_t w : words) out.push_back(uint64_t(int64_t(w << shift) >> shift));
+    for (uint64_t w : words) out.push_back(uint64_t(fold_row_diff::sign_extended(w, kind)));
     return out;
 }
 
@@ -192,9 +166,7 @@ std::vector<uint64_t> wrapped(const std::vector<uint64_t> &words, int kind)
 // MATRIX_B, each sum formed in order: the singles widen exactly.
 std::vector<uint64_t> double_product(const Golden_product &g)
 {
-    const int64_t n = g.a_rank == 2 ? g.a_extent[0] : 1;
-    const int64_t m = g.a_rank == 2 ? g.a_extent[1] : g.a_extent[0];
-    const int64_t k = g.b_rank == 2 ? g.b_extent[1] : 1;
+    const auto [n, m, k] = product_extents(g);
     std::vector<uint64_t> out;
     for (int64_t j = 0; j < k; ++j)
         for (int64_t i = 0; i < n; ++i) {
@@ -204,24 +176,6 @@ std::vector<uint64_t> double_product(const Golden_product &g)
             out.push_back(std::bit_cast<uint64_t>(s));
         }
     return out;
-}
-
-double part(const std::vector<uint64_t> &w, size_t k, int kind)
-{
-    return kind == 4 ? double(std::bit_cast<float>(uint32_t(w[k]))) : std::bit_cast<double>(w[k]);
-}
-
-// The error of one part of a complex result in units of the kind's
-// epsilon times the magnitude of gfortran's element: each part here is
-// formed from rounded products, while gfortran rounds each complex
-// product once.
-double complex_part_error(const std::vector<uint64_t> &ours, const std::vector<uint64_t> &theirs, size_t k, int kind)
-{
-    const size_t first = k & ~size_t(1);
-    const double magnitude = std::hypot(part(theirs, first, kind), part(theirs, first + 1, kind));
-    const double eps = kind == 4 ? 0x1p-24 : 0x1p-53;
-    if (magnitude == 0) return part(ours, k, kind) == 0 ? 0 : 1e9;
-    return std::fabs(part(ours, k, kind) - part(theirs, k, kind)) / (eps * magnitude);
 }
 
 TEST_F(DotMatmulGolden, EveryRowAgreesOrIsADeliberateDifference)
@@ -285,7 +239,7 @@ TEST_F(DotMatmulGolden, EveryRowAgreesOrIsADeliberateDifference)
             ++differences[std::string(g.function) + " integer overflow, wrapped there: " + std::to_string(number)];
         } else {
             bool some_infinite = false;
-            for (uint64_t w : expected) some_infinite = some_infinite || infinite_word(w, result_kind);
+            for (uint64_t w : expected) some_infinite = some_infinite || fold_row_diff::infinite(w, result_kind);
             EXPECT_TRUE(some_infinite) << where;
             ++differences[std::string(g.function) + " infinite result, folded there: " + std::to_string(number)];
         }

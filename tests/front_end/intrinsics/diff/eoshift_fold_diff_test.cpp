@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
 #include "types/sizes.h"
 
 using namespace fold_driver;
+using fold_row_diff::integer_code;
 
 namespace {
 
@@ -50,11 +52,6 @@ std::vector<unsigned char> bytes_from_hex(const char *hex)
     return out;
 }
 
-uint32_t integer_code(int kind)
-{
-    return kind == 1 ? CD_INTEGER1 : kind == 2 ? CD_INTEGER2 : kind == 4 ? CD_INTEGER4 : CD_INTEGER8;
-}
-
 uint32_t cdtype_of(char type, int kind)
 {
     switch (type) {
@@ -78,8 +75,7 @@ int64_t signed_value(const std::vector<unsigned char> &b, size_t at, int kind)
 {
     uint64_t u = 0;
     std::memcpy(&u, &b[at], size_t(kind));
-    const int bits = 8 * kind;
-    return bits == 64 ? int64_t(u) : int64_t(u << (64 - bits)) >> (64 - bits);
+    return fold_row_diff::sign_extended(u, kind);
 }
 
 Inode scalar_of(char type, int kind, const std::vector<unsigned char> &b)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 
@@ -52,7 +53,7 @@ const Golden_location golden[] = {
 uint32_t cdtype_of(char type, int kind)
 {
     switch (type) {
-    case 'I': return kind == 1 ? CD_INTEGER1 : kind == 2 ? CD_INTEGER2 : kind == 4 ? CD_INTEGER4 : CD_INTEGER8;
+    case 'I': return fold_row_diff::integer_code(kind);
     case 'L': return CD_LOGICAL4;
     case 'R': return kind == 4 ? CD_REAL4 : CD_REAL8;
     default: return CD_CHARACTER;
@@ -81,9 +82,7 @@ Inode array_of(const Golden_location &g)
     const uint32_t length = g.type == 'S' ? 2 : 0;
     if (n == 0) return intrinsic_reference::with_kind(node(N_ARRAY_CONSTRUCTOR, code, s, length));
     const size_t width = g.type == 'S' ? 2 : size_t(g.kind);
-    std::vector<unsigned char> bytes(size_t(n) * width);
-    for (int64_t k = 0; k < n; ++k) std::memcpy(&bytes[size_t(k) * width], &g.in[k], width);
-    return array<unsigned char>(code, bytes, s, length);
+    return array<unsigned char>(code, fold_row_diff::word_bytes(g.in, n, width), s, length);
 }
 
 Inode value_of(const Golden_location &g)
@@ -91,9 +90,7 @@ Inode value_of(const Golden_location &g)
     const uint64_t w = g.value[0];
     switch (g.value_type) {
     case 'I': {
-        const int bits = 8 * g.value_kind;
-        const int64_t v = bits == 64 ? int64_t(w) : int64_t(w << (64 - bits)) >> (64 - bits);
-        return int_scalar(cdtype_of('I', g.value_kind), v);
+        return int_scalar(cdtype_of('I', g.value_kind), fold_row_diff::sign_extended(w, g.value_kind));
     }
     case 'L': return int_scalar(CD_LOGICAL4, int64_t(w));
     case 'R':

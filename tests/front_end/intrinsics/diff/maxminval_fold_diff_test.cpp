@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "core/node_types.h"
 #include "core/type_codes.h"
 #include "intrinsic_reference.h"
@@ -54,7 +55,7 @@ class MaxminvalGolden : public Fold {};
 uint32_t cdtype_of(char type, int kind)
 {
     switch (type) {
-    case 'I': return kind == 1 ? CD_INTEGER1 : kind == 2 ? CD_INTEGER2 : kind == 4 ? CD_INTEGER4 : CD_INTEGER8;
+    case 'I': return fold_row_diff::integer_code(kind);
     case 'R': return kind == 4 ? CD_REAL4 : CD_REAL8;
     default: return kind == 1 ? CD_CHARACTER : CD_UCS4;
     }
@@ -75,9 +76,7 @@ Inode constant_array(const Golden_maxminval &g)
     const uint32_t length = g.type == 'C' ? LENGTH : 0;
     const Shapeptr s = shape_of(g);
     if (g.n_in == 0) return node(N_ARRAY_CONSTRUCTOR, code, s, length);
-    std::vector<unsigned char> b(size_t(g.n_in) * size_t(g.kind));
-    for (int k = 0; k < g.n_in; ++k) std::memcpy(&b[size_t(k) * size_t(g.kind)], &g.in[k], size_t(g.kind));
-    return array<unsigned char>(code, b, s, length);
+    return array<unsigned char>(code, fold_row_diff::word_bytes(g.in, g.n_in, size_t(g.kind)), s, length);
 }
 
 Inode mask_of(const Golden_maxminval &g)
@@ -119,23 +118,14 @@ Outcome fold_row(const Golden_maxminval &g)
     if (!o.constant) return o;
     const uint32_t code = r->cdtype;
     if (r->rank == 0 && g.type != 'C') {
-        switch (code) {
-        case CD_REAL4: o.words.push_back(std::bit_cast<uint32_t>(get_fscalar(ref))); break;
-        case CD_REAL8: o.words.push_back(std::bit_cast<uint64_t>(get_dscalar(ref))); break;
-        default: o.words.push_back(uint64_t(get_iscalar(ref))); break;
-        }
+        fold_row_diff::append_scalar_words(o.words, ref, code);
         return o;
     }
     const int64_t n = r->rank == 0 ? 1 : nelts_from_shape(r->shape);
     if (n == 0) return o;
     const int64_t units = g.type == 'C' ? n * LENGTH : n;
-    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(ref));
-    for (int64_t k = 0; k < units; ++k) {
-        uint64_t w = 0;
-        std::memcpy(&w, p + k * g.kind, size_t(g.kind));
-        if (g.type == 'I' && g.kind < 8) w = uint64_t(int64_t(w << (64 - 8 * g.kind)) >> (64 - 8 * g.kind));
-        o.words.push_back(w);
-    }
+    fold_row_diff::append_words(o.words, static_cast<const unsigned char *>(get_valuep(ref)), units, g.kind,
+                                g.type == 'I');
     return o;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "core/generic_numbers.h"
 #include "core/type_codes.h"
 #include "intrinsic_reference.h"
@@ -30,6 +31,10 @@
 #include "types/sizes.h"
 
 using namespace fold_driver;
+using fold_row_diff::append_scalar_words;
+using fold_row_diff::append_words;
+using fold_row_diff::complex_part_error;
+using fold_row_diff::infinite;
 
 namespace {
 
@@ -53,26 +58,6 @@ const Golden_reduction golden[] = {
 };
 
 class ReductionGolden : public Fold {};
-
-uint32_t cdtype_of(char type, int kind)
-{
-    switch (type) {
-    case 'I': return kind == 1 ? CD_INTEGER1 : kind == 2 ? CD_INTEGER2 : kind == 4 ? CD_INTEGER4 : CD_INTEGER8;
-    case 'L': return kind == 1 ? CD_LOGICAL1 : kind == 2 ? CD_LOGICAL2 : kind == 4 ? CD_LOGICAL4 : CD_LOGICAL8;
-    case 'R': return kind == 4 ? CD_REAL4 : CD_REAL8;
-    default: return kind == 4 ? CD_COMPLEX4 : CD_COMPLEX8;
-    }
-}
-
-// The bytes of the table's words: integers and logicals cut to the kind,
-// reals and complex parts by their bits.
-std::vector<unsigned char> element_bytes(const uint64_t *w, int n_words, char type, int kind)
-{
-    std::vector<unsigned char> b(size_t(n_words) * size_t(kind));
-    for (int k = 0; k < n_words; ++k) std::memcpy(&b[size_t(k) * size_t(kind)], &w[k], size_t(kind));
-    (void)type;
-    return b;
-}
 
 Shapeptr shape_of(const Golden_reduction &g, bool drop_dim)
 {
@@ -113,10 +98,10 @@ Outcome fold_row(const Golden_reduction &g)
     std::memset(arg, 0, sizeof arg);
     std::memset(arg_present, 0, sizeof arg_present);
     const std::string f = g.function;
-    const uint32_t code = cdtype_of(g.type, g.kind);
+    const uint32_t code = fold_row_diff::numeric_code(g.type, g.kind);
     const int words_per_element = g.type == 'C' ? 2 : 1;
     const Shapeptr in_shape = shape_of(g, false);
-    Inode a = constant_array(code, element_bytes(g.in, g.n_in, g.type, g.kind), in_shape);
+    Inode a = constant_array(code, fold_row_diff::word_bytes(g.in, g.n_in, size_t(g.kind)), in_shape);
     const bool along = g.dim != 0 && g.rank >= 2;
     const Shapeptr out_shape = along ? shape_of(g, true) : 0;
     Inode r = intrinsic_reference::reference(g.function, {});
@@ -146,30 +131,12 @@ Outcome fold_row(const Golden_reduction &g)
     EXPECT_TRUE((tree_node(r)->flags & NODE_FLAG_CONSTANT) != 0);
     const int64_t n = count(out_shape);
     if (!along) {
-        switch (code) {
-        case CD_REAL4: o.words.push_back(std::bit_cast<uint32_t>(get_fscalar(r))); break;
-        case CD_REAL8: o.words.push_back(std::bit_cast<uint64_t>(get_dscalar(r))); break;
-        case CD_COMPLEX4:
-            o.words.push_back(std::bit_cast<uint32_t>(get_cscalar(r).re));
-            o.words.push_back(std::bit_cast<uint32_t>(get_cscalar(r).im));
-            break;
-        case CD_COMPLEX8:
-            o.words.push_back(std::bit_cast<uint64_t>(get_dcscalar(r).re));
-            o.words.push_back(std::bit_cast<uint64_t>(get_dcscalar(r).im));
-            break;
-        default: o.words.push_back(uint64_t(get_iscalar(r))); break;
-        }
+        append_scalar_words(o.words, r, code);
         return o;
     }
     if (n == 0) return o;
-    const unsigned char *p = static_cast<const unsigned char *>(get_valuep(r));
-    const int width = g.kind;
-    for (int64_t k = 0; k < n * words_per_element; ++k) {
-        uint64_t w = 0;
-        std::memcpy(&w, p + k * width, size_t(width));
-        if (g.type == 'I' && width < 8) w = uint64_t(int64_t(w << (64 - 8 * width)) >> (64 - 8 * width));
-        o.words.push_back(w);
-    }
+    append_words(o.words, static_cast<const unsigned char *>(get_valuep(r)), n * words_per_element, g.kind,
+                 g.type == 'I');
     return o;
 }
 
@@ -192,11 +159,6 @@ bool beyond_integer_kind(uint64_t w, int kind)
     return v > top || v < -top - 1;
 }
 
-bool infinite(uint64_t w, int kind)
-{
-    return kind == 4 ? std::isinf(std::bit_cast<float>(uint32_t(w))) : std::isinf(std::bit_cast<double>(w));
-}
-
 // The exact SUM or PRODUCT of the 8-byte elements of a whole-array row.
 bool beyond_eight_bytes(const Golden_reduction &g)
 {
@@ -204,24 +166,6 @@ bool beyond_eight_bytes(const Golden_reduction &g)
     for (int k = 0; k < g.n_in; ++k)
         r = std::string(g.function) == "PRODUCT" ? r * int64_t(g.in[k]) : r + int64_t(g.in[k]);
     return r > INT64_MAX || r < INT64_MIN;
-}
-
-double part(const std::vector<uint64_t> &w, size_t k, int kind)
-{
-    return kind == 4 ? double(std::bit_cast<float>(uint32_t(w[k]))) : std::bit_cast<double>(w[k]);
-}
-
-// The error of one part of a complex product in units of the kind's
-// epsilon times the magnitude of gfortran's product: each part is formed
-// from two rounded products, while gfortran rounds the exact part once.
-double complex_part_error(const std::vector<uint64_t> &ours, const std::vector<uint64_t> &theirs, size_t k,
-                          int kind)
-{
-    const size_t first = k & ~size_t(1);
-    const double magnitude = std::hypot(part(theirs, first, kind), part(theirs, first + 1, kind));
-    const double eps = kind == 4 ? 0x1p-24 : 0x1p-53;
-    if (magnitude == 0) return part(ours, k, kind) == 0 ? 0 : 1e9;
-    return std::fabs(part(ours, k, kind) - part(theirs, k, kind)) / (eps * magnitude);
 }
 
 TEST_F(ReductionGolden, EveryRowAgreesOrIsADeliberateDifference)
