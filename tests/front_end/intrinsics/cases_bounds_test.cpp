@@ -252,7 +252,9 @@ TEST_F(Bounds_cases, AnswersFromTheDeclarationForEveryShapeKind)
         // Assumed rank.
         {"LBOUND(AR, 1) of AR(..)", "LBOUND", ar, 1, unfolded},
         {"LBOUND(AR, 31)", "LBOUND", ar, 31, unfolded},
+        {"LBOUND(AR): rank one, extent not known", "LBOUND", ar, 0, unfolded},
         {"UBOUND(AR, 1)", "UBOUND", ar, 1, unfolded},
+        {"UBOUND(AR)", "UBOUND", ar, 0, unfolded},
         {"SIZE(AR)", "SIZE", ar, 0, unfolded},
         {"SIZE(AR, 3)", "SIZE", ar, 3, unfolded},
         {"SHAPE(AR)", "SHAPE", ar, 0, unfolded},
@@ -604,6 +606,33 @@ TEST_F(Bounds_cases, KindNotesAndOptionalArraysInSpecifications)
                     EXPECT_TRUE(recorded().empty()) << recorded()[0].number;
                 }
             }
+}
+
+}  // namespace
+
+namespace {
+
+// The enquiry rules see the program unit of the call: an allocatable array
+// that is the unit itself (a function's result) is a local entity there.
+TEST_F(Bounds_cases, TheEnquiryRulesSeeTheProgramUnit)
+{
+    Symbol *f = symbol_fixtures::sym("F", S_VARIABLE, nullptr);
+    f->type = DT_INTEGER;
+    f->cdtype = CD_INTEGER4;
+    f->flags |= ATTR_ALLOCATABLE;
+    f->ai = declaration(SHAPE_DEFERRED, {{1, 0, B1, BD}});
+    shapes[f] = shape_of(SHAPE_DEFERRED, {{1, 0, B1, BD}});
+    for (const char *intrinsic : {"LBOUND", "UBOUND", "SIZE", "SHAPE"}) {
+        SCOPED_TRACE(intrinsic);
+        recorded().clear();
+        Inode ref = reference(intrinsic, {name(f)});
+        EXPECT_EQ(evaluate(ref, EXPR_SPECIFICATION, 1, f), 0);
+        EXPECT_EQ(numbers(), std::vector<int>{3949});
+        recorded().clear();
+        ref = reference(intrinsic, {name(f)});
+        EXPECT_EQ(evaluate(ref, EXPR_SPECIFICATION, 1, nullptr), 1);
+        EXPECT_TRUE(recorded().empty());
+    }
 }
 
 }  // namespace
