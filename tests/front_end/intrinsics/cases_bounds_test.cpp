@@ -402,6 +402,21 @@ TEST_F(Bounds_cases, ArraysWithoutADeclaringSymbol)
         expect_answer(ask("SHAPE", {expression(unknown)}, final_flag), unfolded);
         expect_answer(ask("RANK", {expression(unknown)}, final_flag), folded({2}));
     }
+    // S(2:4)%C of an array of structures: the array-ness comes from the
+    // base, so no declaring symbol, even when the base has bounds.
+    Symbol *c = symbol_fixtures::sym("C", S_COMPONENT, nullptr);
+    c->type = DT_INTEGER;
+    auto of_structures = [&] {
+        Inode base = expression(intrinsic_fixture::shape_of({3}));
+        Inode part = PT_leaf(N_COMPONENT_NAME, int64_t(find_symptr(c)));
+        Inode whole = PT_new2(N_COMPONENT, base, part);
+        SET_TYPE_INFO(whole, CD_INTEGER4, DT_INTEGER, 4, 0, 1);
+        tree_node(whole)->shape = intrinsic_fixture::shape_of({3});
+        return whole;
+    };
+    expect_answer(ask("LBOUND", {of_structures(), integer(1)}), folded({1}));
+    expect_answer(ask("LBOUND", {of_structures()}), folded({1}));
+    expect_answer(ask("UBOUND", {of_structures()}), folded({3}));
     // A scalar: SHAPE is a constant vector of extent 0 with no value; RANK
     // is 0.
     Inode ref = 0;
