@@ -52,14 +52,8 @@ Inode reference(const char *name, const std::vector<Actual> &actuals)
     return intrinsic_fixture::reference_of(intrinsic_reference::intrinsic(name), actuals);
 }
 
-Inode ints(uint32_t code, const std::vector<int32_t> &v, Shapeptr s = 0)
-{
-    Inode n = array<int32_t>(CD_INTEGER4, v, s);
-    if (code == CD_INTEGER4) return n;
-    std::vector<int8_t> narrow(v.begin(), v.end());
-    return array<int8_t>(code, narrow, s);
-}
-Inode ints(const std::vector<int32_t> &v, Shapeptr s = 0) { return ints(CD_INTEGER4, v, s); }
+Inode ints(const std::vector<int32_t> &v, Shapeptr s = 0) { return array<int32_t>(CD_INTEGER4, v, s); }
+Inode bytes(const std::vector<int8_t> &v, Shapeptr s = 0) { return array<int8_t>(CD_INTEGER1, v, s); }
 Inode logicals(const std::vector<int32_t> &v, Shapeptr s = 0) { return array<int32_t>(CD_LOGICAL4, v, s); }
 Inode reals(const std::vector<double> &v, Shapeptr s = 0) { return array<double>(CD_REAL8, v, s); }
 Inode I(int64_t v) { return int_scalar(CD_INTEGER4, v); }
@@ -203,7 +197,7 @@ TEST_F(ArraysCases, MatmulFoldsOnTrialsAndFinalEvaluations)
         EXPECT_EQ(elements<int32_t>(r, 4), (std::vector<int32_t>{4, 10, 5, 11}));
 
         // A REAL(8) product of an INTEGER(1) matrix and a REAL(8) vector.
-        Inode v = reference("MATMUL", {ints(CD_INTEGER1, {1, 2, 3, 4}, shape_of({2, 2})), reals({0.5, 0.25})});
+        Inode v = reference("MATMUL", {bytes({1, 2, 3, 4}, shape_of({2, 2})), reals({0.5, 0.25})});
         ASSERT_EQ(evaluate_reference(v, final_flag), 1);
         ASSERT_TRUE(is_constant(v));
         EXPECT_EQ(tree_node(v)->cdtype, uint32_t(CD_REAL8));
@@ -247,7 +241,7 @@ TEST_F(ArraysCases, DotProductFoldsOnlyOnTheFinalEvaluation)
     for (int32_t final_flag : {0, 1}) {
         SCOPED_TRACE(final_flag ? "final" : "trial");
         messages().clear();
-        Inode r = reference("DOT_PRODUCT", {ints(CD_INTEGER1, {1, 2, 3}), reals({0.5, 1.0, 2.0})});
+        Inode r = reference("DOT_PRODUCT", {bytes({1, 2, 3}), reals({0.5, 1.0, 2.0})});
         ASSERT_EQ(evaluate_reference(r, final_flag), 1);
         EXPECT_EQ(tree_node(r)->cdtype, binary_op_result(CD_INTEGER1, CD_REAL8));
         EXPECT_EQ(tree_node(r)->rank, 0u);
@@ -281,7 +275,7 @@ TEST_F(ArraysCases, DotProductRefusalsAndOverflow)
         {"a matrix", [] { return std::vector<Actual>{ints({1, 2, 3, 4}, shape_of({2, 2})), ints({1, 2})}; }, 0, {}},
         // Not folded on a trial, so the overflow shows only on the final
         // evaluation.
-        {"INTEGER(1) overflow", [] { return std::vector<Actual>{ints(CD_INTEGER1, {100, 100}), ints(CD_INTEGER1, {1, 1})}; },
+        {"INTEGER(1) overflow", [] { return std::vector<Actual>{bytes({100, 100}), bytes({1, 1})}; },
          1, {{4433, MC_ERROR}}},
     };
     for (const Row &row : rows) {
