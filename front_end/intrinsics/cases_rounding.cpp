@@ -94,14 +94,15 @@ Member_check numeric(int32_t code) { return {Matcher::numeric, nullptr, code}; }
 // ---------------------------------------------------------------------------
 // DPROD.
 
-// The exact product of the two default REAL arguments in the reference's
-// DOUBLE PRECISION kind: in double precision when the default REAL is
-// single (a product of two singles is exact in a double), as a
-// double-double pair (the rounded product and its rounding error) when the
-// default REAL is double.  The arguments are read through the converting
-// fetch, so a half default REAL, whose products are exact in either form,
-// folds as well.  A DOUBLE PRECISION kind of any other code is left
-// unfolded: no exact product could be stored in it.
+// The product of the two default REAL arguments in the reference's DOUBLE
+// PRECISION kind: in double precision when the default REAL is single (a
+// product of two singles is exact in a double), as a double-double pair
+// (the rounded product and its rounding error) when the default REAL is
+// double.  The KIND settings may make the default REAL half and the
+// DOUBLE PRECISION kind anything: the arguments are read through the
+// converting fetch (a half or single value is exact in a double, and so is
+// the product of two of them), and the product is stored in the result's
+// kind, rounded once for a single or half DOUBLE PRECISION.
 int32_t fold_dprod(Inode reference, Inode x, Inode y)
 {
     const double a = get_cvt_dscalar(x), b = get_cvt_dscalar(y);
@@ -112,6 +113,8 @@ int32_t fold_dprod(Inode reference, Inode x, Inode y)
         store_ddscalar(reference, p.hi, p.lo);
         break;
     }
+    case CD_REAL4: store_fscalar(reference, float(a * b)); break;
+    case CD_HREAL: store_hscalar(reference, float(a * b)); break;
     default: return 1;
     }
     mark_constant(reference);

@@ -270,6 +270,55 @@ TEST_F(RoundingCases, DprodUnderR8IsADoubleDouble)
     EXPECT_TRUE(messages().empty()) << describe(messages());
 }
 
+// The KIND settings can make the default REAL half and DOUBLE PRECISION
+// any real kind: the arguments are read whatever their kind, the product
+// stored in the result's (exact in a double-double, rounded once in a
+// single).
+TEST_F(RoundingCases, DprodUnderTheKindSettings)
+{
+    const auto kinds = [](int32_t real_kind, int32_t double_kind) {
+        reset_kinds();
+        default_kind_r = real_kind;
+        default_kind_d = double_kind;
+        set_byte_kinds();
+        set_default_kinds();
+    };
+    kinds(4, 3);
+    ASSERT_EQ(default_real, int32_t(CD_HREAL));
+    ASSERT_EQ(default_double, int32_t(CD_DDREAL));
+    const float tenth = 0x1.998p-4f;  // 0.1 in half precision
+    Inode halves = reference("DPROD", {half_scalar(1.5f), half_scalar(tenth)});
+    ASSERT_EQ(evaluate(halves), 1);
+    ASSERT_TRUE(constant(halves));
+    EXPECT_EQ(tree_node(halves)->cdtype, uint32_t(CD_DDREAL));
+    EXPECT_EQ(get_ddscalar(halves).hi, 1.5 * double(tenth));
+    EXPECT_EQ(get_ddscalar(halves).lo, 0.0);
+
+    kinds(1, 1);
+    ASSERT_EQ(default_double, int32_t(CD_REAL4));
+    Inode singles = reference("DPROD", {r4(0.1f), r4(0.1f)});
+    ASSERT_EQ(evaluate(singles), 1);
+    ASSERT_TRUE(constant(singles));
+    EXPECT_EQ(tree_node(singles)->cdtype, uint32_t(CD_REAL4));
+    EXPECT_EQ(get_fscalar(singles), float(double(0.1f) * double(0.1f)));
+    EXPECT_TRUE(messages().empty()) << describe(messages());
+}
+
+// A BOZ A is the INTEGER it is held as.
+TEST_F(RoundingCases, ModuloOfABozIsAnInteger)
+{
+    for (int32_t final_flag : {0, 1}) {
+        messages().clear();
+        Inode ref = reference("MODULO", {boz_scalar(CD_INTEGER4, 7, "Z'7'"), i4(-3)});
+        ASSERT_EQ(evaluate(ref, EXPR_CONSTANT, final_flag), 1) << describe(messages());
+        ASSERT_TRUE(constant(ref));
+        EXPECT_EQ(tree_node(ref)->type, uint32_t(DT_INTEGER));
+        EXPECT_EQ(tree_node(ref)->cdtype, uint32_t(CD_INTEGER4));
+        EXPECT_EQ(get_iscalar(ref), -2);
+        EXPECT_TRUE(messages().empty()) << describe(messages());
+    }
+}
+
 // MODULO's values take P's sign, MOD's A's; the most negative INTEGER(8)
 // by -1 is 0 for both.  MODULO's own messages come on a trial too.
 TEST_F(RoundingCases, ModuloSignsKindsAndErrors)
