@@ -518,4 +518,41 @@ TEST_F(RoundingCases, ModDimAndSignDiffer)
     }
 }
 
+// The keywords and names the four members' messages give.
+TEST_F(RoundingCases, TheMembersNameTheirOwnKeywords)
+{
+    message_sink = intrinsic_fixture::record_line;
+    struct Named {
+        const char *name;
+        const char *first;
+        const char *second;
+    };
+    for (const Named &n : {Named{"MOD", "Argument A is ", "argument P is "},
+                           Named{"MODULO", "Argument A is ", "argument P is "},
+                           Named{"DIM", "Argument X is ", "argument Y is "},
+                           Named{"SIGN", "Argument A is ", "argument B is "}}) {
+        intrinsic_fixture::written().clear();
+        EXPECT_EQ(evaluate(reference(n.name, {r4(1.5f), i8(1)})), 0) << n.name;
+        ASSERT_EQ(intrinsic_fixture::written().size(), 1u) << n.name;
+        const std::string line = intrinsic_fixture::written()[0].line;
+        EXPECT_NE(line.find(n.first), std::string::npos) << line;
+        EXPECT_NE(line.find(n.second), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string("intrinsic ") + n.name), std::string::npos) << line;
+    }
+    for (const char *name : {"MOD", "MODULO"}) {
+        intrinsic_fixture::written().clear();
+        EXPECT_EQ(evaluate(reference(name, {i4(1), i4(0)})), 0) << name;
+        ASSERT_EQ(intrinsic_fixture::written().size(), 1u) << name;
+        EXPECT_NE(intrinsic_fixture::written()[0].line.find(std::string("Zero P argument to intrinsic ") + name),
+                  std::string::npos)
+            << intrinsic_fixture::written()[0].line;
+    }
+    intrinsic_fixture::written().clear();
+    EXPECT_EQ(evaluate(reference("MODULO", {array<int32_t>(CD_INTEGER4, {1, 2}), array<int32_t>(CD_INTEGER4, {1})})),
+              0);
+    ASSERT_EQ(intrinsic_fixture::written().size(), 1u);
+    EXPECT_NE(intrinsic_fixture::written()[0].line.find("Argument shape mismatch to intrinsic MODULO"),
+              std::string::npos);
+}
+
 }  // namespace
