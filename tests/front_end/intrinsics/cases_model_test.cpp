@@ -68,21 +68,22 @@ struct Kind_model {
     uint32_t cdtype;
     int32_t digits, minexponent, maxexponent, range, precision, bit_size;
     int32_t byte_kind, sequential_kind;
+    int32_t storage_bits;
 };
 
 const std::vector<Kind_model> kind_models = {
-    {CD_INTEGER1, 7, 0, 0, 2, 0, 8, 1, 1},
-    {CD_INTEGER2, 15, 0, 0, 4, 0, 16, 2, 2},
-    {CD_INTEGER4, 31, 0, 0, 9, 0, 32, 4, 3},
-    {CD_INTEGER8, 63, 0, 0, 18, 0, 64, 8, 4},
-    {CD_HREAL, 11, -13, 16, 4, 3, 0, 2, 16},
-    {CD_REAL4, 24, -125, 128, 37, 6, 0, 4, 1},
-    {CD_REAL8, 53, -1021, 1024, 307, 15, 0, 8, 2},
-    {CD_DDREAL, 106, -968, 1023, 291, 31, 0, 16, 3},
-    {CD_HCOMPLEX, 0, 0, 0, 4, 3, 0, 2, 16},
-    {CD_COMPLEX4, 0, 0, 0, 37, 6, 0, 4, 1},
-    {CD_COMPLEX8, 0, 0, 0, 307, 15, 0, 8, 2},
-    {CD_DDCOMPLEX, 0, 0, 0, 291, 31, 0, 16, 3},
+    {CD_INTEGER1, 7, 0, 0, 2, 0, 8, 1, 1, 8},
+    {CD_INTEGER2, 15, 0, 0, 4, 0, 16, 2, 2, 16},
+    {CD_INTEGER4, 31, 0, 0, 9, 0, 32, 4, 3, 32},
+    {CD_INTEGER8, 63, 0, 0, 18, 0, 64, 8, 4, 64},
+    {CD_HREAL, 11, -13, 16, 4, 3, 0, 2, 16, 16},
+    {CD_REAL4, 24, -125, 128, 37, 6, 0, 4, 1, 32},
+    {CD_REAL8, 53, -1021, 1024, 307, 15, 0, 8, 2, 64},
+    {CD_DDREAL, 106, -968, 1023, 291, 31, 0, 16, 3, 128},
+    {CD_HCOMPLEX, 0, 0, 0, 4, 3, 0, 2, 16, 32},
+    {CD_COMPLEX4, 0, 0, 0, 37, 6, 0, 4, 1, 64},
+    {CD_COMPLEX8, 0, 0, 0, 307, 15, 0, 8, 2, 128},
+    {CD_DDCOMPLEX, 0, 0, 0, 291, 31, 0, 16, 3, 256},
 };
 
 // What one evaluation gave: the entry's answer, the value when one was
@@ -111,7 +112,8 @@ Outcome evaluate_integer(Inode ref, int32_t mode, int32_t final_flag)
 
 // Every integer-valued inquiry of every kind: folded on a trial and on the
 // final evaluation, in an ordinary and in a constant expression, of an
-// argument whose value is not known; typed default INTEGER (the -i8
+// argument whose value is not known (STORAGE_SIZE: the bits of one
+// element); typed default INTEGER (the -i8
 // default where it is given), except BIT_SIZE, typed as its argument.  An
 // inquiry refused for the argument's type is silent on a trial.
 TEST_F(ModelCases, EveryIntegerInquiryOfEveryKind)
@@ -126,6 +128,7 @@ TEST_F(ModelCases, EveryIntegerInquiryOfEveryKind)
         {"MINEXPONENT", &Kind_model::minexponent, 3879}, {"RANGE", &Kind_model::range, 0},
         {"PRECISION", &Kind_model::precision, 3880}, {"BIT_SIZE", &Kind_model::bit_size, -1},
         {"RADIX", nullptr, 3883},                {"KIND", nullptr, 0},
+        {"STORAGE_SIZE", &Kind_model::storage_bits, 0},
     };
     for (Numbering numbering : {BYTE_NUMBERING, SEQUENTIAL_NUMBERING})
         for (Option option : {PLAIN, WITH_R8, WITH_I8}) {
@@ -262,6 +265,22 @@ TEST_F(ModelCases, RangeOfDoublePrecisionAndOfABozLiteral)
             EXPECT_TRUE(o.constant) << what;
             EXPECT_EQ(o.value, row.want) << what;
         }
+}
+
+// HUGE of an argument whose kind is not resolved (cdtype 0): invalid,
+// without a message of its own, on a trial as finally.
+TEST_F(ModelCases, HugeOfAnUnresolvedKind)
+{
+    for (int32_t final_flag : {0, 1}) {
+        Inode x = variable(CD_NONE);
+        tree_node(x)->type = DT_REAL;
+        Inode ref = reference("HUGE", {x});
+        const Outcome o = evaluate_integer(ref, EXPR_ORDINARY, final_flag);
+        EXPECT_EQ(o.result, 0) << final_flag;
+        EXPECT_FALSE(o.constant) << final_flag;
+        EXPECT_FALSE(value_exists(ref)) << final_flag;
+        EXPECT_TRUE(o.notes.empty()) << describe(messages());
+    }
 }
 
 // KIND of the other intrinsic types: LOGICAL and CHARACTER kinds in the
