@@ -9,7 +9,10 @@
 // STORAGE_SIZE give of their own are given whatever the final flag.  Each
 // result is a scalar; an INTEGER result is stored as a 64-bit value, a
 // REAL one by the store routine of its cdtype.  The constant flag and the
-// value are set together, only once every check has passed.
+// value are set together, only once every check has passed.  An argument
+// whose kind did not resolve (cdtype 0) makes every inquiry invalid
+// without a message of its own, as HUGE and KIND have it: the model
+// routines know no such cdtype and would end in an internal error.
 //
 // The model numbers are those of the kind state (types/kinds.h): the
 // per-cdtype model record, the KIND number of the active numbering, and
@@ -48,6 +51,11 @@ constexpr uint32_t kind_result_cleared_flags =
 
 Inode first_argument() { return Inode(arg[0]); }
 
+// Whether the matched argument's kind resolved.  One that did not (cdtype
+// 0) has no model: the reference is refused without a message of its own,
+// the kind's error being given where it is declared.
+bool kind_resolved() { return tree_node(first_argument())->cdtype != 0; }
+
 int32_t fold_integer(Inode reference, int64_t value)
 {
     store_iscalar(reference, value);
@@ -76,6 +84,7 @@ using Integer_inquiry = int64_t (*)(Inode x);
 int32_t numeric_inquiry(const Intrinsic_call &call, int32_t type_code, Integer_inquiry value)
 {
     if (!check_numeric_generic(call.intrinsic, "X", type_code, call.reference, call.final_flag)) return 0;
+    if (!kind_resolved()) return 0;
     return fold_integer(call.reference, value(first_argument()));
 }
 
@@ -139,6 +148,7 @@ int32_t derived_element_size(Inode a, int64_t *size)
 int32_t case_bit_size(const Intrinsic_call &call)
 {
     if (!get_actuals(call.reference, 1, bit_size_actuals, call.final_flag)) return 0;
+    if (!kind_resolved()) return 0;
     const Tree_node *i = tree_node(first_argument());
     SET_TYPE_INFO(call.reference, i->cdtype, DT_INTEGER, i->kind, 0, 0);
     return fold_integer(call.reference, bit_size_intrinsic(i->cdtype));
@@ -153,6 +163,7 @@ int32_t case_digits(const Intrinsic_call &call)
 int32_t case_epsilon(const Intrinsic_call &call)
 {
     if (!check_numeric_generic(call.intrinsic, "X", REAL_AS_ARGUMENT, call.reference, call.final_flag)) return 0;
+    if (!kind_resolved()) return 0;
     const uint32_t cdtype = tree_node(first_argument())->cdtype;
     switch (cdtype) {
     case CD_REAL4: return fold_real(call.reference, cdtype, fepsilon_intrinsic(), {}, "P: Bad cdtype");
@@ -245,6 +256,7 @@ int32_t case_range(const Intrinsic_call &call)
 int32_t case_tiny(const Intrinsic_call &call)
 {
     if (!check_numeric_generic(call.intrinsic, "X", REAL_AS_ARGUMENT, call.reference, call.final_flag)) return 0;
+    if (!kind_resolved()) return 0;
     const uint32_t cdtype = tree_node(first_argument())->cdtype;
     switch (cdtype) {
     case CD_REAL4: return fold_real(call.reference, cdtype, ftiny_value, {}, "P: TINY cdtype");
@@ -269,6 +281,7 @@ int32_t case_storage_size(const Intrinsic_call &call)
         if (p->rank == assumed_rank) return 1;
         return refuse_assumed_type(a);
     }
+    if (!type_is_derived(p->type) && !kind_resolved()) return 0;
     int64_t bytes = 0;
     if (p->type == DT_CHARACTER) {
         if (!check_character_len_enquiry(call.reference, call.mode, call.unit, "STORAGE_SIZE")) return 0;

@@ -267,20 +267,34 @@ TEST_F(ModelCases, RangeOfDoublePrecisionAndOfABozLiteral)
         }
 }
 
-// HUGE of an argument whose kind is not resolved (cdtype 0): invalid,
-// without a message of its own, on a trial as finally.
-TEST_F(ModelCases, HugeOfAnUnresolvedKind)
+// An argument whose kind is not resolved (cdtype 0) makes every inquiry
+// invalid without a message of its own (the kind's error is given where
+// it is declared), on a trial as finally, and ends in no internal error.
+TEST_F(ModelCases, InquiriesOfAnUnresolvedKind)
 {
-    for (int32_t final_flag : {0, 1}) {
-        Inode x = variable(CD_NONE);
-        tree_node(x)->type = DT_REAL;
-        Inode ref = reference("HUGE", {x});
-        const Outcome o = evaluate_integer(ref, EXPR_ORDINARY, final_flag);
-        EXPECT_EQ(o.result, 0) << final_flag;
-        EXPECT_FALSE(o.constant) << final_flag;
-        EXPECT_FALSE(value_exists(ref)) << final_flag;
-        EXPECT_TRUE(o.notes.empty()) << describe(messages());
-    }
+    struct Row {
+        const char *name;
+        uint32_t type;
+    };
+    const std::vector<Row> rows = {
+        {"BIT_SIZE", DT_INTEGER}, {"DIGITS", DT_INTEGER},    {"DIGITS", DT_REAL},      {"EPSILON", DT_REAL},
+        {"HUGE", DT_INTEGER},     {"HUGE", DT_REAL},         {"KIND", DT_INTEGER},     {"MAXEXPONENT", DT_REAL},
+        {"MINEXPONENT", DT_REAL}, {"PRECISION", DT_COMPLEX}, {"RADIX", DT_INTEGER},    {"RANGE", DT_REAL},
+        {"TINY", DT_REAL},        {"STORAGE_SIZE", DT_REAL},
+    };
+    for (const Row &row : rows)
+        for (int32_t final_flag : {0, 1}) {
+            Inode x = variable(CD_NONE);
+            tree_node(x)->type = row.type;
+            Inode ref = reference(row.name, {x});
+            const Outcome o = evaluate_integer(ref, EXPR_ORDINARY, final_flag);
+            const std::string what = std::string(row.name) + " type " + std::to_string(row.type) + ", final " +
+                                     std::to_string(final_flag);
+            EXPECT_EQ(o.result, 0) << what;
+            EXPECT_FALSE(o.constant) << what;
+            EXPECT_FALSE(value_exists(ref)) << what;
+            EXPECT_TRUE(o.notes.empty()) << what << ": " << describe(messages());
+        }
 }
 
 // KIND of the other intrinsic types: LOGICAL and CHARACTER kinds in the
@@ -515,6 +529,13 @@ TEST_F(ModelCasesWithSymbols, StorageSizesNotKnownAndRefused)
              return reference("STORAGE_SIZE", {a});
          },
          0, {{4293, MC_ERROR}}, "STORAGE_SIZE(C) before its character length has been specified"},
+        {"unresolved kind",
+         [] {
+             Inode a = variable(CD_NONE);
+             tree_node(a)->type = DT_INTEGER;
+             return reference("STORAGE_SIZE", {a});
+         },
+         0, {}, ""},
         {"type not defined yet", [&] { return reference("STORAGE_SIZE", {derived_variable(declared)}); }, 0,
          {{5143, MC_ERROR}}, "STORAGE_SIZE of type LATER before it has been defined"},
     };
