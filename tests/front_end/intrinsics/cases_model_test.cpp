@@ -556,4 +556,40 @@ TEST_F(ModelCasesWithSymbols, StorageSizesNotKnownAndRefused)
         }
 }
 
+// In a specification expression the length check of a CHARACTER argument
+// of deferred length judges it in the unit under analysis (not the
+// current scope): local to the unit it is refused (3949), of the host it
+// is questionable (4597) and the reference stays valid and unfolded.
+TEST_F(ModelCasesWithSymbols, StorageSizeOfADeferredLengthInTheUnitUnderAnalysis)
+{
+    Scope *host = symbol_fixtures::module_scope("M");
+    Scope *unit = symbol_fixtures::unit_scope(host, "SUB", PK_MODULE, DT_SUBROUTINE);
+    current_scope = host;
+    auto deferred = [](Symbol *s) {
+        s->flags |= ATTR_ALLOCATABLE;
+        Inode n = PT_leaf(N_NAME, int64_t(find_symptr(s)));
+        SET_TYPE_INFO(n, CD_CHARACTER, DT_CHARACTER, 0, uint32_t(int32_t(LEN_DEFERRED)), 0);
+        return n;
+    };
+    struct Row {
+        const char *what;
+        Symbol *object;
+        int32_t result;
+        std::vector<Numbered> notes;
+    };
+    const std::vector<Row> rows = {
+        {"local", symbol_fixtures::sym("L", S_VARIABLE, unit), 0, {{3949, MC_ERROR}}},
+        {"of the host", symbol_fixtures::sym("H", S_VARIABLE, host), 1, {{4597, MC_QUESTIONABLE}}},
+    };
+    for (const Row &row : rows)
+        for (int32_t final_flag : {0, 1}) {
+            messages().clear();
+            Inode ref = reference("STORAGE_SIZE", {deferred(row.object)});
+            EXPECT_EQ(evaluate(ref, EXPR_SPECIFICATION, final_flag, unit->own_symbol), row.result) << row.what;
+            EXPECT_FALSE(is_constant(ref)) << row.what;
+            EXPECT_FALSE(value_exists(ref)) << row.what;
+            EXPECT_EQ(recorded(), row.notes) << row.what << ": " << describe(messages());
+        }
+}
+
 }  // namespace
