@@ -177,6 +177,10 @@ const std::vector<Row> &rows()
         // A positional COMPLEX X takes the second argument as KIND.
         {"CMPLX((1.0, 2.0), 8)", "CMPLX", [] { return of({complex_scalar(1.0f, 2.0f), i4(8)}); }, 1, true,
          "(0x1p+0,0x1p+1)", CD_COMPLEX8, {cmplx_kind_form}, {cmplx_kind_form}},
+        // A keyword X takes Y as its second argument, whatever its type.
+        {"CMPLX(X=(1.0, 2.0), KIND=8)", "CMPLX",
+         [] { return of({{"X", complex_scalar(1.0f, 2.0f)}, {"KIND", i4(8)}}); }, 1, true, "(0x1p+0,0x1p+1)",
+         CD_COMPLEX8},
         {"CMPLX(X=(1.0, 2.0), Y=1.0)", "CMPLX",
          [] { return of({{"X", complex_scalar(1.0f, 2.0f)}, {"Y", real_scalar(1.0f)}}); }, 0, false, "", 0,
          {y_with_complex_x}},
