@@ -125,13 +125,14 @@ int64_t largest(int kind) { return kind == 1 ? 127 : kind == 2 ? 32767 : INT32_M
 
 // Where this system deliberately answers otherwise than gfortran: the
 // rows, the message given, whether the reference stays valid with its
-// value, and why.
+// value, why, and how many rows of the table do so.
 struct Difference {
     const char *what;
     std::function<bool(const Golden_case &)> applies;
     int message;
     bool value_kept;
     const char *reason;
+    int count;
 };
 const std::vector<Difference> differences = {
     {"ICHAR and IACHAR of a code beyond a small result kind",
@@ -139,7 +140,7 @@ const std::vector<Difference> differences = {
          return (named(c, "ICHAR") || named(c, "IACHAR")) && (c.result_kind == 1 || c.result_kind == 2) &&
                 c.string_length == 1 && int64_t(c.string[0]) > largest(c.result_kind);
      },
-     3936, false, "the code does not fit the result kind; gfortran wraps it silently (ICHAR(CHAR(200), KIND=1) is -56)"},
+     3936, false, "the code does not fit the result kind; gfortran wraps it silently (ICHAR(CHAR(200), KIND=1) is -56)", 6},
     {"SCAN and VERIFY of position 200 in an INTEGER(1) result",
      [](const Golden_case &c) {
          return (named(c, "SCAN") || named(c, "VERIFY")) && c.result_kind == 1 && c.string_length == 200 &&
@@ -147,14 +148,14 @@ const std::vector<Difference> differences = {
      },
      3936, false,
      "the position does not fit the result kind; gfortran wraps SCAN's to -56 and keeps VERIFY's 200 in an "
-     "INTEGER(1) (it refuses INDEX's, as this system does)"},
+     "INTEGER(1) (it refuses INDEX's, as this system does)", 2},
     {"LEN beyond a small result kind",
      [](const Golden_case &c) {
          return named(c, "LEN") && (c.result_kind == 1 || c.result_kind == 2) && c.i > largest(c.result_kind);
      },
      3936, true,
      "the length is reported as an overflow of the result kind and kept as the reference's value, which stays "
-     "valid; gfortran refuses the reference"},
+     "valid; gfortran refuses the reference", 9},
 };
 
 class CharacterCaseDiff : public Fold {
@@ -199,7 +200,7 @@ TEST_F(CharacterCaseDiff, AgreesWithGfortranOrDiffersDeliberately)
     }
     std::string counts;
     for (size_t d = 0; d < differences.size(); ++d) {
-        EXPECT_GT(per_difference[d], 0) << differences[d].what << " matches no row";
+        EXPECT_EQ(per_difference[d], differences[d].count) << differences[d].what << ": " << differences[d].reason;
         counts += std::string("\n  ") + differences[d].what + ": " + std::to_string(per_difference[d]);
     }
     std::printf("%zu golden rows: %d agree (%d values, %d refused by both), deliberate differences:%s\n",
