@@ -94,13 +94,15 @@ TEST_F(Restrictions, Workshare)
     Symbol *impure_elemental = function("IEL", PK_EXTERNAL);
     impure_elemental->eflags |= EATTR_ELEMENTAL | EATTR_IMPURE;
     Symbol *sin = intrinsic("SIN", GENERIC_SIN, DT_REAL);
+    // SIN gets the one argument it requires.
     struct Case {
         Symbol *callee;
+        const char *args;
         std::vector<int> numbers;
-    } cases[] = {{plain, {4928}}, {impure_elemental, {4927}}, {elemental, {}}, {sin, {}}};
+    } cases[] = {{plain, "", {4928}}, {impure_elemental, "", {4927}}, {elemental, "", {}}, {sin, "1.0", {}}};
     for (const Case &c : cases) {
         recorded().clear();
-        evaluate(call_of(c.callee, "", {{"sin", sin}}));
+        evaluate(call_of(c.callee, c.args, {{"sin", sin}}));
         std::vector<int> n;
         for (const auto &m : reported()) n.push_back(m.first);
         EXPECT_EQ(n, c.numbers) << strptr_to_charp(c.callee->name);

@@ -195,7 +195,9 @@ TEST_F(Variables, ArraysWhoseDeclaratorIsNotEvaluated)
     } cases[] = {
         {"(+ a 1)", {4960}},
         {"(call f a)", {4961}},
-        {"(call size a)", {}},
+        // An enquiry is no reference to the value; SIZE's own enquiry rule
+        // refuses the array.
+        {"(call size a)", {3945}},
         {"(#277 a (text KIND))", {4831}},
     };
     for (const Case &c : cases) {
