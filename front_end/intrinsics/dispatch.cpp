@@ -241,13 +241,9 @@ bool is_intrinsic_module_function(const Symbol *s)
 
 } // namespace
 
-Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests = nullptr;
-
 int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t context, Symbol *unit,
                                     int32_t final_flag)
 {
-    if (intrinsic_function_acceptance_for_tests != nullptr)
-        return intrinsic_function_acceptance_for_tests(reference, intrinsic, context, unit, final_flag);
     const bool generic = is_intrinsic_module_function(intrinsic) ||
                          (is_intrinsic_proc(intrinsic) && intrinsic->len != GENERIC_NONE);
     if (!generic) return evaluate_specific_intrinsic(reference, intrinsic, context);

@@ -29,11 +29,3 @@ int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t 
 // reference with the final flag 1 it marks the reference as analysed once.
 int32_t evaluate_generic_intrinsic(Symbol *intrinsic, Inode reference, int32_t mode, Symbol *unit,
                                    int32_t final_flag);
-
-// For tests only: when set, evaluate_intrinsic_function answers what it
-// says instead of refusing, so that the callers' branches that take an
-// intrinsic can be exercised before the dispatcher stands.  Null by
-// default; nothing in the system sets it.
-using Intrinsic_function_acceptance = int32_t (*)(Inode reference, Symbol *intrinsic, int32_t context,
-                                                  Symbol *unit, int32_t final_flag);
-extern Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests;
