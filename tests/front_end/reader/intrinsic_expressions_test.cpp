@@ -45,6 +45,18 @@ TEST_F(Intrinsic_expressions, LengthsOfASeparateModuleProcedure)
     EXPECT_EQ(length_tree(sym(body, "C")).substr(0, 26), "(102 t=1 k=4 c=3 f=0x1 v=7") << length_tree(sym(body, "C"));
 }
 
+// Lengths that enquire each other in a circle (a damaged file, which no
+// compiler writes): analysed in the records' order, the enquiry reports
+// what it finds, and loading goes on.
+TEST_F(Intrinsic_expressions, LengthsInACircleAreAnalysedInOrder)
+{
+    write_file("circle.g90", "VN 0 0 4 0 0 0\nMODULE CIRCLE,1,0\nPROC H 2 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                             "VAR S 3   3 1 a =(Fn (Nm LEN) (Nm T)) 0 0 2 0 0 0 1\n"
+                             "VAR T 3   3 1 a =(Fn (Nm LEN) (Nm S)) 0 0 2 0 0 0 1\nENDPROC\nENDMOD\nEND\n");
+    EXPECT_EQ(read_stab("circle.f90", 0), 1);
+    EXPECT_EQ(messages(), "Error: LEN(T) before its character length has been specified\n");
+}
+
 class Intrinsic_submodules : public Reader {
 protected:
     Symbol *ancestor = nullptr;

@@ -69,9 +69,9 @@ TEST_F(Loaded_expressions, FunctionReferencesInLengthsLoadSilently)
 }
 
 // A generic of two specifics reached with keyword actuals: each reference
-// resolves to the specific its keywords select, whatever their order; a
-// reference with an intrinsic reference among its actuals stops with it,
-// silently.
+// resolves to the specific its keywords select, whatever their order, also
+// with an intrinsic reference among its actuals (LEN(S), analysed after
+// S's own length).
 TEST_F(Loaded_expressions, KeywordReferencesToAGenericOfTwoSpecificsInLengths)
 {
     const std::string g = "VN 0 0 4 0 0 0\nMODULE LENFKMOD,1,0\n"
@@ -101,7 +101,9 @@ TEST_F(Loaded_expressions, KeywordReferencesToAGenericOfTwoSpecificsInLengths)
               "(170 (209:N) (114:2 t=1 c=3 f=0x1 v=2)))"},
     };
     for (const Case &c : cases) EXPECT_EQ(length_tree(sym(body, c.dummy)), c.tree) << c.dummy;
-    EXPECT_EQ(length_tree(sym(body, "U")).substr(0, 26), "(128 (171:WIDTH t=10 f=0x4");
+    const std::string u = length_tree(sym(body, "U"));
+    EXPECT_EQ(u.substr(0, 26), "(219 t=1 k=4 c=3 (215:FW2)") << u;
+    EXPECT_NE(u.find("(170 (209:M) (128 t=1 k=4 c=3 "), std::string::npos) << u;
 }
 
 // The lengths of a separate module procedure in error: reported, and
