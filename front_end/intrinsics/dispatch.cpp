@@ -24,6 +24,7 @@
 #include "core/generic_numbers.h"
 #include "core/node_types.h"
 #include "core/parse_tree.h"
+#include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
 #include "intrinsics/arg_checks.h"
@@ -232,6 +233,28 @@ int32_t refuse_assumed_size_actual(Inode reference, Symbol *intrinsic)
     return 1;
 }
 
+// An actual of no type (a name whose type nothing settled, or the error
+// type an earlier error left) leaves nothing to check the reference by: the reference is
+// invalid without a message of its own, as an operation on such an operand
+// is.  A procedure name is typed by its interface, not here.
+bool has_untyped_actual(Inode reference)
+{
+    const int64_t name = DOWN(reference);
+    if (name <= 0) return false;
+    for (Inode a = NEXT(Inode(name)); a != 0; a = NEXT(a)) {
+        Inode value = a;
+        if (tree_node(a)->ntype == N_KEYWORD_ARGUMENT) {
+            const int64_t keyword = DOWN(a);
+            value = keyword > 0 ? NEXT(Inode(keyword)) : 0;
+            if (value == 0) continue;
+        }
+        const Tree_node *p = tree_node(value);
+        const bool no_type = p->type == DT_UNKNOWN || p->type == DT_ERROR;
+        if (no_type && p->cdtype == 0 && (p->flags & NODE_FLAG_PROCEDURE) == 0) return true;
+    }
+    return false;
+}
+
 // A module procedure of an intrinsic module that is evaluated as an
 // intrinsic (IEEE_SELECTED_REAL_KIND).
 bool is_intrinsic_module_function(const Symbol *s)
@@ -244,6 +267,7 @@ bool is_intrinsic_module_function(const Symbol *s)
 int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t context, Symbol *unit,
                                     int32_t final_flag)
 {
+    if (has_untyped_actual(reference)) return 0;
     const bool generic = is_intrinsic_module_function(intrinsic) ||
                          (is_intrinsic_proc(intrinsic) && intrinsic->len != GENERIC_NONE);
     if (!generic) return evaluate_specific_intrinsic(reference, intrinsic, context);

@@ -341,6 +341,31 @@ TEST_F(Dispatch, AssumedSizeActualsFirstBareNameOnly)
     }
 }
 
+// An actual of no type (a name nothing typed, after its own error): the
+// reference is invalid, silently, on a trial as for good; never an internal
+// error in a matcher's message.
+TEST_F(Dispatch, UntypedActualsMakeTheReferenceInvalidSilently)
+{
+    dci_option = 1;
+    for (uint32_t type : {DT_UNKNOWN, DT_ERROR}) {
+        for (const char *name : {"MOD", "MAX", "LEN", "SIZE", "KIND", "ABS", "DSIN", "AMAX0"}) {
+            auto untyped = [type] {
+                Inode n = variable(CD_INTEGER4);
+                SET_TYPE_INFO(n, 0, type, 0, 0, 0);
+                return n;
+            };
+            for (int32_t final_flag : {0, 1}) {
+                messages().clear();
+                EXPECT_EQ(evaluate(reference(name, {untyped(), with_kind(int_scalar(CD_INTEGER4, 3))}), EXPR_ORDINARY, final_flag), 0) << name;
+                EXPECT_TRUE(messages().empty()) << name << fold_driver::describe(messages());
+                messages().clear();
+                EXPECT_EQ(evaluate(reference(name, {{"A", untyped()}}), EXPR_ORDINARY, final_flag), 0) << name;
+                EXPECT_TRUE(messages().empty()) << name << fold_driver::describe(messages());
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The specific-only names.
 
