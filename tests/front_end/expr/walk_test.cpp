@@ -1,7 +1,8 @@
 // The expression driver's walk: its order, its stop at the first failure,
 // the rewrites on arrival, the mode checks of the interior-node
-// evaluation, intrinsic references evaluated inside it, and chains far
-// deeper than the native stack would allow.
+// evaluation, intrinsic references evaluated inside it, the stops at
+// constructs not evaluated yet, and chains far deeper than the native
+// stack would allow.
 #include "expr_fixture.h"
 
 #include <algorithm>
@@ -192,8 +193,7 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
     Symbol *null = intrinsic("null", GENERIC_NULL);
     Symbol *f = external("f");
     Symbol *n = variable("n");
-    Symbol *pp = variable("pp", DT_INTEGER, CD_INTEGER4, ATTR_POINTER);
-    (void)null; (void)f; (void)n; (void)pp;
+    (void)null; (void)f; (void)n;
     struct Case {
         const char *tree;
         int mode;
@@ -208,10 +208,9 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
         // the reference is evaluated.
         {"(call f 1)", EXPR_DATA, 1, {{3057, MC_EXTENSION_F2008}}},
         {"(call f n)", EXPR_ORDINARY, 1, {}},
-        // NULL() without arguments is exempt; with an argument (a pointer
-        // MOLD) it is not.
-        {"(call null)", EXPR_DATA, 1, {}},
-        {"(call null pp)", EXPR_DATA, 1, {{3057, MC_EXTENSION_F2008}}},
+        // NULL() without arguments is exempt; with an argument it is not.
+        {"(call null)", EXPR_DATA, 0, {{3000, MC_REMARK}}},
+        {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
     };
     for (const Case &c : cases) {
         recorded().clear();
@@ -222,53 +221,69 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
 
 // An intrinsic reference is evaluated where the walk meets it, and what
 // is above it goes on from its result: LEN of a CHARACTER*8 variable is
-// folded, and so is every node above it.  A reference the dispatch leaves
-// unfolded (LEN_TRIM of a variable) is typed and the walk goes on above
-// it, silently, with nothing constant.
+// folded, and so is every node above it, with no message.
 TEST_F(Walk, IntrinsicReferencesAreEvaluatedInsideTheWalk)
 {
     Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
     c->len = 8;
     Symbol *len = intrinsic("len", GENERIC_LEN);
-    Symbol *len_trim = intrinsic("len_trim", GENERIC_LEN_TRIM);
-    (void)c; (void)len; (void)len_trim;
+    (void)c; (void)len;
     struct Case {
         const char *tree;
-        bool folded;
         int64_t value;
     } cases[] = {
-        {"(+ (call len c) 1)", true, 9},
-        {"(+ (* (call len c) 2) 1)", true, 17},
-        {"(call len c)", true, 8},
-        {"(+ (call len_trim c) 1)", false, 0},
-        {"(+ (call len_trim c) (call len c))", false, 0},
+        {"(call len c)", 8},
+        {"(+ (call len c) 1)", 9},
+        {"(+ (* (call len c) 2) 1)", 17},
     };
     for (const Case &k : cases) {
-        for (int info_level : {7, 0}) {
-            recorded().clear();
-            Inode tree = build(k.tree);
-            // Remarks are written from information level 7; none comes.
-            const int32_t level = info_level_option;
-            info_level_option = info_level;
-            EXPECT_EQ(expr(tree, EXPR_ORDINARY, 0), 1) << k.tree;
-            info_level_option = level;
-            EXPECT_TRUE(recorded().empty()) << k.tree << lines();
-            EXPECT_EQ(ypnerr_(), 0) << k.tree;
-            EXPECT_EQ(tree_node(tree)->type, uint32_t(DT_INTEGER)) << k.tree;
-            EXPECT_EQ(tree_node(tree)->cdtype, uint32_t(CD_INTEGER4)) << k.tree;
-            ASSERT_EQ(is_constant(tree), k.folded) << k.tree;
-            if (k.folded) {
-                EXPECT_EQ(get_iscalar(tree), k.value) << k.tree;
-            }
-        }
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(walk(tree), 1) << k.tree;
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        EXPECT_EQ(tree_node(tree)->type, uint32_t(DT_INTEGER)) << k.tree;
+        EXPECT_EQ(tree_node(tree)->cdtype, uint32_t(CD_INTEGER4)) << k.tree;
+        ASSERT_TRUE(is_constant(tree)) << k.tree;
+        EXPECT_EQ(get_iscalar(tree), k.value) << k.tree;
     }
 }
 
-TEST_F(Walk, DoControlsAndNodesWithNothingToEvaluate)
+// Each construct whose evaluator is not built yet stops the walk with its
+// Remark and no counted error, and nothing above it is evaluated: an
+// intrinsic of a family the dispatch does not evaluate yet (LEN_TRIM),
+// also beside one it does.
+TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
 {
-    variable("n");
+    Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
+    c->len = 8;
+    Symbol *len = intrinsic("len", GENERIC_LEN);
+    Symbol *len_trim = intrinsic("len_trim", GENERIC_LEN_TRIM);
+    Symbol *n = variable("n");
+    (void)c; (void)len; (void)len_trim; (void)n;
+    struct Case {
+        const char *tree;
+        const char *construct;
+    } cases[] = {
+        {"(+ (call len_trim c) 1)", "intrinsic function reference"},
+        {"(+ (* (call len_trim c) 2) 1)", "intrinsic function reference"},
+        {"(+ (call len c) (call len_trim c))", "intrinsic function reference"},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(walk(tree), 0) << k.tree;
+        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3000, MC_REMARK}})) << k.tree << lines();
+        EXPECT_NE(lines().find(k.construct), std::string::npos) << k.tree << lines();
+        EXPECT_EQ(ypnerr_(), 0) << k.tree;
+        EXPECT_EQ(tree_node(tree)->cdtype, 0u) << k.tree;
+    }
+    // At the fixed settings the Remark is not written.
+    recorded().clear();
+    EXPECT_EQ(expr(build("(call len_trim c)"), EXPR_ORDINARY, 0), 0);
+    EXPECT_TRUE(recorded().empty());
     // A DO control reports what it finds; its own result is not the
     // node's, and the walk goes on above it: a zero step is an error.
+    recorded().clear();
     EXPECT_EQ(walk(build("(#84 n 1 2 0)")), 1);
     EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3625, MC_ERROR}}));
     // The nodes with nothing to evaluate.
