@@ -25,7 +25,6 @@
 // there.
 #include "intrinsics/cases.h"
 
-#include <cstring>
 #include <vector>
 
 #include "core/alloc.h"
@@ -168,15 +167,7 @@ void store_vector(Inode reference, const std::vector<int64_t> &values, uint32_t 
     if (width == 0) return;
     auto *buffer = static_cast<unsigned char *>(malloc90(uint64_t(width) * values.size()));
     for (size_t i = 0; i < values.size(); ++i) {
-        const int64_t v = values[i];
-        const int8_t v1 = int8_t(v);
-        const int16_t v2 = int16_t(v);
-        const int32_t v4 = int32_t(v);
-        const void *from = width == 1 ? static_cast<const void *>(&v1)
-                         : width == 2 ? static_cast<const void *>(&v2)
-                         : width == 4 ? static_cast<const void *>(&v4)
-                                      : static_cast<const void *>(&v);
-        std::memcpy(buffer + int64_t(i) * width, from, size_t(width));
+        fold_support::put_integer(buffer + int64_t(i) * width, values[i], width);
     }
     store_valuep(reference, buffer);
     mark_constant(reference);

@@ -1,11 +1,12 @@
 // What the intrinsic matchers and folders share about their nodes: the
 // constant flag of a node (and of an optional one), the reference left by
 // a failed fold, whether a
-// name node names the intrinsic NULL, and whether a value fits an INTEGER
-// kind.
+// name node names the intrinsic NULL, whether a value fits an INTEGER
+// kind, and an INTEGER value placed in a buffer of its kind's width.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/generic_numbers.h"
 #include "core/node_types.h"
@@ -53,6 +54,19 @@ inline bool fits_integer(int64_t v, uint32_t cdtype)
     case CD_INTEGER4: return v >= INT32_MIN && v <= INT32_MAX;
     default: return true;
     }
+}
+
+// Places v, truncated to `width` bytes (1, 2, 4 or 8), at `at`.
+inline void put_integer(unsigned char *at, int64_t v, int64_t width)
+{
+    const int8_t v1 = int8_t(v);
+    const int16_t v2 = int16_t(v);
+    const int32_t v4 = int32_t(v);
+    const void *from = width == 1 ? static_cast<const void *>(&v1)
+                     : width == 2 ? static_cast<const void *>(&v2)
+                     : width == 4 ? static_cast<const void *>(&v4)
+                                  : static_cast<const void *>(&v);
+    std::memcpy(at, from, size_t(width));
 }
 
 }  // namespace fold_support
