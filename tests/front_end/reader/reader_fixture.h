@@ -1,6 +1,7 @@
 // Shared set-up of the information-file reader's tests: fresh stores, the
 // reader's state forgotten, messages recorded, and a temporary directory
-// made current into which a test writes (or copies) information files.
+// made current into which a test writes (or copies) information files;
+// and a module read beforehand as the ancestor of submodules.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "reader/info_reader.h"
 #include "reader/loaded_types.h"
 #include "reader/reader_dump.h"
+#include "symbols/symbol_lookup.h"
 #include "symbol_fixtures.h"
 
 namespace reader_fixture {
@@ -79,6 +81,21 @@ protected:
         std::string all;
         for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
         return all;
+    }
+};
+
+// The reader over a module MOD (its PARAMETER A = 1) read from mod.g90, the
+// ancestor of the submodules a test writes.
+class Submodule_reader : public Reader {
+protected:
+    Symbol *ancestor = nullptr;
+    void SetUp() override
+    {
+        Reader::SetUp();
+        write_file("mod.g90", "VN 0 0 4 0 0 0\nMODULE MOD,1,0\nPARAMETER A 1 4 3 0 0 0 0 0 0 0 0\n=1\nENDMOD\nEND\n");
+        ASSERT_EQ(read_stab("mod.f90", 0), 1);
+        ancestor = find_in_scope(mkstring("MOD"), S_MODULE, global_scope, 1, 0);
+        ASSERT_NE(ancestor, nullptr);
     }
 };
 

@@ -27,6 +27,7 @@
 #include "fold_row_diff.h"
 #include "core/settings.h"
 #include "expr/expr.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "symbol_fixtures.h"
 #include "symbols/known_codes.h"
@@ -162,17 +163,7 @@ TEST_F(ConversionKindDiff, ConversionsAgreeOutsideTheDeviations)
     EXPECT_GT(compared, 250);
 }
 
-// IEEE_SELECTED_REAL_KIND as the intrinsic module gives it.
-Symbol *ieee_selected_real_kind()
-{
-    Symbol *s = symbol_fixtures::sym("IEEE_SELECTED_REAL_KIND", S_PROCEDURE, nullptr);
-    s->pkind = PK_MODULE;
-    s->proc.known_code = KNOWN_AS_INTRINSIC;
-    s->type = DT_INTEGER;
-    s->kind = default_integer_kind;
-    s->cdtype = uint32_t(default_integer);
-    return s;
-}
+using intrinsic_fixture::ieee_selected_real_kind;
 
 int64_t select_kind(const Golden_selection &g)
 {
