@@ -179,6 +179,18 @@ void store_scalar(Inode reference, int64_t value)
     mark_constant(reference);
 }
 
+// The inquiry's scalar answer when it fits the result kind; 0 after the
+// message when it does not.
+int store_fitting_scalar(const Inquiry &q, int64_t value)
+{
+    if (!fits_integer(value, q.cdtype)) {
+        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
+        return 0;
+    }
+    store_scalar(q.call.reference, value);
+    return 1;
+}
+
 // ---------------------------------------------------------------------------
 // Bounds from a declaration.
 
@@ -352,12 +364,7 @@ int ubound_from_extent(const Inquiry &q, int64_t d)
 {
     const int64_t extent = extent_intrinsic(tree_node(q.array)->shape, int32_t(d));
     if (extent < 0) return 1;
-    if (!fits_integer(extent, q.cdtype)) {
-        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
-        return 0;
-    }
-    store_scalar(q.call.reference, extent);
-    return 1;
+    return store_fitting_scalar(q, extent);
 }
 
 // UBOUND (ARRAY, d) for a constant d; 0 when invalid.
@@ -377,12 +384,7 @@ int ubound_of_dimension(const Inquiry &q, int64_t d)
     int64_t l = 0, u = 0;
     if (!entry_bounds(e, decl, &l, &u)) return 1;
     const int64_t value = l <= u ? u : 0;
-    if (!fits_integer(value, q.cdtype)) {
-        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
-        return 0;
-    }
-    store_scalar(c.reference, value);
-    return 1;
+    return store_fitting_scalar(q, value);
 }
 
 // UBOUND (ARRAY) as a vector; 0 when invalid.  Elements that do not fit
@@ -458,12 +460,7 @@ int32_t bound_inquiry(const Intrinsic_call &call, bool upper)
 int size_answer(const Inquiry &q, int64_t count)
 {
     if (count < 0) return 1;
-    if (!fits_integer(count, q.cdtype)) {
-        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
-        return 0;
-    }
-    store_scalar(q.call.reference, count);
-    return 1;
+    return store_fitting_scalar(q, count);
 }
 
 int size_of_dimension(const Inquiry &q, Inode dim)

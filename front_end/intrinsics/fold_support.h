@@ -2,9 +2,11 @@
 // constant flag of a node (and of an optional one), the reference left by
 // a failed fold, whether a
 // name node names the intrinsic NULL, whether a value fits an INTEGER
-// kind, and an INTEGER value placed in a buffer of its kind's width.
+// kind, an INTEGER value placed in a buffer of its kind's width, and the
+// shape of an elemental result of two conforming arrays.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "core/parse_tree.h"
 #include "core/type_codes.h"
 #include "symbols/symbols.h"
+#include "types/shape_store.h"
 #include "types/value_store.h"
 
 namespace fold_support {
@@ -67,6 +70,19 @@ inline void put_integer(unsigned char *at, int64_t v, int64_t width)
                      : width == 4 ? static_cast<const void *>(&v4)
                                   : static_cast<const void *>(&v);
     std::memcpy(at, from, size_t(width));
+}
+
+// The result shape of two conforming arrays: the first argument's extent
+// where it is known, the second's elsewhere.
+inline Shapeptr merged_shape(Shapeptr first, Shapeptr second, uint32_t rank)
+{
+    Shape_record a{}, b{};
+    get_shape(&a, first);
+    get_shape(&b, second);
+    Shape_record m{};
+    m.rank = int32_t(std::min<uint32_t>(rank, SHAPE_MAX_RANK));
+    for (int32_t d = 0; d < m.rank; ++d) m.extent[d] = a.extent[d] >= 0 ? a.extent[d] : b.extent[d];
+    return mkshape(m);
 }
 
 }  // namespace fold_support
