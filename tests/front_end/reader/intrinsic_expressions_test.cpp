@@ -14,14 +14,7 @@ using namespace reader_fixture;
 
 namespace {
 
-class Intrinsic_expressions : public Reader {
-protected:
-    static Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
-    static std::string length_tree(const Symbol *s)
-    {
-        return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
-    }
-};
+class Intrinsic_expressions : public Length_reader {};
 
 // MODULE intrlen, with the interface of the separate module function
 //   CHARACTER(MAX(LEN(a), 2*n)) f(a, c, n); CHARACTER(n) a;

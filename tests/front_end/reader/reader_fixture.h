@@ -1,7 +1,8 @@
 // Shared set-up of the information-file reader's tests: fresh stores, the
 // reader's state forgotten, messages recorded, and a temporary directory
 // made current into which a test writes (or copies) information files;
-// and a module read beforehand as the ancestor of submodules.
+// the loaded names of a scope with the trees of their lengths; and a
+// module read beforehand as the ancestor of submodules.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/type_spec.h"
+#include "expr_builder.h"
 #include "information_directory.h"
 #include "kind_state.h"
 #include "reader/info_reader.h"
@@ -81,6 +84,17 @@ protected:
         std::string all;
         for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
         return all;
+    }
+};
+
+// The reader with the loaded names of a scope and the trees of their
+// character lengths at hand.
+class Length_reader : public Reader {
+protected:
+    static Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
+    static std::string length_tree(const Symbol *s)
+    {
+        return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
     }
 };
 

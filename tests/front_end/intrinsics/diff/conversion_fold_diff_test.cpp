@@ -31,17 +31,7 @@ using fold_row_diff::in_error;
 
 namespace {
 
-struct Golden_conversion {
-    const char *name;
-    const char *type;
-    uint64_t a, b;
-    const char *y_type;
-    int kind;
-    const char *boz;
-    int diagnostic;
-    int words;
-    uint64_t r0, r1;
-};
+using fold_row_diff::Golden_conversion;
 const Golden_conversion golden[] = {
 #include "conversion_fold_golden.inc"
 };

@@ -43,17 +43,7 @@ using fold_row_diff::numeric_code;
 
 namespace {
 
-struct Golden_conversion {
-    const char *name;
-    const char *type;
-    uint64_t a, b;
-    const char *y_type;
-    int kind;
-    const char *boz;
-    int diagnostic;
-    int words;
-    uint64_t r0, r1;
-};
+using fold_row_diff::Golden_conversion;
 const Golden_conversion conversions[] = {
 #include "conversion_kind_golden.inc"
 };
