@@ -25,7 +25,6 @@
 // there.
 #include "intrinsics/cases.h"
 
-#include <cstring>
 #include <vector>
 
 #include "core/alloc.h"
@@ -168,15 +167,7 @@ void store_vector(Inode reference, const std::vector<int64_t> &values, uint32_t 
     if (width == 0) return;
     auto *buffer = static_cast<unsigned char *>(malloc90(uint64_t(width) * values.size()));
     for (size_t i = 0; i < values.size(); ++i) {
-        const int64_t v = values[i];
-        const int8_t v1 = int8_t(v);
-        const int16_t v2 = int16_t(v);
-        const int32_t v4 = int32_t(v);
-        const void *from = width == 1 ? static_cast<const void *>(&v1)
-                         : width == 2 ? static_cast<const void *>(&v2)
-                         : width == 4 ? static_cast<const void *>(&v4)
-                                      : static_cast<const void *>(&v);
-        std::memcpy(buffer + int64_t(i) * width, from, size_t(width));
+        fold_support::put_integer(buffer + int64_t(i) * width, values[i], width);
     }
     store_valuep(reference, buffer);
     mark_constant(reference);
@@ -186,6 +177,18 @@ void store_scalar(Inode reference, int64_t value)
 {
     store_iscalar(reference, value);
     mark_constant(reference);
+}
+
+// The inquiry's scalar answer when it fits the result kind; 0 after the
+// message when it does not.
+int store_fitting_scalar(const Inquiry &q, int64_t value)
+{
+    if (!fits_integer(value, q.cdtype)) {
+        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
+        return 0;
+    }
+    store_scalar(q.call.reference, value);
+    return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -361,12 +364,7 @@ int ubound_from_extent(const Inquiry &q, int64_t d)
 {
     const int64_t extent = extent_intrinsic(tree_node(q.array)->shape, int32_t(d));
     if (extent < 0) return 1;
-    if (!fits_integer(extent, q.cdtype)) {
-        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
-        return 0;
-    }
-    store_scalar(q.call.reference, extent);
-    return 1;
+    return store_fitting_scalar(q, extent);
 }
 
 // UBOUND (ARRAY, d) for a constant d; 0 when invalid.
@@ -386,12 +384,7 @@ int ubound_of_dimension(const Inquiry &q, int64_t d)
     int64_t l = 0, u = 0;
     if (!entry_bounds(e, decl, &l, &u)) return 1;
     const int64_t value = l <= u ? u : 0;
-    if (!fits_integer(value, q.cdtype)) {
-        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
-        return 0;
-    }
-    store_scalar(c.reference, value);
-    return 1;
+    return store_fitting_scalar(q, value);
 }
 
 // UBOUND (ARRAY) as a vector; 0 when invalid.  Elements that do not fit
@@ -467,12 +460,7 @@ int32_t bound_inquiry(const Intrinsic_call &call, bool upper)
 int size_answer(const Inquiry &q, int64_t count)
 {
     if (count < 0) return 1;
-    if (!fits_integer(count, q.cdtype)) {
-        display_error_message(MC_ERROR, 3936, q.cdtype, q.name);
-        return 0;
-    }
-    store_scalar(q.call.reference, count);
-    return 1;
+    return store_fitting_scalar(q, count);
 }
 
 int size_of_dimension(const Inquiry &q, Inode dim)

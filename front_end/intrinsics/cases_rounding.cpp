@@ -18,8 +18,6 @@
 // (fold_support.h), so generic resolution's final call asks once more.
 #include "intrinsics/cases.h"
 
-#include <algorithm>
-
 #include "arith/kernel_table.h"
 #include "arith/real_fold.h"
 #include "core/generic_numbers.h"
@@ -128,19 +126,6 @@ int32_t fold_dprod(Inode reference, Inode x, Inode y)
 // is held as.
 uint32_t modulo_type_word(uint32_t type) { return type == DT_BOZ ? uint32_t(DT_INTEGER) : type; }
 
-// The shape of an array result of two arrays: A's extent where it is known,
-// P's elsewhere.
-Shapeptr merged_shape(Shapeptr a_shape, Shapeptr p_shape, uint32_t rank)
-{
-    Shape_record a{}, p{};
-    get_shape(&a, a_shape);
-    get_shape(&p, p_shape);
-    Shape_record m{};
-    m.rank = int32_t(std::min<uint32_t>(rank, SHAPE_MAX_RANK));
-    for (int32_t d = 0; d < m.rank; ++d) m.extent[d] = a.extent[d] >= 0 ? a.extent[d] : p.extent[d];
-    return mkshape(m);
-}
-
 // MODULO of two 64-bit values: the truncating remainder, moved by P when it
 // is nonzero and the signs differ.  A P of -1 gives 0 by test: the most
 // negative value divided by -1 does not fit and traps the machine's
@@ -215,7 +200,7 @@ int32_t modulo_case(const Intrinsic_call &call)
     if (rank != 0) {
         if (an->rank == 0) shape = pn->shape;
         else if (pn->rank == 0) shape = an->shape;
-        else shape = merged_shape(an->shape, pn->shape, rank);
+        else shape = fold_support::merged_shape(an->shape, pn->shape, rank);
     }
     SET_TYPE_INFO(reference, result.cdtype, result.type, result.kind, 0, rank);
     tree_node(reference)->shape = shape;

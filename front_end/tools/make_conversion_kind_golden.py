@@ -24,7 +24,8 @@ import os
 import subprocess
 import tempfile
 
-from fold_golden_common import (compile_time_folds, float_bits, integer_literal, real_bits_literal, write_golden)
+from fold_golden_common import (boz_value, compile_time_folds, conversion_declaration, float_bits, integer_literal,
+                                real_bits_literal, write_golden, write_real_words)
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 MASK64 = (1 << 64) - 1
@@ -36,10 +37,6 @@ R8 = [2.7, -2.9, 2147483647.5, -2147483648.9, 9.0e18, 1.0e19, 1.0e-300]
 C4 = [(3.5, 1.0), (-200.25, 2.0)]
 C8 = [(-7.9, 2.0), (1.0e300, -1.0)]
 BOZ = ['ZFF', 'Z7F', 'Z1FF', 'ZFFFFFFFF', 'Z80000000', 'ZFFFFFFFFFFFFFFFF', 'O377', 'B1010']
-
-
-def boz_value(text):
-    return int(text[1:], {'Z': 16, 'O': 8, 'B': 2}[text[0]])
 
 
 def fits(v, kind):
@@ -119,13 +116,7 @@ def result_type(c):
 
 
 def declaration(k, c):
-    name, t, a, b, yt, kind, text = c
-    args = [operand(t, a, b, text)]
-    if yt:
-        args.append(operand(yt, b, 0, text))
-    if kind:
-        args.append(f'kind={kind}')
-    return f'  {result_type(c)}, parameter :: p{k} = {name.lower()}({", ".join(args)})'
+    return conversion_declaration(k, c, operand, result_type)
 
 
 def write(k, c):
@@ -134,10 +125,7 @@ def write(k, c):
         return f"  write(*, '(Z16.16)') merge(1_8, 0_8, p{k})"
     if rt.startswith('integer'):
         return f"  write(*, '(Z16.16)') int(p{k}, 8)"
-    width = 16 if rt.endswith('(8)') else 8
-    if rt.startswith('complex'):
-        return f"  write(*, '(Z{width}.{width}, 1X, Z{width}.{width})') p{k}"
-    return f"  write(*, '(Z{width}.{width})') p{k}"
+    return write_real_words(k, rt)
 
 
 # The kind selections: (function, P or R or NAME, R, RADIX), None for an

@@ -16,6 +16,7 @@
 #include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "types/kinds.h"
 #include "types/shape_store.h"
@@ -32,27 +33,10 @@ using fold_driver::int_scalar;
 using fold_driver::real_scalar;
 using Notes = std::vector<std::pair<int, int>>;
 
-Notes notes()
-{
-    Notes v;
-    for (const fold_driver::Message &m : fold_driver::messages()) v.emplace_back(m.number, m.msg_class);
-    return v;
-}
+using intrinsic_fixture::recorded;
 
 // DCMPLX is known with the double-complex names.
-class ConversionCases : public fold_driver::Fold {
-protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        dci_option = 1;
-    }
-    void TearDown() override
-    {
-        dci_option = 0;
-        Fold::TearDown();
-    }
-};
+class ConversionCases : public intrinsic_fixture::Fold_double_complex {};
 
 Inode i4(int64_t v) { return int_scalar(CD_INTEGER4, v); }
 
@@ -239,7 +223,7 @@ TEST_F(ConversionCases, ConversionsOnTrialsAndFinalEvaluations)
                 if (mode == EXPR_CONSTANT && row.non_integer_int && row.result == 1)
                     expected.emplace_back(4303, MC_EXTENSION_F2003);
                 expected.insert(expected.end(), own.begin(), own.end());
-                EXPECT_EQ(notes(), expected) << fold_driver::describe(fold_driver::messages());
+                EXPECT_EQ(recorded(), expected) << fold_driver::describe(fold_driver::messages());
             }
         }
     }
@@ -256,15 +240,15 @@ TEST_F(ConversionCases, IntOfNonIntegerNotedOncePerNode)
     ASSERT_EQ(evaluate(ref, EXPR_CONSTANT, 1), 1);
     ASSERT_EQ(evaluate(ref, EXPR_CONSTANT, 1), 1);
     EXPECT_EQ(get_iscalar(ref), 2);
-    EXPECT_EQ(notes(), (Notes{{4303, MC_EXTENSION_F2003}, {4303, MC_EXTENSION_F2003}}));
+    EXPECT_EQ(recorded(), (Notes{{4303, MC_EXTENSION_F2003}, {4303, MC_EXTENSION_F2003}}));
 
     fold_driver::messages().clear();
     ASSERT_EQ(evaluate(reference("INT", {real_scalar(2.7f)}), EXPR_SPECIFICATION, 1), 1);
-    EXPECT_TRUE(notes().empty());
+    EXPECT_TRUE(recorded().empty());
     ASSERT_EQ(evaluate(reference("INT", {real_scalar(2.7f)}), EXPR_COMPONENT_SPEC, 1), 1);
-    EXPECT_EQ(notes(), (Notes{{4304, MC_EXTENSION_F2003}}));
+    EXPECT_EQ(recorded(), (Notes{{4304, MC_EXTENSION_F2003}}));
     ASSERT_EQ(evaluate(reference("INT", {int_scalar(CD_INTEGER8, 3)}), EXPR_COMPONENT_SPEC, 1), 1);
-    EXPECT_EQ(notes(), (Notes{{4304, MC_EXTENSION_F2003}}));
+    EXPECT_EQ(recorded(), (Notes{{4304, MC_EXTENSION_F2003}}));
 }
 
 // An array argument with no elements gives a constant without a value.

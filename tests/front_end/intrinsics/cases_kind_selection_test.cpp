@@ -16,6 +16,7 @@
 #include "core/string_table.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "symbol_fixtures.h"
 #include "symbols/known_codes.h"
@@ -29,60 +30,21 @@ using fold_driver::int_scalar;
 using fold_driver::text_scalar;
 using Notes = std::vector<std::pair<int, int>>;
 
-std::vector<std::string> &lines()
-{
-    static std::vector<std::string> l;
-    return l;
-}
-void record_with_line(const Message_record &m)
-{
-    fold_driver::record(m);
-    lines().push_back(m.line ? m.line : "");
-}
+using intrinsic_fixture::recorded;
+using intrinsic_fixture::recorded_lines;
 
-Notes notes()
-{
-    Notes v;
-    for (const fold_driver::Message &m : fold_driver::messages()) v.emplace_back(m.number, m.msg_class);
-    return v;
-}
-
-class KindSelectionCases : public fold_driver::Fold {
+class KindSelectionCases : public intrinsic_fixture::Fold_lines {
 protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        lines().clear();
-        message_sink = record_with_line;
-    }
     void TearDown() override
     {
         default_char_kind = 1;
-        Fold::TearDown();
-    }
-    void clear()
-    {
-        fold_driver::messages().clear();
-        lines().clear();
+        Fold_lines::TearDown();
     }
 };
 
 Inode i4(int64_t v) { return int_scalar(CD_INTEGER4, v); }
 
-// IEEE_SELECTED_REAL_KIND as the intrinsic module gives it: a module
-// function of default INTEGER evaluated as an intrinsic, without a generic
-// number of its own.
-Symbol *ieee_selected_real_kind()
-{
-    Symbol *s = symbol_fixtures::sym("IEEE_SELECTED_REAL_KIND", S_PROCEDURE, nullptr);
-    s->pkind = PK_MODULE;
-    s->proc.known_code = KNOWN_AS_INTRINSIC;
-    s->type = DT_INTEGER;
-    s->kind = default_integer_kind;
-    s->cdtype = uint32_t(default_integer);
-    s->len = 0;
-    return s;
-}
+using intrinsic_fixture::ieee_selected_real_kind;
 
 struct Row {
     const char *what;
@@ -224,7 +186,7 @@ TEST_F(KindSelectionCases, SelectionsOnTrialsAndFinalEvaluations)
                 if (ieee && mode == EXPR_CONSTANT) expected.emplace_back(3869, MC_EXTENSION_F2003);
                 const Notes &own = final_flag ? row.final_notes : row.trial_notes;
                 expected.insert(expected.end(), own.begin(), own.end());
-                EXPECT_EQ(notes(), expected) << fold_driver::describe(fold_driver::messages());
+                EXPECT_EQ(recorded(), expected) << fold_driver::describe(fold_driver::messages());
                 if (ieee) {
                     EXPECT_EQ(s->len, GENERIC_IEEE_SELECTED_REAL_KIND);
                 }
@@ -279,17 +241,17 @@ TEST_F(KindSelectionCases, UnrecognisedNameShowsExactlyItsCharacters)
     Inode ref = reference("SELECTED_CHAR_KIND", {name});
     ASSERT_EQ(evaluate(ref), 1);
     EXPECT_EQ(get_iscalar(ref), -1);
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_NE(lines()[0].find("Unrecognised character set name ' UCS' in intrinsic SELECTED_CHAR_KIND"),
+    ASSERT_EQ(recorded_lines().size(), 1u);
+    EXPECT_NE(recorded_lines()[0].find("Unrecognised character set name ' UCS' in intrinsic SELECTED_CHAR_KIND"),
               std::string::npos)
-        << lines()[0];
+        << recorded_lines()[0];
 
     // A name of length 0 has no value at all.
     clear();
     ref = reference("SELECTED_CHAR_KIND", {text_scalar("")});
     ASSERT_EQ(evaluate(ref), 1);
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_NE(lines()[0].find("name '' in"), std::string::npos) << lines()[0];
+    ASSERT_EQ(recorded_lines().size(), 1u);
+    EXPECT_NE(recorded_lines()[0].find("name '' in"), std::string::npos) << recorded_lines()[0];
 }
 
 // A reference that folded on a trial is folded again, to the same value,
@@ -303,7 +265,7 @@ TEST_F(KindSelectionCases, TrialThenFinalEvaluationOfOneNode)
     ASSERT_EQ(evaluate(ref, EXPR_ORDINARY, 1), 1);
     EXPECT_EQ(get_iscalar(ref), 4);
     EXPECT_NE(tree_node(ref)->flags & NODE_FLAG_INTRINSIC_DONE, 0u);
-    EXPECT_EQ(notes(), (Notes{radix_note, radix_note}));
+    EXPECT_EQ(recorded(), (Notes{radix_note, radix_note}));
 }
 
 }  // namespace

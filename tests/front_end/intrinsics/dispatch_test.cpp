@@ -16,6 +16,7 @@
 #include "death_test.h"
 #include "diagnostics/diagnostics.h"
 #include "expr/expr.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/cases.h"
@@ -47,16 +48,7 @@ protected:
     }
 };
 
-// An internal error, with its line written where the child's standard
-// error is read.
-testing::AssertionResult panics(const std::function<void()> &fn, const std::string &text)
-{
-    FILE *quiet = message_stream;
-    message_stream = stderr;
-    testing::AssertionResult r = ends_in_panic(fn, text);
-    message_stream = quiet;
-    return r;
-}
+using intrinsic_fixture::panics;
 
 bool analysed(Inode n) { return (tree_node(n)->flags & NODE_FLAG_INTRINSIC_DONE) != 0; }
 bool constant(Inode n) { return (tree_node(n)->flags & NODE_FLAG_CONSTANT) != 0; }

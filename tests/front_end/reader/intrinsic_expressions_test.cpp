@@ -14,14 +14,7 @@ using namespace reader_fixture;
 
 namespace {
 
-class Intrinsic_expressions : public Reader {
-protected:
-    static Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
-    static std::string length_tree(const Symbol *s)
-    {
-        return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
-    }
-};
+class Intrinsic_expressions : public Length_reader {};
 
 // MODULE intrlen, with the interface of the separate module function
 //   CHARACTER(MAX(LEN(a), 2*n)) f(a, c, n); CHARACTER(n) a;
@@ -57,17 +50,8 @@ TEST_F(Intrinsic_expressions, LengthsInACircleAreAnalysedInOrder)
     EXPECT_EQ(messages(), "Error: LEN(T) before its character length has been specified\n");
 }
 
-class Intrinsic_submodules : public Reader {
+class Intrinsic_submodules : public Submodule_reader {
 protected:
-    Symbol *ancestor = nullptr;
-    void SetUp() override
-    {
-        Reader::SetUp();
-        write_file("mod.g90", "VN 0 0 4 0 0 0\nMODULE MOD,1,0\nPARAMETER A 1 4 3 0 0 0 0 0 0 0 0\n=1\nENDMOD\nEND\n");
-        ASSERT_EQ(read_stab("mod.f90", 0), 1);
-        ancestor = find_in_scope(mkstring("MOD"), S_MODULE, global_scope, 1, 0);
-        ASSERT_NE(ancestor, nullptr);
-    }
     void write_submodule(const std::string &records)
     {
         write_file("mod.sub.sub", "VN 0 0 4 0 0 0\nSUBMODULE (MOD) SUB,1,0,0\nVN 0 0 4 0 0 0\n" + records + "END\n");

@@ -12,14 +12,7 @@ using namespace reader_fixture;
 
 namespace {
 
-class Loaded_expressions : public Reader {
-protected:
-    Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
-    static std::string length_tree(const Symbol *s)
-    {
-        return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
-    }
-};
+class Loaded_expressions : public Length_reader {};
 
 // MODULE lenmod, with the interface of the separate module function
 //   CHARACTER((width)*2+1) f(c, d, n); CHARACTER(n*2+1) c; CHARACTER(LEN_TRIM(c)) d

@@ -24,8 +24,10 @@
 #include <tuple>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "core/settings.h"
 #include "expr/expr.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "symbol_fixtures.h"
 #include "symbols/known_codes.h"
@@ -34,20 +36,14 @@
 
 using namespace fold_driver;
 using namespace intrinsic_reference;
+using fold_row_diff::boz_literal;
+using fold_row_diff::gfortran_refused;
+using fold_row_diff::in_error;
+using fold_row_diff::numeric_code;
 
 namespace {
 
-struct Golden_conversion {
-    const char *name;
-    const char *type;
-    uint64_t a, b;
-    const char *y_type;
-    int kind;
-    const char *boz;
-    int diagnostic;
-    int words;
-    uint64_t r0, r1;
-};
+using fold_row_diff::Golden_conversion;
 const Golden_conversion conversions[] = {
 #include "conversion_kind_golden.inc"
 };
@@ -69,29 +65,9 @@ const Golden_selection selections[] = {
 
 class ConversionKindDiff : public Fold {};
 
-// A BOZ literal as the literal evaluator holds it: of the default INTEGER
-// when its digits fit 32 bits, sign-extended from them.
-Inode boz(const char *text, uint64_t value)
-{
-    const size_t digits = std::strlen(text) - 1;
-    const size_t limit = text[0] == 'Z' ? 8 : text[0] == 'O' ? 10 : 32;
-    if (digits <= limit) return boz_scalar(CD_INTEGER4, int64_t(int32_t(uint32_t(value))), text);
-    return boz_scalar(CD_INTEGER8, int64_t(value), text);
-}
-
-uint32_t integer_code(char bytes)
-{
-    return bytes == '1' ? CD_INTEGER1 : bytes == '2' ? CD_INTEGER2 : bytes == '4' ? CD_INTEGER4 : CD_INTEGER8;
-}
-uint32_t logical_code(char bytes)
-{
-    return bytes == '1' ? CD_LOGICAL1 : bytes == '2' ? CD_LOGICAL2 : bytes == '4' ? CD_LOGICAL4 : CD_LOGICAL8;
-}
-
 Inode operand(const std::string &type, uint64_t a, uint64_t b, const char *text)
 {
-    if (type[0] == 'I') return int_scalar(integer_code(type[1]), int64_t(a));
-    if (type[0] == 'L') return int_scalar(logical_code(type[1]), int64_t(a));
+    if (type[0] == 'I' || type[0] == 'L') return int_scalar(numeric_code(type[0], type[1] - '0'), int64_t(a));
     if (type == "R4") return real_scalar(std::bit_cast<float>(uint32_t(a)));
     if (type == "R8") {
         Inode n = double_scalar(std::bit_cast<double>(a));
@@ -100,7 +76,7 @@ Inode operand(const std::string &type, uint64_t a, uint64_t b, const char *text)
     }
     if (type == "C4") return complex_scalar(std::bit_cast<float>(uint32_t(a)), std::bit_cast<float>(uint32_t(b)));
     if (type == "C8") return dcomplex_scalar(std::bit_cast<double>(a), std::bit_cast<double>(b));
-    return boz(text, a);
+    return boz_literal(text, a);
 }
 
 struct Outcome {
@@ -117,9 +93,7 @@ Outcome fold_conversion(const Golden_conversion &g)
     if (g.y_type[0] != '\0') PT_appsub(ref, with_kind(operand(g.y_type, g.b, 0, g.boz)));
     if (g.kind != 0) PT_appsub(ref, keyword_argument("KIND", with_kind(int_scalar(CD_INTEGER4, g.kind))));
     const int32_t result = evaluate(ref, EXPR_ORDINARY, 1);
-    o.error = result == 0;
-    for (const Message &m : messages())
-        if (m.msg_class == MC_ERROR || m.msg_class == MC_ERROR_U) o.error = true;
+    o.error = in_error(result);
     if (result == 0) return o;
     switch (tree_node(ref)->cdtype) {
     case CD_REAL4: o.words = 1; o.r[0] = std::bit_cast<uint32_t>(get_fscalar(ref)); break;
@@ -138,8 +112,6 @@ Outcome fold_conversion(const Golden_conversion &g)
     }
     return o;
 }
-
-bool gfortran_refused(int diagnostic) { return diagnostic != 0 && diagnostic != 1 && diagnostic != 5; }
 
 // Why a conversion differs, as its deviation table names it.
 std::string conversion_reason(const Golden_conversion &g, const Outcome &o)
@@ -181,17 +153,7 @@ TEST_F(ConversionKindDiff, ConversionsAgreeOutsideTheDeviations)
     EXPECT_GT(compared, 250);
 }
 
-// IEEE_SELECTED_REAL_KIND as the intrinsic module gives it.
-Symbol *ieee_selected_real_kind()
-{
-    Symbol *s = symbol_fixtures::sym("IEEE_SELECTED_REAL_KIND", S_PROCEDURE, nullptr);
-    s->pkind = PK_MODULE;
-    s->proc.known_code = KNOWN_AS_INTRINSIC;
-    s->type = DT_INTEGER;
-    s->kind = default_integer_kind;
-    s->cdtype = uint32_t(default_integer);
-    return s;
-}
+using intrinsic_fixture::ieee_selected_real_kind;
 
 int64_t select_kind(const Golden_selection &g)
 {

@@ -25,6 +25,7 @@
 #include "intrinsic_reference.h"
 #include "fold_row_diff.h"
 #include "kernel_diff.h"
+#include "kernel_golden.h"
 
 using namespace fold_driver;
 using namespace kernel_calls;
@@ -32,16 +33,8 @@ using namespace kernel_diff;
 
 namespace {
 
-struct Golden_kernel {
-    const char *name;
-    int kind;
-    uint64_t x, y;
-    int diagnostic;
-    uint64_t r;
-};
-const Golden_kernel golden[] = {
-#include "kernel_golden.inc"
-};
+using kernel_golden::Golden_kernel;
+using kernel_golden::golden;
 
 // The bound of each kernel that is not exact, single and double, in units
 // of the last place of gfortran's correctly rounded value.

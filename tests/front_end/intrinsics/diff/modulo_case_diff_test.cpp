@@ -16,6 +16,7 @@
 
 #include "constant_fold_driver.h"
 #include "fold_row_diff.h"
+#include "integer_fold_golden.h"
 #include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "expr/expr.h"
@@ -24,17 +25,8 @@ using namespace fold_driver;
 
 namespace {
 
-struct Golden_fold {
-    const char *name;
-    const char *type;
-    uint64_t x0, x1, y0, y1;
-    int diagnostic;
-    int has_value;
-    uint64_t r;
-};
-const Golden_fold golden[] = {
-#include "integer_fold_golden.inc"
-};
+using integer_fold_golden::Golden_fold;
+using integer_fold_golden::golden;
 
 class ModuloCaseDiff : public intrinsic_fixture::Fold_symbols {};
 
@@ -53,8 +45,8 @@ TEST_F(ModuloCaseDiff, IntegerScalarsAgreeWithGfortran)
         Inode ref = intrinsic_reference::reference(
             "MODULO", {int_scalar(code, sign_extended(g.x0, kind)), int_scalar(code, sign_extended(g.y0, kind))});
         const int32_t result = intrinsic_reference::evaluate(ref, EXPR_ORDINARY, 1);
-        const bool ours_refused = result == 0 || fold_row_diff::in_error(result);
-        const bool theirs_refused = g.diagnostic != 0 && g.diagnostic != 1 && g.diagnostic != 5;
+        const bool ours_refused = fold_row_diff::in_error(result);
+        const bool theirs_refused = fold_row_diff::gfortran_refused(g.diagnostic);
         const std::string what = std::string(g.type) + " " + std::to_string(sign_extended(g.x0, kind)) + ", " +
                                  std::to_string(sign_extended(g.y0, kind));
         ++rows[g.type];

@@ -23,6 +23,7 @@
 #include "constant_fold_driver.h"
 #include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
+#include "kernel_golden.h"
 #include "expr/expr.h"
 
 using namespace fold_driver;
@@ -31,28 +32,11 @@ using intrinsic_reference::reference;
 
 namespace {
 
-struct Golden_kernel {
-    const char *name;
-    int kind;
-    uint64_t x, y;
-    int diagnostic;
-    uint64_t r;
-};
-const Golden_kernel golden[] = {
-#include "kernel_golden.inc"
-};
+using kernel_golden::Golden_kernel;
+using kernel_golden::golden;
 
-struct Golden_half {
-    const char *name;
-    uint32_t x;
-    uint64_t y;
-    int diagnostic;
-    uint64_t r;  // the REAL(4) case's result (the integer of FLOOR and CEILING)
-    uint32_t h;
-};
-const Golden_half golden_half[] = {
-#include "kernel_golden_half.inc"
-};
+using kernel_golden::Golden_half;
+using kernel_golden::golden_half;
 
 constexpr int per_kind = 4;
 
@@ -150,7 +134,7 @@ TEST_F(RoundingDispatchDiff, HalfCeilingAndFloorFoldThroughTheSingleKernels)
         Inode ref = reference(name, {half_scalar(x)});
         ASSERT_EQ(evaluate(ref, EXPR_ORDINARY, 1), 1) << name << " " << x << ": " << describe(messages());
         ASSERT_TRUE((tree_node(ref)->flags & NODE_FLAG_CONSTANT) != 0) << name << " " << x;
-        EXPECT_EQ(get_iscalar(ref), int64_t(g.r)) << name << " " << x;
+        EXPECT_EQ(get_iscalar(ref), int64_t(g.single)) << name << " " << x;
         EXPECT_TRUE(messages().empty()) << describe(messages());
     }
     EXPECT_EQ(rows["CEILING"], per_kind);
