@@ -125,6 +125,9 @@ enum Intrinsic_generic : int32_t {
     GENERIC_UBOUND = 111,
     GENERIC_UNPACK = 112,
     GENERIC_VERIFY = 113,
+    GENERIC_SIGNIFICANT_BITS = 114,  // no name: the number of significant bits of an INTEGER
+    GENERIC_UNNAMED_115 = 115,       // no name and no case; never in a constant expression
+    GENERIC_UNNAMED_116 = 116,       // no name and no case
     GENERIC_CPU_TIME = 117,
     GENERIC_NULL = 118,
     GENERIC_DCMPLX = 119,
@@ -206,6 +209,8 @@ enum Intrinsic_generic : int32_t {
     GENERIC_FAILED_IMAGES = 195,
     GENERIC_GET_TEAM = 196,
     GENERIC_IMAGE_STATUS = 197,
+    GENERIC_UNNAMED_198 = 198,  // no name and no case
+    GENERIC_UNNAMED_199 = 199,  // no name and no case
     GENERIC_RANK = 200,
     GENERIC_REDUCE = 201,
     GENERIC_STOPPED_IMAGES = 202,

@@ -6,6 +6,7 @@ int32_t language_option = 0;
 int32_t utf8_messages = 1;
 int32_t dusty_option = 0;
 int32_t f90_option = 0;
+int32_t P_option = 0;
 int32_t old_extension_msgs = 0;
 int32_t old_errors = 0;
 int32_t show_error_numbers = 0;

@@ -11,6 +11,7 @@ extern int32_t language_option;   // 1 selects the Japanese catalogues
 extern int32_t utf8_messages;     // write Shift_JIS message text as UTF-8
 extern int32_t dusty_option;
 extern int32_t f90_option;
+extern int32_t P_option;          // IS_CONTIGUOUS does not fold an ALLOCATABLE argument
 extern int32_t old_extension_msgs;
 extern int32_t old_errors;
 extern int32_t show_error_numbers;

@@ -11,7 +11,6 @@
 
 #include "intrinsics/folding.h"
 
-#include <cstring>
 
 #include "core/alloc.h"
 #include "core/arrayinfo.h"
@@ -128,15 +127,7 @@ int fold_lower_cobounds(Inode reference, const coarrayinfo *co, uint32_t cdtype,
     const int64_t width = element_width(cdtype);
     auto *buffer = static_cast<unsigned char *>(malloc90(uint64_t(width * corank)));
     for (int32_t d = 0; d < corank; ++d) {
-        const int64_t v = lower_value(co->dims[d]);
-        const int8_t v1 = int8_t(v);
-        const int16_t v2 = int16_t(v);
-        const int32_t v4 = int32_t(v);
-        const void *from = width == 1 ? static_cast<const void *>(&v1)
-                         : width == 2 ? static_cast<const void *>(&v2)
-                         : width == 4 ? static_cast<const void *>(&v4)
-                                      : static_cast<const void *>(&v);
-        std::memcpy(buffer + d * width, from, size_t(width));
+        fold_support::put_integer(buffer + d * width, lower_value(co->dims[d]), width);
     }
     store_valuep(reference, buffer);
     tree_node(reference)->flags |= NODE_FLAG_CONSTANT;

@@ -6,13 +6,10 @@
 // folding.h or intrinsics/array_folding.h; names that exist only as
 // specific names are handled by evaluate_intrinsic_function itself.
 //
-// Until the dispatcher is built, evaluate_intrinsic_function answers "does
-// not fit" (0) without a message in its silent form, and a reference
-// evaluated for good (final flag 1) stops at the Remark of a construct not
-// evaluated yet, which counts no error.  Generic resolution tries an
-// intrinsic specific through it in its silent form, so until then no
-// intrinsic specific of a generic is ever chosen: the specifics declared in
-// the program decide alone.
+// The final flag is 0 while generic resolution tries an intrinsic as one
+// candidate among others: the matchers are silent then, and whether a case
+// folds during a trial is the case's own rule.  The real evaluation
+// (final flag 1) gives every message that is due.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +29,3 @@ int32_t evaluate_intrinsic_function(Inode reference, Symbol *intrinsic, int32_t 
 // reference with the final flag 1 it marks the reference as analysed once.
 int32_t evaluate_generic_intrinsic(Symbol *intrinsic, Inode reference, int32_t mode, Symbol *unit,
                                    int32_t final_flag);
-
-// For tests only: when set, evaluate_intrinsic_function answers what it
-// says instead of refusing, so that the callers' branches that take an
-// intrinsic can be exercised before the dispatcher stands.  Null by
-// default; nothing in the system sets it.
-using Intrinsic_function_acceptance = int32_t (*)(Inode reference, Symbol *intrinsic, int32_t context,
-                                                  Symbol *unit, int32_t final_flag);
-extern Intrinsic_function_acceptance intrinsic_function_acceptance_for_tests;

@@ -1,17 +1,21 @@
 // What the intrinsic matchers and folders share about their nodes: the
 // constant flag of a node (and of an optional one), the reference left by
 // a failed fold, whether a
-// name node names the intrinsic NULL, and whether a value fits an INTEGER
-// kind.
+// name node names the intrinsic NULL, whether a value fits an INTEGER
+// kind, an INTEGER value placed in a buffer of its kind's width, and the
+// shape of an elemental result of two conforming arrays.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/generic_numbers.h"
 #include "core/node_types.h"
 #include "core/parse_tree.h"
 #include "core/type_codes.h"
 #include "symbols/symbols.h"
+#include "types/shape_store.h"
 #include "types/value_store.h"
 
 namespace fold_support {
@@ -53,6 +57,32 @@ inline bool fits_integer(int64_t v, uint32_t cdtype)
     case CD_INTEGER4: return v >= INT32_MIN && v <= INT32_MAX;
     default: return true;
     }
+}
+
+// Places v, truncated to `width` bytes (1, 2, 4 or 8), at `at`.
+inline void put_integer(unsigned char *at, int64_t v, int64_t width)
+{
+    const int8_t v1 = int8_t(v);
+    const int16_t v2 = int16_t(v);
+    const int32_t v4 = int32_t(v);
+    const void *from = width == 1 ? static_cast<const void *>(&v1)
+                     : width == 2 ? static_cast<const void *>(&v2)
+                     : width == 4 ? static_cast<const void *>(&v4)
+                                  : static_cast<const void *>(&v);
+    std::memcpy(at, from, size_t(width));
+}
+
+// The result shape of two conforming arrays: the first argument's extent
+// where it is known, the second's elsewhere.
+inline Shapeptr merged_shape(Shapeptr first, Shapeptr second, uint32_t rank)
+{
+    Shape_record a{}, b{};
+    get_shape(&a, first);
+    get_shape(&b, second);
+    Shape_record m{};
+    m.rank = int32_t(std::min<uint32_t>(rank, SHAPE_MAX_RANK));
+    for (int32_t d = 0; d < m.rank; ++d) m.extent[d] = a.extent[d] >= 0 ? a.extent[d] : b.extent[d];
+    return mkshape(m);
 }
 
 }  // namespace fold_support

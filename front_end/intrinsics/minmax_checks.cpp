@@ -24,13 +24,29 @@ namespace {
 
 constexpr int32_t minmax_slots = 100;
 
-using Keywords = char[minmax_slots][6];
+// The keywords A1 to A100, written once for every reference.
+struct Keyword_table {
+    char text[minmax_slots][6];
+};
+
+Keyword_table make_keyword_table()
+{
+    Keyword_table t{};
+    for (int32_t i = 0; i < minmax_slots; ++i) std::snprintf(t.text[i], sizeof t.text[i], "A%d", int(i + 1));
+    return t;
+}
+
+const Keyword_table &minmax_keywords()
+{
+    static const Keyword_table table = make_keyword_table();
+    return table;
+}
 
 struct Minmax_call {
     Symbol *intrinsic;
     Inode reference;
     bool report;
-    Keywords keywords;
+    const char (*keywords)[6];
 };
 
 // The running result over the matched arguments.
@@ -192,11 +208,8 @@ void take_length(Running_result &r, const Tree_node *a)
 
 int32_t check_minmax(Symbol *intrinsic, Inode reference, int32_t final_flag)
 {
-    Minmax_call c{intrinsic, reference, final_flag == 1, {}};
-    for (int32_t i = 0; i < minmax_slots; ++i) {
-        std::snprintf(c.keywords[i], sizeof c.keywords[i], "A%d", int(i + 1));
-        arg_present[i] = 0;
-    }
+    Minmax_call c{intrinsic, reference, final_flag == 1, minmax_keywords().text};
+    for (int32_t i = 0; i < minmax_slots; ++i) arg_present[i] = 0;
     if (!match_arguments(c)) return 0;
 
     Running_result r;

@@ -16,7 +16,6 @@
 // half-made value.
 #include "intrinsics/array_folding.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "core/generic_numbers.h"
@@ -79,19 +78,6 @@ void argument_type_message(int msg_class, const Member_rules &m, Inode first, In
 {
     display_error_message(msg_class, 4321, m.first_keyword, cdtype_name(tree_node(first)->cdtype),
                           m.second_keyword, cdtype_name(tree_node(second)->cdtype), name);
-}
-
-// The result shape of two conforming arrays: the first argument's extent
-// where it is constant, the second's elsewhere.
-Shapeptr merged_shape(Shapeptr first, Shapeptr second, uint32_t rank)
-{
-    Shape_record a{}, b{};
-    get_shape(&a, first);
-    get_shape(&b, second);
-    Shape_record m{};
-    m.rank = int32_t(std::min<uint32_t>(rank, SHAPE_MAX_RANK));
-    for (int32_t d = 0; d < m.rank; ++d) m.extent[d] = a.extent[d] >= 0 ? a.extent[d] : b.extent[d];
-    return mkshape(m);
 }
 
 // DIM of two 64-bit values: a - b when a > b, else 0.  A difference beyond
@@ -184,7 +170,7 @@ int32_t fold_pair(Inode reference, int32_t mode, int32_t final_flag, const Membe
         if (a->rank == 0) shape = b->shape;
         else if (b->rank == 0) shape = a->shape;
         else if (sign && a->shape == b->shape) shape = a->shape;
-        else shape = merged_shape(a->shape, b->shape, rank);
+        else shape = fold_support::merged_shape(a->shape, b->shape, rank);
     }
     SET_TYPE_INFO(reference, r.cdtype, r.type, r.kind, 0, rank);
     tree_node(reference)->shape = shape;

@@ -164,18 +164,6 @@ Inode first_daughter(Inode n)
     return d > 0 ? Inode(d) : 0;
 }
 
-// The actual is the name of an assumed-size array.
-bool names_assumed_size_array(Inode actual, Symbol **array)
-{
-    const Tree_node *p = tree_node(actual);
-    if (p->ntype != N_NAME || p->down >= 0) return false;
-    Symbol *s = symptr_to_symbolptr(SYMPTR(actual));
-    if (s == nullptr || s->ai == nullptr) return false;
-    if (s->ai->shape_kind != SHAPE_ASSUMED_SIZE && s->ai->shape_kind != SHAPE_ASSUMED_SIZE_VARIABLE) return false;
-    *array = s;
-    return true;
-}
-
 // The position of the keyword among the list's first `count` entries, or -1.
 int32_t keyword_position(const Specific_argument *list, int32_t count, const char *keyword)
 {
@@ -434,4 +422,15 @@ void set_specific_intrinsic_type(Symbol *intrinsic, uint32_t *type, int32_t *kin
         *kind = 1;
         return;
     }
+}
+
+bool names_assumed_size_array(Inode actual, Symbol **array)
+{
+    const Tree_node *p = tree_node(actual);
+    if (p->ntype != N_NAME || p->down >= 0) return false;
+    Symbol *s = symptr_to_symbolptr(SYMPTR(actual));
+    if (s == nullptr || s->ai == nullptr) return false;
+    if (s->ai->shape_kind != SHAPE_ASSUMED_SIZE && s->ai->shape_kind != SHAPE_ASSUMED_SIZE_VARIABLE) return false;
+    *array = s;
+    return true;
 }

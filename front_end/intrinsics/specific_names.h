@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "core/uindex.h"
 #include "intrinsics/arg_checks.h"
+
+struct Symbol;
 
 struct Specific_name_list {
     const Specific_argument *arguments;
@@ -21,3 +24,7 @@ const Specific_name_list *specific_name_list(int32_t intrinsic_index);
 // COMPLEX or CHARACTER.  The lists hold no other code; any other is an
 // internal error.
 uint32_t specific_argument_type(uint32_t cdtype);
+
+// 1 when the actual is a bare name (not a keyword argument, not an
+// expression) of an assumed-size array; *array is then its symbol.
+bool names_assumed_size_array(Inode actual, Symbol **array);

@@ -20,6 +20,8 @@
 #include "core/type_spec.h"
 #include "reader/format_bits.h"
 
+#include "core/node_types.h"
+#include "core/parse_tree.h"
 #include "core/string_table.h"
 #include "core/type_codes.h"
 #include "diagnostics/diagnostics.h"
@@ -297,17 +299,61 @@ void bind_length_function_names(Symbol *p)
         if (has_length_expression(c->sym)) bind_intrinsic_function_names(expression_of(c->sym->len));
 }
 
+// Whether the length expression names one of the entities whose own
+// length is still waiting to be analysed: an enquiry of that length (LEN,
+// STORAGE_SIZE) would find none yet.  The walk visits each node once and
+// stops at a bound, since the tree comes from a file.
+bool names_waiting_entity(Inode length, const std::vector<Symbol *> &waiting)
+{
+    constexpr size_t visit_bound = 1u << 20;
+    std::vector<Inode> stack{length};
+    for (size_t visited = 0; !stack.empty() && visited < visit_bound; ++visited) {
+        const Inode n = stack.back();
+        stack.pop_back();
+        const Tree_node *t = tree_node(n);
+        if (t->ntype == N_NAME && t->down < 0) {
+            const Symbol *s = symptr_to_symbolptr(SYMPTR(n));
+            for (const Symbol *w : waiting)
+                if (w == s) return true;
+            continue;
+        }
+        if (t->down <= 0) continue;
+        for (Inode d = Inode(t->down); d != 0; d = NEXT(d)) stack.push_back(d);
+    }
+    return false;
+}
+
 // A separate module procedure interface has the length expressions of its
-// CHARACTER result and CHARACTER dummies analysed.
+// CHARACTER result and CHARACTER dummies analysed.  A length that enquires
+// another one's (CHARACTER(MAX(LEN(a), 2*n)) f) is analysed after it,
+// whatever the order of the records; the lengths that wait on each other
+// in a circle (a damaged file) are analysed in the records' order, and the
+// enquiry reports what it finds.
 void analyse_lengths(Symbol *p)
 {
     Symbol *saved = current_pu;
     current_pu = p;
+    std::vector<Symbol *> waiting;
     Symbol *result = p->target != nullptr ? p->target : p;
-    if (has_length_expression(result)) expr(expression_of(result->len), EXPR_ORDINARY, 0);
+    if (has_length_expression(result)) waiting.push_back(result);
     for (Symbol_cell *c = p->proc.dummies; c != nullptr; c = c->next)
-        if (c->sym->sclass == S_VARIABLE && has_length_expression(c->sym))
-            expr(expression_of(c->sym->len), EXPR_ORDINARY, 0);
+        if (c->sym->sclass == S_VARIABLE && has_length_expression(c->sym)) waiting.push_back(c->sym);
+    while (!waiting.empty()) {
+        bool progress = false;
+        for (size_t k = 0; k < waiting.size();) {
+            Symbol *s = waiting[k];
+            if (names_waiting_entity(expression_of(s->len), waiting)) {
+                ++k;
+                continue;
+            }
+            waiting.erase(waiting.begin() + std::ptrdiff_t(k));
+            expr(expression_of(s->len), EXPR_ORDINARY, 0);
+            progress = true;
+        }
+        if (progress) continue;
+        for (Symbol *s : waiting) expr(expression_of(s->len), EXPR_ORDINARY, 0);
+        waiting.clear();
+    }
     current_pu = saved;
 }
 

@@ -362,3 +362,31 @@ def real_bits_literal(b, kind):
     if x != x or x in (float('inf'), float('-inf')):
         return f'transfer({integer_literal(b, kind, True)}, 1.0_{kind})'
     return exact_real_literal(x, kind)
+
+
+def boz_value(text):
+    """The value of a BOZ text, its letter (Z, O or B) then its digits."""
+    return int(text[1:], {'Z': 16, 'O': 8, 'B': 2}[text[0]])
+
+
+def conversion_declaration(k, c, operand, result_type):
+    """The PARAMETER p<k> of a conversion case (function, X type, X bits,
+    second bits, Y type, KIND, BOZ text): the function of X, of Y when the
+    case has one, and of KIND= when it is not 0; operand writes an argument
+    and result_type the declared type."""
+    name, t, a, b, yt, kind, text = c
+    args = [operand(t, a, b, text)]
+    if yt:
+        args.append(operand(yt, b, 0, text))
+    if kind:
+        args.append(f'kind={kind}')
+    return f'  {result_type(c)}, parameter :: p{k} = {name.lower()}({", ".join(args)})'
+
+
+def write_real_words(k, rt):
+    """The write of p<k>'s bits as one Z word for a REAL type rt, two for a
+    COMPLEX one, 16 digits each of kind 8 and 8 otherwise."""
+    width = 16 if rt.endswith('(8)') else 8
+    if rt.startswith('complex'):
+        return f"  write(*, '(Z{width}.{width}, 1X, Z{width}.{width})') p{k}"
+    return f"  write(*, '(Z{width}.{width})') p{k}"

@@ -20,8 +20,8 @@ to regenerate.
 
 import struct
 
-from fold_golden_common import (INF, QNAN, bits_float, compile_time_folds, float_bits, integer_literal,
-                                real_bits_literal, write_golden)
+from fold_golden_common import (INF, QNAN, bits_float, boz_value, compile_time_folds, conversion_declaration,
+                                float_bits, integer_literal, real_bits_literal, write_golden, write_real_words)
 
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
 
@@ -42,10 +42,6 @@ C8_VALUES = [(float_bits(a, 8), float_bits(b, 8))
 # BOZ texts (letter, digits) and their values.
 BOZ = ['Z3F800000', 'ZFF', 'Z1FFFFFFFF', 'O37777777777', 'O377', 'O777', 'Z7F800000', 'Z7FC00000', 'ZFFFFFFFF',
        'Z3FF0000000000000', 'Z1', 'Z40000000', 'O0377600000000000000000', 'B101']
-
-
-def boz_value(text):
-    return int(text[1:], {'Z': 16, 'O': 8, 'B': 2}[text[0]])
 
 
 def cases():
@@ -124,23 +120,14 @@ def result_type(c):
 
 
 def declaration(k, c):
-    name, t, a, b, yt, kind, text = c
-    args = [operand(t, a, b, text)]
-    if yt:
-        args.append(operand(yt, b, 0, text))
-    if kind:
-        args.append(f'kind={kind}')
-    return f'  {result_type(c)}, parameter :: p{k} = {name.lower()}({", ".join(args)})'
+    return conversion_declaration(k, c, operand, result_type)
 
 
 def write(k, c):
     rt = result_type(c)
     if rt.startswith('logical'):
         return f"  write(*, '(Z8.8)') merge(1, 0, p{k})"
-    width = 16 if rt.endswith('(8)') else 8
-    if rt.startswith('complex'):
-        return f"  write(*, '(Z{width}.{width}, 1X, Z{width}.{width})') p{k}"
-    return f"  write(*, '(Z{width}.{width})') p{k}"
+    return write_real_words(k, rt)
 
 
 def main():

@@ -21,6 +21,13 @@ result is a value); the test holds each of them as a deliberate
 difference.  DOT_PRODUCT of empty REAL or COMPLEX vectors is left out
 (gfortran types it INTEGER(4)).
 
+Every ninth case is repeated with its arguments given by keyword in the
+reverse order, dot_product(vector_b=b, vector_a=a) and matmul(matrix_b=b,
+matrix_a=a), the last column marking it; the test evaluates every row as
+a reference through the intrinsic dispatcher as well as through the
+folder, and these rows show that the dispatcher's matching puts the
+keyword arguments in place.
+
 Writes tests/front_end/intrinsics/diff/dot_matmul_fold_golden.inc.  The
 tests never run gfortran; run this script (with gfortran on the path) to
 regenerate.
@@ -115,6 +122,15 @@ def cases():
     return out
 
 
+KEYWORD_STEP = 9
+
+
+def keyworded(cs):
+    """The cases, then every ninth again with keyword arguments: (case,
+    keywords) pairs."""
+    return [(c, False) for c in cs] + [(c, True) for c in cs[::KEYWORD_STEP]]
+
+
 def operand(letter, kind, shape, values):
     elements = [element_literal(letter, kind, v) for v in values]
     body = '[' + ', '.join(elements) + ']' if elements else f'[{element_type(letter, kind)} ::]'
@@ -130,17 +146,24 @@ def result_shape(c):
     return tuple(([a_shape[0]] if len(a_shape) == 2 else []) + ([b_shape[1]] if len(b_shape) == 2 else []))
 
 
-def declaration(k, c):
+def declaration(k, entry):
+    c, keywords = entry
     function, a_type, a_shape, a_values, b_type, b_shape, b_values = c
     letter, kind = result_type(a_type, b_type)
     shape = result_shape(c)
     dims = '(' + ', '.join(str(e) for e in shape) + ')' if shape else ''
     a = operand(*a_type, a_shape, a_values)
     b = operand(*b_type, b_shape, b_values)
-    return f'  {element_type(letter, kind)}, parameter :: p{k}{dims} = {function.lower()}({a}, {b})'
+    if keywords:
+        names = ('vector_a', 'vector_b') if function == 'DOT_PRODUCT' else ('matrix_a', 'matrix_b')
+        arguments = f'{names[1]}={b}, {names[0]}={a}'
+    else:
+        arguments = f'{a}, {b}'
+    return f'  {element_type(letter, kind)}, parameter :: p{k}{dims} = {function.lower()}({arguments})'
 
 
-def write(k, c):
+def write(k, entry):
+    c = entry[0]
     letter, kind = result_type(c[1], c[4])
     if element_count(result_shape(c)) == 0 and result_shape(c):
         return "  write (*, '(a)') '0'"
@@ -151,7 +174,8 @@ def extents3(shape):
     return '{' + ', '.join(str(e) for e in list(shape) + [0] * (2 - len(shape))) + '}'
 
 
-def row(c, code, result):
+def row(entry, code, result):
+    c, keywords = entry
     function, a_type, a_shape, a_values, b_type, b_shape, b_values = c
     aw = [w for v in a_values for w in element_words(*a_type, v)]
     bw = [w for v in b_values for w in element_words(*b_type, v)]
@@ -162,18 +186,19 @@ def row(c, code, result):
         rw = []
     return (f'"{function}", \'{a_type[0]}\', {a_type[1]}, {len(a_shape)}, {extents3(a_shape)}, {len(aw)}, '
             f'{c_list(aw)}, \'{b_type[0]}\', {b_type[1]}, {len(b_shape)}, {extents3(b_shape)}, {len(bw)}, '
-            f'{c_list(bw)}, {code}, {len(rw)}, {c_list(rw)}')
+            f'{c_list(bw)}, {code}, {len(rw)}, {c_list(rw)}, {int(keywords)}')
 
 
 def main():
-    cs = cases()
+    cs = keyworded(cases())
     codes, results = compile_time_folds(cs, declaration, write)
     rows = [row(c, d, r) for c, d, r in zip(cs, codes, results)]
     comment = [
         'function, A type letter (I, R, C, L), A kind, A rank, A extents, A word count, A words,',
         'the same for B, gfortran\'s diagnostic (0 none, 1 underflow warning, 2 division by zero,',
         '3 NaN error, 4 overflow error, 5 overflow warning, 6 refused), result word count, result',
-        'words (integers sign-extended, logicals 0 or 1, reals by their bits, complex real part first)',
+        'words (integers sign-extended, logicals 0 or 1, reals by their bits, complex real part first),',
+        '1 when the arguments are given by keyword in the reverse order, else 0',
     ]
     write_golden(__file__, 'dot_matmul_fold_golden.inc', comment, rows, FOLDER)
 

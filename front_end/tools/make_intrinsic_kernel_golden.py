@@ -34,7 +34,18 @@ tables, in tests/front_end/intrinsics/diff/:
                         binary128 value);
   complex_kernel_golden.inc  the complex kernels of single and double
                         COMPLEX, half COMPLEX (COMPLEX(4) rounded part by
-                        part) and double-double COMPLEX (COMPLEX(16)).
+                        part) and double-double COMPLEX (COMPLEX(16));
+  kernel_dispatch_golden.inc  a few references per elemental mathematical
+                        generic, folded through the intrinsic dispatcher by
+                        the test: rows taken from the tables above (and from
+                        bessel_fold_golden.inc for BESSEL_JN and BESSEL_YN)
+                        without running gfortran again, the two-argument
+                        ATAN as ATAN2's rows, and the few cases no table
+                        holds (ABS of every INTEGER, REAL and COMPLEX kind,
+                        AIMAG) folded here.
+
+Run with --dispatch to write only kernel_dispatch_golden.inc, from the
+committed tables.
 
 The tests never run gfortran; run this script (with gfortran and gcc on
 the path) to regenerate.
@@ -43,11 +54,13 @@ the path) to regenerate.
 import math
 import os
 import random
+import re
 import struct
 import subprocess
+import sys
 import tempfile
 
-from fold_golden_common import (compile_time_folds, float_bits, integer_literal, run_oracle, signed,
+from fold_golden_common import (ROOT, compile_time_folds, float_bits, integer_literal, run_oracle, signed,
                                 write_golden)
 
 RNG = random.Random(2036)
@@ -484,7 +497,144 @@ def words(r, n):
     return tuple(r) if r else (0,) * n
 
 
+# The rows through the dispatcher.  Each is (name, form letter, kind, first
+# word, second word, diagnostic, first result word, second result word),
+# the REAL kinds 2 (half bits), 4 and 8: R one REAL argument; P two REAL
+# arguments in the function's order (Y and X for ATAN2 and ATAN); N the
+# REAL X, then the order N of BESSEL_JN and BESSEL_YN; C one COMPLEX
+# argument of kind 4 or 8 (its parts); I one INTEGER of kind 1 to 8 (its
+# bits).  A COMPLEX result has both words, every other result the first.
+DISPATCH_ONE = [n for n in ONE_ARGUMENT if n not in ('AINT', 'ANINT', 'FRACTION', 'SPACING', 'RRSPACING')]
+DISPATCH_TWO = ['ATAN2', 'HYPOT']
+DISPATCH_COMPLEX = ['CONJG', 'SQRT', 'EXP', 'ACOS']
+PER_KIND = 3
+
+
+def committed_rows(name):
+    """The initializer rows of a committed table, each a list of its fields
+    as text (braces and quotes removed)."""
+    path = os.path.join(ROOT, *FOLDER, name)
+    rows = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith('{'):
+                fields = re.sub(r'[{}"\']', '', line.strip().rstrip(',')).split(',')
+                rows.append([x.strip() for x in fields])
+    return rows
+
+
+def number(text):
+    return int(text.rstrip('ULu'), 0)
+
+
+def finite_ordinary(b, kind):
+    """A finite argument that is neither zero nor an edge of the kind."""
+    x = struct.unpack('<f', struct.pack('<I', b))[0] if kind == 4 else struct.unpack('<d', struct.pack('<Q', b))[0]
+    if kind == 2:
+        x = struct.unpack('<e', struct.pack('<H', b))[0]
+    return math.isfinite(x) and 1e-3 < abs(x) < 1e3
+
+
+def picked(rows, key, accept):
+    """The first PER_KIND rows of each key that the test accepts, rows in
+    their table's order."""
+    taken = {}
+    out = []
+    for r in rows:
+        k = key(r)
+        if k is None or taken.get(k, 0) >= PER_KIND or not accept(r):
+            continue
+        taken[k] = taken.get(k, 0) + 1
+        out.append(r)
+    return out
+
+
+def reused_dispatch_rows():
+    out = []
+    real = committed_rows('kernel_golden.inc')
+    names = set(DISPATCH_ONE + DISPATCH_TWO)
+    for r in picked(real, lambda r: (r[0], r[1]) if r[0] in names else None,
+                    lambda r: number(r[4]) == 0 and finite_ordinary(number(r[2]), int(r[1])) and
+                    (r[0] not in DISPATCH_TWO or finite_ordinary(number(r[3]), int(r[1])))):
+        name, kind = r[0], int(r[1])
+        letter = 'P' if name in DISPATCH_TWO else 'R'
+        out.append((name, letter, kind, number(r[2]), number(r[3]), 0, number(r[5]), 0))
+        if name == 'ATAN2':
+            out.append(('ATAN', 'P', kind, number(r[2]), number(r[3]), 0, number(r[5]), 0))
+    half = committed_rows('kernel_golden_half.inc')
+    for r in picked(half, lambda r: r[0] if r[0] in names else None,
+                    lambda r: number(r[3]) == 0 and finite_ordinary(number(r[1]), 2) and
+                    (r[0] not in DISPATCH_TWO or finite_ordinary(number(r[2]), 2))):
+        letter = 'P' if r[0] in DISPATCH_TWO else 'R'
+        out.append((r[0], letter, 2, number(r[1]), number(r[2]), 0, number(r[5]), 0))
+        if r[0] == 'ATAN2':
+            out.append(('ATAN', 'P', 2, number(r[1]), number(r[2]), 0, number(r[5]), 0))
+    complex_rows = committed_rows('complex_kernel_golden.inc')
+    for r in picked(complex_rows,
+                    lambda r: (r[0], r[1]) if r[0] in DISPATCH_COMPLEX and r[1] in ('4', '8') else None,
+                    lambda r: number(r[4]) == 0 and finite_ordinary(number(r[2]), int(r[1])) and
+                    finite_ordinary(number(r[3]), int(r[1]))):
+        out.append((r[0], 'C', int(r[1]), number(r[2]), number(r[3]), 0, number(r[5]), number(r[6])))
+    bessel = committed_rows('bessel_fold_golden.inc')
+    for r in picked(bessel, lambda r: (r[0], r[2]) if r[1] == 'E' and r[2] in ('4', '8') else None,
+                    lambda r: number(r[6]) == 0 and 0 < number(r[3]) < 10 and
+                    finite_ordinary(number(r[5]), int(r[2]))):
+        out.append((r[0], 'N', int(r[2]), number(r[5]), number(r[3]), 0, number(r[8]), 0))
+    return out
+
+
+def new_dispatch_cases():
+    """(name, letter, kind, first word, second word) of the cases no table
+    holds."""
+    out = []
+    for kind in (1, 2, 4, 8):
+        for v in (-5, 7, -(2 ** (8 * kind - 1)) + 1):
+            out.append(('ABS', 'I', kind, v & (2 ** (8 * kind) - 1), 0))
+    for kind in (4, 8):
+        out += [('ABS', 'R', kind, bits(x, kind), 0) for x in (-2.5, 1e-3, -HUGE[kind])]
+        for re_part, im_part in ((3.0, -4.0), (-1.5, 0.25), (1e-3, 2e3)):
+            out.append(('ABS', 'C', kind, bits(re_part, kind), bits(im_part, kind)))
+            out.append(('AIMAG', 'C', kind, bits(re_part, kind), bits(im_part, kind)))
+    return out
+
+
+def dispatch_declaration(k, case):
+    name, letter, kind, a, b = case
+    if letter == 'I':
+        return f'  integer({kind}), parameter :: p{k} = abs({integer_literal(a, kind, True)})'
+    if letter == 'R':
+        return f'  real({kind}), parameter :: p{k} = abs({literal(a, kind)})'
+    result = 'real' if name in ('ABS', 'AIMAG') else 'complex'
+    return (f'  {result}({kind}), parameter :: p{k} = {name.lower()}(cmplx({literal(a, kind)}, '
+            f'{literal(b, kind)}, {kind}))')
+
+
+def dispatch_write(k, case):
+    letter, kind = case[1], case[2]
+    w = 2 * kind
+    if letter == 'I':
+        return f"  write (*, '(z{w}.{w})') p{k}"
+    return f"  write (*, '(z{w}.{w})') transfer(p{k}, 0_{kind})"
+
+
+def write_dispatch_golden():
+    rows = reused_dispatch_rows()
+    cs = new_dispatch_cases()
+    codes, results = compile_time_folds(cs, dispatch_declaration, dispatch_write)
+    rows += [c + (d, words(r, 1)[0], 0) for c, d, r in zip(cs, codes, results)]
+    write_golden(__file__, 'kernel_dispatch_golden.inc', [
+        'name, form (R one REAL, P two REALs, N REAL X and the order N, C one COMPLEX, I one',
+        'INTEGER), kind (2 half), first and second argument word (P: in the function\'s order; N: X',
+        "and N; C: the real and imaginary parts), gfortran's diagnostic (as kernel_golden.inc),",
+        'result words (the second for a COMPLEX result only)',
+    ], [f'"{n}", \'{t}\', {k}, 0x{a:x}ULL, 0x{b:x}ULL, {d}, 0x{r0:x}ULL, 0x{r1:x}ULL'
+        for n, t, k, a, b, d, r0, r1 in rows], FOLDER)
+
+
 def main():
+    if '--dispatch' in sys.argv[1:]:
+        write_dispatch_golden()
+        return
     cs = real_cases()
     codes, results = compile_time_folds(cs, real_declaration, real_write)
     write_golden(__file__, 'kernel_golden.inc', [
@@ -551,6 +701,7 @@ def main():
         '(double-double: the high 64 bits of each binary128 part, then their low 64 bits, then the',
         'argument\'s low parts; 0 where unused)',
     ], rows, FOLDER)
+    write_dispatch_golden()
 
 
 if __name__ == '__main__':

@@ -13,7 +13,12 @@ infinities and NaNs as TRANSFER of their bits:
 compiled through fold_golden_common.compile_time_folds (the diagnostic of
 a range-checked compile, then the value's bits with a Z edit descriptor).
 A few cases put an array beside a scalar (MAXA: MAX([a, 1.0], b)), where
-this system merges the scalars first.  The table goes to
+this system merges the scalars first.  Every 48th MAX or MIN case is
+repeated with its arguments by keyword in the reverse order, max(a2=b,
+a1=a), the last column marking it: the test evaluates every row through
+the intrinsic dispatcher as well as through the folder, and these rows
+show the dispatcher's matching putting keyword arguments in place.  The
+table goes to
 tests/front_end/intrinsics/diff/maxmin_fold_golden.inc.  The tests never
 run gfortran; run this script (with gfortran on the path) to regenerate.
 """
@@ -55,6 +60,16 @@ def cases():
     return cs
 
 
+KEYWORD_STEP = 48
+
+
+def keyworded(cs):
+    """The cases with a keyword mark (0), then every 48th MAX or MIN case
+    again with the mark 1."""
+    generic = [c for c in cs if c[0] in ('MAX', 'MIN')]
+    return [c + (0,) for c in cs] + [c + (1,) for c in generic[::KEYWORD_STEP]]
+
+
 def operand(t, b):
     """A finite REAL as a literal of 9 or 17 digits (exact), an infinity or
     NaN as TRANSFER of its bits: gfortran 12 folds MAX and MIN of a
@@ -73,10 +88,11 @@ def result_type(name, t):
 
 
 def declaration(k, c):
-    name, t, a, b = c
+    name, t, a, b, keywords = c
     if name == 'MAXA':
         return f'  real(4), parameter :: p{k}(2) = max([{operand(t, a)}, 1.0_4], {operand(t, b)})'
-    return f'  {result_type(name, t)}, parameter :: p{k} = {name.lower()}({operand(t, a)}, {operand(t, b)})'
+    arguments = f'a2={operand(t, b)}, a1={operand(t, a)}' if keywords else f'{operand(t, a)}, {operand(t, b)}'
+    return f'  {result_type(name, t)}, parameter :: p{k} = {name.lower()}({arguments})'
 
 
 def write(k, c):
@@ -88,9 +104,9 @@ def write(k, c):
 
 
 def row(c, d, r):
-    name, t, a, b = c
+    name, t, a, b, keywords = c
     words = list(r) + [0] * (2 - len(r))
-    return f'"{name}", "{t}", 0x{a:X}u, 0x{b:X}u, {d}, {len(r)}, 0x{words[0]:X}u, 0x{words[1]:X}u'
+    return f'"{name}", "{t}", 0x{a:X}u, 0x{b:X}u, {d}, {len(r)}, 0x{words[0]:X}u, 0x{words[1]:X}u, {keywords}'
 
 
 def main():
@@ -98,7 +114,7 @@ def main():
                         ['function (MAXA: MAX([a, 1.0], b)), argument type, argument bits a, b,',
                          "gfortran's diagnostic (0 none, 1 underflow warning, 2 division by zero, 3 NaN error,",
                          '4 overflow error, 5 overflow warning, 6 refused by the intrinsic), the number of value words,',
-                         'the value words'], cases(), declaration, write, row, FOLDER)
+                         'the value words, 1 when the arguments are given by keyword in the reverse order'], keyworded(cases()), declaration, write, row, FOLDER)
 
 
 if __name__ == '__main__':

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Golden table of ATAN2, DIM, MOD and SIGN of INTEGER and REAL scalars and
-of SELECTED_REAL_KIND, from gfortran 12's own constant folding.
+of SELECTED_REAL_KIND, from gfortran 12's own constant folding; with the
+rows the tests fold through the intrinsic dispatch entry: MODULO and DPROD
+of REAL scalars and AINT, ANINT, NINT, CEILING and FLOOR of one REAL
+scalar (b 0, unused).
 
 Each case is a PARAMETER gfortran folds at compile time, REAL arguments
 written as exact literals (signed zeros and subnormals included), the most
@@ -49,9 +52,38 @@ def cases():
         for kind in (4, 8):
             vs = real_values(kind)
             cs += [(name, f'R{kind}', a, b) for a in vs for b in vs]
+    cs += dispatched_cases()
     ps = [-1, 0, 3, 4, 6, 7, 15, 16, 18, 19, 31, 32, 33, 34]
     rs = [-1, 0, 4, 5, 37, 38, 291, 292, 307, 308, 4931, 4932]
     cs += [('SRK', 'I8', p & (2 ** 64 - 1), r & (2 ** 64 - 1)) for p in ps for r in rs]
+    return cs
+
+
+ROUNDING = ('AINT', 'ANINT', 'NINT', 'CEILING', 'FLOOR')
+INTEGER_RESULT = ('NINT', 'CEILING', 'FLOOR')
+
+
+def rounding_values(kind):
+    """Halves, values next to them, the edges of a 4-byte INTEGER and
+    values beyond it, a subnormal and HUGE."""
+    below_half = 0.49999997 if kind == 4 else 0.49999999999999994
+    xs = [0.0, -0.0, 0.5, -0.5, below_half, 1.5, -1.5, 2.5, -2.5, -2.7, 2.1, 8388607.5, -8388609.0,
+          2147483520.0, -2147483648.0, 2147483648.0, 3e9, -1e10, SUB[kind], HUGE[kind]]
+    return [float_bits(x, kind) for x in xs]
+
+
+def dispatched_cases():
+    """MODULO of REAL pairs, the rounding functions and DPROD of default
+    REAL pairs: the cases the dispatch entry computes or routes."""
+    cs = []
+    for kind in (4, 8):
+        vs = real_values(kind)[:12] + [real_values(kind)[12], real_values(kind)[14]]
+        cs += [('MODULO', f'R{kind}', a, b) for a in vs for b in vs]
+        for name in ROUNDING:
+            cs += [(name, f'R{kind}', a, 0) for a in rounding_values(kind)]
+    ds = [float_bits(x, 4) for x in (0.0, -0.0, 1.5, -2.0, 0.1, 3.0, 1e30, -7.25e-3, 1.0e-30, 2.0 ** -149,
+                                     3.4028234663852886e38, 16777215.0)]
+    cs += [('DPROD', 'R4', a, b) for a in ds for b in ds]
     return cs
 
 
@@ -63,8 +95,10 @@ def operand(t, b):
 
 
 def result_type(name, t):
-    if name == 'SRK':
+    if name == 'SRK' or name in INTEGER_RESULT:
         return 'integer(4)'
+    if name == 'DPROD':
+        return 'real(8)'
     return ('integer' if t[0] == 'I' else 'real') + f'({t[1]})'
 
 
@@ -72,12 +106,14 @@ def declaration(k, c):
     name, t, a, b = c
     if name == 'SRK':
         return f'  integer(4), parameter :: p{k} = selected_real_kind({operand(t, a)}, {operand(t, b)})'
+    if name in ROUNDING:
+        return f'  {result_type(name, t)}, parameter :: p{k} = {name.lower()}({operand(t, a)})'
     return f'  {result_type(name, t)}, parameter :: p{k} = {name.lower()}({operand(t, a)}, {operand(t, b)})'
 
 
 def write(k, c):
     name, t = c[0], c[1]
-    width = 2 * int(t[1]) if name != 'SRK' else 8
+    width = 8 if name == 'SRK' or name in INTEGER_RESULT else 16 if name == 'DPROD' else 2 * int(t[1])
     return f"  write(*, '(Z{width}.{width})') p{k}"
 
 
@@ -92,7 +128,8 @@ def main():
                         ['function (SRK: SELECTED_REAL_KIND(P=a, R=b)), argument type, argument bits a, b,',
                          "gfortran's diagnostic (0 none, 1 underflow warning, 2 division by zero, 3 NaN error,",
                          '4 overflow error, 5 overflow warning, 6 refused by the intrinsic), the number of value words,',
-                         'the value word'], cases(), declaration, write, row, FOLDER)
+                         'the value word; AINT, ANINT, NINT, CEILING and FLOOR take a alone (b 0), DPROD gives',
+                         'a REAL(8) word, NINT, CEILING and FLOOR an INTEGER(4) one'], cases(), declaration, write, row, FOLDER)
 
 
 if __name__ == '__main__':

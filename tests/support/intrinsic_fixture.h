@@ -3,9 +3,11 @@
 // fixture with that sink, with the matched-argument arrays cleared on both
 // sides of a test (and the parameter size limit restored after it), with
 // the symbol table set up, or with the double-complex specific names
-// known; a fixture over a library
-// directory with a unit scope to check calls in; and small readers of what
-// was recorded.
+// known, or with the lines kept beside the recorder's messages; a fixture
+// over a library directory with a unit scope to check calls in; small
+// readers of what was recorded; and an internal error checked with its
+// line written where the child's standard error is read; and
+// IEEE_SELECTED_REAL_KIND as its module gives it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,17 +16,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "death_test.h"
 #include "information_directory.h"
 #include "intrinsic_reference.h"
 #include "symbol_fixtures.h"
 #include "core/settings.h"
 #include "intrinsics/arg_checks.h"
+#include "symbols/known_codes.h"
+#include "types/kinds.h"
 
 namespace intrinsic_fixture {
 
@@ -159,6 +165,36 @@ protected:
     }
 };
 
+// The lines of the messages the folding fixture's recorder kept, in order,
+// beside their numbers and classes (fold_driver::messages()).
+inline std::vector<std::string> &recorded_lines()
+{
+    static std::vector<std::string> l;
+    return l;
+}
+inline void record_with_line(const Message_record &m)
+{
+    fold_driver::record(m);
+    recorded_lines().push_back(m.line ? m.line : "");
+}
+
+// The folding fixture with each recorded message's line kept as well.
+class Fold_lines : public fold_driver::Fold {
+protected:
+    void SetUp() override
+    {
+        Fold::SetUp();
+        recorded_lines().clear();
+        message_sink = record_with_line;
+    }
+    // Forgets the messages and their lines.
+    void clear()
+    {
+        fold_driver::messages().clear();
+        recorded_lines().clear();
+    }
+};
+
 // The folding fixture with the matched-argument arrays cleared before and
 // after each test.
 class Fold_clear_args : public fold_driver::Fold {
@@ -220,6 +256,32 @@ protected:
         Fold::TearDown();
     }
 };
+
+// IEEE_SELECTED_REAL_KIND as the intrinsic module gives it: a module
+// function of default INTEGER evaluated as an intrinsic, without a generic
+// number of its own.
+inline Symbol *ieee_selected_real_kind()
+{
+    Symbol *s = symbol_fixtures::sym("IEEE_SELECTED_REAL_KIND", S_PROCEDURE, nullptr);
+    s->pkind = PK_MODULE;
+    s->proc.known_code = KNOWN_AS_INTRINSIC;
+    s->type = DT_INTEGER;
+    s->kind = default_integer_kind;
+    s->cdtype = uint32_t(default_integer);
+    s->len = 0;
+    return s;
+}
+
+// An internal error, with its line written where the child's standard
+// error is read.
+inline testing::AssertionResult panics(const std::function<void()> &fn, const std::string &text)
+{
+    FILE *quiet = message_stream;
+    message_stream = stderr;
+    testing::AssertionResult r = ends_in_panic(fn, text);
+    message_stream = quiet;
+    return r;
+}
 
 // A library directory fixture with byte-numbered kinds, messages written to
 // nowhere and an external subroutine's scope as the current one.

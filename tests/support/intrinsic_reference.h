@@ -18,6 +18,7 @@
 #include "core/string_table.h"
 #include "symbol_fixtures.h"
 #include "symbols/intrinsic_names.h"
+#include "intrinsics/dispatch.h"
 #include "symbols/symbols.h"
 
 namespace intrinsic_reference {
@@ -103,6 +104,27 @@ inline Inode variable(uint32_t code, Shapeptr shape = 0, uint32_t length = 0)
     Inode n = fold_driver::node(N_NAME, code, shape, length);
     tree_node(n)->flags = 0;
     return with_kind(n);
+}
+
+// Evaluates the reference as the evaluation of a function reference does:
+// the node typed from the intrinsic's symbol (type, kind, length word 0,
+// scalar, cdtype 0) before the dispatch, and a cdtype still 0 afterwards
+// set to the symbol's.  Returns what the dispatch answered.
+inline int32_t evaluate(Inode ref, Symbol *intrinsic, int32_t mode = 0, int32_t final_flag = 1,
+                        Symbol *unit = nullptr)
+{
+    SET_TYPE_INFO(ref, 0, intrinsic->type, uint32_t(intrinsic->kind), 0, 0);
+    const int32_t result = evaluate_intrinsic_function(ref, intrinsic, mode, unit, final_flag);
+    Tree_node *r = tree_node(ref);
+    if (r->cdtype == 0) r->cdtype = intrinsic->cdtype;
+    return result;
+}
+
+// The same for a reference built by `reference` (its name leaf names the
+// intrinsic).
+inline int32_t evaluate(Inode ref, int32_t mode = 0, int32_t final_flag = 1, Symbol *unit = nullptr)
+{
+    return evaluate(ref, symptr_to_symbolptr(SYMPTR(Inode(DOWN(ref)))), mode, final_flag, unit);
 }
 
 }  // namespace intrinsic_reference

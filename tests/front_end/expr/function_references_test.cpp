@@ -166,7 +166,8 @@ protected:
     }
     Symbol_cell cell{};
     // Evaluates SIN(X) in the inner scope: 1 when the intrinsic dispatch
-    // was reached, 0 when the generic took the reference.
+    // took the reference as it stands, 0 when the generic took it (and
+    // resolved it, to the intrinsic again: MYSIN has no dummy for X).
     int reaches_intrinsic(Scope *inner)
     {
         current_scope = inner;
@@ -179,8 +180,12 @@ protected:
         x->type = DT_REAL;
         x->cdtype = CD_REAL4;
         recorded().clear();
-        evaluate(build("(call sin x)", {{"sin", sin}, {"x", x}}));
-        return lines().find("An intrinsic function reference is not evaluated yet") != std::string::npos;
+        Inode r = build("(call sin x)", {{"sin", sin}, {"x", x}});
+        EXPECT_EQ(evaluate(r), 1);
+        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{}));
+        EXPECT_EQ(tree_node(r)->type, uint32_t(DT_REAL));
+        EXPECT_NE(flags_of(r) & NODE_FLAG_INTRINSIC_DONE, 0u);
+        return tree_node(r)->ntype == N_FUNCTION_REFERENCE;
     }
 };
 
@@ -356,20 +361,23 @@ TEST_F(Function_references, ArrayInformationOfRankZeroIsFatal)
 TEST_F(Function_references, IntrinsicReferencesAreTypedBeforeTheDispatch)
 {
     // RANK types nothing by itself: the reference carries its symbol's
-    // type, KIND and cdtype, and length 0 (not the generic number), when
-    // the dispatch stops.
+    // type, KIND and cdtype, and length 0 (not the generic number), and the
+    // case folds the value into it as that type.
     Symbol *rank = intrinsic("RANK", GENERIC_RANK);
     rank->kind = 4;
     Symbol *x = variable("X", DT_REAL, CD_REAL4);
+    bounds(x, {{1, 2}, {1, 3}});
     Inode r = build("(call rank x)", {{"rank", rank}, {"x", x}});
-    EXPECT_EQ(evaluate(r), 0);
-    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3000, MC_REMARK}}));
-    EXPECT_EQ(lines(), "Remark: An intrinsic function reference is not evaluated yet\n");
+    EXPECT_EQ(evaluate(r), 1);
+    EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{}));
     const Tree_node *n = tree_node(r);
     EXPECT_EQ(n->type, uint32_t(DT_INTEGER));
     EXPECT_EQ(n->kind, 4u);
     EXPECT_EQ(n->cdtype, uint32_t(CD_INTEGER4));
     EXPECT_EQ(n->length, 0u);
+    EXPECT_EQ(n->rank, 0u);
+    ASSERT_TRUE(is_constant(r));
+    EXPECT_EQ(get_iscalar(r), 2);
 }
 
 TEST_F(Function_references, EvaluatorByKind)

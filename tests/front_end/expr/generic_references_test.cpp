@@ -17,15 +17,6 @@ using interface_fixture::add_dummy;
 using interface_fixture::Dummy;
 using expr_builder::set_attributes;
 
-// The intrinsic doors accept every reference; the final evaluations are
-// counted with the node type they saw.
-std::vector<uint32_t> final_intrinsic_calls;
-int32_t accept_intrinsic(Inode reference, Symbol *, int32_t, Symbol *, int32_t final_flag)
-{
-    if (final_flag) final_intrinsic_calls.push_back(tree_node(reference)->ntype);
-    return 1;
-}
-
 class Generic : public Expr {
 protected:
     Symbol *saved_pu = nullptr;
@@ -33,14 +24,12 @@ protected:
     {
         Expr::SetUp();
         saved_pu = current_pu;
-        final_intrinsic_calls.clear();
     }
     void TearDown() override
     {
         current_pu = saved_pu;
         do_concurrent_nesting = 0;
         OpenMP_workshare_region_node = 0;
-        intrinsic_function_acceptance_for_tests = nullptr;
         Expr::TearDown();
     }
     // A specific of the generic, a function of the result type.
@@ -308,7 +297,6 @@ TEST_F(Generic, KnownSpecifics)
 // resolved form rebuilt.
 TEST_F(Generic, IntrinsicSpecificEvaluatedPlainAndRewrittenBack)
 {
-    intrinsic_function_acceptance_for_tests = accept_intrinsic;
     Symbol *g = interface_fixture::generic("SIN");
     Symbol *sin = specific(g, "SIN", {interface_fixture::real("X")}, DT_REAL, 0);
     sin->pkind = PK_INTRINSIC;
@@ -318,16 +306,19 @@ TEST_F(Generic, IntrinsicSpecificEvaluatedPlainAndRewrittenBack)
     ASSERT_EQ(evfgen(ref, g, EXPR_ORDINARY), 1) << lines();
     const std::string first = dump(ref);
     EXPECT_EQ(tree_node(ref)->ntype, N_FUNCTION_REFERENCE_2);
+    // The intrinsic evaluated the plain reference for good.
+    EXPECT_NE(tree_node(ref)->flags & NODE_FLAG_INTRINSIC_DONE, 0u);
+    EXPECT_EQ(tree_node(ref)->cdtype, uint32_t(CD_REAL4));
     ASSERT_EQ(evfgen(ref, nullptr, EXPR_ORDINARY), 1);
     EXPECT_EQ(dump(ref), first);
-    EXPECT_EQ(final_intrinsic_calls, (std::vector<uint32_t>{N_FUNCTION_REFERENCE, N_FUNCTION_REFERENCE}));
     int leaves = 0;
     for (Inode d = expr_builder::daughter(ref, 0); d; d = NEXT(d)) leaves += tree_node(d)->ntype == N_PROCEDURE_NAME;
     EXPECT_EQ(leaves, 1);
-    // A refusal leaves the plain reference.
-    intrinsic_function_acceptance_for_tests = [](Inode, Symbol *, int32_t, Symbol *, int32_t f) -> int32_t {
-        return f ? 0 : 1;
-    };
+    // A refusal leaves the plain reference: the actual, retyped INTEGER,
+    // no longer fits SIN.
+    Inode x = 0;
+    for (Inode d = expr_builder::daughter(ref, 0); d; d = NEXT(d)) x = d;
+    SET_TYPE_INFO(x, CD_INTEGER4, DT_INTEGER, 4, 0, 0);
     EXPECT_EQ(evfgen(ref, nullptr, EXPR_ORDINARY), 0);
     EXPECT_EQ(tree_node(ref)->ntype, N_FUNCTION_REFERENCE);
     EXPECT_EQ(tree_node(expr_builder::daughter(ref, 0))->ntype, N_NAME);
@@ -340,7 +331,6 @@ TEST_F(Generic, BozActuals)
     Symbol *conv = specific(g, "REAL", {interface_fixture::integer("X")}, DT_REAL, 0);
     conv->pkind = PK_INTRINSIC;
     conv->len = GENERIC_REAL;
-    intrinsic_function_acceptance_for_tests = accept_intrinsic;
     Bindings names{{"G", g}, {"F", f}, {"R", conv}, {"b", variable("b")}};
     for (const char *tree : {"(gcall (proc F) G b)", "(gcall (proc R) G b)"}) {
         recorded().clear();
@@ -357,7 +347,6 @@ TEST_F(Generic, BozActuals)
 // The variables among the actuals in the restricted modes.
 TEST_F(Generic, VariablesInRestrictedModes)
 {
-    intrinsic_function_acceptance_for_tests = accept_intrinsic;
     Symbol *g = interface_fixture::generic("G");
     Symbol *f = specific(g, "F", {interface_fixture::integer("X")}, DT_INTEGER);  // pure, no enquiry
     Symbol *abs_ = specific(g, "ABS", {interface_fixture::integer("X")}, DT_INTEGER, 0);
@@ -377,8 +366,10 @@ TEST_F(Generic, VariablesInRestrictedModes)
     oarr->flags |= ATTR_OPTIONAL;
     Symbol *c = variable("c");
     c->storage_class = STG_COMMON;
+    Symbol *la = variable("la");
+    bounds(la, {{1, 3}});
     Bindings names{{"G", g}, {"F", f}, {"A", abs_}, {"S", size}, {"v", v}, {"d", d}, {"o", o},
-                   {"arr", arr}, {"oarr", oarr}, {"c", c}};
+                   {"arr", arr}, {"oarr", oarr}, {"c", c}, {"la", la}};
     Symbol *unit = current_pu;
     struct Case {
         const char *tree;
@@ -398,8 +389,8 @@ TEST_F(Generic, VariablesInRestrictedModes)
         {"(gcall (proc F) G d)", EXPR_SPECIFICATION, false, 1, {}},
         {"(gcall (proc F) G c)", EXPR_SPECIFICATION, false, 1, {}},
         {"(gcall (proc F) G o)", EXPR_SPECIFICATION, false, 0, {{3044, MC_ERROR}}},
-        // An enquiry takes any variable.
-        {"(gcall (proc S) G (elem arr 1))", EXPR_SPECIFICATION, false, 1, {}},
+        // An enquiry takes any variable (a local array here).
+        {"(gcall (proc S) G la)", EXPR_SPECIFICATION, false, 1, {}},
         // In an ELEMENTAL unit: a dummy to a bounds enquiry is a report,
         // an OPTIONAL one nothing; a dummy to a non-enquiry a report too.
         {"(gcall (proc S) G arr)", EXPR_SPECIFICATION, true, 1, {{3043, MC_EXTENSION_F2008}}},

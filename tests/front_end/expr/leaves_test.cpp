@@ -117,7 +117,7 @@ TEST_F(Leaves, ContextsOfAnAssumedRankName)
         bool accepted;
     } cases[] = {
         {"(call size x)", true},
-        {"(call size (kw array x))", true},
+        {"(call size (kw ARRAY x))", true},
         {"(+ x 1.5)", true},
         {"(- x)", true},
         {"(call maxval x)", false},

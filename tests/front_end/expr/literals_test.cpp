@@ -106,15 +106,17 @@ TEST_F(Literals, BozConstants)
         EXPECT_EQ(tree_node(leaf)->cdtype, c.cdtype) << c.text;
         EXPECT_EQ(get_iscalar(leaf), c.value) << c.text;
     }
-    // Where it stands: DATA above (no message), a bit intrinsic, a
-    // conversion, an assignment.
+    // Where it stands: DATA above (no message), a bit intrinsic (no
+    // message on the BOZ's place; IAND's own note on two BOZ arguments),
+    // a conversion, an assignment.
     auto boz = [] { return PT_leaf(N_BOZ_LITERAL, mkstring("B101")); };
     struct Place {
         const char *what;
         Inode tree;
         std::vector<std::pair<int, int>> messages;
     } places[] = {
-        {"IAND(B'101', B'101')", PT_new3(N_FUNCTION_REFERENCE, build("iand", names), boz(), boz()), {}},
+        {"IAND(B'101', B'101')", PT_new3(N_FUNCTION_REFERENCE, build("iand", names), boz(), boz()),
+         {{4802, MC_EXTENSION_ZUN}}},
         {"INT(B'101')", PT_new2(N_FUNCTION_REFERENCE, build("int", names), boz()), {{4383, MC_EXTENSION_F2003}}},
         {"n = B'101'", PT_new(N_STATEMENTS_2, PT_new2(N_ASSIGNMENT_STMT, build("n", {{"n", variable("n")}}), boz())),
          {{4382, MC_EXTENSION_ZUN}}},

@@ -164,9 +164,9 @@ TEST_F(Named, TypeParameters)
     Symbol *l = type_param(t, "l", TP_LEN);
     l->cdtype = CD_INTEGER4;
     l->tparam.dtpi = 3;
-    Symbol *len = intrinsic("len", GENERIC_LEN);
+    Symbol *kind = intrinsic("kind", GENERIC_KIND);
     Symbol *abs = intrinsic("abs", 1);
-    Bindings names{{"k", k}, {"l", l}, {"len", len}, {"abs", abs}};
+    Bindings names{{"k", k}, {"l", l}, {"kind", kind}, {"abs", abs}};
 
     // Not established: not constant.
     Inode free_k = build("k", names);
@@ -181,7 +181,8 @@ TEST_F(Named, TypeParameters)
         std::vector<int> numbers;
     } cases[] = {
         {"k", EXPR_CONSTANT, 1, {}},
-        {"(call len l)", EXPR_CONSTANT, 1, {}},
+        // The argument of an enquiry (LEN's would have to be CHARACTER).
+        {"(call kind l)", EXPR_CONSTANT, 1, {}},
         {"(call abs l)", EXPR_CONSTANT, 0, {4985}},
         {"l", EXPR_CONSTANT, 0, {4985}},
         {"l", EXPR_ORDINARY, 1, {}},

@@ -4,6 +4,7 @@
 #include "function_reference_fixture.h"
 
 #include "core/generic_numbers.h"
+#include "symbols/intrinsic_names.h"
 
 namespace {
 
@@ -94,13 +95,15 @@ TEST_F(Restrictions, Workshare)
     Symbol *impure_elemental = function("IEL", PK_EXTERNAL);
     impure_elemental->eflags |= EATTR_ELEMENTAL | EATTR_IMPURE;
     Symbol *sin = intrinsic("SIN", GENERIC_SIN, DT_REAL);
+    // SIN gets the one argument it requires.
     struct Case {
         Symbol *callee;
+        const char *args;
         std::vector<int> numbers;
-    } cases[] = {{plain, {4928}}, {impure_elemental, {4927}}, {elemental, {}}, {sin, {}}};
+    } cases[] = {{plain, "", {4928}}, {impure_elemental, "", {4927}}, {elemental, "", {}}, {sin, "1.0", {}}};
     for (const Case &c : cases) {
         recorded().clear();
-        evaluate(call_of(c.callee, "", {{"sin", sin}}));
+        evaluate(call_of(c.callee, c.args, {{"sin", sin}}));
         std::vector<int> n;
         for (const auto &m : reported()) n.push_back(m.first);
         EXPECT_EQ(n, c.numbers) << strptr_to_charp(c.callee->name);
@@ -240,6 +243,21 @@ TEST_F(Restrictions, StatementFunctionBodies)
     EXPECT_EQ(lines(), "Error: Statement function references function F with an array component\n");
 }
 
+// Whether an intrinsic name of the tables is a subroutine of the generic
+// number.
+bool names_intrinsic_subroutine(int32_t generic)
+{
+    const std::pair<const Intrinsic_name *, int32_t> tables[] = {
+        {intrinsic_table, INTRINSIC_TABLE_SIZE},           {f95_intrinsic_table, F95_INTRINSIC_TABLE_SIZE},
+        {dci_intrinsic_table, DCI_INTRINSIC_TABLE_SIZE},   {f2003_intrinsic_table, F2003_INTRINSIC_TABLE_SIZE},
+        {f2008_intrinsic_table, F2008_INTRINSIC_TABLE_SIZE}, {f2018_intrinsic_table, F2018_INTRINSIC_TABLE_SIZE},
+    };
+    for (const auto &[table, size] : tables)
+        for (int32_t i = 0; i < size; ++i)
+            if (table[i].generic == generic && table[i].specific_type == DT_SUBROUTINE) return true;
+    return false;
+}
+
 TEST_F(Restrictions, TransformationalIntrinsicsInStatementFunctions)
 {
     const int32_t refused[] = {
@@ -251,7 +269,15 @@ TEST_F(Restrictions, TransformationalIntrinsicsInStatementFunctions)
     ASSERT_EQ(std::size(refused), 23u);
     Symbol *a = variable("A", DT_REAL, CD_REAL4);
     bounds(a, {{1, 4}});
+    std::vector<int32_t> skipped;
     for (int32_t g = 1; g <= GENERIC_NULL; ++g) {
+        // Not the numbers of intrinsic subroutines, whose symbols are typed
+        // as such by their names and never reach the dispatch as functions,
+        // nor the two numbers with neither a name nor a case.
+        if (names_intrinsic_subroutine(g) || g == GENERIC_UNNAMED_115 || g == GENERIC_UNNAMED_116) {
+            skipped.push_back(g);
+            continue;
+        }
         recorded().clear();
         Symbol *i = intrinsic("I" + std::to_string(g), g, DT_REAL);
         evaluate(call_of(i, "a", {{"a", a}}), EXPR_STATEMENT_FUNCTION);
@@ -260,6 +286,9 @@ TEST_F(Restrictions, TransformationalIntrinsicsInStatementFunctions)
         if (transformational) want.push_back(3107);
         EXPECT_EQ(restriction_numbers(), want) << g;
     }
+    EXPECT_EQ(skipped, (std::vector<int32_t>{GENERIC_DATE_AND_TIME, GENERIC_MVBITS, GENERIC_RANDOM_NUMBER,
+                                             GENERIC_RANDOM_SEED, GENERIC_SYSTEM_CLOCK, GENERIC_UNNAMED_115,
+                                             GENERIC_UNNAMED_116, GENERIC_CPU_TIME}));
     recorded().clear();
     Symbol *sum = intrinsic("SUM", GENERIC_SUM, DT_REAL);
     evaluate(build("(call sum a)", {{"sum", sum}, {"a", a}}), EXPR_STATEMENT_FUNCTION);

@@ -118,6 +118,8 @@ TEST_F(Variables, ModesOfRestrictedExpressions)
     opt->flags |= ATTR_OPTIONAL;
     Symbol *out = dummy("out");
     out->intent = 2;
+    Symbol *array = variable("la");
+    bounds(array, {{1, 4}});
     Symbol *kind = intrinsic("kind", GENERIC_KIND);
     Symbol *size = intrinsic("size", GENERIC_SIZE);
     Symbol *present = intrinsic("present", GENERIC_PRESENT, DT_LOGICAL);
@@ -126,7 +128,7 @@ TEST_F(Variables, ModesOfRestrictedExpressions)
     Symbol *mv = symbol_fixtures::sym("mv", S_VARIABLE, module);
     mv->type = DT_INTEGER;
     mv->cdtype = CD_INTEGER4;
-    Bindings names{{"loc", local}, {"d", d}, {"opt", opt}, {"out", out}, {"kind", kind}, {"size", size},
+    Bindings names{{"loc", local}, {"d", d}, {"opt", opt}, {"out", out}, {"la", array}, {"kind", kind}, {"size", size},
                    {"present", present}, {"abs", abs}, {"mv", mv}};
     struct Case {
         const char *tree;
@@ -137,10 +139,15 @@ TEST_F(Variables, ModesOfRestrictedExpressions)
         {"(+ d 1)", EXPR_SPECIFICATION, {}},
         {"(+ out 1)", EXPR_SPECIFICATION, {3044}},
         {"(+ opt 1)", EXPR_SPECIFICATION, {3044}},
-        {"(call present opt)", EXPR_SPECIFICATION, {}},
+        // Under PRESENT the optional dummy is no reference to its value;
+        // PRESENT itself is an extension there.
+        {"(call present opt)", EXPR_SPECIFICATION, {3870}},
         {"(+ mv 1)", EXPR_SPECIFICATION, {}},
         {"(call kind loc)", EXPR_CONSTANT, {}},
-        {"(call size loc)", EXPR_CONSTANT, {}},
+        // Under SIZE a local is no reference to its value either; SIZE
+        // then refuses a scalar.
+        {"(call size la)", EXPR_CONSTANT, {}},
+        {"(call size loc)", EXPR_CONSTANT, {3914}},
         {"(call abs loc)", EXPR_CONSTANT, {3046}},
         {"(+ loc 1)", EXPR_CONSTANT, {3046}},
         {"(+ loc 1)", EXPR_COMPONENT_SPEC, {3045}},
@@ -155,20 +162,26 @@ TEST_F(Variables, ModesOfRestrictedExpressions)
     }
 
     // In an elemental unit a dummy is an extension (class 15), also under
-    // SIZE; under KIND it is silent.
+    // SIZE (which then refuses the scalar); under KIND it is silent.
     Scope *elemental = symbol_fixtures::unit_scope(unit, "E", PK_INTERNAL, DT_REAL);
     elemental->own_symbol->eflags |= EATTR_ELEMENTAL;
     push_current_pu(elemental->own_symbol);
     Symbol *ed = dummy("ed");
     Bindings enames{{"ed", ed}, {"kind", kind}, {"size", size}};
-    for (const auto &[tree, expected] : std::vector<std::pair<const char *, std::vector<std::pair<int, int>>>>{
-             {"(+ ed 1)", {{3043, MC_EXTENSION_F2008}}},
-             {"(call size ed)", {{3043, MC_EXTENSION_F2008}}},
-             {"(call kind ed)", {}}}) {
+    struct Elemental_case {
+        const char *tree;
+        int result;
+        std::vector<std::pair<int, int>> messages;
+    } elemental_cases[] = {
+        {"(+ ed 1)", 1, {{3043, MC_EXTENSION_F2008}}},
+        {"(call size ed)", 0, {{3043, MC_EXTENSION_F2008}, {3914, MC_ERROR}}},
+        {"(call kind ed)", 1, {}},
+    };
+    for (const Elemental_case &c : elemental_cases) {
         recorded().clear();
-        Inode t = build(tree, enames);
-        EXPECT_EQ(eval(t, EXPR_SPECIFICATION), 1) << tree;
-        EXPECT_EQ(messages(), expected) << tree;
+        Inode t = build(c.tree, enames);
+        EXPECT_EQ(eval(t, EXPR_SPECIFICATION), c.result) << c.tree;
+        EXPECT_EQ(messages(), c.messages) << c.tree;
     }
     pop_current_pu();
 
@@ -195,7 +208,9 @@ TEST_F(Variables, ArraysWhoseDeclaratorIsNotEvaluated)
     } cases[] = {
         {"(+ a 1)", {4960}},
         {"(call f a)", {4961}},
-        {"(call size a)", {}},
+        // An enquiry is no reference to the value; SIZE's own enquiry rule
+        // refuses the array.
+        {"(call size a)", {3945}},
         {"(#277 a (text KIND))", {4831}},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,8 @@
 // The expression driver's walk: its order, its stop at the first failure,
 // the rewrites on arrival, the mode checks of the interior-node
-// evaluation, the stops at constructs not evaluated yet, and chains far
-// deeper than the native stack would allow.
+// evaluation, intrinsic references evaluated inside it, the stops at
+// constructs not evaluated yet, and chains far deeper than the native
+// stack would allow.
 #include "expr_fixture.h"
 
 #include <algorithm>
@@ -218,21 +219,54 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
     }
 }
 
+// An intrinsic reference is evaluated where the walk meets it, and what
+// is above it goes on from its result: LEN of a CHARACTER*8 variable is
+// folded, and so is every node above it, with no message.
+TEST_F(Walk, IntrinsicReferencesAreEvaluatedInsideTheWalk)
+{
+    Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
+    c->len = 8;
+    Symbol *len = intrinsic("len", GENERIC_LEN);
+    (void)c; (void)len;
+    struct Case {
+        const char *tree;
+        int64_t value;
+    } cases[] = {
+        {"(call len c)", 8},
+        {"(+ (call len c) 1)", 9},
+        {"(+ (* (call len c) 2) 1)", 17},
+    };
+    for (const Case &k : cases) {
+        recorded().clear();
+        Inode tree = build(k.tree);
+        EXPECT_EQ(walk(tree), 1) << k.tree;
+        EXPECT_TRUE(recorded().empty()) << k.tree << lines();
+        EXPECT_EQ(tree_node(tree)->type, uint32_t(DT_INTEGER)) << k.tree;
+        EXPECT_EQ(tree_node(tree)->cdtype, uint32_t(CD_INTEGER4)) << k.tree;
+        ASSERT_TRUE(is_constant(tree)) << k.tree;
+        EXPECT_EQ(get_iscalar(tree), k.value) << k.tree;
+    }
+}
+
 // Each construct whose evaluator is not built yet stops the walk with its
-// Remark and no counted error, and nothing above it is evaluated.
+// Remark and no counted error, and nothing above it is evaluated: an
+// intrinsic of a family the dispatch does not evaluate yet (LEN_TRIM),
+// also beside one it does.
 TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
 {
     Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
     c->len = 8;
     Symbol *len = intrinsic("len", GENERIC_LEN);
+    Symbol *len_trim = intrinsic("len_trim", GENERIC_LEN_TRIM);
     Symbol *n = variable("n");
-    (void)c; (void)len; (void)n;
+    (void)c; (void)len; (void)len_trim; (void)n;
     struct Case {
         const char *tree;
         const char *construct;
     } cases[] = {
-        {"(+ (call len c) 1)", "intrinsic function reference"},
-        {"(+ (* (call len c) 2) 1)", "intrinsic function reference"},
+        {"(+ (call len_trim c) 1)", "intrinsic function reference"},
+        {"(+ (* (call len_trim c) 2) 1)", "intrinsic function reference"},
+        {"(+ (call len c) (call len_trim c))", "intrinsic function reference"},
     };
     for (const Case &k : cases) {
         recorded().clear();
@@ -245,7 +279,7 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     }
     // At the fixed settings the Remark is not written.
     recorded().clear();
-    EXPECT_EQ(expr(build("(call len c)"), EXPR_ORDINARY, 0), 0);
+    EXPECT_EQ(expr(build("(call len_trim c)"), EXPR_ORDINARY, 0), 0);
     EXPECT_TRUE(recorded().empty());
     // A DO control reports what it finds; its own result is not the
     // node's, and the walk goes on above it: a zero step is an error.

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "death_test.h"
 #include "diagnostics/diagnostics.h"
+#include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/specific_names.h"
@@ -27,36 +28,16 @@ using fold_driver::numbers;
 using fold_driver::real_scalar;
 using fold_driver::double_scalar;
 
-// The lines of the messages, beside the recorder's numbers.
-std::vector<std::string> &lines()
-{
-    static std::vector<std::string> l;
-    return l;
-}
-void record_with_line(const Message_record &m)
-{
-    fold_driver::record(m);
-    lines().push_back(m.line);
-}
+using intrinsic_fixture::panics;
+using intrinsic_fixture::recorded_lines;
 
-class SpecificNames : public fold_driver::Fold {
+class SpecificNames : public intrinsic_fixture::Fold_lines {
 protected:
-    void SetUp() override
-    {
-        Fold::SetUp();
-        lines().clear();
-        message_sink = record_with_line;
-    }
     void TearDown() override
     {
         dci_option = 0;
         r8_option = 0;
-        Fold::TearDown();
-    }
-    void clear()
-    {
-        fold_driver::messages().clear();
-        lines().clear();
+        Fold_lines::TearDown();
     }
 };
 
@@ -69,16 +50,6 @@ void with_r8()
     set_default_kinds();
 }
 
-// An internal error, with its line written where the child's standard
-// error is read.
-testing::AssertionResult panics(const std::function<void()> &fn, const std::string &text)
-{
-    FILE *quiet = message_stream;
-    message_stream = stderr;
-    testing::AssertionResult r = ends_in_panic(fn, text);
-    message_stream = quiet;
-    return r;
-}
 
 constexpr uint64_t counts(uint32_t min, uint32_t max) { return uint64_t(max) << 32 | min; }
 
@@ -167,8 +138,8 @@ TEST_F(SpecificNames, ArgumentCountsAndKeywords)
         EXPECT_EQ(check_specific_intrinsic(s, c.counts, c.list, ref), c.result);
         EXPECT_EQ(numbers(), c.messages);
         if (c.keyword_in_message) {
-            ASSERT_EQ(lines().size(), 1u);
-            EXPECT_NE(lines()[0].find(c.keyword_in_message), std::string::npos) << lines()[0];
+            ASSERT_EQ(recorded_lines().size(), 1u);
+            EXPECT_NE(recorded_lines()[0].find(c.keyword_in_message), std::string::npos) << recorded_lines()[0];
         }
     }
 }
@@ -239,11 +210,11 @@ TEST_F(SpecificNames, ShapesOfTheActuals)
     Inode ref = reference("ALOG", {array_name("AS", SHAPE_ASSUMED_SIZE_VARIABLE, -1)});
     EXPECT_EQ(check_specific_intrinsic(intrinsic("ALOG"), counts(1, 1), x1list, ref), 0);
     EXPECT_EQ(numbers(), std::vector<int>{4890});
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_NE(lines()[0].find("Assumed-size array AS cannot be used as an actual argument to the intrinsic function "
+    ASSERT_EQ(recorded_lines().size(), 1u);
+    EXPECT_NE(recorded_lines()[0].find("Assumed-size array AS cannot be used as an actual argument to the intrinsic function "
                               "ALOG"),
               std::string::npos)
-        << lines()[0];
+        << recorded_lines()[0];
 }
 
 TEST_F(SpecificNames, ArgumentTypesFollowTheCurrentDefaults)
@@ -251,10 +222,10 @@ TEST_F(SpecificNames, ArgumentTypesFollowTheCurrentDefaults)
     // The text of 4322: the keyword, the actual's type, the expected one.
     Inode ref = reference("DSQRT", {real_scalar(2)});
     EXPECT_EQ(check_specific_intrinsic(intrinsic("DSQRT"), counts(1, 1), x1dlist, ref), 0);
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_NE(lines()[0].find("Argument X is REAL"), std::string::npos) << lines()[0];
-    EXPECT_NE(lines()[0].find("(should be DOUBLE PRECISION) in reference to the intrinsic DSQRT"), std::string::npos)
-        << lines()[0];
+    ASSERT_EQ(recorded_lines().size(), 1u);
+    EXPECT_NE(recorded_lines()[0].find("Argument X is REAL"), std::string::npos) << recorded_lines()[0];
+    EXPECT_NE(recorded_lines()[0].find("(should be DOUBLE PRECISION) in reference to the intrinsic DSQRT"), std::string::npos)
+        << recorded_lines()[0];
 
     // Under "-r8" the default REAL is 8 bytes: ALOG takes a REAL(8) and
     // refuses a REAL(4).
@@ -322,8 +293,8 @@ TEST_F(SpecificNames, TypeAsAProcedure)
     uint32_t type = 0;
     int32_t kind = 0;
     set_specific_intrinsic_type(intrinsic("LOG"), &type, &kind);
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_NE(lines()[0].find("LOG is not a specific intrinsic function name"), std::string::npos) << lines()[0];
+    ASSERT_EQ(recorded_lines().size(), 1u);
+    EXPECT_NE(recorded_lines()[0].find("LOG is not a specific intrinsic function name"), std::string::npos) << recorded_lines()[0];
 }
 
 // A name that is typed as a procedure has an argument list (an interface
@@ -424,8 +395,8 @@ TEST_F(SpecificProcedureArguments, AgainstTheDummyProceduresInterface)
                   c.result);
         EXPECT_EQ(numbers(), c.messages);
         if (c.text) {
-            ASSERT_EQ(lines().size(), 1u);
-            EXPECT_NE(lines()[0].find(c.text), std::string::npos) << lines()[0];
+            ASSERT_EQ(recorded_lines().size(), 1u);
+            EXPECT_NE(recorded_lines()[0].find(c.text), std::string::npos) << recorded_lines()[0];
         }
     }
 }

@@ -12,14 +12,7 @@ using namespace reader_fixture;
 
 namespace {
 
-class Loaded_expressions : public Reader {
-protected:
-    Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
-    static std::string length_tree(const Symbol *s)
-    {
-        return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
-    }
-};
+class Loaded_expressions : public Length_reader {};
 
 // MODULE lenmod, with the interface of the separate module function
 //   CHARACTER((width)*2+1) f(c, d, n); CHARACTER(n*2+1) c; CHARACTER(LEN_TRIM(c)) d
@@ -69,9 +62,9 @@ TEST_F(Loaded_expressions, FunctionReferencesInLengthsLoadSilently)
 }
 
 // A generic of two specifics reached with keyword actuals: each reference
-// resolves to the specific its keywords select, whatever their order; a
-// reference with an intrinsic reference among its actuals stops with it,
-// silently.
+// resolves to the specific its keywords select, whatever their order, also
+// with an intrinsic reference among its actuals (LEN(S), analysed after
+// S's own length).
 TEST_F(Loaded_expressions, KeywordReferencesToAGenericOfTwoSpecificsInLengths)
 {
     const std::string g = "VN 0 0 4 0 0 0\nMODULE LENFKMOD,1,0\n"
@@ -101,7 +94,9 @@ TEST_F(Loaded_expressions, KeywordReferencesToAGenericOfTwoSpecificsInLengths)
               "(170 (209:N) (114:2 t=1 c=3 f=0x1 v=2)))"},
     };
     for (const Case &c : cases) EXPECT_EQ(length_tree(sym(body, c.dummy)), c.tree) << c.dummy;
-    EXPECT_EQ(length_tree(sym(body, "U")).substr(0, 26), "(128 (171:WIDTH t=10 f=0x4");
+    const std::string u = length_tree(sym(body, "U"));
+    EXPECT_EQ(u.substr(0, 26), "(219 t=1 k=4 c=3 (215:FW2)") << u;
+    EXPECT_NE(u.find("(170 (209:M) (128 t=1 k=4 c=3 "), std::string::npos) << u;
 }
 
 // The lengths of a separate module procedure in error: reported, and

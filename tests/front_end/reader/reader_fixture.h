@@ -1,6 +1,8 @@
 // Shared set-up of the information-file reader's tests: fresh stores, the
 // reader's state forgotten, messages recorded, and a temporary directory
-// made current into which a test writes (or copies) information files.
+// made current into which a test writes (or copies) information files;
+// the loaded names of a scope with the trees of their lengths; and a
+// module read beforehand as the ancestor of submodules.
 #pragma once
 
 #include <sys/stat.h>
@@ -13,11 +15,14 @@
 #include <sstream>
 #include <string>
 
+#include "core/type_spec.h"
+#include "expr_builder.h"
 #include "information_directory.h"
 #include "kind_state.h"
 #include "reader/info_reader.h"
 #include "reader/loaded_types.h"
 #include "reader/reader_dump.h"
+#include "symbols/symbol_lookup.h"
 #include "symbol_fixtures.h"
 
 namespace reader_fixture {
@@ -79,6 +84,32 @@ protected:
         std::string all;
         for (const symbol_fixtures::Recorded &r : symbol_fixtures::recorded()) all += r.line + "\n";
         return all;
+    }
+};
+
+// The reader with the loaded names of a scope and the trees of their
+// character lengths at hand.
+class Length_reader : public Reader {
+protected:
+    static Symbol *sym(Scope *s, const char *name) { return find_in_scope(mkstring(name), S_NAME, s, 1, 0); }
+    static std::string length_tree(const Symbol *s)
+    {
+        return len_is_expression(s->len) ? expr_builder::dump(expression_of(s->len)) : "not an expression";
+    }
+};
+
+// The reader over a module MOD (its PARAMETER A = 1) read from mod.g90, the
+// ancestor of the submodules a test writes.
+class Submodule_reader : public Reader {
+protected:
+    Symbol *ancestor = nullptr;
+    void SetUp() override
+    {
+        Reader::SetUp();
+        write_file("mod.g90", "VN 0 0 4 0 0 0\nMODULE MOD,1,0\nPARAMETER A 1 4 3 0 0 0 0 0 0 0 0\n=1\nENDMOD\nEND\n");
+        ASSERT_EQ(read_stab("mod.f90", 0), 1);
+        ancestor = find_in_scope(mkstring("MOD"), S_MODULE, global_scope, 1, 0);
+        ASSERT_NE(ancestor, nullptr);
     }
 };
 

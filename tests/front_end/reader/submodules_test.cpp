@@ -16,16 +16,11 @@ using namespace reader_fixture;
 
 namespace {
 
-class Submodules : public Reader {
+class Submodules : public Submodule_reader {
 protected:
-    Symbol *ancestor = nullptr;
     void SetUp() override
     {
-        Reader::SetUp();
-        write_file("mod.g90", "VN 0 0 4 0 0 0\nMODULE MOD,1,0\nPARAMETER A 1 4 3 0 0 0 0 0 0 0 0\n=1\nENDMOD\nEND\n");
-        ASSERT_EQ(read_stab("mod.f90", 0), 1);
-        ancestor = find_in_scope(mkstring("MOD"), S_MODULE, global_scope, 1, 0);
-        ASSERT_NE(ancestor, nullptr);
+        Submodule_reader::SetUp();
         saved_f77 = f77_option;
     }
     void TearDown() override

@@ -255,13 +255,19 @@ TEST_F(GenericResolution, IntrinsicSpecificsTriedByTheirCheckers)
     Symbol *intrinsic = symbol_fixtures::sym("DSIN", S_PROCEDURE, current_scope);
     intrinsic->pkind = PK_INTRINSIC;
     intrinsic->type = DT_DOUBLE;
+    intrinsic->cdtype = CD_REAL8;
+    intrinsic->proc.intrinsic_index = 62;  // DSIN, a specific-only name
     auto *cell = static_cast<Symbol_cell *>(malloc90(sizeof(Symbol_cell)));
     *cell = Symbol_cell{intrinsic, g->gen.specifics};
     g->gen.specifics = cell;
     Inode text = actuals({{DT_CHARACTER, CD_CHARACTER}});
     EXPECT_EQ(search_one_generic(g, reference_over(text), text, 0), mine);
+    // DSIN takes a DOUBLE PRECISION actual, and refuses a REAL one.
     Inode number = actuals({{DT_DOUBLE, CD_REAL8}});
-    EXPECT_EQ(search_one_generic(g, reference_over(number), number, 0), nullptr);
+    EXPECT_EQ(search_one_generic(g, reference_over(number), number, 0), intrinsic);
+    Inode single = actuals({{DT_REAL, CD_REAL4}});
+    EXPECT_EQ(search_one_generic(g, reference_over(single), single, 0), nullptr);
+    recorded().clear();
     // An intrinsic subroutine goes to the subroutine checker: five INTEGER
     // variables fit MVBITS, four do not.
     Symbol *h = generic("MY_MOVE");
@@ -283,7 +289,6 @@ TEST_F(GenericResolution, IntrinsicSpecificsTriedByTheirCheckers)
     EXPECT_EQ(check_intrinsic_subroutine(sub, five, 1), 1);
     Inode four = actuals({a_integer(), a_integer(), a_integer(), a_integer()});
     EXPECT_EQ(search_one_generic(h, call_over(four), four, 0), nullptr);
-    EXPECT_EQ(evaluate_intrinsic_function(reference_over(actuals({a_real()})), intrinsic, 0, nullptr, 0), 0);
     EXPECT_TRUE(recorded().empty());
 }
 

@@ -22,28 +22,14 @@ namespace {
 
 std::string name_of(const Symbol *s) { return s != nullptr ? strptr_to_charp(s->name) : "-"; }
 
-// The calls of the function door, and its answer.
-std::vector<int32_t> &function_calls()
-{
-    static std::vector<int32_t> calls;
-    return calls;
-}
-int32_t accept_function(Inode, Symbol *, int32_t, Symbol *, int32_t final_flag)
-{
-    function_calls().push_back(final_flag);
-    return 1;
-}
-
 struct Resolution : Interfaces {
     Scope *unit = nullptr;
     void SetUp() override
     {
         Interfaces::SetUp();
-        function_calls().clear();
     }
     void TearDown() override
     {
-        intrinsic_function_acceptance_for_tests = nullptr;
         Interfaces::TearDown();
     }
     Scope *open_unit(const std::string &name = "MAIN", Scope *host = nullptr)
@@ -172,36 +158,36 @@ TEST_F(Resolution, UnmatchedOperatorOrAssignmentIs3795OnlyWhenReporting)
     }
 }
 
-// No specific fits: the intrinsic of the generic's name, when it accepts
-// (here through the doors' test predicates), tried silently and then,
-// when reporting, again with the report flag.
+// No specific fits: the intrinsic of the generic's name, when it accepts,
+// tried silently and then, when reporting, again with the report flag; the
+// final evaluation marks the reference as analysed, a trial does not.
 TEST_F(Resolution, IntrinsicOfTheGenericsName)
 {
     open_unit();
     Symbol *g = generic("SIN");
     specific(g, "MY_SIN", {character("X")});
-    EXPECT_EQ(resolve(g, {a_real()}, 1), nullptr);
+    // SIN refuses an INTEGER actual.
+    EXPECT_EQ(resolve(g, {a_integer()}, 1), nullptr);
     EXPECT_EQ(numbers(), std::vector<int>{3794});
 
     recorded().clear();
-    intrinsic_function_acceptance_for_tests = accept_function;
-    Symbol *i = resolve(g, {a_real()}, 0);
-    ASSERT_NE(i, nullptr);
-    EXPECT_TRUE(is_intrinsic_proc(i));
-    EXPECT_EQ(name_of(i), "SIN");
-    EXPECT_EQ(function_calls(), std::vector<int32_t>{0});
-    function_calls().clear();
-    EXPECT_EQ(name_of(resolve(g, {a_real()}, 1)), "SIN");
-    EXPECT_EQ(function_calls(), (std::vector<int32_t>{0, 1}));
+    auto analysed = [](Inode ref) { return (tree_node(ref)->flags & NODE_FLAG_INTRINSIC_DONE) != 0; };
+    for (int report : {0, 1}) {
+        Inode args = actuals({a_real()});
+        Inode ref = reference_over(args);
+        Symbol *i = find_generic(g, ref, args, report);
+        ASSERT_NE(i, nullptr) << report;
+        EXPECT_TRUE(is_intrinsic_proc(i));
+        EXPECT_EQ(name_of(i), "SIN");
+        EXPECT_EQ(analysed(ref), report == 1) << report;
+    }
     // A reference already folded is not evaluated again.
-    function_calls().clear();
     Inode args = actuals({a_real()});
     Inode ref = reference_over(args);
     tree_node(ref)->flags |= NODE_FLAG_CONSTANT;
     EXPECT_NE(find_generic(g, ref, args, 1), nullptr);
-    EXPECT_EQ(function_calls(), std::vector<int32_t>{0});
+    EXPECT_FALSE(analysed(ref));
     EXPECT_TRUE(recorded().empty());
-
 }
 
 // A generic named after an intrinsic subroutine: a call that fits the
@@ -244,7 +230,6 @@ TEST_F(Resolution, FallbackRecordsAnExtensionIntrinsic)
     open_unit();
     Symbol *g = generic("BESSEL_J0");
     specific(g, "MY_J0", {character("X")});
-    intrinsic_function_acceptance_for_tests = accept_function;
     Symbol *i = resolve(g, {a_real()}, 0);
     ASSERT_NE(i, nullptr);
     ASSERT_EQ(numbers(), std::vector<int>{4230});
@@ -261,20 +246,22 @@ TEST_F(Resolution, IntrinsicOfferedByAScopeBeforeTheHost)
     Symbol *sin = symbol_fixtures::sym("SIN", S_PROCEDURE, m);
     sin->pkind = PK_INTRINSIC;
     sin->type = DT_REAL;
+    sin->len = GENERIC_SIN;
     open_unit("INNER", host);
     Symbol *g = generic("MYSIN");
     specific(g, "MY_CHAR", {character("X")});
     Use_node *u = symbol_fixtures::use(unit, m);
     symbol_fixtures::rename_in(u, "MYSIN", "SIN", sin);
 
-    EXPECT_EQ(resolve(g, {a_real()}), h_real);
-    intrinsic_function_acceptance_for_tests = accept_function;
+    // SIN accepts the REAL actual, before the host's H_REAL would.
     EXPECT_EQ(resolve(g, {a_real()}), sin);
     // A module used without ONLY offers its intrinsic of the name too.
     Rename *renames = u->renames;
     u->renames = nullptr;
     Symbol *mysin = symbol_fixtures::sym("MYSIN", S_PROCEDURE, m);
     mysin->pkind = PK_INTRINSIC;
+    mysin->type = DT_REAL;
+    mysin->len = GENERIC_SIN;
     EXPECT_EQ(resolve(g, {a_real()}), mysin);
     u->only = 1;
     EXPECT_EQ(resolve(g, {a_real()}), h_real);

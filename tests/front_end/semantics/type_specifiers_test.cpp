@@ -98,9 +98,8 @@ TEST_F(Type_specifiers, ListsThatDoNotFit)
 TEST_F(Type_specifiers, ValuesThatAreNoIntegerScalars)
 {
     // The values as the evaluator leaves them: a REAL constant, an array, a
-    // procedure (given to a reference to an intrinsic of no type, which
-    // the evaluator leaves as it stands where the intrinsic dispatch
-    // stops).
+    // procedure (given to a reference to an intrinsic of no type whose
+    // case neither types nor folds it: TEAM_NUMBER without arguments).
     struct Case {
         expr_builder::Attributes value;
         int number;
@@ -113,7 +112,7 @@ TEST_F(Type_specifiers, ValuesThatAreNoIntegerScalars)
         recorded().clear();
         Symbol *x = entity("x", S_PROCEDURE, DT_UNKNOWN, 0);
         x->pkind = PK_INTRINSIC;
-        x->len = GENERIC_LEN;
+        x->len = GENERIC_TEAM_NUMBER;
         Inode list = build("(#172 2 (call x))", {{"x", x}});
         expr_builder::set_attributes(NEXT(expr_builder::daughter(list, 0)), c.value);
         Type_spec spec{handle(t), 0, 0};

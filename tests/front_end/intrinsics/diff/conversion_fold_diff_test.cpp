@@ -17,6 +17,7 @@
 #include <string>
 
 #include "constant_fold_driver.h"
+#include "fold_row_diff.h"
 #include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
@@ -24,20 +25,13 @@
 
 using namespace fold_driver;
 using namespace intrinsic_reference;
+using fold_row_diff::boz_literal;
+using fold_row_diff::gfortran_refused;
+using fold_row_diff::in_error;
 
 namespace {
 
-struct Golden_conversion {
-    const char *name;
-    const char *type;
-    uint64_t a, b;
-    const char *y_type;
-    int kind;
-    const char *boz;
-    int diagnostic;
-    int words;
-    uint64_t r0, r1;
-};
+using fold_row_diff::Golden_conversion;
 const Golden_conversion golden[] = {
 #include "conversion_fold_golden.inc"
 };
@@ -46,15 +40,6 @@ constexpr uint64_t counts(uint32_t min, uint32_t max) { return uint64_t(max) << 
 
 // DREAL and DCMPLX are known with the double-complex specific names.
 class ConversionFoldDiff : public intrinsic_fixture::Fold_double_complex {};
-
-// A BOZ literal as the literal evaluator holds it.
-Inode boz(const char *text, uint64_t value)
-{
-    const size_t digits = std::strlen(text) - 1;
-    const size_t limit = text[0] == 'Z' ? 8 : text[0] == 'O' ? 10 : 32;
-    if (digits <= limit) return boz_scalar(CD_INTEGER4, int64_t(int32_t(uint32_t(value))), text);
-    return boz_scalar(CD_INTEGER8, int64_t(value), text);
-}
 
 Inode operand(const std::string &type, uint64_t a, uint64_t b, const char *text)
 {
@@ -69,7 +54,7 @@ Inode operand(const std::string &type, uint64_t a, uint64_t b, const char *text)
     if (type == "C4") return complex_scalar(std::bit_cast<float>(uint32_t(a)), std::bit_cast<float>(uint32_t(b)));
     if (type == "C8") return dcomplex_scalar(std::bit_cast<double>(a), std::bit_cast<double>(b));
     if (type == "L4") return int_scalar(CD_LOGICAL4, int64_t(a));
-    return boz(text, a);
+    return boz_literal(text, a);
 }
 
 struct Outcome {
@@ -107,9 +92,7 @@ Outcome fold_case(const Golden_conversion &g)
     messages().clear();
     const int32_t result = name == "CMPLX" || name == "DCMPLX" ? evaluate_cmplx(ref, 1)
                                                                 : evaluate_conversion(ref, name.c_str());
-    o.error = result == 0;
-    for (const Message &m : messages())
-        if (m.msg_class == MC_ERROR || m.msg_class == MC_ERROR_U) o.error = true;
+    o.error = in_error(result);
     if (result == 0) return o;
     const Tree_node *r = tree_node(ref);
     o.cdtype = r->cdtype;
@@ -134,8 +117,6 @@ Outcome fold_case(const Golden_conversion &g)
     }
     return o;
 }
-
-bool gfortran_refused(int diagnostic) { return diagnostic != 0 && diagnostic != 1 && diagnostic != 5; }
 
 bool is_nan(uint64_t bits, uint32_t cdtype)
 {

@@ -11,6 +11,13 @@
 // elements do not fit MATRIX_A's kind (it converts them to that kind),
 // where this system folds the product in the wider kind, checked here
 // against the exact product.
+//
+// Every row is evaluated twice: matched and typed as the dispatcher does
+// it and folded by the folder, and as a reference through
+// evaluate_intrinsic_function (a final evaluation in a constant
+// expression).  Both routes must give the same outcomes.  The rows marked
+// in the table's last column give their arguments by keyword, in the
+// reverse order, on both routes.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -25,6 +32,7 @@
 #include "constant_fold_driver.h"
 #include "fold_row_diff.h"
 #include "core/type_codes.h"
+#include "expr/expr.h"
 #include "intrinsic_reference.h"
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/array_folding.h"
@@ -52,6 +60,7 @@ struct Golden_product {
     int diagnostic;
     int n_out;
     uint64_t out[24];
+    int keywords;  // 1: MATRIX_B= (VECTOR_B=) first, then MATRIX_A= (VECTOR_A=)
 };
 const Golden_product golden[] = {
 #include "dot_matmul_fold_golden.inc"
@@ -86,7 +95,20 @@ void append_words(std::vector<uint64_t> &out, const unsigned char *p, uint32_t c
     fold_row_diff::append_words(out, p, parts, width, is_integer_cdtype(code));
 }
 
-Outcome fold_row(const Golden_product &g)
+// How a row is evaluated: matched and typed as the dispatcher does it,
+// then folded by the folder; or through the intrinsic entry.
+enum Route { FOLDER, DISPATCHER };
+
+// The reference to the row's function over its operands, by keyword in
+// the reverse order when the row says so.
+Inode product_reference(const Golden_product &g, Symbol *s, Inode a, Inode b)
+{
+    if (!g.keywords) return intrinsic_reference::reference(s, {a, b});
+    const bool dot = std::string(g.function) == "DOT_PRODUCT";
+    return intrinsic_reference::reference(s, {{dot ? "VECTOR_B" : "MATRIX_B", b}, {dot ? "VECTOR_A" : "MATRIX_A", a}});
+}
+
+Outcome fold_row(const Golden_product &g, Route route)
 {
     std::memset(arg, 0, sizeof arg);
     std::memset(arg_present, 0, sizeof arg_present);
@@ -94,9 +116,15 @@ Outcome fold_row(const Golden_product &g)
     Inode b = operand(g.b_type, g.b_kind, g.b_rank, g.b_extent, g.n_b, g.b);
     const bool dot = std::string(g.function) == "DOT_PRODUCT";
     Symbol *s = intrinsic_reference::intrinsic(g.function);
-    Inode r = intrinsic_reference::reference(s, {a, b});
+    Inode r = product_reference(g, s, a, b);
     Outcome o{0, 0, {}};
-    if (dot) {
+    if (route == DISPATCHER) {
+        o.status = intrinsic_reference::evaluate(r, s, EXPR_CONSTANT, 1);
+        o.code = tree_node(r)->cdtype;
+        // The prologue's note on a reference not allowed in a constant
+        // expression is the dispatcher's own, not the fold's.
+        std::erase_if(messages(), [](const Message &m) { return m.number == 4294; });
+    } else if (dot) {
         EXPECT_EQ(check_transformational(s, r, 1, dot_product_interface), 1);
     } else {
         EXPECT_EQ(get_actuals(r, 2, matmul_actuals, 1), 1);
@@ -107,9 +135,11 @@ Outcome fold_row(const Golden_product &g)
         SET_TYPE_INFO(r, code, uint32_t(find_dtype(code)), uint32_t(find_kind(code)), 0, uint32_t(result.rank));
         tree_node(r)->shape = mkshape(result);
     }
-    tree_node(r)->flags = 0;
-    o.code = tree_node(r)->cdtype;
-    o.status = dot ? evaluate_dot_product(r) : evaluate_matmul(r);
+    if (route == FOLDER) {
+        tree_node(r)->flags = 0;
+        o.code = tree_node(r)->cdtype;
+        o.status = dot ? evaluate_dot_product(r) : evaluate_matmul(r);
+    }
     if (o.status != 1) return o;
     EXPECT_TRUE((tree_node(r)->flags & NODE_FLAG_CONSTANT) != 0);
     if (dot) {
@@ -178,17 +208,26 @@ std::vector<uint64_t> double_product(const Golden_product &g)
     return out;
 }
 
-TEST_F(DotMatmulGolden, EveryRowAgreesOrIsADeliberateDifference)
-{
+struct Comparison {
     std::map<std::string, int> differences;
     std::map<std::string, std::map<int, double>> worst_complex;
     int agreeing = 0;
+};
+
+// Every row against gfortran's value, by the route: the rows that agree
+// and the deliberate differences found, by reason (void for the
+// assertions: a failing row ends the comparison).
+void compare_rows(Route route, Comparison &c)
+{
+    std::map<std::string, int> &differences = c.differences;
+    std::map<std::string, std::map<int, double>> &worst_complex = c.worst_complex;
+    int &agreeing = c.agreeing;
     for (const Golden_product &g : golden) {
         messages().clear();
         const std::string where = std::string(g.function) + " " + g.a_type + std::to_string(g.a_kind) + " x " +
                                   g.b_type + std::to_string(g.b_kind) + " ranks " + std::to_string(g.a_rank) +
                                   std::to_string(g.b_rank) + " first word " + std::to_string(g.n_a ? g.a[0] : 0);
-        const Outcome o = fold_row(g);
+        const Outcome o = fold_row(g, route);
         const std::vector<uint64_t> expected(g.out, g.out + g.n_out);
         const int result_kind = int(find_kind(o.code));
         if (g.diagnostic == 4) {
@@ -244,24 +283,40 @@ TEST_F(DotMatmulGolden, EveryRowAgreesOrIsADeliberateDifference)
             ++differences[std::string(g.function) + " infinite result, folded there: " + std::to_string(number)];
         }
     }
+}
+
+TEST_F(DotMatmulGolden, EveryRowAgreesOrIsADeliberateDifference)
+{
     // DOT_PRODUCT of [HUGE, 1]·[1, 1], [-HUGE-1, 0]·[1, 1] (-HUGE-1 fits,
     // so only HUGE + 1 of each kind overflows) and [100, 100]·[1, 1] of
     // INTEGER(1); HUGE × 2 and HUGE + HUGE of REAL 4 and 8, HUGE × 2 of
     // COMPLEX 4 and 8, and MATMUL's HUGE × 2 of REAL and COMPLEX 4 and 8;
-    // the mixed INTEGER MATMUL rows of (1, 4) and (2, 8), five forms each.
+    // the mixed INTEGER MATMUL rows of (1, 4) and (2, 8), five forms each;
+    // and, after each "+", the same differences among the rows repeated
+    // with keywords.
     const std::map<std::string, int> expected_differences = {
-        {"DOT_PRODUCT integer overflow, wrapped there: 4433", 5},
-        {"DOT_PRODUCT infinite result, folded there: 4433", 6},
+        {"DOT_PRODUCT integer overflow, wrapped there: 4433", 5 + 1},
+        {"DOT_PRODUCT infinite result, folded there: 4433", 6 + 1},
         {"MATMUL infinite result, folded there: 3936", 4},
-        {"MATMUL refused by gfortran, mixed INTEGER kinds", 10},
-        {"MATMUL single by double, single there", 5},
-        {"MATMUL integer wrap, beyond its kind there", 4},
+        {"MATMUL refused by gfortran, mixed INTEGER kinds", 10 + 1},
+        {"MATMUL single by double, single there", 5 + 1},
+        {"MATMUL integer wrap, beyond its kind there", 4 + 1},
     };
-    EXPECT_EQ(differences, expected_differences);
     int listed = 0;
     for (const auto &[what, n] : expected_differences) listed += n;
-    EXPECT_EQ(agreeing + listed, int(std::size(golden)));
-    for (const auto &[function, by_kind] : worst_complex)
+    for (Route route : {FOLDER, DISPATCHER}) {
+        SCOPED_TRACE(route == FOLDER ? "folder" : "dispatcher");
+        Comparison c;
+        compare_rows(route, c);
+        EXPECT_EQ(c.differences, expected_differences);
+        EXPECT_EQ(c.agreeing + listed, int(std::size(golden)));
+    }
+    int keyword_rows = 0;
+    for (const Golden_product &g : golden) keyword_rows += g.keywords;
+    EXPECT_GT(keyword_rows, 0);
+    Comparison folder;
+    compare_rows(FOLDER, folder);
+    for (const auto &[function, by_kind] : folder.worst_complex)
         for (const auto &[kind, e] : by_kind)
             std::printf("largest complex %s error, units of epsilon times |element|: kind %d %.3g\n",
                         function.c_str(), kind, e);

@@ -3,7 +3,8 @@
 // value of its kind, table words as element bytes and a result's value as
 // table words, the NaN and infinity tests of a REAL word, the parts of a
 // complex result and their error, gfortran's refusal by the row's
-// diagnostic code, and this system's error on a fold.
+// diagnostic code, this system's error on a fold, the row of a conversion
+// table and a BOZ literal of a row.
 #pragma once
 
 #include <bit>
@@ -133,6 +134,34 @@ inline bool in_error(int32_t result)
     for (const fold_driver::Message &m : fold_driver::messages())
         if (m.msg_class == MC_ERROR || m.msg_class == MC_ERROR_U) return true;
     return false;
+}
+
+// A row of the conversion tables (conversion_fold_golden.inc,
+// conversion_kind_golden.inc): the function, X's type (Z a BOZ literal),
+// X's bits (a COMPLEX X's real part), the second bits (its imaginary part,
+// or Y's), Y's type, KIND (0 none), the BOZ text, gfortran's diagnostic
+// code, the number of value words and the words.
+struct Golden_conversion {
+    const char *name;
+    const char *type;
+    uint64_t a, b;
+    const char *y_type;
+    int kind;
+    const char *boz;
+    int diagnostic;
+    int words;
+    uint64_t r0, r1;
+};
+
+// A BOZ literal of the text (its letter, then its digits) and value as the
+// literal evaluator holds it: of the default INTEGER when its digits fit
+// 32 bits, sign-extended from them, else INTEGER(8).
+inline Inode boz_literal(const char *text, uint64_t value)
+{
+    const size_t digits = std::strlen(text) - 1;
+    const size_t limit = text[0] == 'Z' ? 8 : text[0] == 'O' ? 10 : 32;
+    if (digits <= limit) return fold_driver::boz_scalar(CD_INTEGER4, int64_t(int32_t(uint32_t(value))), text);
+    return fold_driver::boz_scalar(CD_INTEGER8, int64_t(value), text);
 }
 
 }  // namespace fold_row_diff

@@ -13,6 +13,7 @@
 #include "arith/half_convert.h"
 #include "constant_fold_driver.h"
 #include "kernel_diff.h"
+#include "kernel_golden.h"
 
 using namespace fold_driver;
 using namespace kernel_calls;
@@ -20,17 +21,8 @@ using namespace kernel_diff;
 
 namespace {
 
-struct Golden_half {
-    const char *name;
-    uint32_t x;
-    uint64_t y;
-    int diagnostic;
-    uint64_t single;
-    uint32_t half;
-};
-const Golden_half golden[] = {
-#include "kernel_golden_half.inc"
-};
+using kernel_golden::Golden_half;
+const auto &golden = kernel_golden::golden_half;
 
 bool exact(const char *name)
 {

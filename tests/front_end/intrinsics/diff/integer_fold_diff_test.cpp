@@ -20,6 +20,7 @@
 #include <string>
 
 #include "constant_fold_driver.h"
+#include "integer_fold_golden.h"
 #include "intrinsic_fixture.h"
 #include "fold_row_diff.h"
 #include "core/generic_numbers.h"
@@ -32,17 +33,8 @@ using namespace fold_driver;
 
 namespace {
 
-struct Golden_fold {
-    const char *name;
-    const char *type;
-    uint64_t x0, x1, y0, y1;
-    int diagnostic;
-    int has_value;
-    uint64_t r;
-};
-const Golden_fold golden[] = {
-#include "integer_fold_golden.inc"
-};
+using integer_fold_golden::Golden_fold;
+using integer_fold_golden::golden;
 
 class IntegerFoldDiff : public intrinsic_fixture::Fold_clear_args {};
 

@@ -7,13 +7,25 @@
 // kernel below (the accuracy of the run-time routine, in units of the last
 // place).  Every case where the outcomes differ is in a row of the
 // deviation table, with its count.
+//
+// Besides, a few references per elemental mathematical generic
+// (kernel_dispatch_golden.inc, rows of gfortran's tables at ordinary
+// arguments) are folded through the intrinsic dispatcher as a function
+// reference is evaluated, in the half, single and double kinds and for
+// COMPLEX and INTEGER arguments: each folded value lies within its
+// kernel's bound of gfortran's.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "constant_fold_driver.h"
+#include "intrinsic_reference.h"
+#include "fold_row_diff.h"
 #include "kernel_diff.h"
+#include "kernel_golden.h"
 
 using namespace fold_driver;
 using namespace kernel_calls;
@@ -21,16 +33,8 @@ using namespace kernel_diff;
 
 namespace {
 
-struct Golden_kernel {
-    const char *name;
-    int kind;
-    uint64_t x, y;
-    int diagnostic;
-    uint64_t r;
-};
-const Golden_kernel golden[] = {
-#include "kernel_golden.inc"
-};
+using kernel_golden::Golden_kernel;
+using kernel_golden::golden;
 
 // The bound of each kernel that is not exact, single and double, in units
 // of the last place of gfortran's correctly rounded value.
@@ -240,4 +244,119 @@ TEST_F(KernelDiff, SingleAndDoubleKernelsAgainstGfortranFolding)
     Tally t;
     for (const Golden_kernel &g : golden) check(g, t);
     report("single and double kernels against gfortran's folding", t, deviations, "ulps");
+}
+
+namespace {
+
+struct Dispatch_row {
+    const char *name;
+    char form;  // R one REAL, P two REALs, N REAL X and the order N, C one COMPLEX, I one INTEGER
+    int kind;
+    uint64_t first, second;
+    int diagnostic;
+    uint64_t result, result_imaginary;
+};
+const Dispatch_row dispatch_rows[] = {
+#include "kernel_dispatch_golden.inc"
+};
+
+float half_value(uint64_t b) { return __ZUNf90_HReal_to_float(HReal(uint16_t(b))); }
+
+// A REAL argument of the row's kind from its bits.
+Inode real_argument(int kind, uint64_t b)
+{
+    if (kind == 2) return half_scalar(half_value(b));
+    if (kind == 4) return real_scalar(std::bit_cast<float>(uint32_t(b)));
+    return double_scalar(std::bit_cast<double>(b));
+}
+
+// The folded REAL value of the reference, widened exactly.
+double real_result(Inode ref, int kind) { return kind == 8 ? get_dscalar(ref) : double(get_fscalar(ref)); }
+
+double wanted(int kind, uint64_t b) { return kind == 2 ? double(half_value(b)) : value_of(b, kind); }
+
+// The distance in units of the last place of the kind.
+double distance(double got, double want, int kind)
+{
+    if (got == want || (std::isnan(got) && std::isnan(want))) return 0;
+    if (kind == 2) return ulps(got, want, 11, -14);
+    return kind == 4 ? ulps(got, want, 24, -126) : ulps(got, want, 53, -1022);
+}
+
+// The bound of the row's function in its kind: the kernels' bounds above;
+// the half kernels round a single result, one half unit; BESSEL_JN and
+// BESSEL_YN by their own diff test's bounds; ABS of COMPLEX one unit.
+double dispatch_bound(const Dispatch_row &row)
+{
+    const std::string name = row.name;
+    if (name == "BESSEL_JN" || name == "BESSEL_YN") return row.kind == 4 ? 4 : 48;
+    if (name == "ABS" || name == "AIMAG" || name == "CONJG") return row.form == 'C' && name == "ABS" ? 1 : 0;
+    if (row.kind == 2) return 1;
+    if (row.form == 'C') return 4;
+    return bound_of(row.name, row.kind);
+}
+
+Inode dispatch_reference(const Dispatch_row &row)
+{
+    using intrinsic_reference::reference;
+    switch (row.form) {
+    case 'R': return reference(row.name, {real_argument(row.kind, row.first)});
+    case 'P': return reference(row.name, {real_argument(row.kind, row.first), real_argument(row.kind, row.second)});
+    case 'N':
+        return reference(row.name, {int_scalar(CD_INTEGER4, int64_t(row.second)), real_argument(row.kind, row.first)});
+    case 'C':
+        if (row.kind == 4)
+            return reference(row.name, {complex_scalar(std::bit_cast<float>(uint32_t(row.first)),
+                                                       std::bit_cast<float>(uint32_t(row.second)))});
+        return reference(row.name, {dcomplex_scalar(std::bit_cast<double>(row.first), std::bit_cast<double>(row.second))});
+    default: {
+        const uint32_t codes[] = {0, CD_INTEGER1, CD_INTEGER2, 0, CD_INTEGER4, 0, 0, 0, CD_INTEGER8};
+        return reference(row.name, {int_scalar(codes[row.kind], fold_row_diff::sign_extended(row.first, row.kind))});
+    }
+    }
+}
+
+} // namespace
+
+TEST_F(KernelDiff, ElementalGenericsThroughTheDispatcherAgainstGfortranFolding)
+{
+    int agreeing = 0;
+    for (const Dispatch_row &row : dispatch_rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + row.form + " kind " + std::to_string(row.kind) + " 0x" +
+                     std::to_string(row.first));
+        ASSERT_EQ(row.diagnostic, 0);
+        messages().clear();
+        const Inode ref = dispatch_reference(row);
+        ASSERT_EQ(intrinsic_reference::evaluate(ref), 1) << describe(messages());
+        ASSERT_TRUE((tree_node(ref)->flags & NODE_FLAG_CONSTANT) != 0);
+        // The notes of the two-argument ATAN and of a REAL-first function of
+        // a COMPLEX argument; nothing else.
+        const std::string name = row.name;
+        std::vector<int> notes;
+        if (row.form == 'P' && name == "ATAN") notes = {4832};
+        if (row.form == 'C' && name == "ACOS") notes = {4820};
+        EXPECT_EQ(numbers(), notes) << describe(messages());
+        const double bound = dispatch_bound(row);
+        bool agrees = true;
+        if (row.form == 'I') {
+            agrees = get_iscalar(ref) == fold_row_diff::sign_extended(row.result, row.kind);
+        } else if (row.form == 'C' && name == "CONJG") {
+            const int kind = row.kind;
+            const double re = kind == 4 ? double(get_cscalar(ref).re) : get_dcscalar(ref).re;
+            const double im = kind == 4 ? double(get_cscalar(ref).im) : get_dcscalar(ref).im;
+            agrees = re == value_of(row.result, kind) && im == value_of(row.result_imaginary, kind);
+        } else if (row.form == 'C' && name != "ABS" && name != "AIMAG") {
+            const int kind = row.kind;
+            const double re = kind == 4 ? double(get_cscalar(ref).re) : get_dcscalar(ref).re;
+            const double im = kind == 4 ? double(get_cscalar(ref).im) : get_dcscalar(ref).im;
+            agrees = distance(re, value_of(row.result, kind), kind) <= bound &&
+                     distance(im, value_of(row.result_imaginary, kind), kind) <= bound;
+        } else {
+            agrees = distance(real_result(ref, row.kind), wanted(row.kind, row.result), row.kind) <= bound;
+        }
+        EXPECT_TRUE(agrees);
+        agreeing += agrees ? 1 : 0;
+    }
+    std::printf("elemental generics through the dispatcher: %zu references, %d agree\n", std::size(dispatch_rows),
+                agreeing);
 }

@@ -7,6 +7,12 @@
 // are in error or neither is; values agree bit for bit where both have one
 // (any NaN equals any NaN).  Every case where they differ falls into one
 // row of the deviation table, with its count.
+//
+// Every row is evaluated twice: matched and folded as the dispatcher does
+// it, and as a reference through evaluate_intrinsic_function (a final
+// evaluation in a constant expression).  Both routes must find the same
+// deviations.  The rows marked in the table's last column give A2= before
+// A1=, on both routes.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -34,6 +40,7 @@ struct Golden_maxmin {
     int diagnostic;
     int words;
     uint64_t r0, r1;
+    int keywords;  // 1: A2= first, then A1=
 };
 const Golden_maxmin golden[] = {
 #include "maxmin_fold_golden.inc"
@@ -61,7 +68,11 @@ struct Outcome {
     uint64_t r[2] = {0, 0};
 };
 
-Outcome fold_case(const Golden_maxmin &g)
+// How a row is evaluated: matched and folded by the dispatcher's checker
+// and folder; or through the intrinsic entry.
+enum Route { FOLDER, DISPATCHER };
+
+Outcome fold_case(const Golden_maxmin &g, Route route)
 {
     const std::string name = g.name;
     Outcome o;
@@ -69,13 +80,26 @@ Outcome fold_case(const Golden_maxmin &g)
     Inode a = operand(g.type, g.a), b = operand(g.type, g.b);
     Inode ref = 0;
     int32_t result = 0;
-    if (name == "MAXA") {
+    if (route == DISPATCHER) {
+        if (name == "MAXA") {
+            const float first[2] = {std::bit_cast<float>(uint32_t(g.a)), 1.0f};
+            ref = reference("MAX", {array<float>(CD_REAL4, {first[0], first[1]}), b});
+        } else if (g.keywords) {
+            ref = reference(name, {{"A2", b}, {"A1", a}});
+        } else {
+            ref = reference(name, {a, b});
+        }
+        result = evaluate(ref, EXPR_CONSTANT, 1);
+        // The specific names' note in a constant expression is the entry's,
+        // not the fold's.
+        std::erase_if(messages(), [](const Message &m) { return m.number == 4294; });
+    } else if (name == "MAXA") {
         const float first[2] = {std::bit_cast<float>(uint32_t(g.a)), 1.0f};
         ref = reference("MAX", {array<float>(CD_REAL4, {first[0], first[1]}), b});
         EXPECT_EQ(check_minmax(intrinsic("MAX"), ref, 1), 1);
         result = evaluate_max(ref, EXPR_CONSTANT);
     } else if (name == "MAX" || name == "MIN") {
-        ref = reference(name, {a, b});
+        ref = g.keywords ? reference(name, {{"A2", b}, {"A1", a}}) : reference(name, {a, b});
         EXPECT_EQ(check_minmax(intrinsic(name), ref, 1), 1);
         result = name == "MAX" ? evaluate_max(ref, EXPR_CONSTANT) : evaluate_min(ref, EXPR_CONSTANT);
     } else {
@@ -131,30 +155,37 @@ TEST_F(MaxminFoldDiff, AgreesWithGfortranOutsideTheDeviations)
     //   Checked by hand: MAX(-Inf, 1.) is 1. by the ordered comparison.
     const std::map<std::string, int> expected = {
         {"MAXA: the scalars merge first", 22},
-        {"gfortran: beside a TRANSFER argument the first is kept", 172},
+        {"gfortran: beside a TRANSFER argument the first is kept", 172 + 4},  // 4 among the keyword rows
     };
-    std::map<std::string, int> found;
-    int compared = 0;
-    for (const Golden_maxmin &g : golden) {
-        const Outcome o = fold_case(g);
-        bool same = gfortran_refused(g.diagnostic) == o.error;
-        if (same && !o.error && g.words > 0) {
-            const bool wide = std::string(g.type) == "R8" && std::string(g.name).find('0') == std::string::npos &&
-                              std::string(g.name).find('1') == std::string::npos;
-            const uint64_t want[2] = {g.r0, g.r1};
-            const bool real = std::string(g.type) != "I4" && std::string(g.name) != "MAX1" &&
-                              std::string(g.name) != "MIN1";
-            for (int k = 0; k < g.words && same; ++k) {
-                if (real && is_nan_bits(want[k], wide) && is_nan_bits(o.r[k], wide)) continue;
-                same = want[k] == o.r[k];
+    int keyword_rows = 0;
+    for (const Golden_maxmin &g : golden) keyword_rows += g.keywords;
+    EXPECT_GT(keyword_rows, 0);
+    for (Route route : {FOLDER, DISPATCHER}) {
+        SCOPED_TRACE(route == FOLDER ? "folder" : "dispatcher");
+        std::map<std::string, int> found;
+        int compared = 0;
+        for (const Golden_maxmin &g : golden) {
+            const Outcome o = fold_case(g, route);
+            bool same = gfortran_refused(g.diagnostic) == o.error;
+            if (same && !o.error && g.words > 0) {
+                const bool wide = std::string(g.type) == "R8" && std::string(g.name).find('0') == std::string::npos &&
+                                  std::string(g.name).find('1') == std::string::npos;
+                const uint64_t want[2] = {g.r0, g.r1};
+                const bool real = std::string(g.type) != "I4" && std::string(g.name) != "MAX1" &&
+                                  std::string(g.name) != "MIN1";
+                for (int k = 0; k < g.words && same; ++k) {
+                    if (real && is_nan_bits(want[k], wide) && is_nan_bits(o.r[k], wide)) continue;
+                    same = want[k] == o.r[k];
+                }
+                ++compared;
             }
-            ++compared;
+            if (!same) ++found[reason(g, o)];
         }
-        if (!same) ++found[reason(g, o)];
+        EXPECT_EQ(found, expected);
+        if (route == FOLDER)
+            for (const auto &[why, count] : found) std::printf("deviation %s: %d\n", why.c_str(), count);
+        EXPECT_GT(compared, 2000);
     }
-    EXPECT_EQ(found, expected);
-    for (const auto &[why, count] : found) std::printf("deviation %s: %d\n", why.c_str(), count);
-    EXPECT_GT(compared, 2000);
 }
 
 }  // namespace

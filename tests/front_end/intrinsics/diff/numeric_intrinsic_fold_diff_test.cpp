@@ -3,11 +3,15 @@
 // (numeric_intrinsic_fold_golden.inc, written by
 // front_end/tools/make_numeric_intrinsic_fold_golden.py).  Each case is
 // matched and folded by its folder under the generic name with the final
-// flag.  An outcome is "in error" when the fold failed or gave a message of
-// class 3 or 4; gfortran's when it refused the constant.  Outcomes agree
-// when both are in error or neither is; values agree bit for bit where both
-// have one (any NaN equals any NaN).  Every case where they differ falls
-// into one row of the deviation table, with its count.
+// flag, and DIM, MOD and SIGN once more through the intrinsic dispatch
+// entry, which must come to the same outcome.  The rows of MODULO and DPROD
+// of REAL scalars and of AINT, ANINT, NINT, CEILING and FLOOR of one REAL
+// scalar are folded through the dispatch entry only.  An outcome is "in
+// error" when the fold failed or gave a message of class 3 or 4;
+// gfortran's when it refused the constant.  Outcomes agree when both are in
+// error or neither is; values agree bit for bit where both have one (any
+// NaN equals any NaN).  Every case where they differ falls into one row of
+// the deviation table, with its count.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -70,14 +74,44 @@ struct Outcome {
     uint64_t bits = 0;
 };
 
-Outcome fold_case(const Golden_numeric &g)
+bool one_argument(const std::string &name)
+{
+    return name == "AINT" || name == "ANINT" || name == "NINT" || name == "CEILING" || name == "FLOOR";
+}
+
+bool integer_result(const std::string &name, const std::string &type)
+{
+    return name == "SRK" || name == "NINT" || name == "CEILING" || name == "FLOOR" || type[0] == 'I';
+}
+
+// The byte size of the case's result.
+int result_bytes(const std::string &name, const std::string &type)
+{
+    if (name == "SRK" || name == "NINT" || name == "CEILING" || name == "FLOOR") return 4;
+    if (name == "DPROD") return 8;
+    return bytes_of_type(type);
+}
+
+// The members reached only through the dispatch entry.
+bool dispatched_only(const std::string &name)
+{
+    return name == "MODULO" || name == "DPROD" || one_argument(name);
+}
+
+Outcome fold_case(const Golden_numeric &g, bool through_dispatch = false)
 {
     const std::string name = g.name;
     messages().clear();
     Outcome o;
     int32_t result = 0;
     Inode ref = 0;
-    if (name == "SRK") {
+    if (one_argument(name)) {
+        ref = reference(name, {operand(g.type, g.a)});
+        result = evaluate(ref, EXPR_ORDINARY, 1);
+    } else if (through_dispatch || dispatched_only(name)) {
+        ref = reference(name, {operand(g.type, g.a), operand(g.type, g.b)});
+        result = evaluate(ref, EXPR_ORDINARY, 1);
+    } else if (name == "SRK") {
         ref = reference("SELECTED_REAL_KIND", {operand(g.type, g.a), operand(g.type, g.b)});
         result = evaluate_selected_real_kind(ref, 1);
     } else {
@@ -90,8 +124,8 @@ Outcome fold_case(const Golden_numeric &g)
     o.error = fold_row_diff::in_error(result);
     if (result == 0 || !(tree_node(ref)->flags & NODE_FLAG_CONSTANT)) return o;
     o.has_value = true;
-    const int bytes = name == "SRK" ? 4 : bytes_of_type(g.type);
-    if (name == "SRK" || g.type[0] == 'I') {
+    const int bytes = result_bytes(name, g.type);
+    if (integer_result(name, g.type)) {
         const uint64_t v = uint64_t(get_iscalar(ref));
         o.bits = bytes == 8 ? v : v & ((uint64_t(1) << (8 * bytes)) - 1);
     } else if (bytes == 4) {
@@ -119,6 +153,18 @@ std::string reason(const Golden_numeric &g, const Outcome &o)
         const double r = wide ? std::fabs(std::bit_cast<double>(o.bits)) : std::fabs(std::bit_cast<float>(uint32_t(o.bits)));
         if (r < (wide ? 0x1p-1022 : 0x1p-126)) return "ATAN2: a result below TINY folds (gfortran refuses its underflow)";
     }
+    const int bytes = bytes_of_type(type);
+    const uint64_t sign_bit = uint64_t(1) << (8 * bytes - 1);
+    const bool ours_zero = o.has_value && (o.bits & ~sign_bit) == 0;
+    const bool theirs_zero = g.words > 0 && (g.r0 & ~sign_bit) == 0;
+    if (name == "MODULO" && type[0] == 'R' && !o.error && ours_zero) {
+        if (theirs_zero && o.bits == 0) return "MODULO: a zero result is +0.0 (gfortran gives P's sign)";
+        const double p = bytes == 4 ? double(std::bit_cast<float>(uint32_t(g.b))) : std::bit_cast<double>(g.b);
+        if (!theirs_zero && std::fabs(p) < 1.0)
+            return "MODULO: |P| below 1 with a quotient that would overflow is a zero (gfortran the exact remainder)";
+    }
+    if (name == "ANINT" && !o.error && o.has_value && o.bits == 0 && g.r0 == sign_bit)
+        return "ANINT: -0.0 gives +0.0 (gfortran -0.0)";
     if (gfortran_refused(g.diagnostic) != o.error) return name + " " + type + ": error or not";
     return name + " " + type + ": value";
 }
@@ -135,21 +181,37 @@ TEST_F(NumericIntrinsicFoldDiff, AgreesWithGfortranOutsideTheDeviations)
     // - SIGN of the most negative value of a kind with a B that is not
     //   negative has no magnitude in the kind: 3936 here; gfortran 12 wraps
     //   it silently to the value itself.
+    // - The REAL MODULO kernels give a zero result as +0.0, A - P *
+    //   FLOOR(A / P) gives it; gfortran gives the zero P's sign.  With |P|
+    //   below 1 and a quotient that would overflow they give a zero (P's
+    //   sign) where gfortran folds the exact remainder.
+    // - ANINT of -0.0 is +0.0 by the kernels' shortcut for |X| below 0.5;
+    //   gfortran keeps -0.0.
     const std::map<std::string, int> expected = {
+        {"ANINT: -0.0 gives +0.0 (gfortran -0.0)", 2},
         {"ATAN2: a result below TINY folds (gfortran refuses its underflow)", 14},
+        {"MODULO: a zero result is +0.0 (gfortran gives P's sign)", 44},
+        {"MODULO: |P| below 1 with a quotient that would overflow is a zero (gfortran the exact remainder)", 4},
         {"SIGN: the most negative value with B >= 0 is 3936 (gfortran wraps)", 21},
         {"SRK: the kind selection of the active numbering", 79},
     };
     std::map<std::string, int> found;
     std::map<std::string, int> rows;
-    int compared = 0;
+    int compared = 0, dispatched = 0;
     for (const Golden_numeric &g : golden) {
         ++rows[g.name];
+        const std::string name = g.name;
         const Outcome o = fold_case(g);
+        if (name == "DIM" || name == "MOD" || name == "SIGN") {
+            const Outcome d = fold_case(g, true);
+            EXPECT_TRUE(d.error == o.error && d.has_value == o.has_value && d.bits == o.bits)
+                << name << " " << g.type << " " << std::hex << g.a << " " << g.b << " through the dispatch entry";
+            ++dispatched;
+        }
         bool same = gfortran_refused(g.diagnostic) == o.error;
         if (same && !o.error && g.words > 0) {
-            const int bytes = std::string(g.name) == "SRK" ? 4 : bytes_of_type(g.type);
-            const bool real = g.type[0] == 'R' && std::string(g.name) != "SRK";
+            const int bytes = result_bytes(name, g.type);
+            const bool real = !integer_result(name, g.type);
             same = o.has_value && (g.r0 == o.bits || (real && is_nan_bits(g.r0, bytes) && is_nan_bits(o.bits, bytes)));
             ++compared;
         }
@@ -158,7 +220,8 @@ TEST_F(NumericIntrinsicFoldDiff, AgreesWithGfortranOutsideTheDeviations)
     for (const auto &[name, count] : rows) std::printf("rows %s: %d\n", name.c_str(), count);
     for (const auto &[why, count] : found) std::printf("deviation %s: %d\n", why.c_str(), count);
     EXPECT_EQ(found, expected);
-    EXPECT_GT(compared, 3000);
+    EXPECT_GT(compared, 3500);
+    EXPECT_GT(dispatched, 3000);
 }
 
 }  // namespace
