@@ -98,12 +98,14 @@ void fold_cshift(Inode reference, Inode array, Inode shift, int64_t dim)
 
     // The kernel reads ARRAY's data address and dimension triples only; a
     // CHARACTER ARRAY's descriptor has the same triples, the element size
-    // carrying the length.
+    // carrying the length.  A length given by a length expression (already
+    // resolved in the element size) has no length word for the character
+    // descriptor, so that ARRAY is described by the plain form.
     const __ZUNf90_DopeDim *dims = nullptr;
     const void *base = nullptr;
     __ZUNf90_Dope *array_dope = nullptr;
     __ZUNf90_ChDope *array_chdope = nullptr;
-    if (a->type == DT_CHARACTER) {
+    if (a->type == DT_CHARACTER && int32_t(a->length) >= 0) {
         make_chdope_for_arg(&array_chdope, CSHIFT_ARRAY);
         dims = array_chdope->dim;
         base = array_chdope->addr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "core/type_spec.h"
 #include "expr/expr.h"
 #include "intrinsic_fixture.h"
 #include "intrinsic_reference.h"
@@ -121,6 +122,15 @@ TEST_F(ShiftsCases, CshiftMovesWholeCharacterElements)
         ASSERT_TRUE(is_constant(r));
         EXPECT_EQ(tree_node(r)->length, 2u);
         EXPECT_EQ(std::string(static_cast<const char *>(get_valuep(r)), 6), "cdefab");
+
+        // The length by a length expression: the element size resolves it.
+        const Inode two = I(2);
+        r = reference("CSHIFT", {array<char>(CD_CHARACTER, {'a', 'b', 'c', 'd', 'e', 'f'}, mkvshape(3),
+                                             uint32_t(expression_word(two))),
+                                 I(-1)});
+        ASSERT_EQ(evaluate(r, final_flag), 1);
+        ASSERT_TRUE(is_constant(r));
+        EXPECT_EQ(std::string(static_cast<const char *>(get_valuep(r)), 6), "efabcd");
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "core/string_table.h"
 #include "death_test.h"
 #include "expr/expr.h"
 #include "intrinsic_fixture.h"
@@ -227,10 +228,25 @@ TEST_F(TeamsCases, FailedAndStoppedImagesTypedByTheirChecker)
 // ---------------------------------------------------------------------------
 // GET_TEAM.
 
+// The reader's loader with each module load counted.
+const Information_loader *reader_loader = nullptr;
+int module_loads = 0;
+void counted_module_load(Stringptr name, int nature)
+{
+    ++module_loads;
+    EXPECT_EQ(name, name_iso_fortran_env);
+    EXPECT_EQ(nature, 1) << "the library directory only";
+    reader_loader->module(name, nature);
+}
+const Information_loader counting_loader = {counted_module_load, nullptr};
+
 TEST_F(TeamsCases, GetTeamLoadsTheModuleOnceWhenTheTypeIsFirstNeeded)
 {
     library_module("TEAM_TYPE");
     ASSERT_EQ(team_type_symptr, 0u);
+    reader_loader = set_information_loader(&counting_loader);
+    ASSERT_NE(reader_loader, nullptr);
+    module_loads = 0;
     for (int32_t final_flag : {0, 1}) {
         Inode r = 0;
         Outcome o = run([] { return reference("GET_TEAM", {}); }, final_flag, &r);
@@ -246,6 +262,8 @@ TEST_F(TeamsCases, GetTeamLoadsTheModuleOnceWhenTheTypeIsFirstNeeded)
     Outcome o = run([] { return reference("GET_TEAM", {{"LEVEL", I(-2)}}); }, 1, &r);
     EXPECT_EQ(o.result, 1);
     EXPECT_EQ(tree_node(r)->type, team_type_symptr);
+    EXPECT_EQ(module_loads, 1);
+    set_information_loader(reader_loader);
 }
 
 TEST_F(TeamsCases, GetTeamLevelChecks)
