@@ -47,6 +47,13 @@ int32_t refuse(Inode reference)
     return 0;
 }
 
+// A result whose element buffer cannot be had: valid, not folded.
+int32_t unfolded(Inode reference)
+{
+    clear_constant(reference);
+    return 1;
+}
+
 bool is_boz(Inode n) { return tree_node(n)->ntype == N_BOZ_LITERAL; }
 
 // The element count of the first array among the nodes (0 entries are
@@ -155,7 +162,7 @@ int32_t case_btest(const Intrinsic_call &call)
     if (n <= 0) return 1;
     const int32_t bytes = int32_t(cdtype_size(uint32_t(default_logical), uint32_t(default_logical_kind)));
     void *out = result_buffer(n, bytes);
-    if (out == nullptr) return refuse(call.reference);
+    if (out == nullptr) return unfolded(call.reference);
     for (int64_t k = 0; k < n; ++k) write_element(out, k, bytes, bit_of(iv.at(k), pv.at(k)));
     store_valuep(call.reference, out);
     return 1;
@@ -198,7 +205,7 @@ int32_t case_ibits(const Intrinsic_call &call)
     if (n <= 0) return 1;
     const int32_t bytes = integer_bytes(cdtype_of(i));
     void *out = result_buffer(n, bytes);
-    if (out == nullptr) return refuse(call.reference);
+    if (out == nullptr) return unfolded(call.reference);
     for (int64_t k = 0; k < n; ++k) write_element(out, k, bytes, ibits_value(iv.at(k), pv.at(k), lv.at(k), bs));
     store_valuep(call.reference, out);
     return 1;
@@ -232,7 +239,7 @@ int32_t case_not(const Intrinsic_call &call)
     set_constant(call.reference);
     if (iv.count <= 0) return 1;
     void *out = result_buffer(iv.count, bytes);
-    if (out == nullptr) return refuse(call.reference);
+    if (out == nullptr) return unfolded(call.reference);
     for (int64_t k = 0; k < iv.count; ++k) write_element(out, k, bytes, ~iv.at(k));
     store_valuep(call.reference, out);
     return 1;
@@ -296,7 +303,7 @@ int32_t case_merge_bits(const Intrinsic_call &call)
     set_constant(call.reference);
     if (n == 0) return 1;
     void *out = result_buffer(n, bytes);
-    if (out == nullptr) return refuse(call.reference);
+    if (out == nullptr) return unfolded(call.reference);
     for (int64_t k = 0; k < n; ++k) write_element(out, k, bytes, merged(k));
     store_valuep(call.reference, out);
     return 1;
