@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "constant_fold_driver.h"
+#include "contiguity_cases.h"
 #include "core/settings.h"
 #include "expr/expr.h"
 #include "intrinsic_reference.h"
@@ -294,3 +295,49 @@ TEST_F(AllocationCases, IsContiguousRefusals)
 }
 
 }  // namespace
+
+namespace designators {
+
+using symbol_fixtures::recorded;
+
+class AllocationDesignators : public contiguity_cases::Contiguity {};
+
+// IS_CONTIGUOUS of the designators of the contiguity table, as they are
+// evaluated: a known answer folds in an ordinary and in a constant
+// expression, on a trial as on the final evaluation; an answer not known
+// is left to the running program, and is 3877 in a constant expression
+// (whatever the final flag).  The ALLOCATABLE al folds to .TRUE. whatever
+// the table says, and is 3877 in a constant expression.
+TEST_F(AllocationDesignators, IsContiguousOfTheTableOfDesignators)
+{
+    int rows = 0;
+    for (const contiguity_cases::Case &c : contiguity_cases::cases()) {
+        for (int32_t mode : {EXPR_ORDINARY, EXPR_CONSTANT}) {
+            for (int32_t final_flag : {0, 1}) {
+                SCOPED_TRACE(std::string(c.designator) + " mode " + std::to_string(mode) +
+                             (final_flag ? " final" : " trial"));
+                const Inode array = designator(c.designator);
+                if (array == 0 || tree_node(array)->rank == 0) continue;
+                const bool allocatable = (tree_node(array)->flags & NODE_FLAG_ALLOCATABLE) != 0;
+                recorded().clear();
+                const Inode ref = intrinsic_reference::reference("IS_CONTIGUOUS", {array});
+                const int32_t result = intrinsic_reference::evaluate(ref, mode, final_flag);
+                std::vector<int> got;
+                for (const auto &r : recorded()) got.push_back(r.number);
+                const bool known = !allocatable && c.expected != contiguity_cases::UNDECIDED;
+                const bool refused = mode == EXPR_CONSTANT && !known;
+                EXPECT_EQ(result, refused ? 0 : 1);
+                EXPECT_EQ(got, refused ? std::vector<int>{3877} : std::vector<int>{});
+                const bool folds = known || (allocatable && mode == EXPR_ORDINARY);
+                ASSERT_EQ((tree_node(ref)->flags & NODE_FLAG_CONSTANT) != 0, folds);
+                if (folds) {
+                    EXPECT_EQ(get_iscalar(ref), allocatable ? 1 : int64_t(c.expected));
+                }
+                ++rows;
+            }
+        }
+    }
+    EXPECT_GT(rows, 40);
+}
+
+}  // namespace designators
