@@ -213,18 +213,25 @@ TEST_F(ValueReductionsCases, Norm2OfHalfRoundsOnlyWhenAsked)
         } else {
             ASSERT_EQ(result, 1);
             ASSERT_TRUE(is_constant(r));
-            EXPECT_NEAR(get_hscalar(r), 50000.0f * std::sqrt(2.0f), 1.0f);
+            // 50000 is 49984 in half; the norm is past the half range.
+            EXPECT_NEAR(get_hscalar(r), 49984.0f * std::sqrt(2.0f), 1.0f);
             EXPECT_EQ(recorded(), Notes{});
         }
     }
-    // A subnormal norm is reported when asked for, and kept.
-    round_hreal_option = 0;
+    // A norm subnormal in half is reported when asked for, and kept.
+    // Unrounded it is a single, subnormal only below the single TINY,
+    // which no norm of half elements is.
     Warn_subnormal = 1;
-    messages().clear();
-    Inode s = reference("NORM2", {array<uint16_t>(CD_HREAL, {0x0001})});
-    ASSERT_EQ(evaluate_reference(s, 1), 1);
-    EXPECT_TRUE(is_constant(s));
-    EXPECT_EQ(recorded(), (Notes{{4300, MC_WARNING}}));
+    for (int32_t option : {0, 1}) {
+        SCOPED_TRACE(option ? "subnormal, rounded" : "subnormal, unrounded");
+        round_hreal_option = option;
+        messages().clear();
+        Inode s = reference("NORM2", {array<uint16_t>(CD_HREAL, {0x0001})});
+        ASSERT_EQ(evaluate_reference(s, 1), 1);
+        EXPECT_TRUE(is_constant(s));
+        EXPECT_EQ(get_hscalar(s), std::ldexp(1.0f, -24));
+        EXPECT_EQ(recorded(), (option ? Notes{{4300, MC_WARNING}} : Notes{}));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -317,7 +324,9 @@ protected:
     static Inode named(const Symbol *s, uint32_t code = CD_INTEGER4, Shapeptr shape = 0)
     {
         Inode n = PT_leaf(N_NAME, int64_t(find_symptr(s)));
-        SET_TYPE_INFO(n, code, type_of(code), uint32_t(cdtype_info[code].kind), 0, shape);
+        SET_TYPE_INFO(n, code, type_of(code), uint32_t(cdtype_info[code].kind), 0,
+                      shape == 0 ? 0 : rank_from_shape(shape));
+        tree_node(n)->shape = shape;
         if (s->sclass == S_PROCEDURE) tree_node(n)->flags = NODE_FLAG_PROCEDURE;
         return n;
     }
@@ -418,10 +427,39 @@ TEST_F(ReduceCases, OperationCheckedOnlyOnTheFinalEvaluation)
     }
 }
 
+TEST_F(ReduceCases, CharacterResultTakesOperationsLengthWhenItsOwnIsNotKnown)
+{
+    // OPERATION is examined only on the final evaluation: a trial shows
+    // the length rule alone.
+    Symbol *cat = function("CAT", 2);
+    cat->type = DT_CHARACTER;
+    cat->cdtype = CD_CHARACTER;
+    struct Row {
+        uint32_t array_length;
+        uint32_t operation_length;
+        uint32_t result_length;
+    } rows[] = {{uint32_t(-1), 5, 5}, {uint32_t(-1), uint32_t(-1), uint32_t(-1)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::to_string(int32_t(row.array_length)) + " and " + std::to_string(int32_t(row.operation_length)));
+        Inode op = named(cat, CD_CHARACTER);
+        tree_node(op)->length = row.operation_length;
+        Inode r = reference("REDUCE", {variable(CD_CHARACTER, mkvshape(2), row.array_length), op});
+        ASSERT_EQ(evaluate_reference(r, 0), 1) << describe(messages());
+        EXPECT_EQ(tree_node(r)->type, uint32_t(DT_CHARACTER));
+        EXPECT_EQ(tree_node(r)->length, row.result_length);
+    }
+}
+
 TEST_F(ReduceCases, ZeroSizedArray)
 {
     Symbol *a = symbol_fixtures::sym("A", S_VARIABLE, nullptr);
     auto empty_named = [&] { return named(a, CD_INTEGER4, shape_of({0, 3})); };
+    // A zero-sized result of a defined operation: no text describes it.
+    auto not_shown = [] {
+        Inode n = node(N_DEFINED_OPERATION, CD_INTEGER4, shape_of({0}));
+        tree_node(n)->flags = 0;
+        return intrinsic_reference::with_kind(n);
+    };
     struct Row {
         const char *what;
         std::function<std::vector<Actual>()> actuals;
@@ -432,7 +470,9 @@ TEST_F(ReduceCases, ZeroSizedArray)
         {"no DIM, IDENTITY", [&] { return std::vector<Actual>{empty_named(), op(), {"IDENTITY", I(0)}}; }, 1,
          {{5633, MC_NOTE}}},
         {"no DIM, named, no IDENTITY", [&] { return std::vector<Actual>{empty_named(), op()}; }, 0, {{5634, MC_ERROR}}},
-        {"no DIM, constructor, no IDENTITY", [&] { return std::vector<Actual>{ints({}), op()}; }, 0, {{5635, MC_ERROR}}},
+        {"no DIM, constructor, no IDENTITY", [&] { return std::vector<Actual>{ints({}), op()}; }, 0, {{5634, MC_ERROR}}},
+        {"no DIM, defined operation, no IDENTITY", [&] { return std::vector<Actual>{not_shown(), op()}; }, 0,
+         {{5635, MC_ERROR}}},
         {"DIM=1, no IDENTITY", [&] { return std::vector<Actual>{empty_named(), op(), {"DIM", I(1)}}; }, 0,
          {{5636, MC_ERROR}}},
         {"DIM=1, IDENTITY", [&] { return std::vector<Actual>{empty_named(), op(), {"DIM", I(1)}, {"IDENTITY", I(0)}}; },
@@ -444,7 +484,7 @@ TEST_F(ReduceCases, ZeroSizedArray)
         // A constant MASK of no elements is classed true, unread; the size
         // rule then asks for IDENTITY.
         {"empty MASK, no IDENTITY", [&] { return std::vector<Actual>{ints({}), op(), {"MASK", logicals({})}}; }, 0,
-         {{5609, MC_NOTE}, {5635, MC_ERROR}}},
+         {{5609, MC_NOTE}, {5634, MC_ERROR}}},
         {"empty MASK, IDENTITY",
          [&] { return std::vector<Actual>{ints({}), op(), {"MASK", logicals({})}, {"IDENTITY", I(0)}}; }, 1,
          {{5609, MC_NOTE}, {5633, MC_NOTE}}},
