@@ -455,8 +455,8 @@ TEST_F(ReduceCases, ZeroSizedArray)
     Symbol *a = symbol_fixtures::sym("A", S_VARIABLE, nullptr);
     auto empty_named = [&] { return named(a, CD_INTEGER4, shape_of({0, 3})); };
     // A zero-sized result of a defined operation: no text describes it.
-    auto not_shown = [] {
-        Inode n = node(N_DEFINED_OPERATION, CD_INTEGER4, shape_of({0}));
+    auto not_shown = [](Shapeptr shape = shape_of({0})) {
+        Inode n = node(N_DEFINED_OPERATION, CD_INTEGER4, shape);
         tree_node(n)->flags = 0;
         return intrinsic_reference::with_kind(n);
     };
@@ -475,6 +475,8 @@ TEST_F(ReduceCases, ZeroSizedArray)
          {{5635, MC_ERROR}}},
         {"DIM=1, no IDENTITY", [&] { return std::vector<Actual>{empty_named(), op(), {"DIM", I(1)}}; }, 0,
          {{5636, MC_ERROR}}},
+        {"DIM=1, defined operation, no IDENTITY",
+         [&] { return std::vector<Actual>{not_shown(shape_of({0, 3})), op(), {"DIM", I(1)}}; }, 0, {{5637, MC_ERROR}}},
         {"DIM=1, IDENTITY", [&] { return std::vector<Actual>{empty_named(), op(), {"DIM", I(1)}, {"IDENTITY", I(0)}}; },
          1, {}},
         {"DIM=2: no elements in the result", [&] { return std::vector<Actual>{empty_named(), op(), {"DIM", I(2)}}; }, 1,
