@@ -317,8 +317,12 @@ TEST_F(MaskedCases, PackTable)
             EXPECT_EQ(is_constant(r), row.constant);
             if (!row.valid) continue;
             EXPECT_EQ(extents(r), row.extents);
-            if (row.constant && !row.values.empty()) EXPECT_EQ(int_values(r), row.values);
-            if (row.constant && row.values.empty()) EXPECT_FALSE(value_exists(r));
+            if (!row.constant) continue;
+            if (row.values.empty()) {
+                EXPECT_FALSE(value_exists(r));
+            } else {
+                EXPECT_EQ(int_values(r), row.values);
+            }
         }
 }
 
@@ -382,8 +386,11 @@ TEST_F(MaskedCases, UnpackTable)
             EXPECT_TRUE(messages().empty());
             ASSERT_EQ(is_constant(r), row.constant);
             EXPECT_EQ(extents(r), std::vector<int64_t>{int64_t(row.constant ? row.values.size() : 2)});
-            if (row.constant) EXPECT_EQ(int_values(r), row.values);
-            else EXPECT_FALSE(value_exists(r));
+            if (row.constant) {
+                EXPECT_EQ(int_values(r), row.values);
+            } else {
+                EXPECT_FALSE(value_exists(r));
+            }
         }
 }
 
@@ -459,8 +466,11 @@ TEST_F(MaskedCases, SpreadFoldTable)
             EXPECT_TRUE(messages().empty());
             ASSERT_TRUE(is_constant(r));
             EXPECT_EQ(extents(r), row.extents);
-            if (row.values.empty()) EXPECT_FALSE(value_exists(r));
-            else EXPECT_EQ(int_values(r), row.values);
+            if (row.values.empty()) {
+                EXPECT_FALSE(value_exists(r));
+            } else {
+                EXPECT_EQ(int_values(r), row.values);
+            }
         }
 }
 
