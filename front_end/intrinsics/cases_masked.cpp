@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "arith/half_convert.h"
@@ -120,6 +121,26 @@ void open_source(Element_source *s, Inode n, int64_t e)
     s->stride = 0;
 }
 
+// Writes the n elements of e bytes of a result, element i copied from
+// pick(i).  The common widths copy by a fixed size, which the compiler
+// turns into one move instead of a call per element.
+template <class Pick> void copy_elements(unsigned char *out, int64_t n, int64_t e, Pick pick)
+{
+    auto fixed = [&](auto width) {
+        constexpr size_t w = decltype(width)::value;
+        for (int64_t i = 0; i < n; ++i) std::memcpy(out + i * int64_t(w), pick(i), w);
+    };
+    switch (e) {
+    case 1: fixed(std::integral_constant<size_t, 1>{}); break;
+    case 2: fixed(std::integral_constant<size_t, 2>{}); break;
+    case 4: fixed(std::integral_constant<size_t, 4>{}); break;
+    case 8: fixed(std::integral_constant<size_t, 8>{}); break;
+    case 16: fixed(std::integral_constant<size_t, 16>{}); break;
+    default:
+        for (int64_t i = 0; i < n; ++i) std::memcpy(out + i * e, pick(i), size_t(e));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // MERGE.
 
@@ -176,12 +197,13 @@ bool fold_merge(Inode reference, Inode tsource, Inode fsource, Inode mask)
     const int64_t scalar_mask = pm->rank == 0 ? get_iscalar(mask) : 0;
     const unsigned char *m = pm->rank != 0 ? static_cast<const unsigned char *>(get_valuep(mask)) : nullptr;
     unsigned char *out = static_cast<unsigned char *>(malloc90(uint64_t(bytes > 0 ? bytes : 1)));
+    const uint32_t mask_code = pm->cdtype;
     if (e > 0)
-        for (int64_t i = 0; i < n; ++i) {
-            const bool take_t = m != nullptr ? mask_element(m, i, pm->cdtype) : scalar_mask != 0;
+        copy_elements(out, n, e, [&](int64_t i) {
+            const bool take_t = m != nullptr ? mask_element(m, i, mask_code) : scalar_mask != 0;
             const Element_source &s = take_t ? t : f;
-            std::memcpy(out + i * e, s.bytes + i * s.stride, size_t(e));
-        }
+            return s.bytes + i * s.stride;
+        });
     store_valuep(reference, out);
     return true;
 }
@@ -237,10 +259,9 @@ bool fold_unpack(Inode reference, Inode vector, Inode mask, Inode field)
     open_source(&f, field, e);
     unsigned char *out = static_cast<unsigned char *>(malloc90(uint64_t(bytes)));
     int64_t taken = 0;
-    for (int64_t i = 0; i < n; ++i) {
-        const unsigned char *from = mask_element(m, i, mask_code) ? v + (taken++) * e : f.bytes + i * f.stride;
-        std::memcpy(out + i * e, from, size_t(e));
-    }
+    copy_elements(out, n, e, [&](int64_t i) {
+        return mask_element(m, i, mask_code) ? v + (taken++) * e : f.bytes + i * f.stride;
+    });
     store_valuep(reference, out);
     return true;
 }
