@@ -292,8 +292,11 @@ const Type_inquiry same_type_as_inquiry = {"SAME_TYPE_AS", same_type_as_actuals,
 
 int32_t type_inquiry(const Intrinsic_call &call, const Type_inquiry &inquiry)
 {
+    // Refused in a component's specification expression; said once per
+    // node, as the frame says its own constant-expression messages.
     if (call.final_flag && call.mode == EXPR_COMPONENT_SPEC) {
-        display_error_message(MC_ERROR, 4295, call.intrinsic);
+        if ((tree_node(call.reference)->flags & NODE_FLAG_INTRINSIC_DONE) == 0)
+            display_error_message(MC_ERROR, 4295, call.intrinsic);
         return 0;
     }
     if (!get_actuals(call.reference, 2, inquiry.table, call.final_flag)) return 0;

@@ -451,6 +451,11 @@ TEST_F(TypesCases, TypeInquiriesInAComponentSpecification)
             EXPECT_EQ(error, final_flag == 1) << name << ": " << intrinsic_fixture::lines();
             EXPECT_EQ(result, final_flag ? 0 : 1) << name;
             EXPECT_EQ(is_constant(ref), final_flag == 0) << name;
+            if (!final_flag) continue;
+            // Evaluated again: still refused, not said again.
+            intrinsic_fixture::written().clear();
+            EXPECT_EQ(evaluate(ref, EXPR_COMPONENT_SPEC, 1), 0) << name;
+            EXPECT_TRUE(intrinsic_fixture::notes().empty()) << name << ": " << intrinsic_fixture::lines();
         }
 }
 
