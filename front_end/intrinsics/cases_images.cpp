@@ -7,8 +7,3 @@ int32_t case_lcobound(const Intrinsic_call &call) { return case_not_built(call);
 int32_t case_ucobound(const Intrinsic_call &call) { return case_not_built(call); }
 int32_t case_image_index(const Intrinsic_call &call) { return case_not_built(call); }
 int32_t case_coshape(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_failed_images(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_get_team(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_image_status(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_stopped_images(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_team_number(const Intrinsic_call &call) { return case_not_built(call); }
