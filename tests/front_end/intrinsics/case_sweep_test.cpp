@@ -45,7 +45,7 @@ using intrinsic_reference::flagged;
 using intrinsic_reference::with_kind;
 
 constexpr uint32_t SWEEP_SEED = 20261228;
-constexpr int LISTS_PER_GENERIC = 48;
+constexpr int LISTS_PER_GENERIC = 128;
 constexpr int32_t SWEEP_MODES[] = {EXPR_ORDINARY, EXPR_SPECIFICATION, EXPR_CONSTANT, EXPR_COMPONENT_SPEC};
 
 // Every keyword an intrinsic function takes, and one that none does.
