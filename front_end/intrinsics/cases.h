@@ -250,6 +250,8 @@ int32_t case_lcobound(const Intrinsic_call &call);
 int32_t case_ucobound(const Intrinsic_call &call);
 int32_t case_image_index(const Intrinsic_call &call);
 int32_t case_coshape(const Intrinsic_call &call);
+
+// cases_teams.cpp
 int32_t case_failed_images(const Intrinsic_call &call);
 int32_t case_get_team(const Intrinsic_call &call);
 int32_t case_image_status(const Intrinsic_call &call);

@@ -1,4 +1,5 @@
-// The dispatcher cases of the image, team and co-array inquiries.
+// The dispatcher cases of the image and co-array inquiries (the image
+// status and team intrinsics are in cases_teams.cpp).
 //
 // NUM_IMAGES, THIS_IMAGE, IMAGE_INDEX and COSHAPE are checked and typed,
 // never folded: the number of images, the executing image and a coarray's
@@ -330,8 +331,3 @@ int32_t case_ucobound(const Intrinsic_call &call)
 }
 int32_t case_image_index(const Intrinsic_call &call) { return image_index(call); }
 int32_t case_coshape(const Intrinsic_call &call) { return coshape(call); }
-int32_t case_failed_images(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_get_team(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_image_status(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_stopped_images(const Intrinsic_call &call) { return case_not_built(call); }
-int32_t case_team_number(const Intrinsic_call &call) { return case_not_built(call); }
