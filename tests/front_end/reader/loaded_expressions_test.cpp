@@ -32,8 +32,10 @@ TEST_F(Loaded_expressions, LengthsOfASeparateModuleProcedureLoadSilently)
     EXPECT_EQ(length_tree(sym(body, "C")),
               "(102 t=1 k=4 c=3 (104 t=1 k=4 c=3 (171:N t=1 k=4 c=3) (114:2 t=1 c=3 f=0x1 v=2)) "
               "(114:1 t=1 c=3 f=0x1 v=1))");
-    // LEN_TRIM(c): the reference is not evaluated yet, the tree stays.
-    EXPECT_EQ(length_tree(sym(body, "D")).substr(0, 5), "(128 ");
+    // LEN_TRIM(c): typed INTEGER and analysed, not constant (C's length
+    // is an expression).
+    const std::string d = length_tree(sym(body, "D"));
+    EXPECT_EQ(d.substr(0, 65), "(128 t=1 k=4 c=3 f=0x40 (171:LEN_TRIM t=1 l=54 c=3 f=0x4) (171:C ") << d;
 }
 
 // MODULE lenfmod: a pure module function FW, the generic WIDTH over it, and
