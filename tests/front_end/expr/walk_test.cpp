@@ -208,8 +208,10 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
         {"(call f 1)", EXPR_DATA, 1, {{3057, MC_EXTENSION_F2008}}},
         {"(call f n)", EXPR_ORDINARY, 1, {}},
         // NULL() without arguments is exempt; with an argument it is not.
-        {"(call null)", EXPR_DATA, 0, {{3000, MC_REMARK}}},
-        {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
+        // Then NULL itself: with no parent to give its characteristics it
+        // needs MOLD, and MOLD=1 is no pointer.
+        {"(call null)", EXPR_DATA, 0, {{3931, MC_ERROR}}},
+        {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {4792, MC_ERROR}}},
     };
     for (const Case &c : cases) {
         recorded().clear();

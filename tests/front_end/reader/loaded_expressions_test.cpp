@@ -172,3 +172,24 @@ TEST_F(Loaded_expressions, ComponentsAndLengthEnquiriesInLengthsLoadSilently)
 }
 
 } // namespace
+
+// A length whose reference passes NULL() as a keyword actual to a POINTER
+// dummy: the NULL takes its characteristics from the keyword argument, so
+// the file loads silently with the null pointer inside the reference.
+TEST_F(Loaded_expressions, ANullKeywordActualInALengthLoadsSilently)
+{
+    const std::string g = "VN 0 0 4 0 0 0\nMODULE PNULL,1,0\n"
+                          "PROC PICK 1 8 0 1 0 1 4 3 0 0 0 0 0 0 0 0\n"
+                          "VAR P 3   1 4 3 0 0 0 22 0 0 0 1\nENDPROC\n"
+                          "PROC S 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                          "VAR Y 3   3 1 a =(Fn (Nm PICK) (Pa (CK 1 P) (Fn (Nm NULL)))) 0 0 2 0 0 0 1\n"
+                          "ENDPROC\nENDMOD\nEND\n";
+    write_file("pnull.g90", g);
+    ASSERT_EQ(read_stab("pnull.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    Scope *m = find_scope(find_in_scope(mkstring("PNULL"), S_MODULE, global_scope, 1, 0));
+    ASSERT_NE(m, nullptr);
+    const std::string y = length_tree(sym(find_scope(sym(m, "S")), "Y"));
+    EXPECT_NE(y.find("(171:PICK"), std::string::npos) << y;
+    EXPECT_NE(y.find("(171:NULL"), std::string::npos) << y;
+}
