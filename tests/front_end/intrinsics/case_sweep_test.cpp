@@ -7,7 +7,8 @@
 // flag 0 and 1 and in the ordinary, specification, constant and
 // component-specification modes.  No call may end in an internal error:
 // each generic runs in a child process, and a child that panics or
-// crashes names the generic and the argument list of its last call.
+// crashes, or (in a sanitizer build) reports undefined behaviour, names
+// the generic and the argument list of its last call.
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,14 @@ std::string Case_sweep::sweep(int32_t g, const std::string &name, uint32_t seed,
         std::fprintf(stderr, "SWEPT %d calls, %zu keywords\n", calls, own.size());
     });
     const size_t swept = r.err.rfind("SWEPT ");
+    // A sanitizer's report of undefined behaviour lets the child go on.
+    const size_t undefined = r.err.find("runtime error:");
+    if (undefined != std::string::npos) {
+        const size_t call = r.err.rfind("CALL ", undefined);
+        return "generic " + std::to_string(g) + " " + name + " (seed " + std::to_string(seed) + "): " +
+               (call == std::string::npos ? "" : r.err.substr(call, r.err.find('\n', call) - call)) + " -> " +
+               r.err.substr(undefined, r.err.find('\n', undefined) - undefined);
+    }
     if (r.exited && r.exit_status == 0 && swept != std::string::npos) {
         calls_made += std::atol(r.err.c_str() + swept + 6);
         return "";
