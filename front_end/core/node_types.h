@@ -208,6 +208,7 @@ enum Node_type : uint32_t {
     N_DATA_STMT = 42,
     N_DATA_VALUE = 45,           // a value of a DATA statement
     N_DATA_REPEATED_VALUE = 46,  // the repeated value r*c
+    N_DATA_IMPLIED_DO = 47,      // an implied DO of a DATA statement's object list
     N_ARGUMENT_LIST = 48,        // the dummy-argument list of an ENTRY
     N_ASSIGNMENT_STMT = 49,
     N_ASSIGN_STMT = 51,

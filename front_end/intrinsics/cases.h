@@ -40,11 +40,6 @@ Intrinsic_case generic_case(int32_t generic);
 // above 130.
 int32_t generic_ok_in_constant_expression(int32_t generic);
 
-// A case whose family is not built yet: a trial answers 0 silently; the
-// evaluation for good stops at the Remark of a construct not evaluated yet
-// (no error counted) and answers 0, the reference left as it was.
-int32_t case_not_built(const Intrinsic_call &call);
-
 // cases_math.cpp
 int32_t case_abs(const Intrinsic_call &call);
 int32_t case_acos(const Intrinsic_call &call);
@@ -250,6 +245,8 @@ int32_t case_lcobound(const Intrinsic_call &call);
 int32_t case_ucobound(const Intrinsic_call &call);
 int32_t case_image_index(const Intrinsic_call &call);
 int32_t case_coshape(const Intrinsic_call &call);
+
+// cases_teams.cpp
 int32_t case_failed_images(const Intrinsic_call &call);
 int32_t case_get_team(const Intrinsic_call &call);
 int32_t case_image_status(const Intrinsic_call &call);

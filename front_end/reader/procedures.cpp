@@ -34,6 +34,7 @@
 #include "symbols/dummy_arguments.h"
 #include "symbols/end_of_scope.h"
 #include "symbols/host_association.h"
+#include "symbols/intrinsic_names.h"
 #include "symbols/name_entry.h"
 #include "symbols/procedure_kinds.h"
 #include "symbols/scopes.h"
@@ -412,6 +413,14 @@ Symbol *load_proc(Info_file &f, Stringptr unit)
         if (kind == PK_INTRINSIC) {
             set_pclass(find_symptr(p), PK_INTRINSIC, 1);
             if (p->sclass == S_GENERIC && p->gen.specific != nullptr) p = p->gen.specific;
+            // Only an intrinsic's name is written as an intrinsic function:
+            // one that names no intrinsic would reach the intrinsic
+            // evaluation with no index or generic number of its own.  (A
+            // subroutine never reaches it: a reference to one as a function
+            // is refused before.)
+            if (is_intrinsic_proc(p) && p->proc.intrinsic_index == 0) lookup_intrinsic(p, nullptr);
+            if (is_intrinsic_proc(p) && p->proc.intrinsic_index == 0 && p->type != DT_SUBROUTINE)
+                report_format_error(f, "load_proc intrinsic");
         } else if (p->pkind != kind) {
             set_pclass(find_symptr(p), kind, 1);
         }

@@ -101,6 +101,9 @@ void reset_scope_store()
         std::free(s->hash);
         std::free(s->completion_slots);
         std::free(s->implicit);
+        // The derived types the scope's end listed are the scope's own list.
+        free_chain(s->referenced_types);
+        s->referenced_types = nullptr;
         if (s->flags & SCOPE_WITHOUT_BODY) free_made_dummies(s);
         // Borrowed lists are freed with the scope that owns them.
         if (s->flags & SCOPE_BORROWED_LISTS) continue;

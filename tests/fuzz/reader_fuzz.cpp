@@ -3,7 +3,10 @@
 // Each input is written as the information file of one source file and
 // loaded with read_stab, in the same process: the modules of the fixture
 // program are in the working directory, so a USE in the input loads real
-// module files.  Every damaged input must end as a reported error: the
+// module files.  An input whose unit line is a SUBMODULE's is written as
+// the submodule file of a small ancestor module instead and loaded as a
+// submodule of it, so that the analysis of its component lengths, bounds
+// and default values is reached.  Every damaged input must end as a reported error: the
 // reader's fatal ends (exit with status 2) are intercepted through the
 // linker's --wrap=exit and return here, while a crash, an abort (an
 // internal error), a hang or a sanitizer report is a finding.  A fatal end
@@ -32,6 +35,8 @@
 #include "reader/info_reader.h"
 #include "reader/loaded_types.h"
 #include "symbols/front_end_reset.h"
+#include "symbols/scopes.h"
+#include "symbols/symbol_lookup.h"
 #include "symbols/symbols.h"
 
 namespace {
@@ -67,6 +72,23 @@ void prepare_directory()
         base = base.substr(base.find('/') + 1);
         write_all(base, read_all(fixtures + name));
     }
+    write_all("fzanc.g90", "VN 0 0 4 0 0 0\nMODULE FZANC,1,0\nPARAMETER A 1 4 3 0 0 0 0 0 0 0 0\n=1\nENDMOD\nEND\n");
+}
+
+// Whether the input's second line, its unit line, is a submodule's.
+bool is_submodule_input(const std::string &text)
+{
+    const size_t eol = text.find('\n');
+    return eol != std::string::npos && text.compare(eol + 1, 10, "SUBMODULE ") == 0;
+}
+
+// Loads the input as the submodule SUB of FZANC.
+void load_as_submodule(const std::string &text)
+{
+    write_all("fzanc.sub.sub", text);
+    if (read_stab("fzanc.f90", 0) != 1) return;
+    Symbol *ancestor = find_in_scope(mkstring("FZANC"), S_MODULE, global_scope, 1, 0);
+    if (ancestor != nullptr) load_submodule(ancestor, "FZANC:SUB", mkstring("SUB"));
 }
 
 } // namespace
@@ -108,9 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     forget_loaded_types();
     forget_loaded_procedures();
     set_information_loader(nullptr);
-    write_all("fuzz.g90", std::string(reinterpret_cast<const char *>(data), size));
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    const bool submodule = is_submodule_input(text);
+    if (!submodule) write_all("fuzz.g90", text);
     in_input = true;
-    if (setjmp(fatal_return) == 0) read_stab("fuzz.f90", 0);
+    if (setjmp(fatal_return) == 0) {
+        if (submodule) load_as_submodule(text);
+        else read_stab("fuzz.f90", 0);
+    }
     in_input = false;
     while (!open_files.empty()) __wrap_fclose(open_files.back());
     return 0;

@@ -1,8 +1,7 @@
 // The expression driver's walk: its order, its stop at the first failure,
 // the rewrites on arrival, the mode checks of the interior-node
-// evaluation, intrinsic references evaluated inside it, the stops at
-// constructs not evaluated yet, and chains far deeper than the native
-// stack would allow.
+// evaluation, intrinsic references evaluated inside it, and chains far
+// deeper than the native stack would allow.
 #include "expr_fixture.h"
 
 #include <algorithm>
@@ -209,8 +208,10 @@ TEST_F(Walk, TheModeChecksOfTheNodeAsAWhole)
         {"(call f 1)", EXPR_DATA, 1, {{3057, MC_EXTENSION_F2008}}},
         {"(call f n)", EXPR_ORDINARY, 1, {}},
         // NULL() without arguments is exempt; with an argument it is not.
-        {"(call null)", EXPR_DATA, 0, {{3000, MC_REMARK}}},
-        {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {3000, MC_REMARK}}},
+        // Then NULL itself: with no parent to give its characteristics it
+        // needs MOLD, and MOLD=1 is no pointer.
+        {"(call null)", EXPR_DATA, 0, {{3931, MC_ERROR}}},
+        {"(call null 1)", EXPR_DATA, 0, {{3057, MC_EXTENSION_F2008}, {4792, MC_ERROR}}},
     };
     for (const Case &c : cases) {
         recorded().clear();
@@ -248,11 +249,10 @@ TEST_F(Walk, IntrinsicReferencesAreEvaluatedInsideTheWalk)
     }
 }
 
-// Each construct whose evaluator is not built yet stops the walk with its
-// Remark and no counted error, and nothing above it is evaluated: an
-// intrinsic of a family the dispatch does not evaluate yet (LEN_TRIM),
-// also beside one it does.
-TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
+// LEN_TRIM references inside the walk, also beside LEN: each is typed
+// INTEGER and, its argument not constant, left unfolded, and the walk
+// goes on above it without a message.
+TEST_F(Walk, LenTrimReferencesAreEvaluatedInsideTheWalk)
 {
     Symbol *c = variable("c", DT_CHARACTER, CD_CHARACTER);
     c->len = 8;
@@ -260,27 +260,16 @@ TEST_F(Walk, ConstructsNotEvaluatedYetStopSilently)
     Symbol *len_trim = intrinsic("len_trim", GENERIC_LEN_TRIM);
     Symbol *n = variable("n");
     (void)c; (void)len; (void)len_trim; (void)n;
-    struct Case {
-        const char *tree;
-        const char *construct;
-    } cases[] = {
-        {"(+ (call len_trim c) 1)", "intrinsic function reference"},
-        {"(+ (* (call len_trim c) 2) 1)", "intrinsic function reference"},
-        {"(+ (call len c) (call len_trim c))", "intrinsic function reference"},
-    };
-    for (const Case &k : cases) {
+    for (const char *tree : {"(+ (call len_trim c) 1)", "(+ (* (call len_trim c) 2) 1)",
+                             "(+ (call len c) (call len_trim c))", "(call len_trim c)"}) {
         recorded().clear();
-        Inode tree = build(k.tree);
-        EXPECT_EQ(walk(tree), 0) << k.tree;
-        EXPECT_EQ(messages(), (std::vector<std::pair<int, int>>{{3000, MC_REMARK}})) << k.tree << lines();
-        EXPECT_NE(lines().find(k.construct), std::string::npos) << k.tree << lines();
-        EXPECT_EQ(ypnerr_(), 0) << k.tree;
-        EXPECT_EQ(tree_node(tree)->cdtype, 0u) << k.tree;
+        Inode t = build(tree);
+        EXPECT_EQ(walk(t), 1) << tree;
+        EXPECT_TRUE(recorded().empty()) << tree << lines();
+        EXPECT_EQ(ypnerr_(), 0) << tree;
+        EXPECT_EQ(tree_node(t)->cdtype, uint32_t(CD_INTEGER4)) << tree;
+        EXPECT_FALSE(is_constant(t)) << tree;
     }
-    // At the fixed settings the Remark is not written.
-    recorded().clear();
-    EXPECT_EQ(expr(build("(call len_trim c)"), EXPR_ORDINARY, 0), 0);
-    EXPECT_TRUE(recorded().empty());
     // A DO control reports what it finds; its own result is not the
     // node's, and the walk goes on above it: a zero step is an error.
     recorded().clear();

@@ -21,6 +21,7 @@
 #include "intrinsics/arg_checks.h"
 #include "intrinsics/cases.h"
 #include "intrinsics/dispatch.h"
+#include "reader/info_reader.h"
 #include "symbols/known_codes.h"
 #include "types/kinds.h"
 #include "types/shape_store.h"
@@ -182,8 +183,14 @@ TEST_F(Dispatch, NumbersWithoutACaseAreInternalErrors)
 // for the others; once per node.  The references have no actuals and the
 // final flag is clear, so the matchers are silent and only the frame
 // speaks.
+// A module loader that finds nothing to load: GET_TEAM() asks for
+// ISO_FORTRAN_ENV, which is not to be found here (a missing file is Fatal).
+void load_nothing(Stringptr, int) {}
+const Information_loader no_modules = {load_nothing, nullptr};
+
 TEST_F(Dispatch, ConstantExpressionMessagesOncePerNode)
 {
+    const Information_loader *previous = set_information_loader(&no_modules);
     for (int32_t g = 1; g <= 203; ++g) {
         if (!evaluable(g)) continue;
         int expected_class = -1;
@@ -209,6 +216,7 @@ TEST_F(Dispatch, ConstantExpressionMessagesOncePerNode)
             EXPECT_TRUE(of_numbers({4294, 4295}).empty()) << g << " mode " << mode;
         }
     }
+    set_information_loader(previous);
 }
 
 TEST_F(Dispatch, OtherModesGiveNoConstantExpressionMessage)

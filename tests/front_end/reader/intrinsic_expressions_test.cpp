@@ -2,6 +2,9 @@
 // the reader's own entry points: the lengths of a separate module
 // procedure's interface, a submodule's component length, and a default
 // value whose constant expression is invalid (a damaged file).
+#include <cstring>
+#include <vector>
+
 #include "death_test.h"
 #include "core/type_spec.h"
 #include "expr_builder.h"
@@ -86,6 +89,52 @@ TEST_F(Intrinsic_submodules, InvalidDefaultValueIsADamagedFile)
     write_submodule("TYPE PD 0 0 0 4\n  R  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
                     ":= (Fn (Nm MOD) (Ci 1 1) (Ci 1 0))\nENDTYPE\n");
     EXPECT_FATAL(load(), "Invalid format (definit) for module file \"mod.sub.sub\"");
+}
+
+// Default values and a length that call the transformational and
+// character intrinsics: RESHAPE, SPREAD, TRANSFER, MERGE and TRIM load
+// silently, each folded.
+TEST_F(Intrinsic_submodules, TransformationalDefaultsFold)
+{
+    write_submodule("TYPE PD 0 0 0 4\n"
+                    "  R  0 0 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 1 2 1 1 1 4),0 0 0\n"
+                    ":= (Fn (Nm RESHAPE) (Ac (Ci 1 1) (Ci 1 2) (Ci 1 3) (Ci 1 4)) (Ac (Ci 1 4)))\n"
+                    "  S  0 0 0 0 0 0 0 0  1 4 3 0 0 1 0 0 0 (1 1 2 1 1 1 3),0 0 0\n"
+                    ":= (Fn (Nm SPREAD) (Ci 1 7) (Ci 1 1) (Ci 1 3))\n"
+                    "  T  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    ":= (Fn (Nm TRANSFER) (Cr 3 1.5) (Ci 1 0))\n"
+                    "  M  0 0 0 0 0 0 0 0  1 4 3 0 0 0 0 0 0 0 0 0\n"
+                    ":= (Fn (Nm MERGE) (Ci 1 1) (Ci 1 2) (Fn (Nm BTEST) (Ci 1 5) (Ci 1 0)))\n"
+                    "ENDTYPE\n"
+                    "TYPE PC 0 0 0 4\n"
+                    "  C  0 0 0 0 0 0 0 0  3 1 a =(Fn (Nm LEN) (Fn (Nm TRIM) (Cc 5 ab   ))) 0 0 0 0 0 0 0 0\n"
+                    "ENDTYPE\n");
+    Symbol *s = load();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(messages(), "");
+    Symbol *pd = find_in_scope(mkstring("PD"), S_TYPE, find_scope(s), 1, 0);
+    ASSERT_NE(pd, nullptr);
+    auto elements = [](Inode n, int count) {
+        std::vector<int32_t> v(static_cast<size_t>(count));
+        std::memcpy(v.data(), get_valuep(n), v.size() * sizeof(int32_t));
+        return v;
+    };
+    Symbol *r = pd->dt.first_component, *sp = r->comp.next_component;
+    Symbol *t = sp->comp.next_component, *m = t->comp.next_component;
+    for (Symbol *c : {r, sp, t, m}) {
+        ASSERT_NE(c->comp.default_init, 0u);
+        ASSERT_NE(tree_node(c->comp.default_init)->flags & NODE_FLAG_CONSTANT, 0u)
+            << expr_builder::dump(c->comp.default_init);
+    }
+    EXPECT_EQ(elements(r->comp.default_init, 4), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(elements(sp->comp.default_init, 3), (std::vector<int32_t>{7, 7, 7}));
+    EXPECT_EQ(get_iscalar(t->comp.default_init), 0x3FC00000);  // the bits of 1.5
+    EXPECT_EQ(get_iscalar(m->comp.default_init), 1);          // BTEST(5, 0) is true
+    Symbol *pc = find_in_scope(mkstring("PC"), S_TYPE, find_scope(s), 1, 0);
+    ASSERT_NE(pc, nullptr);
+    Inode length = expression_of(pc->dt.first_component->len);
+    ASSERT_NE(tree_node(length)->flags & NODE_FLAG_CONSTANT, 0u) << expr_builder::dump(length);
+    EXPECT_EQ(get_iscalar(length), 2);
 }
 
 } // namespace

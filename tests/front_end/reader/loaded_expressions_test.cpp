@@ -32,8 +32,10 @@ TEST_F(Loaded_expressions, LengthsOfASeparateModuleProcedureLoadSilently)
     EXPECT_EQ(length_tree(sym(body, "C")),
               "(102 t=1 k=4 c=3 (104 t=1 k=4 c=3 (171:N t=1 k=4 c=3) (114:2 t=1 c=3 f=0x1 v=2)) "
               "(114:1 t=1 c=3 f=0x1 v=1))");
-    // LEN_TRIM(c): the reference is not evaluated yet, the tree stays.
-    EXPECT_EQ(length_tree(sym(body, "D")).substr(0, 5), "(128 ");
+    // LEN_TRIM(c): typed INTEGER and analysed, not constant (C's length
+    // is an expression).
+    const std::string d = length_tree(sym(body, "D"));
+    EXPECT_EQ(d.substr(0, 65), "(128 t=1 k=4 c=3 f=0x40 (171:LEN_TRIM t=1 l=54 c=3 f=0x4) (171:C ") << d;
 }
 
 // MODULE lenfmod: a pure module function FW, the generic WIDTH over it, and
@@ -170,3 +172,24 @@ TEST_F(Loaded_expressions, ComponentsAndLengthEnquiriesInLengthsLoadSilently)
 }
 
 } // namespace
+
+// A length whose reference passes NULL() as a keyword actual to a POINTER
+// dummy: the NULL takes its characteristics from the keyword argument, so
+// the file loads silently with the null pointer inside the reference.
+TEST_F(Loaded_expressions, ANullKeywordActualInALengthLoadsSilently)
+{
+    const std::string g = "VN 0 0 4 0 0 0\nMODULE PNULL,1,0\n"
+                          "PROC PICK 1 8 0 1 0 1 4 3 0 0 0 0 0 0 0 0\n"
+                          "VAR P 3   1 4 3 0 0 0 22 0 0 0 1\nENDPROC\n"
+                          "PROC S 1 14 0 0 0 8 0 0 -4 0 0 0 0 0 0 0\n"
+                          "VAR Y 3   3 1 a =(Fn (Nm PICK) (Pa (CK 1 P) (Fn (Nm NULL)))) 0 0 2 0 0 0 1\n"
+                          "ENDPROC\nENDMOD\nEND\n";
+    write_file("pnull.g90", g);
+    ASSERT_EQ(read_stab("pnull.f90", 0), 1);
+    EXPECT_EQ(messages(), "");
+    Scope *m = find_scope(find_in_scope(mkstring("PNULL"), S_MODULE, global_scope, 1, 0));
+    ASSERT_NE(m, nullptr);
+    const std::string y = length_tree(sym(find_scope(sym(m, "S")), "Y"));
+    EXPECT_NE(y.find("(171:PICK"), std::string::npos) << y;
+    EXPECT_NE(y.find("(171:NULL"), std::string::npos) << y;
+}

@@ -1,0 +1,141 @@
+// BTEST, IBITS, ISHFTC, NOT and MERGE_BITS against gfortran's
+// compile-time folding, each golden row a reference with the row's
+// actuals (positional or by keyword, scalars and arrays, BOZ literals as
+// the literal nodes the leaf evaluation leaves) evaluated through the
+// intrinsic entry as a function reference is: on the final evaluation
+// every row is folded with gfortran's kind and value, without a message;
+// on a trial the same, except that IBITS is typed and left unfolded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "constant_fold_driver.h"
+#include "fold_row_diff.h"
+#include "intrinsic_fixture.h"
+#include "intrinsic_reference.h"
+#include "types/sizes.h"
+
+namespace {
+
+constexpr int elements = 3;
+
+struct Argument {
+    int kind;  // bytes; 0 a BOZ literal of the default INTEGER
+    const char *keyword;
+    int count;  // 0 a scalar
+    uint64_t bits[elements];
+    const char *text;
+};
+
+struct Golden_row {
+    const char *name;
+    int kind;
+    int kind_given;
+    int count;  // result elements, 0 a scalar
+    int arguments;
+    Argument args[3];
+    int diagnostic;
+    uint64_t result[elements];
+};
+
+const Golden_row golden[] = {
+#include "folded_bits_golden.inc"
+};
+
+using fold_row_diff::integer_code;
+using fold_row_diff::sign_extended;
+
+// A constant array of the kind's elements from the row's bits.
+template <class T> Inode integer_array(uint32_t code, const uint64_t *bits, int count, int kind)
+{
+    std::vector<T> v;
+    for (int k = 0; k < count; ++k) v.push_back(T(sign_extended(bits[k], kind)));
+    return fold_driver::array<T>(code, v);
+}
+
+Inode actual_node(const Argument &a)
+{
+    if (a.kind == 0) return fold_driver::boz_scalar(CD_INTEGER4, sign_extended(a.bits[0], 4), a.text);
+    const uint32_t code = integer_code(a.kind);
+    if (a.count == 0) return fold_driver::int_scalar(code, sign_extended(a.bits[0], a.kind));
+    switch (a.kind) {
+    case 1: return integer_array<int8_t>(code, a.bits, a.count, a.kind);
+    case 2: return integer_array<int16_t>(code, a.bits, a.count, a.kind);
+    case 4: return integer_array<int32_t>(code, a.bits, a.count, a.kind);
+    default: return integer_array<int64_t>(code, a.bits, a.count, a.kind);
+    }
+}
+
+// What the dispatcher made of a row.
+struct Outcome {
+    int32_t result;
+    bool folded;
+    uint32_t cdtype;
+    std::vector<int64_t> values;
+    std::vector<int> messages;
+};
+
+class FoldedBitsGolden : public intrinsic_fixture::Fold_written {
+protected:
+    static Outcome evaluate_row(const Golden_row &row, int32_t final_flag)
+    {
+        intrinsic_fixture::written().clear();
+        std::vector<intrinsic_reference::Actual> actuals;
+        for (int k = 0; k < row.arguments; ++k) {
+            const Argument &a = row.args[k];
+            Inode v = actual_node(a);
+            if (a.keyword[0] != '\0') actuals.emplace_back(a.keyword, v);
+            else actuals.emplace_back(v);
+        }
+        Inode r = intrinsic_fixture::reference_of(intrinsic_reference::intrinsic(row.name), actuals);
+        Outcome o{intrinsic_reference::evaluate(r, 0, final_flag), intrinsic_fixture::is_constant(r),
+                  tree_node(r)->cdtype, {}, intrinsic_fixture::written_numbers()};
+        if (!o.folded) return o;
+        if (row.count == 0) {
+            o.values.push_back(get_iscalar(r));
+            return o;
+        }
+        const int64_t n = nelts_from_shape(tree_node(r)->shape);
+        const size_t width = size_t(node_datum_size(r));
+        const unsigned char *p = static_cast<const unsigned char *>(get_valuep(r));
+        for (int64_t k = 0; k < n; ++k) {
+            uint64_t w = 0;
+            std::memcpy(&w, p + size_t(k) * width, width);
+            o.values.push_back(sign_extended(w, int(width)));
+        }
+        return o;
+    }
+};
+
+TEST_F(FoldedBitsGolden, EveryRowFoldsAsGfortranFoldsIt)
+{
+    std::map<std::string, int> rows;
+    for (const Golden_row &row : golden) {
+        ASSERT_EQ(row.diagnostic, 0) << row.name;
+        ++rows[row.name];
+        const std::string name = row.name;
+        const uint32_t want_code = name == "BTEST" ? uint32_t(CD_LOGICAL4) : integer_code(row.kind);
+        std::vector<int64_t> want;
+        for (int k = 0; k < (row.count == 0 ? 1 : row.count); ++k) want.push_back(int64_t(row.result[k]));
+        for (int32_t final_flag : {1, 0}) {
+            SCOPED_TRACE(name + " row " + std::to_string(rows[name]) + " final " + std::to_string(final_flag));
+            const Outcome o = evaluate_row(row, final_flag);
+            EXPECT_EQ(o.result, 1) << intrinsic_fixture::lines();
+            EXPECT_EQ(o.cdtype, want_code);
+            EXPECT_TRUE(o.messages.empty()) << intrinsic_fixture::lines();
+            if (final_flag == 0 && name == "IBITS") {
+                EXPECT_FALSE(o.folded);
+                continue;
+            }
+            ASSERT_TRUE(o.folded) << intrinsic_fixture::lines();
+            EXPECT_EQ(o.values, want);
+        }
+    }
+    for (const auto &[name, n] : rows) std::printf("%-10s %4d rows\n", name.c_str(), n);
+    EXPECT_EQ(rows.size(), 5u);
+}
+
+}  // namespace
