@@ -390,3 +390,34 @@ def write_real_words(k, rt):
     if rt.startswith('complex'):
         return f"  write(*, '(Z{width}.{width}, 1X, Z{width}.{width})') p{k}"
     return f"  write(*, '(Z{width}.{width})') p{k}"
+
+
+def random_element(rng, strings, letter, kind):
+    """A random element of the type letter and kind; strings the CHARACTER(2) values."""
+    if letter == 'I':
+        return rng.randrange(-100, 100) * (1 if kind == 1 else 300 ** (kind // 2))
+    if letter == 'R':
+        x = rng.choice((-1.5, -0.0, 0.25, 2.0, 3.5, 1.0e10, 1.0 / 3))
+        return single(x) if kind == 4 else x
+    if letter == 'Z':
+        return (random_element(rng, strings, 'R', kind), random_element(rng, strings, 'R', kind))
+    if letter == 'L':
+        return rng.random() < 0.5
+    return rng.choice(strings)
+
+
+def element_bytes(letter, kind, v):
+    """The bytes of an element as it is stored, little-endian."""
+    if letter == 'I':
+        return (v & ((1 << (8 * kind)) - 1)).to_bytes(kind, 'little')
+    if letter == 'L':
+        return int(v).to_bytes(kind, 'little')
+    if letter == 'R':
+        return float_bits(v, kind).to_bytes(kind, 'little')
+    if letter == 'Z':
+        return element_bytes('R', kind, v[0]) + element_bytes('R', kind, v[1])
+    return v.encode('ascii')
+
+
+def hex_of(bs):
+    return '"' + bytes(bs).hex() + '"'

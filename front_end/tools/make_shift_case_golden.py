@@ -22,8 +22,8 @@ regenerate.
 
 import random
 
-from fold_golden_common import (compile_time_folds, element_count, element_literal_z, element_type_z, float_bits,
-                                single, write_golden)
+from fold_golden_common import (compile_time_folds, element_bytes, element_count, element_literal_z, element_type_z, hex_of,
+                                random_element, write_golden)
 
 RNG = random.Random(14119)
 FOLDER = ('tests', 'front_end', 'intrinsics', 'diff')
@@ -35,28 +35,7 @@ STRINGS = ('ab', 'b ', 'zz', 'q1', '  ')
 
 
 def element(letter, kind):
-    if letter == 'I':
-        return RNG.randrange(-100, 100) * (1 if kind == 1 else 300 ** (kind // 2))
-    if letter == 'R':
-        x = RNG.choice((-1.5, -0.0, 0.25, 2.0, 3.5, 1.0e10, 1.0 / 3))
-        return single(x) if kind == 4 else x
-    if letter == 'Z':
-        return (element('R', kind), element('R', kind))
-    if letter == 'L':
-        return RNG.random() < 0.5
-    return RNG.choice(STRINGS)
-
-
-def element_bytes(letter, kind, v):
-    if letter == 'I':
-        return (v & ((1 << (8 * kind)) - 1)).to_bytes(kind, 'little')
-    if letter == 'L':
-        return int(v).to_bytes(kind, 'little')
-    if letter == 'R':
-        return float_bits(v, kind).to_bytes(kind, 'little')
-    if letter == 'Z':
-        return element_bytes('R', kind, v[0]) + element_bytes('R', kind, v[1])
-    return v.encode('ascii')
+    return random_element(RNG, STRINGS, letter, kind)
 
 
 def shift_value(extent):
@@ -122,10 +101,6 @@ def declaration(k, c):
 
 def write(k, c):
     return f"  write (*, '(*(z2.2,1x))') transfer([p{k}], [0_1])"
-
-
-def hex_of(bs):
-    return '"' + bytes(bs).hex() + '"'
 
 
 def row(c, code, result):

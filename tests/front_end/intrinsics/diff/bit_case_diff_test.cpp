@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bit_row_diff.h"
 #include "constant_fold_driver.h"
 #include "fold_row_diff.h"
 #include "intrinsic_fixture.h"
@@ -20,62 +21,15 @@
 
 namespace {
 
-constexpr int elements = 3;
-
-struct Argument {
-    int kind;  // bytes; 0 a BOZ literal of the default INTEGER
-    const char *keyword;
-    int count;  // 0 a scalar
-    uint64_t bits[elements];
-    const char *text;
-};
-
-struct Golden_row {
-    const char *name;
-    int kind;
-    int kind_given;
-    int count;  // result elements, 0 a scalar
-    int arguments;
-    Argument args[3];
-    int diagnostic;
-    uint64_t result[elements];
-};
-
-const Golden_row golden[] = {
-#include "bit_case_golden.inc"
-};
-
+using bit_row_diff::Argument;
+using bit_row_diff::Golden_row;
+using bit_row_diff::Outcome;
+using bit_row_diff::actual_node;
 using fold_row_diff::integer_code;
 using fold_row_diff::sign_extended;
 
-// A constant array of the kind's elements from the row's bits.
-template <class T> Inode integer_array(uint32_t code, const uint64_t *bits, int count, int kind)
-{
-    std::vector<T> v;
-    for (int k = 0; k < count; ++k) v.push_back(T(sign_extended(bits[k], kind)));
-    return fold_driver::array<T>(code, v);
-}
-
-Inode actual_node(const Argument &a)
-{
-    if (a.kind == 0) return fold_driver::boz_scalar(CD_INTEGER4, sign_extended(a.bits[0], 4), a.text);
-    const uint32_t code = integer_code(a.kind);
-    if (a.count == 0) return fold_driver::int_scalar(code, sign_extended(a.bits[0], a.kind));
-    switch (a.kind) {
-    case 1: return integer_array<int8_t>(code, a.bits, a.count, a.kind);
-    case 2: return integer_array<int16_t>(code, a.bits, a.count, a.kind);
-    case 4: return integer_array<int32_t>(code, a.bits, a.count, a.kind);
-    default: return integer_array<int64_t>(code, a.bits, a.count, a.kind);
-    }
-}
-
-// What the dispatcher made of a row.
-struct Outcome {
-    int32_t result;
-    bool folded;
-    uint32_t cdtype;
-    std::vector<int64_t> values;
-    std::vector<int> messages;
+const Golden_row golden[] = {
+#include "bit_case_golden.inc"
 };
 
 bool is_comparison(const std::string &name) { return name == "BGE" || name == "BGT" || name == "BLE" || name == "BLT"; }

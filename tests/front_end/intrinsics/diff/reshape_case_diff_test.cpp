@@ -13,6 +13,7 @@
 #include "constant_fold_driver.h"
 #include "expr/expr.h"
 #include "fold_row_diff.h"
+#include "shift_row_diff.h"
 #include "intrinsic_reference.h"
 #include "types/shape_store.h"
 #include "types/sizes.h"
@@ -39,24 +40,8 @@ const Golden_reshape golden[] = {
 #include "reshape_case_golden.inc"
 };
 
-std::vector<unsigned char> bytes_from_hex(const char *hex)
-{
-    std::vector<unsigned char> out;
-    for (size_t k = 0; hex[k] != 0 && hex[k + 1] != 0; k += 2)
-        out.push_back(uint8_t(std::stoul(std::string(hex + k, 2), nullptr, 16)));
-    return out;
-}
-
-uint32_t cdtype_of(char type, int kind)
-{
-    switch (type) {
-    case 'I': return integer_code(kind);
-    case 'L': return CD_LOGICAL4;
-    case 'R': return kind == 4 ? CD_REAL4 : CD_REAL8;
-    case 'Z': return kind == 4 ? CD_COMPLEX4 : CD_COMPLEX8;
-    default: return CD_CHARACTER;
-    }
-}
+using shift_row_diff::bytes_from_hex;
+using shift_row_diff::cdtype_of;
 
 // The reference as written: SOURCE and SHAPE positional, PAD and ORDER by
 // keyword.
