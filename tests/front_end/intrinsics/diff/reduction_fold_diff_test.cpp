@@ -30,6 +30,8 @@
 #include "intrinsics/folding.h"
 #include "types/sizes.h"
 
+#include "reduction_fold_golden.h"
+
 using namespace fold_driver;
 using fold_row_diff::append_scalar_words;
 using fold_row_diff::append_words;
@@ -38,24 +40,8 @@ using fold_row_diff::infinite;
 
 namespace {
 
-struct Golden_reduction {
-    const char *function;
-    char type;
-    int kind;
-    int rank;
-    int64_t extent[3];
-    int dim;
-    int mask_form;  // 0 none, 1 scalar, 2 LOGICAL(4) array
-    uint64_t mask[12];
-    int n_in;
-    uint64_t in[24];
-    int diagnostic;
-    int n_out;
-    uint64_t out[24];
-};
-const Golden_reduction golden[] = {
-#include "reduction_fold_golden.inc"
-};
+using reduction_fold_golden::Golden_reduction;
+using reduction_fold_golden::golden;
 
 class ReductionGolden : public Fold {};
 
